@@ -1,0 +1,16 @@
+#include "app/command_registry.h"
+
+#include "app/app_commands.h"
+#include "commands/kv_commands.h"
+
+namespace lk::app {
+
+dispatch::CommandTable build_command_table()
+{
+    dispatch::CommandTable table;
+    register_app_commands(table);
+    commands::register_kv_commands(table);
+    return table;
+}
+
+} // namespace lk::app

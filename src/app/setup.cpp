@@ -1,0 +1,54 @@
+#include "app/setup.h"
+
+#include "app/data_dir.h"
+#include "app/startup_settings.h"
+#include "db/database.h"
+#include "db/kv.h"
+#include "i18n/language.h"
+
+namespace lk::app {
+
+// Any failure reads as no settings: a poisoned lock, a failed query, no entry.
+static std::optional<std::string> read_settings(db::Db& db)
+{
+    auto guard = db.lock();
+    if (guard.is_error())
+        return std::nullopt;
+    auto value = db::read_kv(guard.value().connection(), "settings");
+    if (value.is_error())
+        return std::nullopt;
+    return value.release_value();
+}
+
+VoidResult setup_app(dispatch::App& app)
+{
+    auto dir = find_data_dir();
+    if (!dir)
+        return AppError::io("The data directory cannot be determined: neither LARKSPIRE_DATA_DIR nor HOME is set");
+    TRY(create_private_dirs(*dir));
+    auto db = TRY(db::open_database((*dir / "larkspire.db").string()));
+
+    auto settings = read_settings(*db);
+    std::optional<std::string_view> settings_text;
+    if (settings)
+        settings_text = *settings;
+    Lang lang = settings_language(settings_text);
+
+    TRY(app.shell().install_menu(lang));
+
+    auto zoom = saved_zoom(settings_text);
+    if (zoom.apply)
+        (void)app.shell().set_main_zoom(zoom.zoom); // a failed zoom never fails the start
+
+    auto& states = app.states();
+    states.manage(std::make_shared<Language>(lang));
+    states.manage(db);
+    return {};
+}
+
+std::string setup_failure_text(const AppError& error)
+{
+    return "Failed to setup app: error encountered during setup hook: " + error.display();
+}
+
+} // namespace lk::app

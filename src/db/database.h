@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "db/sqlite.h"
+#include "support/result.h"
+
+namespace lk::db {
+
+// The one SQLite connection of "larkspire.db" behind one lock, shared by every
+// thread and task. Users lock it around the statements of one operation only.
+// A holder that fails abruptly (an exception leaving while locked) poisons the
+// lock for good: every later `lock()` fails with "Database lock is poisoned".
+class Db {
+public:
+    class Guard {
+    public:
+        Connection& connection() { return *m_db->m_connection; }
+        Connection* operator->() { return m_db->m_connection.get(); }
+        Connection& operator*() { return *m_db->m_connection; }
+
+        Guard(Guard&& other) noexcept;
+        Guard(const Guard&) = delete;
+        Guard& operator=(const Guard&) = delete;
+        Guard& operator=(Guard&&) = delete;
+        ~Guard();
+
+    private:
+        friend class Db;
+        explicit Guard(Db& db);
+
+        Db* m_db;
+        std::unique_lock<std::mutex> m_lock;
+        int m_exceptions_at_entry;
+    };
+
+    static std::shared_ptr<Db> wrap(Connection connection);
+
+    Result<Guard> lock();
+    // Replaces the connection in place (the restore swaps in an empty one).
+    VoidResult replace_connection(Connection connection);
+    void poison();
+
+private:
+    explicit Db(Connection connection);
+
+    std::mutex m_mutex;
+    std::unique_ptr<Connection> m_connection;
+    bool m_poisoned = false;
+};
+
+using DbHandle = std::shared_ptr<Db>;
+
+// Opens the file with the fixed connection settings and prepares it.
+Result<DbHandle> open_database(const std::string& path);
+// Pragmas, migrations and the global environment over a fresh connection.
+Result<DbHandle> init_database(Connection connection);
+// Creates the one global environment when none exists; never changes one.
+VoidResult ensure_globals_environment(Connection& connection);
+
+} // namespace lk::db

@@ -1,0 +1,230 @@
+#include "db/sqlite.h"
+
+#include <sqlite3.h>
+
+namespace lk::db {
+
+static AppError error_of(sqlite3* handle)
+{
+    if (!handle)
+        return AppError::db("out of memory");
+    return AppError::db(sqlite3_errmsg(handle));
+}
+
+Result<Connection> Connection::open(const std::string& path, Mode mode)
+{
+    int flags = SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    flags |= mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    sqlite3* handle = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &handle, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        AppError error = error_of(handle);
+        sqlite3_close_v2(handle);
+        return error;
+    }
+    sqlite3_extended_result_codes(handle, 1);
+    sqlite3_busy_timeout(handle, 5000);
+    return Connection(handle);
+}
+
+Result<Connection> Connection::open_memory() { return open(":memory:"); }
+
+Connection::Connection(Connection&& other) noexcept : m_handle(other.m_handle) { other.m_handle = nullptr; }
+
+Connection& Connection::operator=(Connection&& other) noexcept
+{
+    if (this != &other) {
+        if (m_handle)
+            sqlite3_close_v2(m_handle);
+        m_handle = other.m_handle;
+        other.m_handle = nullptr;
+    }
+    return *this;
+}
+
+Connection::~Connection()
+{
+    if (m_handle)
+        sqlite3_close_v2(m_handle); // an error from closing is ignored
+}
+
+VoidResult Connection::exec(std::string_view sql)
+{
+    std::string text(sql);
+    char* message = nullptr;
+    int rc = sqlite3_exec(m_handle, text.c_str(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        std::string detail = message ? message : sqlite3_errmsg(m_handle);
+        sqlite3_free(message);
+        return AppError::db(detail);
+    }
+    return {};
+}
+
+std::int64_t Connection::changes() const { return sqlite3_changes64(m_handle); }
+std::int64_t Connection::last_insert_rowid() const { return sqlite3_last_insert_rowid(m_handle); }
+AppError Connection::last_error() const { return error_of(m_handle); }
+
+Result<Statement> Statement::prepare(Connection& connection, std::string_view sql)
+{
+    sqlite3_stmt* handle = nullptr;
+    int rc = sqlite3_prepare_v2(connection.raw(), sql.data(), static_cast<int>(sql.size()), &handle, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(handle);
+        return connection.last_error();
+    }
+    return Statement(connection, handle);
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : m_connection(other.m_connection), m_handle(other.m_handle), m_bind_error(std::move(other.m_bind_error))
+{
+    other.m_handle = nullptr;
+}
+
+Statement& Statement::operator=(Statement&& other) noexcept
+{
+    if (this != &other) {
+        if (m_handle)
+            sqlite3_finalize(m_handle);
+        m_connection = other.m_connection;
+        m_handle = other.m_handle;
+        m_bind_error = std::move(other.m_bind_error);
+        other.m_handle = nullptr;
+    }
+    return *this;
+}
+
+Statement::~Statement()
+{
+    if (m_handle)
+        sqlite3_finalize(m_handle);
+}
+
+#define LK_CHECK_BIND(call)                                             \
+    do {                                                                \
+        if ((call) != SQLITE_OK && !m_bind_error)                       \
+            m_bind_error = m_connection->last_error();                  \
+    } while (0)
+
+Statement& Statement::bind(int index, std::string_view text)
+{
+    LK_CHECK_BIND(sqlite3_bind_text64(m_handle, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+    return *this;
+}
+
+Statement& Statement::bind(int index, std::int64_t number)
+{
+    LK_CHECK_BIND(sqlite3_bind_int64(m_handle, index, number));
+    return *this;
+}
+
+Statement& Statement::bind(int index, double number)
+{
+    LK_CHECK_BIND(sqlite3_bind_double(m_handle, index, number));
+    return *this;
+}
+
+Statement& Statement::bind(int index, const std::optional<std::string>& text)
+{
+    return text ? bind(index, std::string_view(*text)) : bind_null(index);
+}
+
+Statement& Statement::bind_blob(int index, std::span<const std::uint8_t> bytes)
+{
+    LK_CHECK_BIND(sqlite3_bind_blob64(m_handle, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT));
+    return *this;
+}
+
+Statement& Statement::bind_null(int index)
+{
+    LK_CHECK_BIND(sqlite3_bind_null(m_handle, index));
+    return *this;
+}
+
+#undef LK_CHECK_BIND
+
+Result<bool> Statement::step()
+{
+    if (m_bind_error)
+        return *m_bind_error;
+    int rc = sqlite3_step(m_handle);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    return m_connection->last_error();
+}
+
+VoidResult Statement::run()
+{
+    while (TRY(step())) {
+    }
+    return {};
+}
+
+VoidResult Statement::reset()
+{
+    sqlite3_reset(m_handle);
+    sqlite3_clear_bindings(m_handle);
+    m_bind_error.reset();
+    return {};
+}
+
+bool Statement::is_null(int column) const { return sqlite3_column_type(m_handle, column) == SQLITE_NULL; }
+std::int64_t Statement::int64(int column) const { return sqlite3_column_int64(m_handle, column); }
+double Statement::real(int column) const { return sqlite3_column_double(m_handle, column); }
+
+std::string Statement::text(int column) const
+{
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_handle, column));
+    int size = sqlite3_column_bytes(m_handle, column);
+    return data ? std::string(data, static_cast<std::size_t>(size)) : std::string();
+}
+
+std::optional<std::string> Statement::optional_text(int column) const
+{
+    if (is_null(column))
+        return std::nullopt;
+    return text(column);
+}
+
+std::optional<std::int64_t> Statement::optional_int64(int column) const
+{
+    if (is_null(column))
+        return std::nullopt;
+    return int64(column);
+}
+
+std::vector<std::uint8_t> Statement::blob(int column) const
+{
+    const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(m_handle, column));
+    int size = sqlite3_column_bytes(m_handle, column);
+    return data ? std::vector<std::uint8_t>(data, data + size) : std::vector<std::uint8_t>();
+}
+
+Result<Transaction> Transaction::begin(Connection& connection, Kind kind)
+{
+    TRY(connection.exec(kind == Kind::Immediate ? "BEGIN IMMEDIATE" : "BEGIN"));
+    return Transaction(connection);
+}
+
+Transaction::Transaction(Transaction&& other) noexcept : m_connection(other.m_connection)
+{
+    other.m_connection = nullptr;
+}
+
+Transaction::~Transaction()
+{
+    if (m_connection)
+        (void)m_connection->exec("ROLLBACK");
+}
+
+VoidResult Transaction::commit()
+{
+    TRY(m_connection->exec("COMMIT"));
+    m_connection = nullptr;
+    return {};
+}
+
+} // namespace lk::db

@@ -1,0 +1,51 @@
+#include "dispatch/command.h"
+
+#include <fmt/format.h>
+
+#include "dispatch/app.h"
+
+namespace lk::dispatch {
+
+CommandFailure CommandContext::invalid_args(std::string_view key, std::string_view reason) const
+{
+    return CommandFailure::text(fmt::format("invalid args `{}` for command `{}`: {}", key, m_command, reason));
+}
+
+ArgResult<const Json*> CommandContext::raw_arg(std::string_view key, Presence presence) const
+{
+    if (std::holds_alternative<Bytes>(m_payload)) {
+        return invalid_args(key,
+            fmt::format("command {} expected a value for key {} but the IPC call used a bytes payload", m_command, key));
+    }
+    const Json& object = std::get<Json>(m_payload);
+    if (object.is_object()) {
+        auto it = object.find(std::string(key));
+        if (it != object.end())
+            return &*it;
+    }
+    if (presence == Presence::Optional)
+        return static_cast<const Json*>(nullptr);
+    return invalid_args(key, fmt::format("command {} missing required key {}", m_command, key));
+}
+
+ArgResult<shell::ChannelPtr> CommandContext::channel(std::string_view key) const
+{
+    auto raw = TRY(raw_arg(key, Presence::Optional));
+    if (!raw || raw->is_null())
+        return shell::ChannelPtr();
+    // The page passes a channel as {"channel": id}.
+    if (!raw->is_object() || !raw->contains("channel") || !(*raw)["channel"].is_number_unsigned())
+        return invalid_args(key, json_invalid_type(*raw, "a channel"));
+    return m_app.shell().channel((*raw)["channel"].get<std::uint64_t>());
+}
+
+CommandFailure CommandContext::state_not_managed(std::string_view parameter) const
+{
+    return CommandFailure::text(fmt::format(
+        "state not managed for field `{}` on command `{}`. You must call `.manage()` before using this command",
+        parameter, m_command));
+}
+
+const StateRegistry& CommandContext::states() const { return m_app.states(); }
+
+} // namespace lk::dispatch

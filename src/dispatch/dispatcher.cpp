@@ -1,0 +1,37 @@
+#include "dispatch/dispatcher.h"
+
+#include <exception>
+
+#include <fmt/format.h>
+
+namespace lk::dispatch {
+
+std::string command_not_found_text(std::string_view name) { return fmt::format("Command {} not found", name); }
+
+// A command body that throws is a programming error; the page still gets one answer.
+static CommandResult run_guarded(App& app, const Command& command, const Payload& payload)
+{
+    try {
+        CommandContext context(app, command.name, payload);
+        return command.handler(context);
+    } catch (const std::exception& error) {
+        return CommandFailure::text(fmt::format("Background task failed: {}", error.what()));
+    }
+}
+
+bool dispatch(App& app, Call call)
+{
+    const Command* command = app.commands().find(call.name);
+    if (!command)
+        return false;
+    if (command->mode == RunMode::Quick) {
+        call.reply(run_guarded(app, *command, call.payload));
+        return true;
+    }
+    app.runtime().spawn([&app, command, call = std::move(call)]() mutable {
+        call.reply(run_guarded(app, *command, call.payload));
+    });
+    return true;
+}
+
+} // namespace lk::dispatch

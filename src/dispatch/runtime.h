@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <future>
+#include <memory>
+#include <type_traits>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+namespace lk::dispatch {
+
+// The asynchronous runtime: a pool of workers for command tasks, timers and
+// sockets, and a separate pool for blocking work (statements, files, transfers).
+class Runtime {
+public:
+    Runtime(std::size_t workers, std::size_t blocking_threads);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // Starts the task on a worker; it is not awaited.
+    void spawn(std::function<void()> task);
+
+    // Runs the work on the blocking pool and waits for its result.
+    template <typename F>
+    auto run_blocking(F&& work) -> std::invoke_result_t<F>
+    {
+        using R = std::invoke_result_t<F>;
+        auto task = std::make_shared<std::packaged_task<R()>>(std::forward<F>(work));
+        auto future = task->get_future();
+        boost::asio::post(m_blocking, [task] { (*task)(); });
+        return future.get();
+    }
+
+    boost::asio::io_context& io() { return m_io; }
+
+    // Waits until every spawned task and blocking job has ended (tests, shutdown).
+    void join();
+
+private:
+    boost::asio::io_context m_io;
+    std::unique_ptr<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> m_work;
+    boost::asio::thread_pool m_workers;
+    boost::asio::thread_pool m_blocking;
+    std::size_t m_io_threads;
+};
+
+} // namespace lk::dispatch
