@@ -4,6 +4,7 @@
 #include "app/version.h"
 #include "dispatch/app.h"
 #include "i18n/language.h"
+#include "postman_api/import_cancel.h"
 
 namespace lk::app {
 
@@ -57,10 +58,18 @@ static CommandResult set_language(CommandContext& context)
     return Json();
 }
 
+static CommandResult postman_import_cancel(CommandContext& context)
+{
+    auto cancel = TRY(context.state<postman_api::ImportCancel>("cancel"));
+    cancel->requested = true;
+    return Json();
+}
+
 void register_app_commands(dispatch::CommandTable& table)
 {
     table.add("app_info", dispatch::RunMode::Quick, app_info);
     table.add("set_language", dispatch::RunMode::Quick, set_language);
+    table.add("postman_import_cancel", dispatch::RunMode::Quick, postman_import_cancel);
 }
 
 } // namespace lk::app

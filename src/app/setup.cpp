@@ -5,6 +5,7 @@
 #include "db/database.h"
 #include "db/kv.h"
 #include "i18n/language.h"
+#include "postman_api/import_cancel.h"
 
 namespace lk::app {
 
@@ -41,8 +42,12 @@ VoidResult setup_app(dispatch::App& app)
         (void)app.shell().set_main_zoom(zoom.zoom); // a failed zoom never fails the start
 
     auto& states = app.states();
+    // In the start-up order: Language, Mcp, Db, HttpState, Updates, ImportCancel,
+    // PendingImports, Pages, Sockets, MockServers, NetworkState, LoadRuns,
+    // CloudSession, CloudRuntime.
     states.manage(std::make_shared<Language>(lang));
     states.manage(db);
+    states.manage(std::make_shared<postman_api::ImportCancel>());
     return {};
 }
 

@@ -4,6 +4,7 @@
 
 #include "dispatch/dispatcher.h"
 #include "i18n/language.h"
+#include "postman_api/import_cancel.h"
 #include "testing/test_app.h"
 
 namespace lk {
@@ -136,6 +137,24 @@ TEST(AppCommands, AppInfoAndSetLanguage)
     app.shell().fail_menu_with(AppError::msg("menu failed"));
     EXPECT_EQ(app.call("set_language", {{"lang", "ru"}}).failure_text(), "menu failed");
     EXPECT_EQ(language->current(), Lang::Ru); // the language stays changed
+}
+
+} // namespace
+} // namespace lk
+
+namespace lk {
+namespace {
+
+TEST(AppCommands, PostmanImportCancelSetsTheSharedFlag)
+{
+    testing::TestApp app;
+    auto cancel = app.app().states().find<postman_api::ImportCancel>();
+    ASSERT_TRUE(cancel);
+    EXPECT_FALSE(cancel->requested);
+    auto outcome = app.call("postman_import_cancel");
+    ASSERT_TRUE(outcome.ok);
+    EXPECT_TRUE(outcome.value.is_null());
+    EXPECT_TRUE(cancel->requested);
 }
 
 } // namespace
