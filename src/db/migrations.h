@@ -8,9 +8,10 @@ namespace lk::db {
 // The schema version this build writes.
 inline constexpr int schema_version = 9;
 
-// Runs every migration above the file's `user_version`, each in its own
-// transaction. A file from a newer schema is refused.
-VoidResult run_migrations(Connection& connection);
+// Runs every migration above the file's `user_version` up to `last`, each in
+// its own transaction that also sets `user_version`. A file from a newer
+// schema than this build's is refused.
+VoidResult run_migrations(Connection& connection, int last = schema_version);
 // The file's `user_version`.
 Result<int> read_schema_version(Connection& connection);
 

@@ -72,6 +72,7 @@ public:
     VoidResult run();
     VoidResult reset();
 
+    int column_count() const;
     bool is_null(int column) const;
     std::int64_t int64(int column) const;
     double real(int column) const;
