@@ -49,6 +49,18 @@ bool RecordingShell::set_main_zoom(double zoom)
     return true;
 }
 
+void RecordingShell::restart()
+{
+    std::lock_guard lock(m_mutex);
+    ++m_restarts;
+}
+
+int RecordingShell::restarts() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_restarts;
+}
+
 std::vector<RecordingShell::Event> RecordingShell::events() const
 {
     std::lock_guard lock(m_mutex);

@@ -24,6 +24,7 @@ public:
     void post_to_main(std::function<void()> task) override;
     VoidResult install_menu(Lang lang) override;
     bool set_main_zoom(double zoom) override;
+    void restart() override;
 
     std::vector<Event> events() const;
     std::vector<Json> channel_messages(std::uint64_t id) const;
@@ -31,6 +32,7 @@ public:
     bool wait_for_channel(std::uint64_t id, std::size_t count, int timeout_ms) const;
     std::vector<Lang> installed_menus() const;
     std::optional<double> zoom() const;
+    int restarts() const;
 
     void set_has_main_window(bool present) { m_has_main_window = present; }
     void fail_menu_with(std::optional<AppError> error) { m_menu_error = std::move(error); }
@@ -46,6 +48,7 @@ private:
     std::optional<double> m_zoom;
     std::optional<AppError> m_menu_error;
     bool m_has_main_window = true;
+    int m_restarts = 0;
 };
 
 } // namespace lk::shell

@@ -40,6 +40,9 @@ public:
     virtual VoidResult install_menu(Lang lang) = 0;
     // Sets the zoom factor of the main window's web view; false when there is no main window.
     virtual bool set_main_zoom(double zoom) = 0;
+    // Ends the event loop and starts this same executable anew (a restore, an
+    // installed update). Any thread may call it; in the real shell it does not return.
+    virtual void restart() = 0;
 };
 
 } // namespace lk::shell
