@@ -2,6 +2,7 @@
 
 #include "app/app_commands.h"
 #include "commands/kv_commands.h"
+#include "commands/workspace_commands.h"
 
 namespace lk::app {
 
@@ -10,6 +11,7 @@ dispatch::CommandTable build_command_table()
     dispatch::CommandTable table;
     register_app_commands(table);
     commands::register_kv_commands(table);
+    commands::register_workspace_commands(table);
     return table;
 }
 

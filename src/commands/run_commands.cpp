@@ -1,0 +1,84 @@
+#include "commands/run_commands.h"
+
+#include <algorithm>
+
+#include "commands/schedule_records.h"
+#include "db/database.h"
+
+namespace lk::commands {
+
+using dispatch::CommandContext;
+using dispatch::CommandResult;
+
+namespace {
+
+CommandResult run_save(CommandContext& context)
+{
+    auto run = TRY(context.arg<NewRun>("run"));
+    auto db = TRY(context.state<db::Db>("db"));
+    bool kept = false;
+    {
+        auto guard = TRY(db->lock());
+        kept = TRY(db::insert_run(guard.connection(), run.run, run.steps));
+    }
+    // A run older than every kept run of its schedule is pruned at once: say so
+    // instead of answering as if it had been stored.
+    if (!kept)
+        return AppError::msg("The run was not kept: its schedule keeps only its 100 newest runs");
+    return Json();
+}
+
+CommandResult runs_list(CommandContext& context)
+{
+    auto schedule_id = TRY(context.optional_arg<std::string>("scheduleId"));
+    auto limit = TRY(context.optional_arg<std::int64_t>("limit"));
+    std::int64_t per_schedule = std::clamp<std::int64_t>(limit.value_or(db::kRunsKeptPerSchedule), 1,
+        db::kRunsKeptPerSchedule);
+    auto db = TRY(context.state<db::Db>("db"));
+    std::vector<db::RunRecord> runs;
+    {
+        auto guard = TRY(db->lock());
+        runs = TRY(db::load_runs(guard.connection(), schedule_id, per_schedule));
+    }
+    Json out = Json::array();
+    for (const auto& run : runs)
+        out.push_back(run_json(run));
+    return out;
+}
+
+CommandResult run_steps(CommandContext& context)
+{
+    auto id = TRY(context.arg<std::string>("id"));
+    auto db = TRY(context.state<db::Db>("db"));
+    std::optional<std::string> steps;
+    {
+        auto guard = TRY(db->lock());
+        steps = TRY(db::load_run_steps(guard.connection(), id));
+    }
+    if (!steps)
+        return AppError::not_found("run " + id);
+    return stored_document(*steps);
+}
+
+CommandResult runs_clear(CommandContext& context)
+{
+    auto schedule_id = TRY(context.arg<std::string>("scheduleId"));
+    auto db = TRY(context.state<db::Db>("db"));
+    {
+        auto guard = TRY(db->lock());
+        TRY(db::delete_runs_of_schedule(guard.connection(), schedule_id));
+    }
+    return Json();
+}
+
+} // namespace
+
+void register_run_commands(dispatch::CommandTable& table)
+{
+    table.add("run_save", dispatch::RunMode::Task, run_save);
+    table.add("runs_list", dispatch::RunMode::Task, runs_list);
+    table.add("run_steps", dispatch::RunMode::Task, run_steps);
+    table.add("runs_clear", dispatch::RunMode::Task, runs_clear);
+}
+
+} // namespace lk::commands

@@ -1,0 +1,78 @@
+#include "commands/schedule_commands.h"
+
+#include "commands/schedule_records.h"
+#include "db/database.h"
+
+namespace lk::commands {
+
+using dispatch::CommandContext;
+using dispatch::CommandResult;
+
+namespace {
+
+// The collection a schedule runs in: the folder's own when it names one.
+Result<std::string> resolve_schedule_collection(db::Connection& connection, const db::ScheduleRecord& schedule)
+{
+    if (!schedule.folder_id) {
+        auto statement = TRY(db::Statement::prepare(connection, "SELECT id FROM collections WHERE id = ?1"));
+        statement.bind(1, schedule.collection_id);
+        if (!TRY(statement.step()))
+            return AppError::not_found("collection " + schedule.collection_id);
+        return statement.text(0);
+    }
+    auto statement = TRY(db::Statement::prepare(connection, "SELECT collection_id, kind FROM items WHERE id = ?1"));
+    statement.bind(1, *schedule.folder_id);
+    if (!TRY(statement.step()))
+        return AppError::not_found("item " + *schedule.folder_id);
+    if (statement.text(1) != "folder")
+        return AppError::msg("Only a collection or a folder runs on a schedule");
+    return statement.text(0);
+}
+
+CommandResult schedules_list(CommandContext& context)
+{
+    auto db = TRY(context.state<db::Db>("db"));
+    std::vector<db::ScheduleRecord> schedules;
+    {
+        auto guard = TRY(db->lock());
+        schedules = TRY(db::load_schedules(guard.connection()));
+    }
+    Json out = Json::array();
+    for (const auto& schedule : schedules)
+        out.push_back(schedule_json(schedule));
+    return out;
+}
+
+CommandResult schedule_save(CommandContext& context)
+{
+    auto schedule = TRY(context.arg<db::ScheduleRecord>("schedule"));
+    auto db = TRY(context.state<db::Db>("db"));
+    {
+        auto guard = TRY(db->lock());
+        schedule.collection_id = TRY(resolve_schedule_collection(guard.connection(), schedule));
+        TRY(db::upsert_schedule(guard.connection(), schedule));
+    }
+    return schedule_json(schedule);
+}
+
+CommandResult schedule_delete(CommandContext& context)
+{
+    auto id = TRY(context.arg<std::string>("id"));
+    auto db = TRY(context.state<db::Db>("db"));
+    {
+        auto guard = TRY(db->lock());
+        TRY(db::delete_schedule(guard.connection(), id));
+    }
+    return Json();
+}
+
+} // namespace
+
+void register_schedule_commands(dispatch::CommandTable& table)
+{
+    table.add("schedules_list", dispatch::RunMode::Task, schedules_list);
+    table.add("schedule_save", dispatch::RunMode::Task, schedule_save);
+    table.add("schedule_delete", dispatch::RunMode::Task, schedule_delete);
+}
+
+} // namespace lk::commands
