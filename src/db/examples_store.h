@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/sqlite.h"
+#include "support/json.h"
+#include "support/result.h"
+
+namespace lk::db {
+
+// The `examples` table: saved response examples of requests, each a Postman
+// response object kept as compact JSON text. The caller holds the `Db` lock;
+// no transaction is begun here, so both take part in the caller's.
+
+struct StoredExample {
+    std::string id;
+    Json document; // null when the stored text is not valid JSON
+};
+
+// A request's examples by sort, then creation time.
+Result<std::vector<StoredExample>> load_examples(Connection& connection, std::string_view item_id);
+// Adds an example after the request's last one (sort = largest + 1, 0 for the
+// first) and gives its new id. An item id without an item fails (foreign key).
+Result<std::string> insert_example(Connection& connection, std::string_view item_id, const Json& document);
+
+} // namespace lk::db

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lk::db {
+
+// The text rules of the keys by which requests are matched (duplicate keys,
+// comparisons): shared by every feature that compares such keys, so that an
+// import, a linked folder and the duplicate finder agree to the character.
+//
+// White space is Unicode's White_Space property; letter case is Unicode's
+// simple per-character mapping, the same in every locale. Bytes that are not
+// valid UTF-8 are kept as they are.
+
+// The text without Unicode white space at either end.
+std::string_view trim_unicode_space(std::string_view text);
+// Every character in lower case.
+std::string lower_case_text(std::string_view text);
+// Every character in upper case.
+std::string upper_case_text(std::string_view text);
+
+} // namespace lk::db
