@@ -1,4 +1,5 @@
 #include "support/json.h"
+#include "support/json_record.h"
 
 #include <fmt/format.h>
 
@@ -43,6 +44,27 @@ std::string json_found(const Json& value)
 std::string json_invalid_type(const Json& found, std::string_view expected)
 {
     return fmt::format("invalid type: {}, expected {}", json_found(found), expected);
+}
+
+} // namespace lk
+
+namespace lk {
+
+std::string json_unknown_variant(std::string_view found, std::span<const std::string_view> names)
+{
+    std::string expected;
+    if (names.empty()) {
+        expected = "there are no variants";
+    } else if (names.size() == 1) {
+        expected = fmt::format("expected `{}`", names[0]);
+    } else if (names.size() == 2) {
+        expected = fmt::format("expected `{}` or `{}`", names[0], names[1]);
+    } else {
+        expected = "expected one of ";
+        for (std::size_t i = 0; i < names.size(); ++i)
+            expected += fmt::format("{}`{}`", i ? ", " : "", names[i]);
+    }
+    return fmt::format("unknown variant `{}`, {}", found, expected);
 }
 
 } // namespace lk

@@ -1,0 +1,211 @@
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/json_record.h"
+
+namespace lk {
+
+// A small record of every field kind the framework offers.
+enum class Shape { Circle, Square };
+
+struct Probe {
+    std::string name = "unnamed";
+    std::uint32_t count = 0;
+    std::vector<std::string> tags;
+    std::optional<bool> flag;
+    std::optional<Json> extra;
+    Shape shape = Shape::Circle;
+    double weight = 1.5;
+};
+
+struct Needs {
+    std::string first;
+    std::string second;
+    bool on = true;
+};
+
+static constexpr std::array shape_variants {
+    std::pair<std::string_view, Shape> {"circle", Shape::Circle},
+    std::pair<std::string_view, Shape> {"square", Shape::Square},
+};
+
+template <>
+struct JsonRead<Shape> {
+    static Result<Shape, JsonError> read(JsonSource& source) { return read_json_variant(source, shape_variants); }
+};
+
+static constexpr std::array probe_fields {
+    json_field<&Probe::name>("name"),     json_field<&Probe::count>("count"),   json_field<&Probe::tags>("tags"),
+    json_field<&Probe::flag>("flag"),     json_field<&Probe::extra>("extra"),   json_field<&Probe::shape>("shape"),
+    json_field<&Probe::weight>("weight"),
+};
+
+template <>
+struct JsonRead<Probe> {
+    static Result<Probe, JsonError> read(JsonSource& source) { return read_json_record(source, "struct Probe", probe_fields); }
+};
+
+static constexpr std::array needs_fields {
+    json_field<&Needs::first>("first", JsonPresence::Required),
+    json_field<&Needs::second>("second", JsonPresence::Required),
+    json_field<&Needs::on>("on"),
+};
+
+template <>
+struct JsonRead<Needs> {
+    static Result<Needs, JsonError> read(JsonSource& source) { return read_json_record(source, "struct Needs", needs_fields); }
+};
+
+namespace {
+
+struct TextCase {
+    std::string text;
+    const char* failure; // displayed, with the position
+};
+
+TEST(JsonRecordText, FailuresOfRecordsListsAndFields)
+{
+    const TextCase cases[] = {
+        {.text = "{\"name\":\"a\",\"name\":\"b\"}", .failure = "duplicate field `name` at line 1 column 19"},
+        {.text = "{\"name\":null}", .failure = "invalid type: null, expected a string at line 1 column 12"},
+        {.text = "{\"name\":5}", .failure = "invalid type: integer `5`, expected a string at line 1 column 9"},
+        {.text = "{\"name\":\"x\"} x", .failure = "trailing characters at line 1 column 14"},
+        {.text = "{\"count\":-1}", .failure = "invalid value: integer `-1`, expected u32 at line 1 column 11"},
+        {.text = "{\"count\":4294967296}", .failure = "invalid value: integer `4294967296`, expected u32 at line 1 column 19"},
+        {.text = "{\"count\":2.0}", .failure = "invalid type: floating point `2.0`, expected u32 at line 1 column 12"},
+        {.text = "{\"count\":\"1\"}", .failure = "invalid type: string \"1\", expected u32 at line 1 column 12"},
+        {.text = "{\"tags\":null}", .failure = "invalid type: null, expected a sequence at line 1 column 12"},
+        {.text = "{\"tags\":{}}", .failure = "invalid type: map, expected a sequence at line 1 column 8"},
+        {.text = "{\"tags\":[\"a\",1]}", .failure = "invalid type: integer `1`, expected a string at line 1 column 14"},
+        {.text = "{\"flag\":\"true\"}", .failure = "invalid type: string \"true\", expected a boolean at line 1 column 14"},
+        {.text = "{\"shape\":\"Circle\"}", .failure = "unknown variant `Circle`, expected `circle` or `square` at line 1 column 17"},
+        {.text = "{\"shape\":null}", .failure = "expected value at line 1 column 10"},
+        {.text = "{\"shape\":{\"square\":1}}", .failure = "invalid type: integer `1`, expected unit variant at line 1 column 20"},
+        {.text = "\"probe\"", .failure = "invalid type: string \"probe\", expected struct Probe at line 1 column 7"},
+        {.text = "[\"a\",1,[],null,null,\"circle\",1,2]", .failure = "trailing characters at line 1 column 32"},
+        {.text = "[\"a\",1,]", .failure = "trailing comma at line 1 column 8"},
+        {.text = "{\"unknown\":[1,}", .failure = "expected value at line 1 column 15"},
+        {.text = "{\"unknown\":\"\\q\"}", .failure = "invalid escape at line 1 column 14"},
+        {.text = "{\"name\":\"a\"", .failure = "EOF while parsing an object at line 1 column 11"},
+    };
+    for (const auto& c : cases) {
+        auto read = read_json_text<Probe>(c.text);
+        ASSERT_TRUE(read.is_error()) << c.text;
+        EXPECT_EQ(read.error().display(), c.failure) << c.text;
+    }
+}
+
+TEST(JsonRecordText, DefaultsUnknownKeysAndPositionalForm)
+{
+    auto empty = read_json_text<Probe>("{}");
+    ASSERT_TRUE(empty.ok());
+    EXPECT_EQ(empty.value().name, "unnamed");
+    EXPECT_EQ(empty.value().weight, 1.5);
+
+    // Unknown keys are skipped whatever they hold, and keys differ by case.
+    auto skipped = read_json_text<Probe>(R"({"Name":"x","other":{"a":[1,{"b":null}],"a":2},"count":7})");
+    ASSERT_TRUE(skipped.ok()) << skipped.error().display();
+    EXPECT_EQ(skipped.value().name, "unnamed");
+    EXPECT_EQ(skipped.value().count, 7u);
+
+    auto positional = read_json_text<Probe>(R"(["p",3,["t"],true,{"k":[1.0]},{"square":null}])");
+    ASSERT_TRUE(positional.ok()) << positional.error().display();
+    EXPECT_EQ(positional.value().name, "p");
+    EXPECT_EQ(positional.value().tags, std::vector<std::string> {"t"});
+    EXPECT_EQ(positional.value().flag, true);
+    EXPECT_EQ(write_json(*positional.value().extra), "{\"k\":[1.0]}");
+    EXPECT_EQ(positional.value().shape, Shape::Square);
+    EXPECT_EQ(positional.value().weight, 1.5);
+
+    auto nulls = read_json_text<Probe>(R"({"flag":null,"extra":null,"weight":2})");
+    ASSERT_TRUE(nulls.ok());
+    EXPECT_FALSE(nulls.value().flag.has_value());
+    EXPECT_FALSE(nulls.value().extra.has_value());
+    EXPECT_EQ(nulls.value().weight, 2.0);
+}
+
+TEST(JsonRecordText, DepthCountsReadValuesButNotSkippedOnes)
+{
+    // The record is level 1: a free value may open 126 more levels.
+    auto extra = [](int levels) {
+        return "{\"extra\":" + std::string(static_cast<std::size_t>(levels), '[') +
+               std::string(static_cast<std::size_t>(levels), ']') + "}";
+    };
+    EXPECT_TRUE(read_json_text<Probe>(extra(126)).ok());
+    auto too_deep = read_json_text<Probe>(extra(127));
+    ASSERT_TRUE(too_deep.is_error());
+    EXPECT_EQ(too_deep.error().message, "recursion limit exceeded");
+
+    std::string deep_unknown = "{\"other\":" + std::string(5000, '[') + std::string(5000, ']') + ",\"name\":\"n\"}";
+    auto skipped = read_json_text<Probe>(deep_unknown);
+    ASSERT_TRUE(skipped.ok()) << skipped.error().display();
+    EXPECT_EQ(skipped.value().name, "n");
+}
+
+TEST(JsonRecordText, RequiredFieldsInDeclarationOrder)
+{
+    struct Case {
+        const char* text;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {.text = "{}", .failure = "missing field `first`"},
+        {.text = "{\"second\":\"b\"}", .failure = "missing field `first`"},
+        {.text = "{\"first\":\"a\",\"on\":false}", .failure = "missing field `second`"},
+        {.text = "[\"a\"]", .failure = "invalid length 1, expected struct Needs with 3 elements"},
+        {.text = "{\"first\":\"a\",\"second\":\"b\"}", .failure = nullptr},
+        {.text = "[\"a\",\"b\"]", .failure = nullptr},
+    };
+    for (const auto& c : cases) {
+        auto read = read_json_text<Needs>(c.text);
+        if (c.failure) {
+            ASSERT_TRUE(read.is_error()) << c.text;
+            EXPECT_EQ(read.error().message, c.failure) << c.text;
+        } else {
+            ASSERT_TRUE(read.ok()) << c.text << ": " << read.error().display();
+            EXPECT_EQ(read.value().second, "b");
+        }
+    }
+}
+
+TEST(JsonRecordValue, SameRecordsFromParsedValuesWithoutPositions)
+{
+    struct Case {
+        const char* json;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {.json = "{\"name\":null}", .failure = "invalid type: null, expected a string"},
+        {.json = "{\"count\":-1}", .failure = "invalid value: integer `-1`, expected u32"},
+        {.json = "{\"count\":2.0}", .failure = "invalid type: floating point `2.0`, expected u32"},
+        {.json = "{\"tags\":[null]}", .failure = "invalid type: null, expected a string"},
+        {.json = "{\"shape\":\"Http\"}", .failure = "unknown variant `Http`, expected `circle` or `square`"},
+        {.json = "{\"shape\":null}", .failure = "invalid type: null, expected string or map"},
+        {.json = "{\"shape\":{\"circle\":null,\"square\":null}}", .failure = "invalid value: map, expected map with a single key"},
+        {.json = "[\"p\"]", .failure = "invalid type: sequence, expected struct Probe"},
+        {.json = "7", .failure = "invalid type: integer `7`, expected struct Probe"},
+        {.json = "{\"name\":\"p\",\"shape\":{\"square\":null},\"extra\":{\"b\":1,\"a\":2},\"other\":[1]}", .failure = nullptr},
+    };
+    for (const auto& c : cases) {
+        auto value = parse_json(c.json);
+        ASSERT_TRUE(value.ok()) << c.json;
+        auto read = read_json_value<Probe>(value.value());
+        if (c.failure) {
+            ASSERT_TRUE(read.is_error()) << c.json;
+            EXPECT_EQ(read.error().message, c.failure) << c.json;
+        } else {
+            ASSERT_TRUE(read.ok()) << c.json << ": " << read.error().message;
+            EXPECT_EQ(read.value().shape, Shape::Square);
+            EXPECT_EQ(write_json(*read.value().extra), "{\"b\":1,\"a\":2}");
+        }
+    }
+    auto missing = read_json_value<Needs>(parse_json("{\"second\":\"b\"}").value());
+    ASSERT_TRUE(missing.is_error());
+    EXPECT_EQ(missing.error().message, "missing field `first`");
+}
+
+} // namespace
+} // namespace lk

@@ -1,0 +1,62 @@
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "support/json.h"
+
+namespace lk {
+namespace {
+
+TEST(JsonWriter, FloatsAsThePagePrintsThemWithAFractionKept)
+{
+    struct Case {
+        double value;
+        const char* written;
+    };
+    const Case cases[] = {
+        {.value = 1.0, .written = "1.0"},
+        {.value = 0.1, .written = "0.1"},
+        {.value = 100.0, .written = "100.0"},
+        {.value = 123.456, .written = "123.456"},
+        {.value = -2.5, .written = "-2.5"},
+        {.value = 1e20, .written = "100000000000000000000.0"},
+        {.value = 1e21, .written = "1e+21"},
+        {.value = 1.5e300, .written = "1.5e+300"},
+        {.value = 0.000001, .written = "0.000001"},
+        {.value = 1.25e-7, .written = "1.25e-7"},
+        {.value = -1e-7, .written = "-1e-7"},
+        {.value = 5e-324, .written = "5e-324"},
+        {.value = 0.1 + 0.2, .written = "0.30000000000000004"},
+        {.value = -0.0, .written = "-0.0"},
+        {.value = std::numeric_limits<double>::quiet_NaN(), .written = "null"},
+        {.value = std::numeric_limits<double>::infinity(), .written = "null"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(write_json(Json(c.value)), c.written) << c.value;
+}
+
+TEST(JsonWriter, CompactWithFixedEscapes)
+{
+    Json value = Json::object();
+    value["z"] = "tab\there \"q\" back\\slash /slash \x01\x1f\x7f \xc3\xa9";
+    value["a"] = Json::array({1, -1, true, nullptr, Json::object(), Json::array()});
+    value["n"] = std::numeric_limits<std::uint64_t>::max();
+    EXPECT_EQ(write_json(value), "{\"z\":\"tab\\there \\\"q\\\" back\\\\slash /slash \\u0001\\u001f\x7f \xc3\xa9\","
+                                 "\"a\":[1,-1,true,null,{},[]],\"n\":18446744073709551615}");
+}
+
+TEST(JsonWriter, FoundValuesAsFailuresNameThem)
+{
+    EXPECT_EQ(json_found(Json(nullptr)), "null");
+    EXPECT_EQ(json_found(Json(true)), "boolean `true`");
+    EXPECT_EQ(json_found(Json(-3)), "integer `-3`");
+    EXPECT_EQ(json_found(Json(2.0)), "floating point `2.0`");
+    EXPECT_EQ(json_found(Json("a\"b")), "string \"a\\\"b\"");
+    EXPECT_EQ(json_found(Json::array()), "sequence");
+    EXPECT_EQ(json_found(Json::object()), "map");
+    EXPECT_EQ(json_invalid_type(Json(nullptr), "a string"), "invalid type: null, expected a string");
+}
+
+} // namespace
+} // namespace lk
