@@ -2,6 +2,9 @@
 
 #include "app/app_commands.h"
 #include "commands/kv_commands.h"
+#include "notify/notify_commands.h"
+#include "updater/update_commands.h"
+#include "visualize/visualize_commands.h"
 #include "commands/workspace_commands.h"
 
 namespace lk::app {
@@ -11,6 +14,9 @@ dispatch::CommandTable build_command_table()
     dispatch::CommandTable table;
     register_app_commands(table);
     commands::register_kv_commands(table);
+    updater::register_update_commands(table);
+    visualize::register_visualize_commands(table);
+    notify::register_notify_commands(table);
     commands::register_workspace_commands(table);
     return table;
 }

@@ -5,7 +5,10 @@
 #include "db/database.h"
 #include "db/kv.h"
 #include "i18n/language.h"
+#include "notify/notifications.h"
 #include "postman_api/import_cancel.h"
+#include "updater/updates.h"
+#include "visualize/pages.h"
 
 namespace lk::app {
 
@@ -47,7 +50,11 @@ VoidResult setup_app(dispatch::App& app)
     // CloudSession, CloudRuntime.
     states.manage(std::make_shared<Language>(lang));
     states.manage(db);
+    states.manage(std::make_shared<updater::Updates>(updater::default_updater_config(*dir / "updates")));
     states.manage(std::make_shared<postman_api::ImportCancel>());
+    states.manage(std::make_shared<visualize::Pages>());
+    // Our own platform layers, after the listed states.
+    states.manage(std::make_shared<notify::Notifications>(application_identifier));
     return {};
 }
 

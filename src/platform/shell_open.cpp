@@ -1,0 +1,121 @@
+#include "platform/shell_open.h"
+
+#include <array>
+#include <string>
+
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+
+namespace lk::platform {
+
+namespace {
+
+struct ErrorOwner {
+    GError* error = nullptr;
+    ~ErrorOwner()
+    {
+        if (error)
+            g_error_free(error);
+    }
+    std::string text() const { return error ? error->message : "unknown error"; }
+};
+
+// "scheme:" as RFC 3986 spells a scheme: a letter, then letters, digits, "+", "-", ".".
+bool has_uri_scheme(std::string_view target)
+{
+    auto colon = target.find(':');
+    if (colon == std::string_view::npos || colon == 0 || !g_ascii_isalpha(target[0]))
+        return false;
+    for (char c : target.substr(0, colon)) {
+        if (!g_ascii_isalnum(c) && c != '+' && c != '-' && c != '.')
+            return false;
+    }
+    return true;
+}
+
+// The file URI of a path (relative paths against the working folder).
+std::string file_uri(std::string_view path)
+{
+    GFile* file = g_file_new_for_path(std::string(path).c_str());
+    char* uri = g_file_get_uri(file);
+    std::string out = uri ? uri : "";
+    g_free(uri);
+    g_object_unref(file);
+    return out;
+}
+
+VoidResult launch_default(const std::string& uri)
+{
+    ErrorOwner owner;
+    if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &owner.error))
+        return AppError::io(owner.text());
+    return {};
+}
+
+// org.freedesktop.FileManager1.ShowItems on the session bus.
+bool show_in_file_manager(const std::string& uri)
+{
+    ErrorOwner owner;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &owner.error);
+    if (!bus)
+        return false;
+    const char* uris[] = {uri.c_str(), nullptr};
+    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+        "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr,
+        G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &owner.error);
+    g_object_unref(bus);
+    if (!reply)
+        return false;
+    g_variant_unref(reply);
+    return true;
+}
+
+} // namespace
+
+VoidResult shell_open(std::string_view target, OpenMode mode)
+{
+    if (target.empty())
+        return AppError::io("Nothing to open: the path is empty");
+    if (mode == OpenMode::Select) {
+        std::string uri = has_uri_scheme(target) && target.starts_with("file:") ? std::string(target) : file_uri(target);
+        if (show_in_file_manager(uri))
+            return {};
+        // No file manager answers on the bus: open the containing folder instead.
+        GFile* file = g_file_new_for_uri(uri.c_str());
+        GFile* parent = g_file_get_parent(file);
+        char* parent_uri = parent ? g_file_get_uri(parent) : nullptr;
+        std::string folder = parent_uri ? parent_uri : uri;
+        g_free(parent_uri);
+        if (parent)
+            g_object_unref(parent);
+        g_object_unref(file);
+        return launch_default(folder);
+    }
+    if (target[0] != '/' && has_uri_scheme(target))
+        return launch_default(std::string(target));
+    return launch_default(file_uri(target));
+}
+
+VoidResult open_notification_settings()
+{
+    // The notification pages of the common desktops' settings programs.
+    static constexpr std::array<const char*, 3> desktop_ids {
+        "gnome-notifications-panel.desktop",
+        "kcm_notifications.desktop",
+        "xfce4-notifyd-config.desktop",
+    };
+    for (const char* id : desktop_ids) {
+        GDesktopAppInfo* info = g_desktop_app_info_new(id);
+        if (!info)
+            continue;
+        ErrorOwner owner;
+        bool launched = g_app_info_launch(G_APP_INFO(info), nullptr, nullptr, &owner.error);
+        g_object_unref(info);
+        if (!launched)
+            return AppError::io(owner.text());
+        return {};
+    }
+    return AppError::io("No settings program for notifications is installed");
+}
+
+} // namespace lk::platform

@@ -1,0 +1,192 @@
+#include "updater/self_update.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/base64.h"
+#include "support/json.h"
+#include "support/uuid.h"
+#include "updater/semver.h"
+
+namespace lk::updater {
+
+static constexpr std::size_t manifest_limit = 1024 * 1024;
+
+std::string platform_key()
+{
+#if defined(__x86_64__)
+    return "linux-x86_64";
+#elif defined(__aarch64__)
+    return "linux-aarch64";
+#elif defined(__i386__)
+    return "linux-i686";
+#else
+    return "linux-unknown";
+#endif
+}
+
+static UpdateError manifest_fault(std::string_view detail)
+{
+    return UpdateError {fmt::format("The update manifest is not valid: {}", detail)};
+}
+
+static UpdateResult<std::string> string_member(const Json& object, const char* key)
+{
+    auto it = object.find(key);
+    if (it == object.end() || !it->is_string())
+        return manifest_fault(fmt::format("\"{}\" must be a string", key));
+    return it->get<std::string>();
+}
+
+UpdateResult<std::optional<UpdateRelease>> read_manifest(std::string_view text, std::string_view current_version)
+{
+    auto parsed = parse_json(text);
+    if (parsed.is_error())
+        return manifest_fault(parsed.error().display());
+    const Json& manifest = parsed.value();
+    if (!manifest.is_object())
+        return manifest_fault("it is not an object");
+    UpdateRelease release;
+    release.version = TRY(string_member(manifest, "version"));
+    if (!parse_semver(release.version))
+        return manifest_fault(fmt::format("the version \"{}\" is not a semantic version", release.version));
+    if (auto notes = manifest.find("notes"); notes != manifest.end() && notes->is_string())
+        release.notes = notes->get<std::string>();
+    if (!is_newer_version(release.version, current_version))
+        return std::optional<UpdateRelease>();
+
+    auto platforms = manifest.find("platforms");
+    if (platforms == manifest.end() || !platforms->is_object())
+        return manifest_fault("\"platforms\" must be an object");
+    auto platform = platforms->find(platform_key());
+    if (platform == platforms->end() || !platform->is_object())
+        return UpdateError {fmt::format("The update manifest has no release for {}", platform_key())};
+    release.url = TRY(string_member(*platform, "url"));
+    release.signature = TRY(string_member(*platform, "signature"));
+    return std::optional<UpdateRelease>(std::move(release));
+}
+
+UpdateResult<SelfUpdater> SelfUpdater::make(const UpdaterConfig& config, std::string manifest_url)
+{
+    if (!manifest_url.starts_with("https://"))
+        return UpdateError {fmt::format("The update address must use https: {}", manifest_url)};
+    if (config.public_key.empty())
+        return UpdateError {"No update public key is configured"};
+    return SelfUpdater(config, std::move(manifest_url));
+}
+
+UpdateResult<std::optional<UpdateRelease>> SelfUpdater::check() const
+{
+    auto text = TRY(fetch_text(m_url, manifest_limit));
+    return read_manifest(text, m_config.current_version);
+}
+
+static UpdateResult<std::vector<std::uint8_t>> read_file(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return UpdateError {fmt::format("The downloaded update cannot be read: {}", std::strerror(errno))};
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return UpdateError {"The downloaded update cannot be read"};
+    return bytes;
+}
+
+UpdateResult<void> verify_release(const UpdaterConfig& config, const UpdateRelease& release,
+    const std::filesystem::path& file)
+{
+    auto key = TRY(read_public_key(config.public_key));
+    auto signature = base64_decode(release.signature);
+    if (!signature)
+        return UpdateError {"The update signature is not valid base64"};
+    auto bytes = TRY(read_file(file));
+    return verify_minisign(key, bytes, *signature);
+}
+
+UpdateResult<std::filesystem::path> download_release(
+    const UpdaterConfig& config, const UpdateRelease& release, const ChunkProgress& progress)
+{
+    std::error_code error;
+    std::filesystem::create_directories(config.download_dir, error);
+    if (error)
+        return UpdateError {fmt::format("The update folder cannot be created: {}", error.message())};
+    std::filesystem::permissions(config.download_dir, std::filesystem::perms::owner_all,
+        std::filesystem::perm_options::replace, error);
+    auto file = config.download_dir / ("larkspire-" + new_uuid_v4_simple() + ".update");
+    auto fetched = fetch_to_file(release.url, file, progress);
+    if (fetched.is_error()) {
+        std::filesystem::remove(file, error);
+        return fetched.release_error();
+    }
+    auto verified = verify_release(config, release, file);
+    if (verified.is_error()) {
+        std::filesystem::remove(file, error);
+        return verified.release_error();
+    }
+    return file;
+}
+
+UpdateResult<void> install_release(const UpdaterConfig& config, const std::filesystem::path& file)
+{
+    if (config.executable.empty())
+        return UpdateError {"The program's own file cannot be found"};
+    auto bytes = TRY(read_file(file));
+    auto fail = [](std::string_view what) {
+        return UpdateError {fmt::format("The update cannot be installed: {}: {}", what, std::strerror(errno))};
+    };
+
+    // Written beside the executable so that the rename stays on one file system.
+    std::string temp = config.executable.string() + ".update-XXXXXX";
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return fail("a new file cannot be made beside the program");
+    auto discard = [&] {
+        ::close(fd);
+        ::unlink(temp.c_str());
+    };
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            auto error = fail("writing the new program failed");
+            discard();
+            return error;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (::fchmod(fd, 0755) != 0 || ::fsync(fd) != 0) {
+        auto error = fail("the new program cannot be made executable");
+        discard();
+        return error;
+    }
+    if (::close(fd) != 0) {
+        ::unlink(temp.c_str());
+        return fail("writing the new program failed");
+    }
+    if (::rename(temp.c_str(), config.executable.c_str()) != 0) {
+        auto error = fail("the program cannot be replaced");
+        ::unlink(temp.c_str());
+        return error;
+    }
+    int dir = ::open(config.executable.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    std::error_code error;
+    std::filesystem::remove(file, error);
+    return {};
+}
+
+} // namespace lk::updater
