@@ -1,6 +1,7 @@
 #include "app/command_registry.h"
 
 #include "app/app_commands.h"
+#include "backup/backup_commands.h"
 #include "commands/kv_commands.h"
 #include "notify/notify_commands.h"
 #include "updater/update_commands.h"
@@ -18,6 +19,7 @@ dispatch::CommandTable build_command_table()
     visualize::register_visualize_commands(table);
     notify::register_notify_commands(table);
     commands::register_workspace_commands(table);
+    backup::register_backup_commands(table);
     return table;
 }
 

@@ -1,0 +1,118 @@
+#include "backup/archive_reader.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <zip.h>
+
+#include "backup/backup_messages.h"
+#include "backup/backup_records.h"
+
+namespace lk::backup {
+
+namespace {
+
+struct EntryCloser {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+using Entry = std::unique_ptr<zip_file_t, EntryCloser>;
+
+std::string archive_error_text(zip_t* archive)
+{
+    const char* text = zip_strerror(archive);
+    return text ? text : "unknown error";
+}
+
+} // namespace
+
+void BackupArchive::Discard::operator()(zip* archive) const { zip_discard(archive); }
+
+Result<BackupArchive> BackupArchive::open(const std::filesystem::path& path, Lang lang)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return AppError::from_errno(errno);
+    int error = 0;
+    zip_t* archive = zip_fdopen(fd, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!archive) {
+        ::close(fd); // libzip owns the descriptor only on success
+        return not_a_backup_error(lang);
+    }
+    return BackupArchive(archive, lang);
+}
+
+bool BackupArchive::has_entry(std::string_view name) const
+{
+    return zip_name_locate(m_archive.get(), std::string(name).c_str(), ZIP_FL_ENC_RAW) >= 0;
+}
+
+Result<std::string> BackupArchive::read_text(std::string_view name, std::size_t limit) const
+{
+    zip_int64_t index = zip_name_locate(m_archive.get(), std::string(name).c_str(), ZIP_FL_ENC_RAW);
+    if (index < 0)
+        return not_a_backup_error(m_lang);
+    Entry entry(zip_fopen_index(m_archive.get(), static_cast<zip_uint64_t>(index), 0));
+    if (!entry)
+        return not_a_backup_error(m_lang);
+    std::string text;
+    char buffer[65536];
+    while (text.size() < limit) {
+        std::size_t want = std::min(sizeof buffer, limit - text.size());
+        zip_int64_t got = zip_fread(entry.get(), buffer, want);
+        if (got < 0)
+            return not_a_backup_error(m_lang);
+        if (got == 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    if (!is_utf8(text))
+        return not_a_backup_error(m_lang);
+    return text;
+}
+
+VoidResult BackupArchive::extract_to(std::string_view name, const std::filesystem::path& target) const
+{
+    std::string entry_name(name);
+    zip_int64_t index = zip_name_locate(m_archive.get(), entry_name.c_str(), ZIP_FL_ENC_RAW);
+    if (index < 0)
+        return AppError::msg(archive_error_text(m_archive.get()));
+    Entry entry(zip_fopen_index(m_archive.get(), static_cast<zip_uint64_t>(index), 0));
+    if (!entry)
+        return AppError::msg(archive_error_text(m_archive.get()));
+    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return AppError::from_errno(errno);
+    struct Closer {
+        int fd;
+        ~Closer()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } closer {fd};
+    char buffer[65536];
+    for (;;) {
+        zip_int64_t got = zip_fread(entry.get(), buffer, sizeof buffer);
+        if (got < 0) // a bad CRC or deflate stream
+            return damaged_backup_error(m_lang);
+        if (got == 0)
+            break;
+        std::string_view rest(buffer, static_cast<std::size_t>(got));
+        while (!rest.empty()) {
+            ssize_t written = ::write(fd, rest.data(), rest.size());
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                return AppError::from_errno(errno);
+            }
+            rest.remove_prefix(static_cast<std::size_t>(written));
+        }
+    }
+    closer.fd = -1;
+    if (::close(fd) != 0)
+        return AppError::from_errno(errno);
+    return {};
+}
+
+} // namespace lk::backup

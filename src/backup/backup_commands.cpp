@@ -1,0 +1,83 @@
+#include "backup/backup_commands.h"
+
+#include "backup/auto_backup.h"
+#include "backup/backup_folder.h"
+#include "backup/make_backup.h"
+#include "backup/restore.h"
+#include "dispatch/app.h"
+#include "i18n/language.h"
+
+namespace lk::backup {
+
+using dispatch::CommandContext;
+using dispatch::CommandResult;
+
+static dispatch::ArgResult<Lang> current_language(CommandContext& context)
+{
+    auto language = TRY(context.state<Language>("language"));
+    return language->current();
+}
+
+static CommandResult backup_create(CommandContext& context)
+{
+    auto path = TRY(context.arg<std::string>("path"));
+    auto password = TRY(context.optional_arg<std::string>("password"));
+    auto db = TRY(context.state<db::Db>("db"));
+    auto info = TRY(context.app().runtime().run_blocking(
+        [&] { return make_backup(*db, std::filesystem::path(path), password); }));
+    return backup_info_json(info);
+}
+
+static CommandResult backup_auto(CommandContext& context)
+{
+    auto dir = TRY(context.optional_arg<std::string>("dir"));
+    auto stamp = TRY(context.arg<std::string>("stamp"));
+    auto keep = TRY(context.arg<std::uint32_t>("keep"));
+    auto every_hours = TRY(context.arg<double>("everyHours"));
+    auto db = TRY(context.state<db::Db>("db"));
+    auto folder = backup_dir(dir);
+    auto info = TRY(context.app().runtime().run_blocking(
+        [&] { return run_auto_backup(*db, folder, stamp, keep, every_hours); }));
+    return info ? backup_info_json(*info) : Json();
+}
+
+static CommandResult backup_auto_state(CommandContext& context)
+{
+    auto dir = TRY(context.optional_arg<std::string>("dir"));
+    return auto_backup_state(backup_dir(dir));
+}
+
+static CommandResult backup_inspect(CommandContext& context)
+{
+    auto path = TRY(context.arg<std::string>("path"));
+    auto lang = TRY(current_language(context));
+    auto info = TRY(inspect_backup(std::filesystem::path(path), lang));
+    return backup_info_json(info);
+}
+
+static CommandResult backup_restore(CommandContext& context)
+{
+    auto path = TRY(context.arg<std::string>("path"));
+    auto password = TRY(context.optional_arg<std::string>("password"));
+    auto stamp = TRY(context.arg<std::string>("stamp"));
+    auto dir = TRY(context.optional_arg<std::string>("dir"));
+    auto db = TRY(context.state<db::Db>("db"));
+    auto lang = TRY(current_language(context));
+    auto safety = backup_dir(dir) / (std::string(safety_backup_prefix) + sanitize_stamp(stamp) + ".zip");
+    TRY(context.app().runtime().run_blocking(
+        [&] { return restore_backup(*db, std::filesystem::path(path), password, safety, lang); }));
+    // The live connection now holds an empty database: the program starts anew on the restored file.
+    context.app().shell().restart();
+    return Json();
+}
+
+void register_backup_commands(dispatch::CommandTable& table)
+{
+    table.add("backup_create", dispatch::RunMode::Task, backup_create);
+    table.add("backup_auto", dispatch::RunMode::Task, backup_auto);
+    table.add("backup_auto_state", dispatch::RunMode::Task, backup_auto_state);
+    table.add("backup_inspect", dispatch::RunMode::Task, backup_inspect);
+    table.add("backup_restore", dispatch::RunMode::Task, backup_restore);
+}
+
+} // namespace lk::backup

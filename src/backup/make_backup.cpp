@@ -1,0 +1,99 @@
+#include "backup/make_backup.h"
+
+#include "app/version.h"
+#include "backup/backup_archive.h"
+#include "backup/temp_copy.h"
+#include "backup/vault_cipher.h"
+#include "db/kv.h"
+#include "db/migrations.h"
+#include "support/clock.h"
+#include "support/json.h"
+
+namespace lk::backup {
+
+static Result<std::int64_t> count(db::Connection& connection, const char* sql)
+{
+    auto statement = TRY(db::Statement::prepare(connection, sql));
+    TRY(statement.step());
+    return statement.int64(0);
+}
+
+Result<Counts> backup_counts(db::Connection& connection)
+{
+    Counts counts;
+    counts.collections = TRY(count(connection, "SELECT count(*) FROM collections"));
+    counts.requests = TRY(count(connection, "SELECT count(*) FROM items WHERE kind = 'request'"));
+    counts.environments = TRY(count(connection, "SELECT count(*) FROM environments WHERE is_global = 0"));
+    counts.history = TRY(count(connection, "SELECT count(*) FROM history"));
+    counts.cookies = TRY(count(connection, "SELECT count(*) FROM cookies"));
+    return counts;
+}
+
+bool vault_has_secrets(std::string_view text)
+{
+    auto parsed = parse_json(text);
+    return parsed.ok() && parsed.value().is_object() && !parsed.value().empty();
+}
+
+namespace {
+
+struct CleanedCopy {
+    std::optional<std::string> vault;
+    std::int64_t schema = 0;
+    Counts counts;
+};
+
+// The copy loses the vault row and every free page that held it.
+Result<CleanedCopy> clean_copy(const std::filesystem::path& path)
+{
+    auto connection = TRY(db::Connection::open(path.string()));
+    TRY(connection.exec("PRAGMA journal_mode='DELETE'"));
+    TRY(connection.exec("PRAGMA secure_delete='ON'"));
+    CleanedCopy cleaned;
+    cleaned.vault = TRY(db::read_kv(connection, "vault"));
+    {
+        auto remove = TRY(db::Statement::prepare(connection, "DELETE FROM kv WHERE key = ?1"));
+        remove.bind(1, "vault");
+        TRY(remove.run());
+    }
+    TRY(connection.exec("VACUUM"));
+    cleaned.schema = TRY(db::read_schema_version(connection));
+    cleaned.counts = TRY(backup_counts(connection));
+    return cleaned;
+}
+
+} // namespace
+
+Result<BackupInfo> make_backup(db::Db& db, const std::filesystem::path& target,
+    const std::optional<std::string>& password)
+{
+    auto copy = TRY(TempCopy::create());
+    {
+        auto guard = TRY(db.lock());
+        auto vacuum = TRY(db::Statement::prepare(guard.connection(), "VACUUM INTO ?1"));
+        vacuum.bind(1, copy.path().string());
+        TRY(vacuum.run());
+    }
+    auto cleaned = TRY(clean_copy(copy.path()));
+
+    std::optional<Sealed> sealed;
+    if (password && !password->empty() && cleaned.vault && vault_has_secrets(*cleaned.vault))
+        sealed = TRY(seal_vault(*cleaned.vault, *password));
+
+    Manifest manifest;
+    manifest.app = "Larkspire";
+    manifest.version = app::app_version;
+    manifest.schema = cleaned.schema;
+    manifest.created_at = now_unix_ms();
+    manifest.vault = sealed.has_value();
+    manifest.counts = cleaned.counts;
+    TRY(write_backup_archive(target, copy.path(), manifest, sealed));
+
+    std::error_code error;
+    auto size = std::filesystem::file_size(target, error);
+    if (error)
+        return AppError::from_errno(error.value());
+    return BackupInfo {path_text(target), size, std::move(manifest)};
+}
+
+} // namespace lk::backup

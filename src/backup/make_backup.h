@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "backup/backup_records.h"
+#include "db/database.h"
+#include "support/result.h"
+
+namespace lk::backup {
+
+// Writes an archive of the whole database to the target. The live connection
+// is locked only while SQLite copies it; the copy is cleaned of the vault,
+// counted, and removed at the end. The vault is sealed only with a non-empty
+// password and a vault that holds secrets.
+Result<BackupInfo> make_backup(db::Db& db, const std::filesystem::path& target,
+    const std::optional<std::string>& password);
+
+Result<Counts> backup_counts(db::Connection& connection);
+// True for a JSON object with at least one member.
+bool vault_has_secrets(std::string_view text);
+
+} // namespace lk::backup
