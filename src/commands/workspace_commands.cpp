@@ -1,5 +1,6 @@
 #include "commands/workspace_commands.h"
 
+#include "commands/history_commands.h"
 #include "commands/run_commands.h"
 #include "commands/schedule_commands.h"
 
@@ -9,6 +10,7 @@ void register_workspace_commands(dispatch::CommandTable& table)
 {
     register_schedule_commands(table);
     register_run_commands(table);
+    register_history_commands(table);
 }
 
 } // namespace lk::commands

@@ -1,0 +1,89 @@
+#include "db/history_queries.h"
+
+#include <cmath>
+
+namespace lk::db {
+
+namespace {
+
+constexpr const char* kEntryColumns = "id, created_at, item_id, name, method, url, status, duration_ms, size, error";
+
+Json optional_json(const std::optional<std::string>& text) { return text ? Json(*text) : Json(); }
+Json optional_json(const std::optional<std::int64_t>& number) { return number ? Json(*number) : Json(); }
+
+Result<HistoryEntry> read_entry(const Statement& row)
+{
+    HistoryEntry entry;
+    entry.id = row.int64(0);
+    entry.created_at = row.int64(1);
+    entry.item_id = row.optional_text(2);
+    entry.name = row.optional_text(3);
+    entry.method = row.text(4);
+    entry.url = row.text(5);
+    entry.status = row.optional_int64(6);
+    if (!row.is_null(7))
+        entry.duration_ms = row.real(7);
+    entry.size = row.optional_int64(8);
+    entry.error = row.optional_text(9);
+    return entry;
+}
+
+} // namespace
+
+Result<std::vector<HistoryEntry>> load_history_page(
+    Connection& connection, std::int64_t limit, std::optional<std::int64_t> before)
+{
+    auto statement = TRY(Statement::prepare(connection, std::string("SELECT ") + kEntryColumns +
+        " FROM history WHERE (?1 IS NULL OR id < ?1) ORDER BY id DESC LIMIT ?2"));
+    if (before)
+        statement.bind(1, *before);
+    else
+        statement.bind_null(1);
+    statement.bind(2, limit);
+    std::vector<HistoryEntry> entries;
+    while (TRY(statement.step()))
+        entries.push_back(TRY(read_entry(statement)));
+    return entries;
+}
+
+Result<HistoryRecord> load_history_record(Connection& connection, std::int64_t id)
+{
+    auto statement = TRY(Statement::prepare(connection, std::string("SELECT ") + kEntryColumns +
+        ", request, response, body IS NOT NULL FROM history WHERE id = ?1"));
+    statement.bind(1, id);
+    if (!TRY(statement.step()))
+        return AppError::not_found("history entry " + std::to_string(id));
+    HistoryRecord record;
+    record.entry = TRY(read_entry(statement));
+    record.request = statement.text(10);
+    record.response = statement.optional_text(11);
+    record.has_body = statement.int64(12) != 0;
+    return record;
+}
+
+VoidResult delete_history_entry(Connection& connection, std::int64_t id)
+{
+    auto statement = TRY(Statement::prepare(connection, "DELETE FROM history WHERE id = ?1"));
+    statement.bind(1, id);
+    return statement.run();
+}
+
+VoidResult clear_history(Connection& connection) { return connection.exec("DELETE FROM history"); }
+
+Json history_entry_json(const HistoryEntry& entry)
+{
+    Json out = Json::object();
+    out["id"] = entry.id;
+    out["createdAt"] = entry.created_at;
+    out["itemId"] = optional_json(entry.item_id);
+    out["name"] = optional_json(entry.name);
+    out["method"] = entry.method;
+    out["url"] = entry.url;
+    out["status"] = optional_json(entry.status);
+    out["durationMs"] = entry.duration_ms && std::isfinite(*entry.duration_ms) ? Json(*entry.duration_ms) : Json();
+    out["size"] = optional_json(entry.size);
+    out["error"] = optional_json(entry.error);
+    return out;
+}
+
+} // namespace lk::db
