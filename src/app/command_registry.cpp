@@ -3,6 +3,7 @@
 #include "app/app_commands.h"
 #include "backup/backup_commands.h"
 #include "commands/kv_commands.h"
+#include "http/http_commands.h"
 #include "notify/notify_commands.h"
 #include "updater/update_commands.h"
 #include "visualize/visualize_commands.h"
@@ -15,6 +16,7 @@ dispatch::CommandTable build_command_table()
     dispatch::CommandTable table;
     register_app_commands(table);
     commands::register_kv_commands(table);
+    http::register_http_commands(table);
     updater::register_update_commands(table);
     visualize::register_visualize_commands(table);
     notify::register_notify_commands(table);

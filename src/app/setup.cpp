@@ -4,7 +4,9 @@
 #include "app/startup_settings.h"
 #include "db/database.h"
 #include "db/kv.h"
+#include "http/http_state.h"
 #include "i18n/language.h"
+#include "network/network_settings.h"
 #include "notify/notifications.h"
 #include "postman_api/import_cancel.h"
 #include "updater/updates.h"
@@ -50,9 +52,11 @@ VoidResult setup_app(dispatch::App& app)
     // CloudSession, CloudRuntime.
     states.manage(std::make_shared<Language>(lang));
     states.manage(db);
+    states.manage(std::make_shared<http::HttpState>());
     states.manage(std::make_shared<updater::Updates>(updater::default_updater_config(*dir / "updates")));
     states.manage(std::make_shared<postman_api::ImportCancel>());
     states.manage(std::make_shared<visualize::Pages>());
+    states.manage(std::make_shared<network::NetworkState>());
     // Our own platform layers, after the listed states.
     states.manage(std::make_shared<notify::Notifications>(application_identifier));
     return {};

@@ -1,0 +1,146 @@
+#include "http/body_kind.h"
+
+#include <cstdint>
+
+#include "http/text.h"
+
+namespace lk::http {
+
+std::string body_kind(std::string_view content_type, std::string_view bytes)
+{
+    if (bytes.empty())
+        return "empty";
+    std::string media = ascii_lower(trim_ws(content_type.substr(0, content_type.find(';'))));
+    auto has = [&](std::string_view part) { return media.find(part) != std::string::npos; };
+    if (has("json"))
+        return "json";
+    if (media == "image/svg+xml")
+        return "xml";
+    if (media.starts_with("image/"))
+        return "image";
+    if (has("html"))
+        return "html";
+    if (has("xml"))
+        return "xml";
+    if (media.starts_with("text/"))
+        return "text";
+    if (has("javascript") || has("x-www-form-urlencoded") || has("csv"))
+        return "text";
+
+    std::string_view head = bytes.substr(0, 4096);
+    bool valid = is_valid_utf8(head) || (head.size() > 4 && is_valid_utf8(head.substr(0, head.size() - 4)));
+    // A cut character at the end is allowed only when the rest is valid.
+    if (!valid || head.find('\0') != std::string_view::npos)
+        return "binary";
+    std::size_t i = 0;
+    while (i < head.size() && (head[i] == '\t' || head[i] == '\n' || head[i] == '\f' || head[i] == '\r' || head[i] == ' '))
+        ++i;
+    if (i == head.size())
+        return "text";
+    if (head[i] == '<') {
+        std::string start = ascii_lower(lossy_utf8(bytes.substr(0, 256)));
+        if (start.find("<html") != std::string::npos || start.find("<!doctype html") != std::string::npos)
+            return "html";
+        return "xml";
+    }
+    if (head[i] == '{' || head[i] == '[')
+        return "json";
+    return "text";
+}
+
+std::optional<std::string> content_type_charset(std::string_view content_type)
+{
+    auto semicolon = content_type.find(';');
+    if (semicolon == std::string_view::npos)
+        return std::nullopt;
+    std::string_view rest = content_type.substr(semicolon + 1);
+    while (true) {
+        auto next = rest.find(';');
+        std::string_view piece = rest.substr(0, next);
+        auto equals = piece.find('=');
+        if (equals != std::string_view::npos && iequals_ascii(trim_ws(piece.substr(0, equals)), "charset")) {
+            std::string_view value = trim_ws(piece.substr(equals + 1));
+            while (!value.empty() && value.front() == '"')
+                value.remove_prefix(1);
+            while (!value.empty() && value.back() == '"')
+                value.remove_suffix(1);
+            return ascii_lower(value);
+        }
+        if (next == std::string_view::npos)
+            return std::nullopt;
+        rest.remove_prefix(next + 1);
+    }
+}
+
+std::string reason_phrase(std::uint32_t status)
+{
+    switch (status) {
+    case 100: return "Continue";
+    case 101: return "Switching Protocols";
+    case 200: return "OK";
+    case 201: return "Created";
+    case 202: return "Accepted";
+    case 203: return "Non-Authoritative Information";
+    case 204: return "No Content";
+    case 205: return "Reset Content";
+    case 206: return "Partial Content";
+    case 207: return "Multi-Status";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 303: return "See Other";
+    case 304: return "Not Modified";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 402: return "Payment Required";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 406: return "Not Acceptable";
+    case 408: return "Request Timeout";
+    case 409: return "Conflict";
+    case 410: return "Gone";
+    case 411: return "Length Required";
+    case 412: return "Precondition Failed";
+    case 413: return "Content Too Large";
+    case 414: return "URI Too Long";
+    case 415: return "Unsupported Media Type";
+    case 416: return "Range Not Satisfiable";
+    case 418: return "I'm a teapot";
+    case 422: return "Unprocessable Content";
+    case 423: return "Locked";
+    case 425: return "Too Early";
+    case 426: return "Upgrade Required";
+    case 428: return "Precondition Required";
+    case 429: return "Too Many Requests";
+    case 431: return "Request Header Fields Too Large";
+    case 451: return "Unavailable For Legal Reasons";
+    case 500: return "Internal Server Error";
+    case 501: return "Not Implemented";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    case 504: return "Gateway Timeout";
+    case 505: return "HTTP Version Not Supported";
+    default: return "";
+    }
+}
+
+std::vector<std::pair<std::string, std::string>> forwardable_headers(
+    const std::vector<std::pair<std::string, std::string>>& headers)
+{
+    static constexpr std::string_view dropped[] = {"upgrade", "connection", "keep-alive", "set-cookie",
+        "content-length", "content-encoding", "transfer-encoding", "date"};
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& header : headers) {
+        std::string name = ascii_lower(trim_ws(header.first));
+        bool drop = name.empty() || name.starts_with("access-control-");
+        for (auto d : dropped)
+            drop = drop || name == d;
+        if (!drop)
+            out.push_back(header);
+    }
+    return out;
+}
+
+} // namespace lk::http

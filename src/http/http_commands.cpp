@@ -1,0 +1,122 @@
+#include "http/http_commands.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "db/database.h"
+#include "dispatch/app.h"
+#include "http/http_state.h"
+#include "http/proxy_resolution.h"
+#include "http/reindent_json.h"
+#include "http/response_body.h"
+#include "http/send_request.h"
+#include "http/unique_fd.h"
+#include "network/network_settings.h"
+
+namespace lk::http {
+
+using dispatch::CommandContext;
+using dispatch::CommandFailure;
+using dispatch::CommandResult;
+
+namespace {
+
+CommandResult send_request(CommandContext& context)
+{
+    auto request = TRY(context.arg<HttpRequest>("request"));
+    auto history = TRY(context.optional_arg<HistoryInput>("history"));
+    auto events = TRY(context.channel("onEvents"));
+    auto outcome = run_send_request(context.app(), std::move(request), std::move(history), std::move(events));
+    if (outcome.is_error())
+        return CommandFailure::object(send_error_json(outcome.error()));
+    return response_meta_json(outcome.value());
+}
+
+CommandResult cancel_request(CommandContext& context)
+{
+    auto exec_id = TRY(context.arg<std::string>("execId"));
+    auto http = TRY(context.state<HttpState>("http"));
+    return Json(http->cancel_send(exec_id));
+}
+
+Result<SharedBytes, CommandFailure> lookup_body(CommandContext& context, const std::string& exec_id,
+    std::optional<std::int64_t> history_id)
+{
+    auto http = context.app().states().find<HttpState>();
+    auto db = context.app().states().find<db::Db>();
+    auto body = find_response_body(http.get(), db.get(), exec_id, history_id);
+    if (body.is_error())
+        return CommandFailure(body.error());
+    return body.release_value();
+}
+
+CommandResult response_body(CommandContext& context)
+{
+    auto exec_id = TRY(context.arg<std::string>("execId"));
+    auto history_id = TRY(context.optional_arg<std::int64_t>("historyId"));
+    auto pretty = TRY(context.arg<bool>("pretty"));
+    SharedBytes body = TRY(lookup_body(context, exec_id, history_id));
+    if (!pretty)
+        return dispatch::Bytes(body->begin(), body->end());
+    try {
+        std::string indented = context.app().runtime().run_blocking([body] { return reindent_json(*body); });
+        return dispatch::Bytes(indented.begin(), indented.end());
+    } catch (const std::exception& error) {
+        return CommandFailure::text(std::string("Background task failed: ") + error.what());
+    }
+}
+
+CommandResult save_response_body(CommandContext& context)
+{
+    auto exec_id = TRY(context.arg<std::string>("execId"));
+    auto history_id = TRY(context.optional_arg<std::int64_t>("historyId"));
+    auto path = TRY(context.arg<std::string>("path"));
+    SharedBytes body = TRY(lookup_body(context, exec_id, history_id));
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (!fd.valid())
+        return CommandFailure(AppError::from_errno(errno));
+    const char* data = body->data();
+    std::size_t left = body->size();
+    while (left > 0) {
+        ssize_t n = ::write(fd.get(), data, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return CommandFailure(AppError::from_errno(errno));
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (::close(fd.get()) != 0) {
+        int error_number = errno;
+        (void)fd.release();
+        return CommandFailure(AppError::from_errno(error_number));
+    }
+    (void)fd.release();
+    return Json();
+}
+
+CommandResult set_network(CommandContext& context)
+{
+    auto network = TRY(context.arg<network::Network>("network"));
+    auto state = TRY(context.state<network::NetworkState>("state"));
+    state->replace(std::move(network));
+    return Json();
+}
+
+CommandResult system_proxy(CommandContext&) { return system_proxy_json(system_proxy_config()); }
+
+} // namespace
+
+void register_http_commands(dispatch::CommandTable& table)
+{
+    table.add("send_request", dispatch::RunMode::Task, send_request);
+    table.add("cancel_request", dispatch::RunMode::Quick, cancel_request);
+    table.add("response_body", dispatch::RunMode::Task, response_body);
+    table.add("save_response_body", dispatch::RunMode::Task, save_response_body);
+    table.add("set_network", dispatch::RunMode::Quick, set_network);
+    table.add("system_proxy", dispatch::RunMode::Task, system_proxy);
+}
+
+} // namespace lk::http

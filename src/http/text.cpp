@@ -1,0 +1,163 @@
+#include "http/text.h"
+
+namespace lk::http {
+
+namespace {
+
+// The length of the valid UTF-8 sequence at `i`, or 0.
+std::size_t utf8_sequence(std::string_view s, std::size_t i, char32_t* code = nullptr)
+{
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = byte(i);
+    if (c < 0x80) {
+        if (code)
+            *code = c;
+        return 1;
+    }
+    std::size_t length;
+    char32_t value;
+    char32_t min;
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+        value = c & 0x1F;
+        min = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        value = c & 0x0F;
+        min = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        value = c & 0x07;
+        min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + length > s.size())
+        return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        unsigned char next = byte(i + k);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        value = (value << 6) | (next & 0x3F);
+    }
+    if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return 0;
+    if (code)
+        *code = value;
+    return length;
+}
+
+bool is_white_space(char32_t c)
+{
+    return (c >= 9 && c <= 13) || c == 32 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+        c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+} // namespace
+
+std::string_view trim_ws_end(std::string_view text)
+{
+    // Walk back over whole characters.
+    while (!text.empty()) {
+        std::size_t start = text.size() - 1;
+        while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 && text.size() - start < 4)
+            --start;
+        char32_t code = 0;
+        if (utf8_sequence(text, start, &code) != text.size() - start || !is_white_space(code))
+            break;
+        text.remove_suffix(text.size() - start);
+    }
+    return text;
+}
+
+std::string_view trim_ws(std::string_view text)
+{
+    while (!text.empty()) {
+        char32_t code = 0;
+        std::size_t length = utf8_sequence(text, 0, &code);
+        if (length == 0 || !is_white_space(code))
+            break;
+        text.remove_prefix(length);
+    }
+    return trim_ws_end(text);
+}
+
+std::string lossy_utf8(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        std::size_t length = utf8_sequence(bytes, i);
+        if (length) {
+            out.append(bytes.substr(i, length));
+            i += length;
+            continue;
+        }
+        // One replacement per maximal invalid prefix of a sequence.
+        unsigned char c = static_cast<unsigned char>(bytes[i]);
+        std::size_t skip = 1;
+        std::size_t expected = (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3 : (c >= 0xF0 && c <= 0xF4) ? 4 : 1;
+        while (skip < expected && i + skip < bytes.size() &&
+            (static_cast<unsigned char>(bytes[i + skip]) & 0xC0) == 0x80)
+            ++skip;
+        out += "\xEF\xBF\xBD";
+        i += skip;
+    }
+    return out;
+}
+
+bool is_valid_utf8(std::string_view bytes)
+{
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        std::size_t length = utf8_sequence(bytes, i);
+        if (!length)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string ascii_lower(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+std::string ascii_upper(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return out;
+}
+
+bool iequals_ascii(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+bool starts_with_ascii_ci(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && iequals_ascii(text.substr(0, prefix.size()), prefix);
+}
+
+} // namespace lk::http

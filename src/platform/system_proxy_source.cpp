@@ -1,0 +1,140 @@
+#include "platform/system_proxy_source.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include <gio/gio.h>
+
+namespace lk::platform {
+
+namespace {
+
+struct ObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+using Settings = std::unique_ptr<GSettings, ObjectUnref>;
+
+std::optional<std::string> non_empty(const char* value)
+{
+    if (!value || !*value)
+        return std::nullopt;
+    return std::string(value);
+}
+
+std::optional<std::string> env(const char* lower, const char* upper)
+{
+    if (auto value = non_empty(std::getenv(lower)))
+        return value;
+    return upper ? non_empty(std::getenv(upper)) : std::nullopt;
+}
+
+std::vector<std::string> split_list(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::string piece;
+    for (char c : text) {
+        if (c == ',' || c == ' ' || c == '\t' || c == '\n' || c == ';') {
+            if (!piece.empty())
+                out.push_back(piece);
+            piece.clear();
+        } else {
+            piece += c;
+        }
+    }
+    if (!piece.empty())
+        out.push_back(piece);
+    return out;
+}
+
+bool has_gnome_proxy_schema()
+{
+    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+    if (!source)
+        return false;
+    GSettingsSchema* schema = g_settings_schema_source_lookup(source, "org.gnome.system.proxy", TRUE);
+    if (!schema)
+        return false;
+    g_settings_schema_unref(schema);
+    return true;
+}
+
+std::string settings_text(GSettings* settings, const char* key)
+{
+    gchar* value = g_settings_get_string(settings, key);
+    std::string out = value ? value : "";
+    g_free(value);
+    return out;
+}
+
+// "host:port" of one protocol's child settings; none without a host.
+std::optional<std::string> host_port(GSettings* proxy, const char* child_name)
+{
+    Settings child(g_settings_get_child(proxy, child_name));
+    if (!child)
+        return std::nullopt;
+    std::string host = settings_text(child.get(), "host");
+    if (host.empty())
+        return std::nullopt;
+    int port = g_settings_get_int(child.get(), "port");
+    if (port <= 0)
+        return std::nullopt;
+    return host + ":" + std::to_string(port);
+}
+
+std::optional<SystemProxySource> read_gnome()
+{
+    if (!has_gnome_proxy_schema())
+        return std::nullopt;
+    Settings proxy(g_settings_new("org.gnome.system.proxy"));
+    std::string mode = settings_text(proxy.get(), "mode");
+    if (mode != "manual" && mode != "auto")
+        return std::nullopt;
+    SystemProxySource out;
+    gchar** ignore = g_settings_get_strv(proxy.get(), "ignore-hosts");
+    for (gchar** entry = ignore; entry && *entry; ++entry)
+        out.bypass.emplace_back(*entry);
+    g_strfreev(ignore);
+    if (mode == "auto") {
+        out.pac_url = non_empty(settings_text(proxy.get(), "autoconfig-url").c_str());
+        out.auto_discovery = !out.pac_url;
+        return out;
+    }
+    out.http = host_port(proxy.get(), "http");
+    out.https = host_port(proxy.get(), "https");
+    if (!out.https && g_settings_get_boolean(proxy.get(), "use-same-proxy"))
+        out.https = out.http;
+    out.socks = host_port(proxy.get(), "socks");
+    return out;
+}
+
+SystemProxySource read_environment()
+{
+    SystemProxySource out;
+    // HTTP_PROXY in upper case is not taken: CGI programs receive it from a request header.
+    out.http = env("http_proxy", nullptr);
+    out.https = env("https_proxy", "HTTPS_PROXY");
+    if (auto all = env("all_proxy", "ALL_PROXY")) {
+        if (all->starts_with("socks")) {
+            out.socks = all;
+        } else {
+            if (!out.http)
+                out.http = all;
+            if (!out.https)
+                out.https = all;
+        }
+    }
+    if (auto no_proxy = env("no_proxy", "NO_PROXY"))
+        out.bypass = split_list(*no_proxy);
+    return out;
+}
+
+} // namespace
+
+SystemProxySource read_system_proxy_source()
+{
+    if (auto gnome = read_gnome())
+        return *gnome;
+    return read_environment();
+}
+
+} // namespace lk::platform
