@@ -3,6 +3,8 @@
 #include "app/app_commands.h"
 #include "backup/backup_commands.h"
 #include "commands/kv_commands.h"
+#include "db_commands/duplicate_commands.h"
+#include "db_commands/example_commands.h"
 #include "http/http_commands.h"
 #include "notify/notify_commands.h"
 #include "updater/update_commands.h"
@@ -22,6 +24,8 @@ dispatch::CommandTable build_command_table()
     notify::register_notify_commands(table);
     commands::register_workspace_commands(table);
     backup::register_backup_commands(table);
+    db_commands::register_duplicate_commands(table);
+    db_commands::register_example_commands(table);
     return table;
 }
 

@@ -1,14 +1,128 @@
 #include "app/run_app.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <pthread.h>
+#include <thread>
+
+#include <gtk/gtk.h>
+
+#include "app/command_registry.h"
+#include "app/data_dir.h"
+#include "app/setup.h"
+#include "dispatch/app.h"
+#include "shell/gtk/automation_commands.h"
+#include "shell/gtk/gtk_shell.h"
 
 namespace lk::app {
 
-int run_app(int, char**)
+namespace {
+
+constexpr std::size_t context_stack_size = 8 * 1024 * 1024;
+constexpr const char* automation_flag = "--automation";
+
+struct ContextBuild {
+    std::optional<shell::gtk::ShellContext> context;
+};
+
+void* build_context(void* data)
 {
-    // FIXME: the desktop window arrives with the GTK shell.
-    std::fputs("error while running Larkspire: the desktop window is not part of this build yet\n", stderr);
-    return 1;
+    auto* build = static_cast<ContextBuild*>(data);
+    try {
+        build->context.emplace(shell::gtk::build_shell_context());
+    } catch (const std::exception&) {
+        build->context.reset();
+    }
+    return nullptr;
+}
+
+// The shell's context is built on a thread of its own with an 8 MiB stack,
+// joined at once.
+shell::gtk::ShellContext build_context_on_large_stack()
+{
+    ContextBuild build;
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, context_stack_size);
+    pthread_t thread;
+    int started = pthread_create(&thread, &attributes, build_context, &build);
+    pthread_attr_destroy(&attributes);
+    if (started != 0) {
+        std::fputs("unable to create thread with 8MiB stack\n", stderr);
+        std::exit(101);
+    }
+    pthread_join(thread, nullptr);
+    if (!build.context) {
+        std::fputs("failed to create the generated context\n", stderr);
+        std::exit(101);
+    }
+    return std::move(*build.context);
+}
+
+bool has_flag(int argc, char** argv, const char* flag)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], flag) == 0)
+            return true;
+    }
+    return false;
+}
+
+[[noreturn]] void fail_to_run(const std::string& error)
+{
+    std::fprintf(stderr, "error while running Larkspire: %s\n", error.c_str());
+    std::exit(1);
+}
+
+} // namespace
+
+int run_app(int argc, char** argv)
+{
+    bool automation = has_flag(argc, argv, automation_flag);
+    shell::gtk::ShellContext context = build_context_on_large_stack();
+
+    if (!gtk_init_check(&argc, &argv))
+        fail_to_run("cannot open the display");
+
+    auto workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 8);
+    dispatch::Runtime runtime(workers, 8);
+
+    shell::gtk::GtkShell::Options options {
+        .automation = automation,
+        .state_folder = data_dir(),
+        .command_line = std::vector<std::string>(argv, argv + argc),
+    };
+    auto created = shell::gtk::GtkShell::create(context, options);
+    if (created.is_error())
+        fail_to_run(created.error().display());
+    auto shell = created.release_value();
+
+    dispatch::CommandTable commands = build_command_table();
+    if (automation)
+        shell::gtk::register_automation_commands(commands, *shell);
+    dispatch::App app(*shell, runtime, std::move(commands));
+    shell->attach(app);
+
+    // The start-up hook runs once the loop is ready; the page loads, and so may
+    // call, only after it has returned.
+    shell->post_to_main([&app, &shell] {
+        auto setup = setup_app(app);
+        if (setup.is_error()) {
+            std::fprintf(stderr, "%s\n", setup_failure_text(setup.error()).c_str());
+            std::exit(1);
+        }
+        shell->show();
+    });
+    shell->run();
+
+    // Detached background threads may still use the states: end the process
+    // here rather than destroy what they hold.
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 } // namespace lk::app

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "db/key_text.h"
+#include "documents/request_data.h"
 
 namespace lk::db {
 
@@ -117,6 +118,17 @@ EndpointParts split_endpoint(std::string_view method, std::string_view url, cons
     parts.names.erase(std::unique(parts.names.begin(), parts.names.end()), parts.names.end());
     return parts;
 }
+
+EndpointParts split_request_url(const documents::RequestData& data)
+{
+    std::vector<std::string> names;
+    for (const auto& row : data.params)
+        if (row.enabled && !row.key.empty())
+            names.push_back(row.key);
+    return split_endpoint(data.method, data.url, names);
+}
+
+std::string duplicate_key(const documents::RequestData& data) { return duplicate_key(split_request_url(data)); }
 
 std::string format_duplicate_key(std::string_view method, std::string_view origin,
     const std::vector<std::string>& segments, const std::vector<std::string>& names)

@@ -172,6 +172,7 @@ VoidResult Statement::reset()
 }
 
 int Statement::column_count() const { return sqlite3_column_count(m_handle); }
+int Statement::parameter_count() const { return sqlite3_bind_parameter_count(m_handle); }
 bool Statement::is_null(int column) const { return sqlite3_column_type(m_handle, column) == SQLITE_NULL; }
 std::int64_t Statement::int64(int column) const { return sqlite3_column_int64(m_handle, column); }
 double Statement::real(int column) const { return sqlite3_column_double(m_handle, column); }

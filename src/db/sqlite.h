@@ -73,6 +73,7 @@ public:
     VoidResult reset();
 
     int column_count() const;
+    int parameter_count() const;
     bool is_null(int column) const;
     std::int64_t int64(int column) const;
     double real(int column) const;

@@ -424,7 +424,9 @@ Result<Json, JsonError> JsonTextReader::read_object()
             return error_next("expected `:`");
         bump();
         Json value = TRY(read_value());
-        object.emplace(std::move(key), std::move(value));
+        // Repeated keys were refused above: append without the map's own linear search.
+        auto& members = static_cast<Json::object_t::Container&>(object.get_ref<Json::object_t&>());
+        members.emplace_back(std::move(key), std::move(value));
         // The loop's next turn wants "," or "}".
         auto after = peek();
         if (!after)

@@ -1,0 +1,258 @@
+#include "db/item_store.h"
+
+#include "documents/document_writer.h"
+#include "documents/stored_document.h"
+#include "support/clock.h"
+#include "support/uuid.h"
+
+namespace lk::db {
+
+// A folder's auth and scripts come from its document without reading the whole
+// of it. json_valid keeps one damaged folder text from failing the whole listing.
+const char* const item_columns = "id, collection_id, parent_id, kind, name, sort, method, url,\n"
+                                 "CASE WHEN kind = 'folder' AND json_valid(data) THEN json_extract(data, '$.auth') END,\n"
+                                 "CASE WHEN kind = 'folder' AND json_valid(data) THEN json_extract(data, '$.scripts') END";
+
+namespace {
+
+AppError unreadable_document(std::string_view what, std::string_view id, const JsonError& failure)
+{
+    return AppError::msg("The stored " + std::string(what) + " " + std::string(id) + " cannot be read (" +
+                         failure.display() + "); it was left unchanged so that nothing of it is lost");
+}
+
+// The stored document text of one row, or none when there is no such row.
+Result<std::optional<std::string>> stored_text(Connection& connection, const char* sql, std::string_view id)
+{
+    auto statement = TRY(Statement::prepare(connection, sql));
+    statement.bind(1, id);
+    if (!TRY(statement.step()))
+        return std::optional<std::string>();
+    return std::optional<std::string>(statement.text(0));
+}
+
+} // namespace
+
+ItemRow item_row_from_row(const Statement& row)
+{
+    ItemRow item {
+        .id = row.text(0),
+        .collection_id = row.text(1),
+        .parent_id = row.optional_text(2),
+        .kind = row.text(3),
+        .name = row.text(4),
+        .sort = row.int64(5),
+        .method = row.optional_text(6),
+        .url = row.optional_text(7),
+    };
+    if (auto auth = row.optional_text(8))
+        item.auth = documents::load_auth(*auth).value;
+    if (auto scripts = row.optional_text(9))
+        item.scripts = documents::load_scripts(*scripts).value;
+    return item;
+}
+
+void write_item_row(const ItemRow& row, std::string& out)
+{
+    documents::ObjectWriter object(out);
+    object.text("id", row.id);
+    object.text("collectionId", row.collection_id);
+    object.optional_text("parentId", row.parent_id);
+    object.text("kind", row.kind);
+    object.text("name", row.name);
+    object.key("sort") += std::to_string(row.sort);
+    object.optional_text("method", row.method);
+    object.optional_text("url", row.url);
+    if (row.auth)
+        documents::serialize_auth(*row.auth, object.key("auth"));
+    else
+        object.key("auth") += "null";
+    if (row.scripts)
+        documents::serialize_scripts(*row.scripts, object.key("scripts"));
+    else
+        object.key("scripts") += "null";
+}
+
+Json item_row_json(const ItemRow& row)
+{
+    std::string text;
+    write_item_row(row, text);
+    // NOTE: our own writer's output always reads back.
+    return parse_json(text).release_value();
+}
+
+Result<CollectionRow> load_collection(Connection& connection, std::string_view id)
+{
+    auto statement = TRY(Statement::prepare(connection, "SELECT id, name, sort, data FROM collections WHERE id = ?1"));
+    statement.bind(1, id);
+    if (!TRY(statement.step()))
+        return AppError::not_found("collection " + std::string(id));
+    return collection_from_row(statement);
+}
+
+Result<CollectionRow> update_collection(Connection& connection, std::string_view id, std::string_view name,
+    const documents::CollectionData& data)
+{
+    auto stored = TRY(stored_text(connection, "SELECT data FROM collections WHERE id = ?1", id));
+    if (!stored)
+        return AppError::not_found("collection " + std::string(id));
+    if (auto read = documents::read_collection_document(*stored); read.is_error())
+        return unreadable_document("collection", id, read.error());
+
+    auto statement = TRY(Statement::prepare(connection,
+        "UPDATE collections SET name = ?2, data = ?3, updated_at = ?4 WHERE id = ?1"));
+    statement.bind(1, id).bind(2, name).bind(3, documents::serialize_collection_data(data)).bind(4, now_unix_ms());
+    TRY(statement.run());
+    if (connection.changes() == 0)
+        return AppError::not_found("collection " + std::string(id));
+    return load_collection(connection, id);
+}
+
+Result<ItemRow> load_item(Connection& connection, std::string_view id)
+{
+    auto statement = TRY(Statement::prepare(connection,
+        std::string("SELECT ") + item_columns + " FROM items WHERE id = ?1"));
+    statement.bind(1, id);
+    if (!TRY(statement.step()))
+        return AppError::not_found("item " + std::string(id));
+    return item_row_from_row(statement);
+}
+
+Result<std::vector<std::pair<std::string, std::string>>> child_items(Connection& connection,
+    std::string_view collection_id, const std::optional<std::string>& parent_id)
+{
+    auto statement = TRY(Statement::prepare(connection,
+        "SELECT id, kind FROM items WHERE collection_id = ?1 AND parent_id IS ?2 ORDER BY sort, created_at"));
+    statement.bind(1, collection_id).bind(2, parent_id);
+    std::vector<std::pair<std::string, std::string>> children;
+    while (TRY(statement.step()))
+        children.emplace_back(statement.text(0), statement.text(1));
+    return children;
+}
+
+Result<ItemRow> update_folder_row(Connection& connection, std::string_view id, std::string_view name,
+    const documents::FolderData& data)
+{
+    auto stored = TRY(stored_text(connection, "SELECT data FROM items WHERE id = ?1 AND kind = 'folder'", id));
+    if (!stored)
+        return AppError::not_found("folder " + std::string(id));
+    if (auto read = documents::load_folder_data(*stored); !read.readable())
+        return unreadable_document("folder", id, *read.failure);
+
+    auto statement = TRY(Statement::prepare(connection,
+        "UPDATE items SET name = ?2, data = ?3, updated_at = ?4 WHERE id = ?1 AND kind = 'folder'"));
+    statement.bind(1, id).bind(2, name).bind(3, documents::serialize_folder_data(data)).bind(4, now_unix_ms());
+    TRY(statement.run());
+    if (connection.changes() == 0)
+        return AppError::not_found("folder " + std::string(id));
+    return load_item(connection, id);
+}
+
+Result<ItemRow> update_request_row(Connection& connection, std::string_view id, std::string_view name,
+    const documents::RequestData& data)
+{
+    auto stored = TRY(stored_text(connection, "SELECT data FROM items WHERE id = ?1 AND kind = 'request'", id));
+    if (!stored)
+        return AppError::not_found("request " + std::string(id));
+    if (auto read = documents::load_request_data(*stored); !read.readable())
+        return unreadable_document("request", id, *read.failure);
+
+    auto statement = TRY(Statement::prepare(connection,
+        "UPDATE items SET name = ?2, method = ?3, url = ?4, data = ?5, updated_at = ?6 "
+        "WHERE id = ?1 AND kind = 'request'"));
+    statement.bind(1, id).bind(2, name).bind(3, data.method).bind(4, data.url);
+    statement.bind(5, documents::serialize_request_data(data)).bind(6, now_unix_ms());
+    TRY(statement.run());
+    if (connection.changes() == 0)
+        return AppError::not_found("request " + std::string(id));
+    return load_item(connection, id);
+}
+
+Result<std::string> insert_item(Connection& connection, const NewItem& item)
+{
+    std::string id = new_uuid_v4();
+    auto now = now_unix_ms();
+    std::int64_t sort = item.sort ? *item.sort : TRY(next_item_sort(connection, item.collection_id, item.parent_id));
+    auto statement = TRY(Statement::prepare(connection,
+        "INSERT INTO items (id, collection_id, parent_id, kind, name, sort, method, url, data, postman_raw, "
+        "created_at, updated_at)\n"
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?11)"));
+    statement.bind(1, id).bind(2, item.collection_id).bind(3, item.parent_id).bind(4, item.kind).bind(5, item.name);
+    statement.bind(6, sort).bind(7, item.method).bind(8, item.url).bind(9, item.data).bind(10, item.postman_raw);
+    statement.bind(11, now);
+    TRY(statement.run());
+    return id;
+}
+
+Result<std::int64_t> next_item_sort(Connection& connection, std::string_view collection_id,
+    const std::optional<std::string>& parent_id)
+{
+    auto statement = TRY(Statement::prepare(connection,
+        "SELECT COALESCE(MAX(sort), -1) + 1 FROM items WHERE collection_id = ?1 AND parent_id IS ?2"));
+    statement.bind(1, collection_id).bind(2, parent_id);
+    TRY(statement.step());
+    return statement.int64(0);
+}
+
+Result<RequestRow> load_request_row(Connection& connection, std::string_view id)
+{
+    auto statement = TRY(Statement::prepare(connection,
+        "SELECT id, collection_id, parent_id, name, data,\n"
+        "CASE WHEN json_valid(postman_raw) THEN COALESCE(json_array_length(postman_raw, '$.response'), 0) ELSE 0 END\n"
+        "+ (SELECT count(*) FROM examples WHERE item_id = items.id)\n"
+        "FROM items WHERE id = ?1 AND kind = 'request'"));
+    statement.bind(1, id);
+    if (!TRY(statement.step()))
+        return AppError::not_found("request " + std::string(id));
+    auto document = documents::load_request_data(statement.text(4));
+    RequestRow row {
+        .id = statement.text(0),
+        .collection_id = statement.text(1),
+        .parent_id = statement.optional_text(2),
+        .name = statement.text(3),
+        .data = std::move(document.value),
+        .data_readable = document.readable(),
+    };
+    row.data.examples = static_cast<std::uint32_t>(statement.int64(5));
+    return row;
+}
+
+Result<FolderRow> load_folder(Connection& connection, std::string_view id)
+{
+    auto statement = TRY(Statement::prepare(connection,
+        "SELECT id, collection_id, parent_id, name, data FROM items WHERE id = ?1 AND kind = 'folder'"));
+    statement.bind(1, id);
+    if (!TRY(statement.step()))
+        return AppError::not_found("folder " + std::string(id));
+    auto document = documents::load_folder_data(statement.text(4));
+    return FolderRow {
+        .id = statement.text(0),
+        .collection_id = statement.text(1),
+        .parent_id = statement.optional_text(2),
+        .name = statement.text(3),
+        .data = std::move(document.value),
+        .data_readable = document.readable(),
+    };
+}
+
+Result<std::vector<std::string>> load_folder_names(Connection& connection, const std::vector<std::string>& ids)
+{
+    std::vector<std::string> names;
+    names.reserve(ids.size());
+    for (const auto& id : ids)
+        names.push_back(TRY(load_folder(connection, id)).name);
+    return names;
+}
+
+Result<std::int64_t> execute_with_id(Connection& connection, std::string_view sql, std::string_view id)
+{
+    auto statement = TRY(Statement::prepare(connection, sql));
+    if (statement.parameter_count() != 1)
+        return AppError::db("Wrong number of parameters passed to query. Got 1, needed " +
+                            std::to_string(statement.parameter_count()));
+    statement.bind(1, id);
+    TRY(statement.run());
+    return connection.changes();
+}
+
+} // namespace lk::db

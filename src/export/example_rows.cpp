@@ -1,0 +1,264 @@
+#include "export/example_rows.h"
+
+#include "db/examples_store.h"
+#include "db/key_text.h"
+#include "db/postman_raw_store.h"
+#include "documents/document_writer.h"
+
+namespace lk::exporting {
+
+namespace {
+
+const Json* member(const Json& object, std::string_view key)
+{
+    if (!object.is_object())
+        return nullptr;
+    auto found = object.find(key);
+    return found == object.end() ? nullptr : &*found;
+}
+
+// The text of a JSON value: "" for none or null, a string itself, anything else its JSON.
+std::string json_text(const Json* value)
+{
+    if (!value || value->is_null())
+        return {};
+    if (value->is_string())
+        return value->get<std::string>();
+    return write_json(*value);
+}
+
+std::optional<std::string> json_text_trimmed(const Json* value)
+{
+    auto text = json_text(value);
+    auto trimmed = db::trim_unicode_space(text);
+    if (trimmed.empty())
+        return std::nullopt;
+    return std::string(trimmed);
+}
+
+std::string ascii_lower(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 32);
+    return out;
+}
+
+std::vector<documents::KeyValue> headers_from_postman(const Json* value)
+{
+    std::vector<documents::KeyValue> headers;
+    if (!value)
+        return headers;
+    if (value->is_array()) {
+        for (const auto& element : *value) {
+            documents::KeyValue row;
+            row.key = json_text(member(element, "key"));
+            row.value = json_text(member(element, "value"));
+            const Json* disabled = member(element, "disabled");
+            row.enabled = !(disabled && disabled->is_boolean() && disabled->get<bool>());
+            const Json* description = member(element, "description");
+            const Json* content = description ? member(*description, "content") : nullptr;
+            row.description = json_text(content && content->is_string() ? content : description);
+            headers.push_back(std::move(row));
+        }
+        return headers;
+    }
+    if (!value->is_string())
+        return headers;
+    std::string_view text = value->get_ref<const std::string&>();
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        auto end = text.find('\n', start);
+        auto line = db::trim_unicode_space(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        start = end == std::string_view::npos ? text.size() + 1 : end + 1;
+        if (line.empty())
+            continue;
+        documents::KeyValue row;
+        if (line.starts_with("//")) {
+            row.enabled = false;
+            line = db::trim_unicode_space(line.substr(2));
+        }
+        auto colon = line.find(':');
+        row.key = std::string(db::trim_unicode_space(line.substr(0, colon)));
+        if (colon != std::string_view::npos)
+            row.value = std::string(db::trim_unicode_space(line.substr(colon + 1)));
+        headers.push_back(std::move(row));
+    }
+    return headers;
+}
+
+// application/x-www-form-urlencoded as the WHATWG URL Standard serializes it.
+void append_form_encoded(std::string& out, std::string_view text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    for (unsigned char c : text) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '*' ||
+                     c == '-' || c == '.' || c == '_';
+        if (plain)
+            out.push_back(static_cast<char>(c));
+        else if (c == ' ')
+            out.push_back('+');
+        else {
+            out.push_back('%');
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 15]);
+        }
+    }
+}
+
+std::optional<std::string> request_body_text(const Json* original)
+{
+    const Json* body = original ? member(*original, "body") : nullptr;
+    const Json* mode = body ? member(*body, "mode") : nullptr;
+    if (!mode || !mode->is_string())
+        return std::nullopt;
+    std::string text;
+    if (*mode == "urlencoded") {
+        const Json* rows = member(*body, "urlencoded");
+        if (!rows || !rows->is_array())
+            return std::nullopt;
+        bool first = true;
+        for (const auto& row : *rows) {
+            const Json* disabled = member(row, "disabled");
+            if (disabled && disabled->is_boolean() && disabled->get<bool>())
+                continue;
+            if (!first)
+                text.push_back('&');
+            first = false;
+            append_form_encoded(text, json_text(member(row, "key")));
+            text.push_back('=');
+            append_form_encoded(text, json_text(member(row, "value")));
+        }
+    } else if (*mode == "raw") {
+        text = json_text(member(*body, "raw"));
+    } else {
+        return std::nullopt;
+    }
+    if (db::trim_unicode_space(text).empty())
+        return std::nullopt;
+    return text;
+}
+
+std::string detect_language(const Json& response, const std::vector<documents::KeyValue>& headers, const std::string& body)
+{
+    if (const Json* preview = member(response, "_postman_previewlanguage"); preview && preview->is_string()) {
+        const auto& name = preview->get_ref<const std::string&>();
+        for (const char* known : {"json", "xml", "html", "javascript", "text"})
+            if (name == known)
+                return name;
+    }
+    for (const auto& header : headers) {
+        if (ascii_lower(header.key) != "content-type")
+            continue;
+        auto type = ascii_lower(header.value);
+        for (const char* known : {"json", "xml", "html", "javascript"})
+            if (type.find(known) != std::string::npos)
+                return known;
+        break;
+    }
+    auto parsed = parse_json(body);
+    if (parsed.ok() && (parsed.value().is_object() || parsed.value().is_array()))
+        return "json";
+    return "text";
+}
+
+} // namespace
+
+ExampleRow example_from_postman_response(std::size_t position, const Json& response)
+{
+    ExampleRow row;
+    auto fallback_name = "#" + std::to_string(position + 1);
+    if (!response.is_object()) {
+        row.name = fallback_name;
+        row.language = "text";
+        return row;
+    }
+    row.headers = headers_from_postman(member(response, "header"));
+    const Json* body = member(response, "body");
+    row.body = json_text(body);
+    row.language = detect_language(response, row.headers, row.body);
+
+    const Json* original = member(response, "originalRequest");
+    if (original && original->is_object()) {
+        const Json* method = member(*original, "method");
+        auto method_text = db::upper_case_text(method && method->is_string() ? method->get<std::string>() : "GET");
+        const Json* url = member(*original, "url");
+        std::optional<std::string> url_text;
+        if (url && url->is_string() && !url->get_ref<const std::string&>().empty())
+            url_text = url->get<std::string>();
+        else if (const Json* raw = url ? member(*url, "raw") : nullptr;
+                 raw && raw->is_string() && !raw->get_ref<const std::string&>().empty())
+            url_text = raw->get<std::string>();
+        if (url_text)
+            row.request = method_text + " " + *url_text;
+        row.request_body = request_body_text(original);
+    }
+
+    row.name = json_text_trimmed(member(response, "name")).value_or(fallback_name);
+    if (const Json* code = member(response, "code"); code && code->is_number_integer()) {
+        bool in_range = code->is_number_unsigned() ? code->get<std::uint64_t>() < 65536
+                                                   : code->get<std::int64_t>() >= 0 && code->get<std::int64_t>() < 65536;
+        if (in_range)
+            row.code = static_cast<std::uint16_t>(code->get<std::int64_t>());
+    }
+    row.status = json_text(member(response, "status"));
+    if (const Json* recorded = member(response, "_larkspire_recorded"); recorded && recorded->is_boolean())
+        row.recorded = recorded->get<bool>();
+    return row;
+}
+
+Result<std::vector<ExampleRow>> load_request_examples(db::Connection& connection, std::string_view request_id)
+{
+    std::vector<ExampleRow> rows;
+    auto raw = TRY(db::load_postman_raw(connection, db::RawTable::Items, request_id));
+    if (raw) {
+        auto parsed = parse_json(*raw);
+        if (parsed.ok()) {
+            const Json* responses = member(parsed.value(), "response");
+            if (responses && responses->is_array())
+                for (const auto& response : *responses)
+                    if (response.is_object())
+                        rows.push_back(example_from_postman_response(rows.size(), response));
+        }
+    }
+    for (auto& stored : TRY(db::load_examples(connection, request_id))) {
+        auto row = example_from_postman_response(rows.size(), stored.document);
+        row.id = std::move(stored.id);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void serialize_example_row(const ExampleRow& row, std::string& out)
+{
+    documents::ObjectWriter object(out);
+    object.optional_text("id", row.id);
+    object.text("name", row.name);
+    object.key("code") += row.code ? std::to_string(*row.code) : std::string("null");
+    object.text("status", row.status);
+    documents::append_list(object.key("headers"), row.headers, [](const documents::KeyValue& header, std::string& o) {
+        documents::ObjectWriter entry(o);
+        entry.text("key", header.key);
+        entry.text("value", header.value);
+        entry.boolean("enabled", header.enabled);
+        if (!header.description.empty())
+            entry.text("description", header.description);
+    });
+    object.text("body", row.body);
+    object.text("language", row.language);
+    object.optional_text("request", row.request);
+    if (row.request_body)
+        object.text("requestBody", *row.request_body);
+    if (row.recorded)
+        object.boolean("recorded", true);
+}
+
+std::string examples_to_json(const std::vector<ExampleRow>& rows)
+{
+    std::string out;
+    documents::append_list(out, rows, [](const ExampleRow& row, std::string& o) { serialize_example_row(row, o); });
+    return out;
+}
+
+} // namespace lk::exporting

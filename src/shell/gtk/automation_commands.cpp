@@ -1,0 +1,64 @@
+#include "shell/gtk/automation_commands.h"
+
+#include <gtk/gtk.h>
+
+#include "dispatch/app.h"
+#include "shell/gtk/gtk_shell.h"
+
+namespace lk::shell::gtk {
+
+using dispatch::CommandContext;
+using dispatch::CommandResult;
+using dispatch::RunMode;
+
+static CommandResult automation_emit(CommandContext& context)
+{
+    auto event = TRY(context.arg<std::string>("event"));
+    auto payload = TRY(context.optional_arg<Json>("payload"));
+    context.app().shell().emit(event, payload.value_or(Json()));
+    return Json();
+}
+
+static CommandResult automation_stream(CommandContext& context)
+{
+    auto count = TRY(context.arg<std::uint64_t>("count"));
+    auto channel = TRY(context.channel("onEvent"));
+    if (!channel)
+        return context.invalid_args("onEvent", "a channel is needed");
+    for (std::uint64_t index = 0; index < count; ++index)
+        channel->send(Json {{"index", index}});
+    return Json(count);
+}
+
+static CommandResult automation_bytes(CommandContext& context)
+{
+    auto size = TRY(context.arg<std::uint64_t>("size"));
+    dispatch::Bytes bytes(std::min<std::uint64_t>(size, 1 << 24));
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i % 256);
+    return bytes;
+}
+
+void register_automation_commands(dispatch::CommandTable& table, GtkShell& shell)
+{
+    table.add("automation_emit", RunMode::Task, automation_emit);
+    table.add("automation_stream", RunMode::Task, automation_stream);
+    table.add("automation_bytes", RunMode::Task, automation_bytes);
+    // Quick: it runs on the main thread, where GTK may be asked.
+    table.add("automation_window", RunMode::Quick, [&shell](CommandContext&) -> CommandResult {
+        Json report = Json::object();
+        report["zoom"] = shell.main_zoom();
+        if (GtkWindow* window = shell.main_window()) {
+            int width = 0, height = 0, x = 0, y = 0;
+            gtk_window_get_size(window, &width, &height);
+            gtk_window_get_position(window, &x, &y);
+            report["width"] = width;
+            report["height"] = height;
+            report["x"] = x;
+            report["y"] = y;
+        }
+        return report;
+    });
+}
+
+} // namespace lk::shell::gtk

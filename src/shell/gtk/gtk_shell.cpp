@@ -1,0 +1,681 @@
+#include "shell/gtk/gtk_shell.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <thread>
+#include <unistd.h>
+#include <mutex>
+
+#include <fmt/format.h>
+#include <gtk/gtk.h>
+#include <libsoup/soup.h>
+#include <webkit2/webkit2.h>
+
+#include "app/menu.h"
+#include "dispatch/app.h"
+#include "dispatch/dispatcher.h"
+#include "shell/gtk/main_queue.h"
+#include "shell/gtk/native_dialogs.h"
+#include "shell/gtk/page_bridge_script.h"
+#include "shell/gtk/shell_permissions.h"
+#include "shell/gtk/window_state.h"
+#include "support/uuid.h"
+
+// The menu bar comes with its own files; a tree without them shows no menu.
+#if __has_include("shell/gtk/native_menu.h")
+#include "shell/gtk/native_menu.h"
+#define LK_HAS_NATIVE_MENU 1
+#else
+#define LK_HAS_NATIVE_MENU 0
+#endif
+
+namespace lk::shell::gtk {
+
+namespace {
+
+constexpr const char* app_scheme = "larkspire";
+constexpr const char* app_origin = "larkspire://localhost";
+constexpr const char* ipc_scheme = "ipc";
+constexpr const char* refused_text = "Refused: only Larkspire's own page may call the core";
+
+bool is_own_page(const char* uri)
+{
+    std::string_view address = uri ? uri : "";
+    return address.starts_with(std::string(app_origin) + "/");
+}
+
+// A page call waiting for its one answer. Main thread only.
+class PendingReply {
+public:
+    PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
+        : m_reply(webkit_script_message_reply_ref(reply)), m_context(JSC_CONTEXT(g_object_ref(context)))
+    {
+    }
+    ~PendingReply()
+    {
+        if (m_reply)
+            webkit_script_message_reply_unref(m_reply);
+        g_object_unref(m_context);
+    }
+    PendingReply(const PendingReply&) = delete;
+    PendingReply& operator=(const PendingReply&) = delete;
+
+    void answer(const Json& envelope)
+    {
+        if (!m_reply)
+            return;
+        std::string text = write_json(envelope);
+        JSCValue* value = jsc_value_new_from_json(m_context, text.c_str());
+        webkit_script_message_reply_return_value(m_reply, value);
+        g_object_unref(value);
+        webkit_script_message_reply_unref(m_reply);
+        m_reply = nullptr;
+    }
+    void succeed(Json value) { answer(Json {{"ok", true}, {"value", std::move(value)}}); }
+    void fail(Json error) { answer(Json {{"ok", false}, {"error", std::move(error)}}); }
+
+private:
+    WebKitScriptMessageReply* m_reply;
+    JSCContext* m_context;
+};
+
+using PendingPtr = std::shared_ptr<PendingReply>;
+
+void finish_with_bytes(WebKitURISchemeRequest* request, int status, const std::string& content_type,
+    std::string bytes, const std::vector<std::pair<std::string, std::string>>& headers)
+{
+    auto size = static_cast<gint64>(bytes.size());
+    auto* owned = new std::string(std::move(bytes));
+    GBytes* data = g_bytes_new_with_free_func(owned->data(), owned->size(),
+        [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(data);
+    g_bytes_unref(data);
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
+    g_object_unref(stream);
+    webkit_uri_scheme_response_set_status(response, status, status == 200 ? "OK" : "Not Found");
+    webkit_uri_scheme_response_set_content_type(response, content_type.c_str());
+    SoupMessageHeaders* soup_headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    for (const auto& [name, value] : headers)
+        soup_message_headers_append(soup_headers, name.c_str(), value.c_str());
+    // The response takes the headers over.
+    webkit_uri_scheme_response_set_http_headers(response, soup_headers);
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+}
+
+constexpr const char* missing_page_html
+    = "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>Larkspire</title></head>"
+      "<body><p>The page is not part of this build: build it in web/ and build the core again.</p></body></html>";
+
+} // namespace
+
+// A channel of one call: messages numbered from 0, then an end marker when the
+// last holder lets go. Thread-safe.
+class GtkChannel final : public Channel {
+public:
+    using Deliver = std::function<void(Json)>;
+    GtkChannel(std::uint64_t id, Deliver deliver) : m_id(id), m_deliver(std::move(deliver)) {}
+    ~GtkChannel() override
+    {
+        std::lock_guard lock(m_mutex);
+        m_deliver(Json {{"type", "channel-end"}, {"channel", m_id}, {"seq", m_next}});
+    }
+
+    void send(const Json& message) override
+    {
+        // Numbered and queued under one lock, so queue order is number order.
+        std::lock_guard lock(m_mutex);
+        m_deliver(Json {{"type", "channel"}, {"channel", m_id}, {"seq", m_next++}, {"message", message}});
+    }
+
+private:
+    std::mutex m_mutex;
+    std::uint64_t m_id;
+    std::uint64_t m_next = 0;
+    Deliver m_deliver;
+};
+
+struct GtkShell::Impl {
+    ShellContext context;
+    Options options;
+    std::string token = new_bridge_token();
+    std::shared_ptr<MainQueue> queue = MainQueue::create();
+    dispatch::App* app = nullptr;
+
+    GtkWidget* window = nullptr;
+    GtkWidget* box = nullptr;
+    WebKitWebView* view = nullptr;
+    WebKitWebContext* web_context = nullptr;
+    WebKitUserContentManager* content = nullptr;
+#if LK_HAS_NATIVE_MENU
+    std::unique_ptr<NativeMenu> menu;
+#endif
+
+    WindowState state;
+    std::map<std::string, std::string> pending_bytes; // answers of bytes commands by id
+    bool prefer_dark_at_start = false;
+
+    Impl(const ShellContext& shell_context, Options shell_options)
+        : context(shell_context), options(std::move(shell_options))
+    {
+    }
+
+    ~Impl()
+    {
+        drop_menu();
+        if (window)
+            gtk_widget_destroy(window);
+        if (content)
+            g_object_unref(content);
+        if (web_context)
+            g_object_unref(web_context);
+    }
+
+    void drop_menu()
+    {
+#if LK_HAS_NATIVE_MENU
+        menu.reset();
+#endif
+    }
+
+    const WindowConfig& window_config() const { return context.config().window; }
+
+    bool showing_own_page() const { return view && is_own_page(webkit_web_view_get_uri(view)); }
+
+    // Core -> page, on the main thread; only the app's own page is told anything.
+    void deliver(const Json& delivery)
+    {
+        if (!showing_own_page())
+            return;
+        std::string script = "window.__LARKSPIRE_IPC__&&window.__LARKSPIRE_IPC__.deliver(" + write_json(delivery) + ")";
+        webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
+
+    void post_delivery(Json delivery)
+    {
+        auto* self = this;
+        queue->post([self, delivery = std::move(delivery)] { self->deliver(delivery); });
+    }
+
+    void answer_result(const PendingPtr& pending, dispatch::CommandResult result)
+    {
+        if (result.is_error()) {
+            pending->fail(result.error().value());
+            return;
+        }
+        if (!result.value().is_bytes()) {
+            pending->succeed(result.value().json());
+            return;
+        }
+        // Raw bytes are fetched by the page from the command endpoint, once.
+        std::string id = new_uuid_v4();
+        const auto& bytes = result.value().bytes();
+        pending_bytes[id] = std::string(bytes.begin(), bytes.end());
+        pending->answer(Json {{"ok", true}, {"bytes", fmt::format("{}://localhost/bytes/{}", ipc_scheme, id)}});
+    }
+
+    void page_call(JSCValue* message, WebKitScriptMessageReply* reply)
+    {
+        auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
+        if (!showing_own_page() || !jsc_value_is_object(message)) {
+            pending->fail(refused_text);
+            return;
+        }
+        auto string_property = [&](const char* name) -> std::optional<std::string> {
+            JSCValue* value = jsc_value_object_get_property(message, name);
+            std::optional<std::string> text;
+            if (jsc_value_is_string(value)) {
+                char* raw = jsc_value_to_string(value);
+                text = raw;
+                g_free(raw);
+            }
+            g_object_unref(value);
+            return text;
+        };
+        auto given_token = string_property("token");
+        if (!given_token || *given_token != token) {
+            pending->fail(refused_text);
+            return;
+        }
+        auto command = string_property("command");
+        if (!command) {
+            pending->fail("The call names no command");
+            return;
+        }
+        JSCValue* args_value = jsc_value_object_get_property(message, "args");
+        char* args_text = jsc_value_is_undefined(args_value) ? nullptr : jsc_value_to_json(args_value, 0);
+        g_object_unref(args_value);
+        Json args = Json::object();
+        if (args_text) {
+            auto parsed = parse_json(args_text);
+            g_free(args_text);
+            if (parsed.is_error()) {
+                pending->fail("The call's arguments are not JSON: " + parsed.error().display());
+                return;
+            }
+            args = parsed.release_value();
+        }
+
+        if (is_shell_command(*command)) {
+            shell_command(*command, args, pending);
+            return;
+        }
+        if (!app) {
+            pending->fail(dispatch::command_not_found_text(*command));
+            return;
+        }
+        auto* self = this;
+        auto main = queue;
+        dispatch::Call call {
+            .name = *command,
+            .payload = std::move(args),
+            .reply =
+                [self, main, pending](dispatch::CommandResult result) {
+                    main->post([self, pending, result = std::move(result)]() mutable {
+                        self->answer_result(pending, std::move(result));
+                    });
+                },
+        };
+        std::string name = *command;
+        if (!dispatch::dispatch(*app, std::move(call)))
+            pending->fail(dispatch::command_not_found_text(name));
+    }
+
+    void shell_command(const std::string& name, const Json& args, const PendingPtr& pending)
+    {
+        if (!shell_command_allowed(window_config().label, name)) {
+            pending->fail(fmt::format("{} not allowed: the page's permissions do not grant it", name));
+            return;
+        }
+        if (!window) {
+            pending->fail("The window is closed");
+            return;
+        }
+        if (name == "plugin:webview|set_zoom") {
+            auto factor = args.find("factor");
+            if (factor == args.end() || !factor->is_number() || factor->get<double>() <= 0) {
+                pending->fail("set_zoom needs a positive number `factor`");
+                return;
+            }
+            webkit_web_view_set_zoom_level(view, factor->get<double>());
+            pending->succeed(nullptr);
+        } else if (name == "plugin:window|set_theme") {
+            auto theme = args.find("theme");
+            bool dark = prefer_dark_at_start;
+            if (theme != args.end() && theme->is_string())
+                dark = theme->get<std::string>() == "dark";
+            g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", dark, nullptr);
+            pending->succeed(nullptr);
+        } else if (name == "plugin:window|start_dragging") {
+            GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(window));
+            int x = 0;
+            int y = 0;
+            gdk_device_get_position(gdk_seat_get_pointer(seat), nullptr, &x, &y);
+            gtk_window_begin_move_drag(GTK_WINDOW(window), 1, x, y, GDK_CURRENT_TIME);
+            pending->succeed(nullptr);
+        } else if (name == "plugin:window|toggle_maximize") {
+            if (gtk_window_is_maximized(GTK_WINDOW(window)))
+                gtk_window_unmaximize(GTK_WINDOW(window));
+            else
+                gtk_window_maximize(GTK_WINDOW(window));
+            pending->succeed(nullptr);
+        } else if (name == "plugin:window|close") {
+            pending->succeed(nullptr);
+            gtk_window_close(GTK_WINDOW(window));
+        } else if (name == "plugin:dialog|message") {
+            show_message_box(GTK_WINDOW(window), context.config().product_name, args,
+                [pending] { pending->succeed(nullptr); });
+        } else if (name == "plugin:dialog|open" || name == "plugin:dialog|save") {
+            auto kind = name == "plugin:dialog|open" ? FileDialogKind::Open : FileDialogKind::Save;
+            show_file_dialog(GTK_WINDOW(window), kind, args, [pending](Json answer) { pending->succeed(answer); });
+        } else {
+            pending->fail(fmt::format("{} is not available here", name));
+        }
+    }
+
+    void serve_page(WebKitURISchemeRequest* request)
+    {
+        std::string path = webkit_uri_scheme_request_get_path(request);
+        if (path.empty() || path == "/")
+            path = window_config().content;
+        if (!context.has_page() && path == window_config().content) {
+            finish_with_bytes(request, 200, "text/html; charset=utf-8", missing_page_html, {});
+            return;
+        }
+        auto asset = context.asset(path);
+        if (!asset) {
+            finish_with_bytes(request, 404, "text/plain; charset=utf-8", "Not found: " + path, {});
+            return;
+        }
+        std::vector<std::pair<std::string, std::string>> headers {
+            {"Content-Security-Policy", context.content_security_policy(path)},
+            {"Cache-Control", "no-store"},
+        };
+        finish_with_bytes(request, 200, asset->content_type, std::move(asset->bytes), headers);
+    }
+
+    void serve_ipc(WebKitURISchemeRequest* request)
+    {
+        std::string_view path = webkit_uri_scheme_request_get_path(request);
+        std::vector<std::pair<std::string, std::string>> headers {
+            {"Access-Control-Allow-Origin", app_origin},
+            {"Cache-Control", "no-store"},
+        };
+        constexpr std::string_view prefix = "/bytes/";
+        if (path.starts_with(prefix)) {
+            auto it = pending_bytes.find(std::string(path.substr(prefix.size())));
+            if (it != pending_bytes.end()) {
+                std::string bytes = std::move(it->second);
+                pending_bytes.erase(it);
+                finish_with_bytes(request, 200, "application/octet-stream", std::move(bytes), headers);
+                return;
+            }
+        }
+        finish_with_bytes(request, 404, "text/plain; charset=utf-8", "Not found", headers);
+    }
+
+    // alert and confirm as native boxes; under automation the session answers them.
+    bool script_dialog(WebKitScriptDialog* dialog)
+    {
+        if (options.automation)
+            return false;
+        auto type = webkit_script_dialog_get_dialog_type(dialog);
+        if (type != WEBKIT_SCRIPT_DIALOG_ALERT && type != WEBKIT_SCRIPT_DIALOG_CONFIRM)
+            return false;
+        bool confirmed = run_script_box(GTK_WINDOW(window), context.config().product_name,
+            webkit_script_dialog_get_message(dialog), type == WEBKIT_SCRIPT_DIALOG_CONFIRM);
+        if (type == WEBKIT_SCRIPT_DIALOG_CONFIRM)
+            webkit_script_dialog_confirm_set_confirmed(dialog, confirmed);
+        return true;
+    }
+
+    void restore_window_state()
+    {
+        const auto& config = window_config();
+        gtk_window_set_default_size(GTK_WINDOW(window), config.width, config.height);
+        state.width = config.width;
+        state.height = config.height;
+        if (options.state_folder.empty())
+            return;
+        auto saved = load_window_states(options.state_folder);
+        auto it = saved.find(config.label);
+        if (it == saved.end())
+            return;
+        const WindowState& kept = it->second;
+        if (kept.width > 0 && kept.height > 0) {
+            state.width = std::max(kept.width, config.min_width);
+            state.height = std::max(kept.height, config.min_height);
+            gtk_window_set_default_size(GTK_WINDOW(window), state.width, state.height);
+        }
+        if (kept.x && kept.y) {
+            state.x = kept.x;
+            state.y = kept.y;
+            gtk_window_move(GTK_WINDOW(window), *kept.x, *kept.y);
+        }
+        gtk_window_set_decorated(GTK_WINDOW(window), kept.decorated);
+        if (kept.maximized)
+            gtk_window_maximize(GTK_WINDOW(window));
+        if (kept.fullscreen)
+            gtk_window_fullscreen(GTK_WINDOW(window));
+        // NOTE: a window kept as hidden is shown all the same: the app has no other window.
+    }
+
+    void save_window_state()
+    {
+        if (options.state_folder.empty() || !window)
+            return;
+        state.visible = gtk_widget_get_visible(window);
+        state.decorated = gtk_window_get_decorated(GTK_WINDOW(window));
+        auto states = load_window_states(options.state_folder);
+        states[window_config().label] = state;
+        (void)save_window_states(options.state_folder, states); // a failed save loses only the geometry
+    }
+
+    void window_configured()
+    {
+        if (state.maximized || state.fullscreen)
+            return;
+        int width = 0;
+        int height = 0;
+        int x = 0;
+        int y = 0;
+        gtk_window_get_size(GTK_WINDOW(window), &width, &height);
+        gtk_window_get_position(GTK_WINDOW(window), &x, &y);
+        state.width = width;
+        state.height = height;
+        state.x = x;
+        state.y = y;
+    }
+
+    void close_window()
+    {
+        if (!window)
+            return;
+        save_window_state();
+        drop_menu();
+        GtkWidget* closing = window;
+        window = nullptr;
+        view = nullptr;
+        gtk_widget_destroy(closing);
+    }
+};
+
+// GTK signal trampolines.
+namespace {
+
+using Impl = GtkShell::Impl;
+
+gboolean on_page_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data)
+{
+    static_cast<Impl*>(data)->page_call(message, reply);
+    return TRUE;
+}
+
+void on_page_request(WebKitURISchemeRequest* request, gpointer data) { static_cast<Impl*>(data)->serve_page(request); }
+void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) { static_cast<Impl*>(data)->serve_ipc(request); }
+
+gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data)
+{
+    return static_cast<Impl*>(data)->script_dialog(dialog);
+}
+
+gboolean on_configure(GtkWidget*, GdkEvent*, gpointer data)
+{
+    static_cast<Impl*>(data)->window_configured();
+    return FALSE;
+}
+
+gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data)
+{
+    auto* impl = static_cast<Impl*>(data);
+    impl->state.maximized = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+    impl->state.fullscreen = (event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+    return FALSE;
+}
+
+gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data)
+{
+    static_cast<Impl*>(data)->close_window();
+    return TRUE;
+}
+
+// WebDriver and window.close() close the window through the web view.
+void on_view_close(WebKitWebView*, gpointer data) { static_cast<Impl*>(data)->close_window(); }
+
+void on_destroy(GtkWidget*, gpointer) { gtk_main_quit(); }
+
+WebKitWebView* on_automation_view(WebKitAutomationSession*, gpointer data) { return static_cast<Impl*>(data)->view; }
+
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data)
+{
+    auto* impl = static_cast<Impl*>(data);
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, impl->context.config().product_name.c_str());
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_view), impl);
+}
+
+// Every frame but the top one and every page but the app's own are refused too.
+const gchar* const own_page_only[] = {"larkspire://localhost/*", nullptr};
+
+} // namespace
+
+Result<std::unique_ptr<GtkShell>> GtkShell::create(const ShellContext& context, Options options)
+{
+    auto impl = std::make_unique<Impl>(context, std::move(options));
+    Impl* self = impl.get();
+    const auto& config = self->window_config();
+
+    self->web_context = webkit_web_context_new();
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(self->web_context);
+    for (const char* scheme : {app_scheme, ipc_scheme}) {
+        webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
+        webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
+    }
+    webkit_web_context_register_uri_scheme(self->web_context, app_scheme, on_page_request, self, nullptr);
+    webkit_web_context_register_uri_scheme(self->web_context, ipc_scheme, on_ipc_request, self, nullptr);
+    if (self->options.automation) {
+        webkit_web_context_set_automation_allowed(self->web_context, TRUE);
+        g_signal_connect(self->web_context, "automation-started", G_CALLBACK(on_automation_started), self);
+    }
+
+    self->content = webkit_user_content_manager_new();
+    std::string signal = std::string("script-message-with-reply-received::") + bridge_handler_name;
+    g_signal_connect(self->content, signal.c_str(), G_CALLBACK(on_page_call), self);
+    if (!webkit_user_content_manager_register_script_message_handler_with_reply(
+            self->content, bridge_handler_name, nullptr))
+        return AppError::msg("The web view refused the page bridge");
+    std::string script_text = page_bridge_script(self->token, self->options.automation);
+    WebKitUserScript* script = webkit_user_script_new(script_text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, own_page_only, nullptr);
+    webkit_user_content_manager_add_script(self->content, script);
+    webkit_user_script_unref(script);
+
+    self->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", self->web_context,
+        "user-content-manager", self->content, "is-controlled-by-automation",
+        static_cast<gboolean>(self->options.automation), nullptr));
+    WebKitSettings* settings = webkit_web_view_get_settings(self->view);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    g_signal_connect(self->view, "script-dialog", G_CALLBACK(on_script_dialog), self);
+    g_signal_connect(self->view, "close", G_CALLBACK(on_view_close), self);
+
+    self->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(self->window), config.title.c_str());
+    gtk_widget_set_name(self->window, config.label.c_str());
+    GdkGeometry minimum {};
+    minimum.min_width = config.min_width;
+    minimum.min_height = config.min_height;
+    gtk_window_set_geometry_hints(GTK_WINDOW(self->window), nullptr, &minimum, GDK_HINT_MIN_SIZE);
+    self->box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_box_pack_end(GTK_BOX(self->box), GTK_WIDGET(self->view), TRUE, TRUE, 0);
+    gtk_container_add(GTK_CONTAINER(self->window), self->box);
+    self->restore_window_state();
+    g_signal_connect(self->window, "configure-event", G_CALLBACK(on_configure), self);
+    g_signal_connect(self->window, "window-state-event", G_CALLBACK(on_window_state), self);
+    g_signal_connect(self->window, "delete-event", G_CALLBACK(on_delete), self);
+    g_signal_connect(self->window, "destroy", G_CALLBACK(on_destroy), self);
+
+    gboolean prefer_dark = FALSE;
+    g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &prefer_dark, nullptr);
+    self->prefer_dark_at_start = prefer_dark;
+    return std::unique_ptr<GtkShell>(new GtkShell(std::move(impl)));
+}
+
+GtkShell::GtkShell(std::unique_ptr<Impl> impl) : m(std::move(impl)) {}
+GtkShell::~GtkShell() = default;
+
+void GtkShell::attach(dispatch::App& app) { m->app = &app; }
+
+void GtkShell::show()
+{
+    if (!m->window)
+        return;
+    std::string address = std::string(app_origin) + m->window_config().content;
+    webkit_web_view_load_uri(m->view, address.c_str());
+    gtk_widget_show_all(m->window);
+    gtk_widget_grab_focus(GTK_WIDGET(m->view));
+}
+
+void GtkShell::run() { gtk_main(); }
+
+void GtkShell::emit(std::string_view event, const Json& payload)
+{
+    m->post_delivery(Json {{"type", "event"}, {"event", event}, {"payload", payload}});
+}
+
+ChannelPtr GtkShell::channel(std::uint64_t id)
+{
+    Impl* impl = m.get();
+    return std::make_shared<GtkChannel>(id, [impl](Json delivery) { impl->post_delivery(std::move(delivery)); });
+}
+
+void GtkShell::post_to_main(std::function<void()> task) { m->queue->post(std::move(task)); }
+
+VoidResult GtkShell::install_menu(Lang lang)
+{
+    if (!m->window)
+        return AppError::msg("The window is closed");
+#if LK_HAS_NATIVE_MENU
+    auto* self = this;
+    auto built = TRY(NativeMenu::build(
+        lang, GTK_WINDOW(m->window), [self](const std::string& id) { self->emit(app::menu_event_name, Json(id)); }));
+    m->menu.reset();
+    m->menu = std::move(built);
+    m->menu->attach(GTK_BOX(m->box));
+    gtk_widget_show_all(m->menu->menu_bar());
+#else
+    (void)lang;
+#endif
+    return {};
+}
+
+bool GtkShell::set_main_zoom(double zoom)
+{
+    if (!m->view)
+        return false;
+    webkit_web_view_set_zoom_level(m->view, zoom);
+    return true;
+}
+
+void GtkShell::restart()
+{
+    Impl* impl = m.get();
+    auto restart_now = [impl] {
+        impl->save_window_state();
+        std::vector<std::string> line = impl->options.command_line;
+        if (line.empty())
+            line.push_back("larkspire");
+        std::vector<char*> args;
+        for (auto& part : line)
+            args.push_back(part.data());
+        args.push_back(nullptr);
+        std::fflush(nullptr);
+        ::execv("/proc/self/exe", args.data());
+        std::fprintf(stderr, "Cannot restart Larkspire: %s\n", std::strerror(errno));
+        std::_Exit(1);
+    };
+    if (g_main_context_is_owner(g_main_context_default())) {
+        restart_now();
+        return;
+    }
+    m->queue->post(restart_now);
+    // The process is replaced from the main thread; this caller waits for it.
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+double GtkShell::main_zoom() const { return m->view ? webkit_web_view_get_zoom_level(m->view) : 0.0; }
+
+GtkWindow* GtkShell::main_window() const { return m->window ? GTK_WINDOW(m->window) : nullptr; }
+
+void GtkShell::copy_text(std::string_view text)
+{
+    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text.data(), static_cast<int>(text.size()));
+}
+
+} // namespace lk::shell::gtk

@@ -1,0 +1,20 @@
+import { defineConfig } from "vitest/config";
+import react from "@vitejs/plugin-react";
+
+export default defineConfig({
+  plugins: [react()],
+  // The desktop shell serves dist/ from memory; the paths are absolute.
+  base: "/",
+  build: {
+    outDir: "dist",
+    emptyOutDir: true,
+    // Inlined assets would be data: scripts without a hash.
+    assetsInlineLimit: 0,
+    modulePreload: { polyfill: false },
+  },
+  server: { port: 1420, strictPort: true },
+  test: {
+    include: ["src/**/*.test.ts"],
+    environment: "node",
+  },
+});
