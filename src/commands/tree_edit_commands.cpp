@@ -1,0 +1,153 @@
+#include "commands/tree_edit_commands.h"
+
+#include "commands/answer_text.h"
+#include "db/database.h"
+#include "db/workspace_queries.h"
+#include "documents/document_args.h"
+#include "support/clock.h"
+#include "support/uuid.h"
+
+namespace lk::commands {
+
+using dispatch::CommandContext;
+using dispatch::CommandResult;
+
+namespace {
+
+Json item_answer(const db::ItemRow& row)
+{
+    std::string text;
+    db::write_item_row(row, text);
+    return answer_from_text(text);
+}
+
+Json collection_answer(const db::CollectionRow& row) { return answer_from_text(db::write_collection_row(row)); }
+
+// A new collection after every other one, as its row.
+Result<db::CollectionRow> insert_collection(db::Connection& connection, std::string_view name,
+    const documents::CollectionData& data)
+{
+    std::string id = new_uuid_v4();
+    std::int64_t sort = 0;
+    {
+        auto next = TRY(db::Statement::prepare(connection, "SELECT COALESCE(MAX(sort), -1) + 1 FROM collections"));
+        TRY(next.step());
+        sort = next.int64(0);
+    }
+    auto insert = TRY(db::Statement::prepare(connection,
+        "INSERT INTO collections (id, name, sort, data, postman_id, postman_raw, created_at, updated_at)\n"
+        "         VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7)"));
+    insert.bind(1, id).bind(2, name).bind(3, sort).bind(4, documents::serialize_collection_data(data));
+    insert.bind_null(5).bind_null(6).bind(7, now_unix_ms());
+    TRY(insert.run());
+    return db::load_collection(connection, id);
+}
+
+CommandResult create_collection(CommandContext& context)
+{
+    auto name = TRY(context.arg<std::string>("name"));
+    auto data = TRY(context.optional_arg<documents::CollectionData>("data"));
+    auto db = TRY(context.state<db::Db>("db"));
+    std::optional<db::CollectionRow> row;
+    {
+        auto guard = TRY(db->lock());
+        row = TRY(insert_collection(guard.connection(), name, data.value_or(documents::CollectionData {})));
+    }
+    return collection_answer(*row);
+}
+
+CommandResult create_folder(CommandContext& context)
+{
+    auto collection_id = TRY(context.arg<std::string>("collectionId"));
+    auto parent_id = TRY(context.optional_arg<std::string>("parentId"));
+    auto name = TRY(context.arg<std::string>("name"));
+    auto db = TRY(context.state<db::Db>("db"));
+    std::optional<db::ItemRow> row;
+    {
+        auto guard = TRY(db->lock());
+        row = TRY(db::insert_folder(guard.connection(), collection_id, parent_id, name));
+    }
+    return item_answer(*row);
+}
+
+CommandResult create_request(CommandContext& context)
+{
+    auto collection_id = TRY(context.arg<std::string>("collectionId"));
+    auto parent_id = TRY(context.optional_arg<std::string>("parentId"));
+    auto name = TRY(context.arg<std::string>("name"));
+    auto data = TRY(context.arg<documents::RequestData>("data"));
+    auto db = TRY(context.state<db::Db>("db"));
+    std::optional<db::ItemRow> row;
+    {
+        auto guard = TRY(db->lock());
+        auto& connection = guard.connection();
+        TRY(db::check_parent_folder(connection, collection_id, parent_id));
+        auto id = TRY(db::insert_item(connection, db::NewItem {
+            .collection_id = collection_id,
+            .parent_id = parent_id,
+            .kind = "request",
+            .name = name,
+            .method = data.method,
+            .url = data.url,
+            .data = documents::serialize_request_data(data),
+        }));
+        row = TRY(db::load_item(connection, id));
+    }
+    return item_answer(*row);
+}
+
+CommandResult save_collection(CommandContext& context)
+{
+    auto id = TRY(context.arg<std::string>("id"));
+    auto name = TRY(context.arg<std::string>("name"));
+    auto data = TRY(context.arg<documents::CollectionData>("data"));
+    auto db = TRY(context.state<db::Db>("db"));
+    std::optional<db::CollectionRow> row;
+    {
+        auto guard = TRY(db->lock());
+        row = TRY(db::update_collection(guard.connection(), id, name, data));
+    }
+    return collection_answer(*row);
+}
+
+CommandResult save_folder(CommandContext& context)
+{
+    auto id = TRY(context.arg<std::string>("id"));
+    auto name = TRY(context.arg<std::string>("name"));
+    auto data = TRY(context.arg<documents::FolderData>("data"));
+    auto db = TRY(context.state<db::Db>("db"));
+    std::optional<db::ItemRow> row;
+    {
+        auto guard = TRY(db->lock());
+        row = TRY(db::update_folder_row(guard.connection(), id, name, data));
+    }
+    return item_answer(*row);
+}
+
+CommandResult save_request(CommandContext& context)
+{
+    auto id = TRY(context.arg<std::string>("id"));
+    auto name = TRY(context.arg<std::string>("name"));
+    auto data = TRY(context.arg<documents::RequestData>("data"));
+    auto db = TRY(context.state<db::Db>("db"));
+    std::optional<db::ItemRow> row;
+    {
+        auto guard = TRY(db->lock());
+        row = TRY(db::update_request_row(guard.connection(), id, name, data));
+    }
+    return item_answer(*row);
+}
+
+} // namespace
+
+void register_tree_edit_commands(dispatch::CommandTable& table)
+{
+    table.add("create_collection", dispatch::RunMode::Task, create_collection);
+    table.add("create_folder", dispatch::RunMode::Task, create_folder);
+    table.add("create_request", dispatch::RunMode::Task, create_request);
+    table.add("save_collection", dispatch::RunMode::Task, save_collection);
+    table.add("save_folder", dispatch::RunMode::Task, save_folder);
+    table.add("save_request", dispatch::RunMode::Task, save_request);
+}
+
+} // namespace lk::commands

@@ -1,0 +1,149 @@
+#include "commands/tree_read_commands.h"
+
+#include "commands/answer_text.h"
+#include "db/database.h"
+#include "db/workspace_queries.h"
+#include "documents/document_writer.h"
+#include "documents/stored_document.h"
+
+namespace lk::commands {
+
+using dispatch::CommandContext;
+using dispatch::CommandResult;
+
+namespace {
+
+void write_request_record(const db::RequestRow& row, std::string& out)
+{
+    documents::ObjectWriter object(out);
+    object.text("id", row.id);
+    object.text("collectionId", row.collection_id);
+    object.optional_text("parentId", row.parent_id);
+    object.text("name", row.name);
+    documents::serialize_request_data(row.data, object.key("data"));
+}
+
+void write_folder_record(const db::FolderRow& row, std::string& out)
+{
+    documents::ObjectWriter object(out);
+    object.text("id", row.id);
+    object.text("collectionId", row.collection_id);
+    object.optional_text("parentId", row.parent_id);
+    object.text("name", row.name);
+    object.key("data") += documents::serialize_folder_data(row.data);
+}
+
+struct Records {
+    std::vector<db::RequestRow> requests;
+    std::vector<db::FolderRow> folders;
+};
+
+// Every request (with its count of saved examples) and folder of one
+// collection, or of all of them, in sort, created_at order.
+Result<Records> load_records(db::Connection& connection, const std::optional<std::string>& collection_id)
+{
+    auto statement = TRY(db::Statement::prepare(connection,
+        "SELECT id, collection_id, parent_id, name, kind, data,\n"
+        "             CASE WHEN kind = 'request' AND json_valid(postman_raw) THEN "
+        "COALESCE(json_array_length(postman_raw, '$.response'), 0) ELSE 0 END\n"
+        "             + (SELECT count(*) FROM examples WHERE item_id = items.id)\n"
+        "         FROM items WHERE ?1 IS NULL OR collection_id = ?1 ORDER BY sort, created_at"));
+    statement.bind(1, collection_id);
+    Records records;
+    while (TRY(statement.step())) {
+        if (statement.text(4) == "folder") {
+            auto document = documents::load_folder_data(statement.text(5));
+            records.folders.push_back(db::FolderRow {
+                .id = statement.text(0),
+                .collection_id = statement.text(1),
+                .parent_id = statement.optional_text(2),
+                .name = statement.text(3),
+                .data = std::move(document.value),
+                .data_readable = document.readable(),
+            });
+        } else {
+            auto document = documents::load_request_data(statement.text(5));
+            db::RequestRow row {
+                .id = statement.text(0),
+                .collection_id = statement.text(1),
+                .parent_id = statement.optional_text(2),
+                .name = statement.text(3),
+                .data = std::move(document.value),
+                .data_readable = document.readable(),
+            };
+            row.data.examples = static_cast<std::uint32_t>(statement.int64(6));
+            records.requests.push_back(std::move(row));
+        }
+    }
+    return records;
+}
+
+CommandResult load_workspace(CommandContext& context)
+{
+    auto db = TRY(context.state<db::Db>("db"));
+    db::Workspace workspace;
+    {
+        auto guard = TRY(db->lock());
+        workspace = TRY(db::load_workspace_rows(guard.connection()));
+    }
+    std::string text;
+    db::write_workspace(workspace, text);
+    return answer_from_text(text);
+}
+
+CommandResult records(CommandContext& context)
+{
+    auto collection_id = TRY(context.optional_arg<std::string>("collectionId"));
+    auto db = TRY(context.state<db::Db>("db"));
+    Records found;
+    {
+        auto guard = TRY(db->lock());
+        found = TRY(load_records(guard.connection(), collection_id));
+    }
+    std::string text = "{\"requests\":";
+    documents::append_list(text, found.requests, write_request_record);
+    text += ",\"folders\":";
+    documents::append_list(text, found.folders, write_folder_record);
+    text += '}';
+    return answer_from_text(text);
+}
+
+CommandResult get_folder(CommandContext& context)
+{
+    auto id = TRY(context.arg<std::string>("id"));
+    auto db = TRY(context.state<db::Db>("db"));
+    std::optional<db::FolderRow> folder;
+    {
+        auto guard = TRY(db->lock());
+        folder = TRY(db::load_folder(guard.connection(), id));
+    }
+    std::string text;
+    write_folder_record(*folder, text);
+    return answer_from_text(text);
+}
+
+CommandResult get_request(CommandContext& context)
+{
+    auto id = TRY(context.arg<std::string>("id"));
+    auto db = TRY(context.state<db::Db>("db"));
+    std::optional<db::RequestRow> request;
+    {
+        auto guard = TRY(db->lock());
+        request = TRY(db::load_request_row(guard.connection(), id));
+    }
+    std::string text;
+    write_request_record(*request, text);
+    return answer_from_text(text);
+}
+
+} // namespace
+
+void register_tree_read_commands(dispatch::CommandTable& table)
+{
+    table.add("load_workspace", dispatch::RunMode::Task, load_workspace);
+    table.add("records", dispatch::RunMode::Task, records);
+    table.add("get_folder", dispatch::RunMode::Task, get_folder);
+    table.add("get_request", dispatch::RunMode::Task, get_request);
+}
+
+} // namespace lk::commands

@@ -1,0 +1,143 @@
+#include "commands/tree_shape_commands.h"
+
+#include "commands/answer_text.h"
+#include "db/database.h"
+#include "db/item_moves.h"
+#include "db/workspace_queries.h"
+#include "i18n/language.h"
+#include "support/clock.h"
+
+namespace lk::commands {
+
+using dispatch::CommandContext;
+using dispatch::CommandResult;
+
+namespace {
+
+constexpr Message kCopyName {"{name} Copy", "{name} (копия)"};
+
+Json items_answer(const std::vector<db::ItemRow>& items)
+{
+    std::string text;
+    db::write_item_rows(items, text);
+    return answer_from_text(text);
+}
+
+CommandResult move_item(CommandContext& context)
+{
+    auto id = TRY(context.arg<std::string>("id"));
+    auto collection_id = TRY(context.arg<std::string>("collectionId"));
+    auto parent_id = TRY(context.optional_arg<std::string>("parentId"));
+    auto index = TRY(context.arg<std::uint64_t>("index"));
+    auto db = TRY(context.state<db::Db>("db"));
+    std::vector<db::ItemRow> items;
+    {
+        auto guard = TRY(db->lock());
+        auto& connection = guard.connection();
+        {
+            auto transaction = TRY(db::Transaction::begin(connection));
+            TRY(db::move_item_into_folder(connection, id, collection_id, parent_id, index));
+            TRY(transaction.commit());
+        }
+        items = TRY(db::load_item_rows(connection));
+    }
+    return items_answer(items);
+}
+
+Result<std::string> duplicate_in_place(db::Connection& connection, std::string_view id, Lang lang)
+{
+    auto transaction = TRY(db::Transaction::begin(connection));
+    auto source = TRY(db::load_item(connection, id));
+    {
+        auto room = TRY(db::Statement::prepare(connection,
+            "UPDATE items SET sort = sort + 1 WHERE collection_id = ?1 AND parent_id IS ?2 AND sort > ?3"));
+        room.bind(1, source.collection_id).bind(2, source.parent_id).bind(3, source.sort);
+        TRY(room.run());
+    }
+    auto copy_id = TRY(db::copy_item_tree(connection, source.id, db::CopyTarget {
+        .collection_id = std::nullopt,
+        .parent_id = source.parent_id,
+        .sort = source.sort + 1,
+        .name = fill_placeholders(kCopyName.in(lang), {{"name", source.name}}),
+    }));
+    TRY(transaction.commit());
+    return copy_id;
+}
+
+CommandResult duplicate_item(CommandContext& context)
+{
+    auto id = TRY(context.arg<std::string>("id"));
+    auto db = TRY(context.state<db::Db>("db"));
+    auto language = TRY(context.state<Language>("language"));
+    Lang lang = language->current();
+    std::string copy_id;
+    std::vector<db::ItemRow> items;
+    {
+        auto guard = TRY(db->lock());
+        copy_id = TRY(duplicate_in_place(guard.connection(), id, lang));
+        items = TRY(db::load_item_rows(guard.connection()));
+    }
+    Json out = Json::object();
+    out["id"] = copy_id;
+    out["items"] = items_answer(items);
+    return out;
+}
+
+CommandResult rename_node(CommandContext& context)
+{
+    auto kind = TRY(context.arg<std::string>("kind"));
+    auto id = TRY(context.arg<std::string>("id"));
+    auto name = TRY(context.arg<std::string>("name"));
+    auto db = TRY(context.state<db::Db>("db"));
+    {
+        auto guard = TRY(db->lock());
+        auto statement = TRY(db::Statement::prepare(guard.connection(),
+            kind == "collection" ? "UPDATE collections SET name = ?2, updated_at = ?3 WHERE id = ?1"
+                                 : "UPDATE items SET name = ?2, updated_at = ?3 WHERE id = ?1"));
+        statement.bind(1, id).bind(2, name).bind(3, now_unix_ms());
+        TRY(statement.run());
+    }
+    return Json();
+}
+
+CommandResult reorder_collections(CommandContext& context)
+{
+    auto ids = TRY(context.arg<std::vector<std::string>>("ids"));
+    auto db = TRY(context.state<db::Db>("db"));
+    {
+        auto guard = TRY(db->lock());
+        auto statement = TRY(db::Statement::prepare(guard.connection(), "UPDATE collections SET sort = ?2 WHERE id = ?1"));
+        for (std::size_t position = 0; position < ids.size(); ++position) {
+            statement.bind(1, ids[position]).bind(2, static_cast<std::int64_t>(position));
+            TRY(statement.run());
+            TRY(statement.reset());
+        }
+    }
+    return Json();
+}
+
+CommandResult delete_node(CommandContext& context)
+{
+    auto kind = TRY(context.arg<std::string>("kind"));
+    auto id = TRY(context.arg<std::string>("id"));
+    auto db = TRY(context.state<db::Db>("db"));
+    {
+        auto guard = TRY(db->lock());
+        TRY(db::execute_with_id(guard.connection(),
+            kind == "collection" ? "DELETE FROM collections WHERE id = ?1" : "DELETE FROM items WHERE id = ?1", id));
+    }
+    return Json();
+}
+
+} // namespace
+
+void register_tree_shape_commands(dispatch::CommandTable& table)
+{
+    table.add("move_item", dispatch::RunMode::Task, move_item);
+    table.add("duplicate_item", dispatch::RunMode::Task, duplicate_item);
+    table.add("rename_node", dispatch::RunMode::Task, rename_node);
+    table.add("reorder_collections", dispatch::RunMode::Task, reorder_collections);
+    table.add("delete_node", dispatch::RunMode::Task, delete_node);
+}
+
+} // namespace lk::commands
