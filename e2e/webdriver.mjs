@@ -1,0 +1,123 @@
+// A small WebDriver client over fetch, and the WebKitWebDriver process it talks to.
+import { spawn } from "node:child_process";
+import { createServer } from "node:net";
+import { setTimeout as sleep } from "node:timers/promises";
+
+async function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.unref();
+    server.on("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+export class Driver {
+  static async start(env) {
+    const port = await freePort();
+    const child = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
+      env: { ...process.env, ...env },
+      stdio: ["ignore", "ignore", "inherit"],
+    });
+    const driver = new Driver(child, `http://127.0.0.1:${port}`);
+    for (let i = 0; i < 100; i++) {
+      try {
+        const status = await driver.request("GET", "/status");
+        if (status.ready !== false) return driver;
+      } catch {
+        // not listening yet
+      }
+      await sleep(100);
+    }
+    child.kill();
+    throw new Error("WebKitWebDriver did not start");
+  }
+
+  constructor(child, base) {
+    this.child = child;
+    this.base = base;
+  }
+
+  async request(method, path, body) {
+    const response = await fetch(this.base + path, {
+      method,
+      headers: body === undefined ? {} : { "content-type": "application/json" },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const answer = await response.json();
+    if (!response.ok) throw new Error(`${method} ${path}: ${JSON.stringify(answer.value ?? answer)}`);
+    return answer.value;
+  }
+
+  async session(binary, args) {
+    const created = await this.request("POST", "/session", {
+      capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary, args } } },
+    });
+    return new Session(this, created.sessionId);
+  }
+
+  async stop() {
+    this.child.kill();
+    await new Promise((resolve) => (this.child.exitCode !== null ? resolve() : this.child.once("exit", resolve)));
+  }
+}
+
+export class Session {
+  constructor(driver, id) {
+    this.driver = driver;
+    this.id = id;
+  }
+
+  request(method, path, body) {
+    return this.driver.request(method, `/session/${this.id}${path}`, body);
+  }
+
+  // Waits for an element by CSS selector and answers its id.
+  async element(selector, timeoutMs = 15000) {
+    const until = Date.now() + timeoutMs;
+    for (;;) {
+      try {
+        const found = await this.request("POST", "/element", { using: "css selector", value: selector });
+        return Object.values(found)[0];
+      } catch (error) {
+        if (Date.now() > until) throw error;
+        await sleep(100);
+      }
+    }
+  }
+
+  async text(selector) {
+    const element = await this.element(selector);
+    return this.request("GET", `/element/${element}/text`);
+  }
+
+  // Runs an async function body in the page; `done(value)` ends it.
+  executeAsync(body, args = []) {
+    const script = `const done = arguments[arguments.length - 1];
+      (async () => { ${body} })().catch((error) => done({ thrown: String(error && error.message || error) }));`;
+    return this.request("POST", "/execute/async", { script, args });
+  }
+
+  execute(body, args = []) {
+    return this.request("POST", "/execute/sync", { script: body, args });
+  }
+
+  switchToFrame(id) {
+    return this.request("POST", "/frame", { id });
+  }
+
+  switchToTop() {
+    return this.request("POST", "/frame", { id: null });
+  }
+
+  async screenshot() {
+    return Buffer.from(await this.request("GET", "/screenshot"), "base64");
+  }
+
+  close() {
+    return this.driver.request("DELETE", `/session/${this.id}`);
+  }
+}
