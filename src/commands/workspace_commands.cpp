@@ -2,6 +2,7 @@
 
 #include "commands/cookie_commands.h"
 #include "commands/environment_commands.h"
+#include "commands/example_commands.h"
 #include "commands/history_commands.h"
 #include "commands/run_commands.h"
 #include "commands/save_changes_command.h"
@@ -25,6 +26,7 @@ void register_workspace_commands(dispatch::CommandTable& table)
     register_tree_edit_commands(table);
     register_tree_shape_commands(table);
     register_save_changes_command(table);
+    register_example_commands(table);
 }
 
 } // namespace lk::commands

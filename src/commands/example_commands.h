@@ -1,0 +1,10 @@
+#pragma once
+
+#include "dispatch/command_table.h"
+
+namespace lk::commands {
+
+// request_examples, collection_examples, collection_openapi.
+void register_example_commands(dispatch::CommandTable& table);
+
+} // namespace lk::commands
