@@ -3,6 +3,7 @@
 // endpoint with four others, so groups of five form.
 #include <benchmark/benchmark.h>
 
+#include "db/collection_requests.h"
 #include "db/database.h"
 #include "db/duplicate_finder.h"
 #include "documents/request_data.h"
@@ -110,6 +111,18 @@ void similar_requests_10k(benchmark::State& state)
     state.counters["matches"] = static_cast<double>(matches);
 }
 BENCHMARK(similar_requests_10k)->Unit(benchmark::kMillisecond);
+
+// The share of both searches spent reading and parsing the collection.
+void load_collection_requests_10k(benchmark::State& state)
+{
+    auto& generated = collection();
+    for (auto _ : state) {
+        auto guard = generated.db->lock().release_value();
+        auto requests = db::load_collection_requests(guard.connection(), "bench").release_value();
+        benchmark::DoNotOptimize(requests);
+    }
+}
+BENCHMARK(load_collection_requests_10k)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
