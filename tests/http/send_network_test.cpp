@@ -240,6 +240,10 @@ TEST(SendNetwork, HttpProxyWithBasicAuthAndSocks5)
 TEST(SendNetwork, SystemModeFollowsTheDesktopsPacScript)
 {
     ASSERT_TRUE(memory_settings);
+    GSettingsSchema* schema = g_settings_schema_source_lookup(g_settings_schema_source_get_default(), "org.gnome.system.proxy", TRUE);
+    if (!schema)
+        GTEST_SKIP() << "the desktop's proxy settings schema is not installed";
+    g_settings_schema_unref(schema);
     TestServer target(http_router({{"/", echo_cookies()}}));
     std::atomic<int> tunnels {0};
     TestServer socks(socks5_handler(&tunnels));
