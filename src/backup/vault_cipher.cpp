@@ -125,6 +125,11 @@ std::optional<Bytes> aes_256_gcm_open(const VaultKey& key, std::string_view nonc
     return out;
 }
 
+std::optional<Bytes> open_vault_data(const VaultKey& key, std::string_view nonce, std::string_view data)
+{
+    return aes_256_gcm_open(key, nonce, vault_label, data);
+}
+
 Result<Sealed> seal_vault(std::string_view vault_text, std::string_view password)
 {
     const auto failure = [] { return AppError::msg("Cannot seal the vault"); };
@@ -157,7 +162,7 @@ std::optional<std::string> open_sealed_vault(const Sealed& sealed, std::string_v
     auto key = derive_vault_key(password, *salt, sealed.rounds);
     if (!key)
         return std::nullopt;
-    auto plaintext = aes_256_gcm_open(*key, *nonce, vault_label, *data);
+    auto plaintext = open_vault_data(*key, *nonce, *data);
     OPENSSL_cleanse(key->data(), key->size());
     if (!plaintext)
         return std::nullopt;

@@ -33,6 +33,9 @@ std::optional<Bytes> aes_256_gcm_seal(const VaultKey& key, std::string_view nonc
 std::optional<Bytes> aes_256_gcm_open(const VaultKey& key, std::string_view nonce, std::string_view aad,
     std::string_view data);
 
+// The vault's ciphertext-with-tag opened under the program's fixed label.
+std::optional<Bytes> open_vault_data(const VaultKey& key, std::string_view nonce, std::string_view data);
+
 std::optional<VaultKey> derive_vault_key(std::string_view password, std::string_view salt, std::uint32_t rounds);
 
 // Seals the vault text with the password (used as given, blanks included);
