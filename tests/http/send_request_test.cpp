@@ -173,6 +173,27 @@ TEST(SendRequest, MethodsHeadersAndBodiesAreSentAsBuilt)
     EXPECT_EQ(outcome.value["bodyKind"], "empty");
 }
 
+TEST(SendRequest, MultipartFormsCarryValuesAndFiles)
+{
+    TestServer server(http_router({{"/", echo_route()}}));
+    TestApp app;
+    TempDir dir;
+    std::ofstream(dir / "upload.txt") << "file contents";
+    Json parts = Json::array({Json {{"name", "field"}, {"value", "plain value"}},
+        Json {{"name", "doc"}, {"filePath", (dir / "upload.txt").string()}, {"contentType", "text/x-test"}},
+        Json {{"name", "empty"}, {"value", nullptr}}});
+    Json args = request_args(server.url("/form"), "PATCH", Json {{"kind", "multipart"}, {"parts", parts}});
+    auto outcome = app.call("send_request", args);
+    ASSERT_TRUE(outcome.ok) << outcome.failure_text();
+    Json echo = echo_of(app, args["request"]["execId"]);
+    EXPECT_EQ(echo["method"], "PATCH");
+    EXPECT_TRUE(echo_header(echo, "content-type").starts_with("multipart/form-data; boundary="));
+    std::string body = echo["body"];
+    EXPECT_NE(body.find("name=\"field\"\r\n\r\nplain value"), std::string::npos) << body;
+    EXPECT_NE(body.find("filename=\"upload.txt\"\r\nContent-Type: text/x-test\r\n\r\nfile contents"), std::string::npos) << body;
+    EXPECT_NE(body.find("name=\"empty\""), std::string::npos);
+}
+
 TEST(SendRequest, ArgumentsAreReadStrictly)
 {
     TestApp app;
