@@ -28,6 +28,7 @@ Notifications::Notifications(std::string application_id) : m_application_id(std:
 
 Permission Notifications::permission() const
 {
+    std::lock_guard lock(m_library_mutex);
     char* name = nullptr;
     char* vendor = nullptr;
     char* version = nullptr;
@@ -57,6 +58,7 @@ Result<std::uint32_t, NotifyError> Notifications::show(std::string_view id, std:
 {
     if (permission() != Permission::Allowed)
         return NotifyError {"unavailable"};
+    std::lock_guard lock(m_library_mutex);
 
     std::string summary(title);
     std::string text(body);

@@ -44,6 +44,9 @@ private:
     void remember(const std::string& tag, std::uint32_t server_id);
 
     std::string m_application_id;
+    // libnotify keeps one process-wide proxy that it makes on first use without
+    // a lock of its own: every call into it is made under this one.
+    mutable std::mutex m_library_mutex;
     mutable std::mutex m_mutex;
     std::map<std::string, std::uint32_t> m_server_ids; // tag -> the server's id
     std::deque<std::string> m_tag_order;               // oldest first
