@@ -125,6 +125,12 @@ describe("the first run", () => {
     assert.deepEqual(await call(session, "plugin:webview|set_zoom", { factor: 1 }), { value: null });
   });
 
+  it("puts the core's text on the system clipboard", async () => {
+    assert.deepEqual(await call(session, "automation_copy", { text: "report ✓ line 1\nline 2" }), { value: null });
+    await sleep(200);
+    assert.equal((await call(session, "automation_window")).value.clipboard, "report ✓ line 1\nline 2");
+  });
+
   it("refuses a call from a frame", async () => {
     await session.execute(
       `const frame = document.createElement("iframe");
@@ -149,6 +155,7 @@ describe("the first run", () => {
        done({ bridge: typeof window.__LARKSPIRE_IPC__, handler: Boolean(handler), attempts });`,
     );
     await session.switchToTop();
+    await session.execute(`document.getElementById("probe").remove();`);
     assert.equal(inFrame.bridge, "undefined", "the page global is injected into the top frame only");
     assert.equal(inFrame.handler, true);
     assert.equal(inFrame.attempts.length, 3);
@@ -157,6 +164,57 @@ describe("the first run", () => {
     }
     // The top page still works.
     assert.equal((await call(session, "app_info")).value.version, "0.8.1");
+  });
+
+  it("frames a visualization page the core keeps, and tells a missing one", async () => {
+    const kept = await call(session, "visualization_page", { html: "<p id='viz'>Kept by the core</p>" });
+    assert.match(kept.value, /^[0-9a-f]{32}$/);
+    for (const [id, expected] of [
+      [kept.value, "Kept by the core"],
+      ["0".repeat(32), "This visualization is no longer kept."],
+    ]) {
+      await session.execute(
+        `document.getElementById("viz-frame")?.remove();
+         const frame = document.createElement("iframe");
+         frame.id = "viz-frame";
+         frame.src = "lkviz://localhost/" + arguments[0];
+         document.body.appendChild(frame);`,
+        [id],
+      );
+      await session.element("#viz-frame");
+      await sleep(500);
+      await session.switchToFrame(0);
+      const text = await session.execute("return document.body.innerText.trim();");
+      // A kept page is the user's HTML: it cannot call the core either.
+      const call = await session.executeAsync(
+        `const handler = window.webkit?.messageHandlers?.larkspire;
+         done(handler ? await handler.postMessage({ command: "app_info", args: {} }) : "no handler");`,
+      );
+      await session.switchToTop();
+      assert.equal(text, expected);
+      assert.ok(
+        call === "no handler" || call.error === "Refused: only Larkspire's own page may call the core",
+        JSON.stringify(call),
+      );
+    }
+    await session.execute(`document.getElementById("viz-frame").remove();`);
+  });
+
+  it("refuses calls from a page the window was navigated to", async () => {
+    const kept = await call(session, "visualization_page", { html: "<p>elsewhere</p>" });
+    await session.request("POST", "/url", { url: `lkviz://localhost/${kept.value}` });
+    const away = await session.executeAsync(
+      `const handler = window.webkit?.messageHandlers?.larkspire;
+       done({ bridge: typeof window.__LARKSPIRE_IPC__,
+              answer: handler ? await handler.postMessage({ command: "app_info", args: {} }) : "no handler" });`,
+    );
+    await session.request("POST", "/url", { url: "larkspire://localhost/index.html" });
+    assert.equal(away.bridge, "undefined");
+    assert.ok(
+      away.answer === "no handler" || away.answer.error === "Refused: only Larkspire's own page may call the core",
+      JSON.stringify(away.answer),
+    );
+    assert.equal(await session.text("[data-testid=app-version]"), "0.8.1");
   });
 
   it("applies the page's content security policy", async () => {

@@ -61,6 +61,18 @@ int RecordingShell::restarts() const
     return m_restarts;
 }
 
+void RecordingShell::copy_text(std::string text)
+{
+    std::lock_guard lock(m_mutex);
+    m_copied.push_back(std::move(text));
+}
+
+std::vector<std::string> RecordingShell::copied_texts() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_copied;
+}
+
 std::vector<RecordingShell::Event> RecordingShell::events() const
 {
     std::lock_guard lock(m_mutex);

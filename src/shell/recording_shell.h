@@ -25,6 +25,7 @@ public:
     VoidResult install_menu(Lang lang) override;
     bool set_main_zoom(double zoom) override;
     void restart() override;
+    void copy_text(std::string text) override;
 
     std::vector<Event> events() const;
     std::vector<Json> channel_messages(std::uint64_t id) const;
@@ -33,6 +34,7 @@ public:
     std::vector<Lang> installed_menus() const;
     std::optional<double> zoom() const;
     int restarts() const;
+    std::vector<std::string> copied_texts() const;
 
     void set_has_main_window(bool present) { m_has_main_window = present; }
     void fail_menu_with(std::optional<AppError> error) { m_menu_error = std::move(error); }
@@ -49,6 +51,7 @@ private:
     std::optional<AppError> m_menu_error;
     bool m_has_main_window = true;
     int m_restarts = 0;
+    std::vector<std::string> m_copied;
 };
 
 } // namespace lk::shell

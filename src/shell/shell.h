@@ -43,6 +43,8 @@ public:
     // Ends the event loop and starts this same executable anew (a restore, an
     // installed update). Any thread may call it; in the real shell it does not return.
     virtual void restart() = 0;
+    // Puts the text on the system clipboard. Any thread may call it.
+    virtual void copy_text(std::string text) = 0;
 };
 
 } // namespace lk::shell

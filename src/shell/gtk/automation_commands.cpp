@@ -39,15 +39,26 @@ static CommandResult automation_bytes(CommandContext& context)
     return bytes;
 }
 
+static CommandResult automation_copy(CommandContext& context)
+{
+    auto text = TRY(context.arg<std::string>("text"));
+    context.app().shell().copy_text(text);
+    return Json();
+}
+
 void register_automation_commands(dispatch::CommandTable& table, GtkShell& shell)
 {
     table.add("automation_emit", RunMode::Task, automation_emit);
     table.add("automation_stream", RunMode::Task, automation_stream);
     table.add("automation_bytes", RunMode::Task, automation_bytes);
+    table.add("automation_copy", RunMode::Task, automation_copy);
     // Quick: it runs on the main thread, where GTK may be asked.
     table.add("automation_window", RunMode::Quick, [&shell](CommandContext&) -> CommandResult {
         Json report = Json::object();
         report["zoom"] = shell.main_zoom();
+        gchar* clipboard = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+        report["clipboard"] = clipboard ? Json(clipboard) : Json();
+        g_free(clipboard);
         if (GtkWindow* window = shell.main_window()) {
             int width = 0, height = 0, x = 0, y = 0;
             gtk_window_get_size(window, &width, &height);

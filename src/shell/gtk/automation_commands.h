@@ -11,7 +11,8 @@ class GtkShell;
 // `automation_emit` {event, payload} emits an event to the window;
 // `automation_stream` {count, onEvent} sends {index} messages 0..count-1 on the
 // channel from a task; `automation_bytes` {size} answers that many raw bytes
-// (0, 1, 2, ... modulo 256); `automation_window` answers {zoom, width, height, x, y}.
+// (0, 1, 2, ... modulo 256); `automation_copy` {text} puts the text on the clipboard;
+// `automation_window` answers {zoom, clipboard, width, height, x, y}.
 void register_automation_commands(dispatch::CommandTable& table, GtkShell& shell);
 
 } // namespace lk::shell::gtk

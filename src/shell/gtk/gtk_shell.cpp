@@ -23,6 +23,7 @@
 #include "shell/gtk/shell_permissions.h"
 #include "shell/gtk/window_state.h"
 #include "support/uuid.h"
+#include "visualize/scheme_response.h"
 
 // The menu bar comes with its own files; a tree without them shows no menu.
 #if __has_include("shell/gtk/native_menu.h")
@@ -95,7 +96,7 @@ void finish_with_bytes(WebKitURISchemeRequest* request, int status, const std::s
     g_bytes_unref(data);
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
     g_object_unref(stream);
-    webkit_uri_scheme_response_set_status(response, status, status == 200 ? "OK" : "Not Found");
+    webkit_uri_scheme_response_set_status(response, status, soup_status_get_phrase(status));
     webkit_uri_scheme_response_set_content_type(response, content_type.c_str());
     SoupMessageHeaders* soup_headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     for (const auto& [name, value] : headers)
@@ -377,6 +378,25 @@ struct GtkShell::Impl {
         finish_with_bytes(request, 404, "text/plain; charset=utf-8", "Not found", headers);
     }
 
+    // Visualization pages kept by the core, framed by the page.
+    void serve_visualization_page(WebKitURISchemeRequest* request)
+    {
+        std::shared_ptr<visualize::Pages> pages;
+        if (app)
+            pages = app->states().find<visualize::Pages>();
+        visualize::Pages none;
+        auto answer = visualize::serve_visualization(pages ? *pages : none, webkit_uri_scheme_request_get_uri(request));
+        std::string content_type = "text/html; charset=utf-8";
+        std::vector<std::pair<std::string, std::string>> headers;
+        for (const auto& [name, value] : answer.headers) {
+            if (g_ascii_strcasecmp(name.c_str(), "Content-Type") == 0)
+                content_type = value;
+            else
+                headers.emplace_back(name, value);
+        }
+        finish_with_bytes(request, answer.status, content_type, std::move(answer.body), headers);
+    }
+
     // alert and confirm as native boxes; under automation the session answers them.
     bool script_dialog(WebKitScriptDialog* dialog)
     {
@@ -476,6 +496,10 @@ gboolean on_page_call(WebKitUserContentManager*, JSCValue* message, WebKitScript
 
 void on_page_request(WebKitURISchemeRequest* request, gpointer data) { static_cast<Impl*>(data)->serve_page(request); }
 void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) { static_cast<Impl*>(data)->serve_ipc(request); }
+void on_visualization_request(WebKitURISchemeRequest* request, gpointer data)
+{
+    static_cast<Impl*>(data)->serve_visualization_page(request);
+}
 
 gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data)
 {
@@ -538,6 +562,9 @@ Result<std::unique_ptr<GtkShell>> GtkShell::create(const ShellContext& context, 
     }
     webkit_web_context_register_uri_scheme(self->web_context, app_scheme, on_page_request, self, nullptr);
     webkit_web_context_register_uri_scheme(self->web_context, ipc_scheme, on_ipc_request, self, nullptr);
+    webkit_security_manager_register_uri_scheme_as_secure(security, visualize::scheme_name);
+    webkit_web_context_register_uri_scheme(
+        self->web_context, visualize::scheme_name, on_visualization_request, self, nullptr);
     if (self->options.automation) {
         webkit_web_context_set_automation_allowed(self->web_context, TRUE);
         g_signal_connect(self->web_context, "automation-started", G_CALLBACK(on_automation_started), self);
@@ -673,9 +700,13 @@ double GtkShell::main_zoom() const { return m->view ? webkit_web_view_get_zoom_l
 
 GtkWindow* GtkShell::main_window() const { return m->window ? GTK_WINDOW(m->window) : nullptr; }
 
-void GtkShell::copy_text(std::string_view text)
+void GtkShell::copy_text(std::string text)
 {
-    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text.data(), static_cast<int>(text.size()));
+    m->queue->post([text = std::move(text)] {
+        gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text.data(), static_cast<int>(text.size()));
+        // Kept after the program ends where a clipboard manager runs.
+        gtk_clipboard_store(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+    });
 }
 
 } // namespace lk::shell::gtk

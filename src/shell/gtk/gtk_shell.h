@@ -51,11 +51,10 @@ public:
     VoidResult install_menu(Lang lang) override;
     bool set_main_zoom(double zoom) override;
     void restart() override;
+    void copy_text(std::string text) override;
 
     // The window labelled "main"; none once it was closed.
     GtkWindow* main_window() const;
-    // Puts the text on the system clipboard.
-    void copy_text(std::string_view text);
     // The main web view's zoom factor; 0 once the window was closed.
     double main_zoom() const;
 
