@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include <openssl/bio.h>
 #include <openssl/err.h>
@@ -21,7 +22,9 @@ constexpr const char* system_bundles[] = {
     "/etc/ssl/ca-bundle.pem",
 };
 
-void append_pem_file(const std::filesystem::path& path, std::vector<std::string>& out)
+// Appends the certificates of the file that are not in the list yet: the hashed
+// links of a certificate folder name the same certificates again.
+void append_pem_file(const std::filesystem::path& path, std::vector<std::string>& out, std::set<std::string>& seen)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file)
@@ -36,8 +39,11 @@ void append_pem_file(const std::filesystem::path& path, std::vector<std::string>
         if (valid) {
             unsigned char* der = nullptr;
             int length = i2d_X509(cert, &der);
-            if (length > 0)
-                out.emplace_back(reinterpret_cast<char*>(der), static_cast<std::size_t>(length));
+            if (length > 0) {
+                std::string bytes(reinterpret_cast<char*>(der), static_cast<std::size_t>(length));
+                if (seen.insert(bytes).second)
+                    out.push_back(std::move(bytes));
+            }
             OPENSSL_free(der);
         }
         X509_free(cert);
@@ -51,11 +57,12 @@ void append_pem_file(const std::filesystem::path& path, std::vector<std::string>
 std::vector<std::string> load_system_roots()
 {
     std::vector<std::string> out;
+    std::set<std::string> seen;
     const char* file = std::getenv("SSL_CERT_FILE");
     const char* dir = std::getenv("SSL_CERT_DIR");
     if ((file && *file) || (dir && *dir)) {
         if (file && *file)
-            append_pem_file(file, out);
+            append_pem_file(file, out, seen);
         if (dir && *dir) {
             std::error_code error;
             std::vector<std::filesystem::path> files;
@@ -65,14 +72,14 @@ std::vector<std::string> load_system_roots()
             }
             std::sort(files.begin(), files.end());
             for (const auto& path : files)
-                append_pem_file(path, out);
+                append_pem_file(path, out, seen);
         }
         return out;
     }
     for (const char* bundle : system_bundles) {
         std::error_code error;
         if (std::filesystem::exists(bundle, error)) {
-            append_pem_file(bundle, out);
+            append_pem_file(bundle, out, seen);
             break;
         }
     }

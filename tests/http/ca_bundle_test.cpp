@@ -1,4 +1,7 @@
 #include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -6,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "http/ca_bundle.h"
+#include "platform/system_roots.h"
 #include "http/test_servers.h"
 #include "support/base64.h"
 #include "testing/temp_dir.h"
@@ -71,6 +75,51 @@ TEST(CaBundle, UserFilesAreAppendedOrConverted)
     ASSERT_TRUE(rewritten.ok());
     EXPECT_NE(rewritten.value(), later.value());
     EXPECT_EQ(*rewritten.value(), *without.value() + "\n" + pem + "\n");
+}
+
+} // namespace
+} // namespace lk::http
+
+namespace lk::http {
+namespace {
+
+TEST(SystemRoots, TheEnvironmentNamesTheRoots)
+{
+    const auto& ca = testing::TestCa::shared();
+    testing::TempDir dir;
+    std::filesystem::copy_file(ca.ca_cert, dir / "a.pem");
+    std::filesystem::copy_file(ca.server_cert, dir / "b.pem");
+    std::filesystem::create_symlink(dir / "a.pem", dir / "0a1b2c3d.0");
+    std::ofstream(dir / "notes.txt") << "not a certificate";
+
+    // Both variables may come set from the environment; each case sets one alone.
+    struct Saved {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    std::vector<Saved> saved;
+    for (const char* name : {"SSL_CERT_FILE", "SSL_CERT_DIR"}) {
+        const char* value = std::getenv(name);
+        saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+        ::unsetenv(name);
+    }
+    ::setenv("SSL_CERT_FILE", ca.ca_cert.c_str(), 1);
+    auto from_file = platform::load_system_roots();
+    ::unsetenv("SSL_CERT_FILE");
+    ASSERT_EQ(from_file.size(), 1u);
+    EXPECT_EQ(static_cast<unsigned char>(from_file[0][0]), 0x30);
+
+    ::setenv("SSL_CERT_DIR", dir.path().c_str(), 1);
+    auto from_dir = platform::load_system_roots();
+    ::unsetenv("SSL_CERT_DIR");
+    ASSERT_EQ(from_dir.size(), 2u) << "each certificate once";
+    EXPECT_EQ(from_dir[0], from_file[0]);
+
+    EXPECT_GT(platform::load_system_roots().size(), 10u) << "the system bundle";
+    for (const auto& entry : saved) {
+        if (entry.value)
+            ::setenv(entry.name, entry.value->c_str(), 1);
+    }
 }
 
 } // namespace
