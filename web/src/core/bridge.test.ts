@@ -99,13 +99,13 @@ describe("createBridgeApi", () => {
     const menus: string[] = [];
     const roles: unknown[] = [];
     const stop = await api.onMenu((id) => menus.push(id));
-    await api.onCloudRoles(() => roles.push("called"));
+    await api.onCloudRoles((...args: unknown[]) => roles.push(args.length));
     deliver({ type: "event", event: "menu", payload: "save" });
-    deliver({ type: "event", event: "cloud-roles", payload: null });
+    deliver({ type: "event", event: "cloud-roles", payload: { ignored: true } });
     stop();
     deliver({ type: "event", event: "menu", payload: "send" });
     expect(menus).toEqual(["save"]);
-    expect(roles).toEqual(["called"]);
+    expect(roles).toEqual([0]);
   });
 
   it("fetches a bytes answer as an array buffer", async () => {

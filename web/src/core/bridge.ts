@@ -87,6 +87,8 @@ export function createBridgeApi(bridge: DesktopBridge): CoreApi {
   }
 
   const on = (event: string) => (callback: (payload: never) => void) => listen(event, callback);
+  // Events whose payload the page does not read: the callback gets no argument.
+  const onBare = (event: string) => (callback: () => void) => listen(event, () => callback());
 
   return {
     isDesktop: true,
@@ -103,9 +105,9 @@ export function createBridgeApi(bridge: DesktopBridge): CoreApi {
     onFolderStatus: on("folder-status"),
     onCloudSync: on("cloud-sync"),
     onCloudKeys: on("cloud-keys"),
-    onCloudRoles: on("cloud-roles"),
-    onCloudSignedOut: on("cloud-signed-out"),
+    onCloudRoles: onBare("cloud-roles"),
+    onCloudSignedOut: onBare("cloud-signed-out"),
     onCloudMembers: on("cloud-members"),
-    onCloudInvitations: on("cloud-invitations"),
+    onCloudInvitations: onBare("cloud-invitations"),
   };
 }

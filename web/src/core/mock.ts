@@ -37,6 +37,8 @@ export function createMockApi(): CoreApi {
 
   const channel = (): ChannelHandle => ({ channel: nextChannel++ });
   const on = (event: string) => (callback: (payload: never) => void) => listen(event, callback);
+  // Events whose payload the page does not read: the callback gets no argument.
+  const onBare = (event: string) => (callback: () => void) => listen(event, () => callback());
 
   return {
     isDesktop: false,
@@ -53,9 +55,9 @@ export function createMockApi(): CoreApi {
     onFolderStatus: on("folder-status"),
     onCloudSync: on("cloud-sync"),
     onCloudKeys: on("cloud-keys"),
-    onCloudRoles: on("cloud-roles"),
-    onCloudSignedOut: on("cloud-signed-out"),
+    onCloudRoles: onBare("cloud-roles"),
+    onCloudSignedOut: onBare("cloud-signed-out"),
     onCloudMembers: on("cloud-members"),
-    onCloudInvitations: on("cloud-invitations"),
+    onCloudInvitations: onBare("cloud-invitations"),
   };
 }
