@@ -273,15 +273,16 @@ describe("a restart", () => {
     assert.deepEqual([kept.width, kept.height, kept.x, kept.y], [1100, 700, 60, 40]);
   });
 
-  it("never goes below the minimum size and leaves a zoom outside 0.5 to 2 alone", async () => {
+  it("never goes below the minimum size, keeps the window on screen and leaves a zoom outside 0.5 to 2 alone", async () => {
     const state = JSON.parse(readFileSync(stateFile, "utf8"));
-    Object.assign(state.main, { width: 300, height: 200 });
+    Object.assign(state.main, { width: 300, height: 200, x: 5000, y: 4000 });
     const written = JSON.stringify(state);
     writeFileSync(stateFile, written);
     const first = await launch();
     await call(first, "kv_set", { key: "settings", value: JSON.stringify({ zoom: 2.01 }) });
     const shown = (await call(first, "automation_window")).value;
     assert.deepEqual([shown.width, shown.height], [960, 600]);
+    assert.ok(shown.x < 1360 && shown.y < 860, JSON.stringify(shown));
     await closeAndWaitForState(first, written);
 
     const second = await launch();

@@ -412,6 +412,20 @@ struct GtkShell::Impl {
         return true;
     }
 
+    // A kept position on a monitor that is gone would put the window out of sight.
+    bool on_some_monitor(int x, int y) const
+    {
+        GdkDisplay* display = gtk_widget_get_display(window);
+        for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+            GdkRectangle area {};
+            gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &area);
+            // The title bar's corner must be on it.
+            if (x + 40 > area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height)
+                return true;
+        }
+        return false;
+    }
+
     void restore_window_state()
     {
         const auto& config = window_config();
@@ -430,7 +444,7 @@ struct GtkShell::Impl {
             state.height = std::max(kept.height, config.min_height);
             gtk_window_set_default_size(GTK_WINDOW(window), state.width, state.height);
         }
-        if (kept.x && kept.y) {
+        if (kept.x && kept.y && on_some_monitor(*kept.x, *kept.y)) {
             state.x = kept.x;
             state.y = kept.y;
             gtk_window_move(GTK_WINDOW(window), *kept.x, *kept.y);
