@@ -6,6 +6,7 @@ import assert from "node:assert/strict";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { execFileSync } from "node:child_process";
 import { after, before, describe, it } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import { Driver } from "./webdriver.mjs";
@@ -60,6 +61,8 @@ describe("the first run", () => {
     assert.equal(await session.text("[data-testid=app-data-dir]"), dataDir);
     assert.equal(await session.text("[data-testid=app-shell]"), "desktop window");
     writeFileSync(join(out, "first-screen.png"), await session.screenshot());
+    // The whole display too: the window with its menu bar.
+    execFileSync("import", ["-window", "root", join(out, "window.png")]);
     const info = await call(session, "app_info");
     assert.deepEqual(info.value, {
       version: "0.8.1",
