@@ -47,6 +47,8 @@ UpdateResult<std::filesystem::path> download_release(
 UpdateResult<void> verify_release(const UpdaterConfig& config, const UpdateRelease& release,
     const std::filesystem::path& file);
 // Replaces the executable with the downloaded file in one rename.
+// NOTE: afterwards "/proc/self/exe" still names the replaced file; a restart
+// must start the executable by its path (`UpdaterConfig::executable`).
 UpdateResult<void> install_release(const UpdaterConfig& config, const std::filesystem::path& file);
 
 } // namespace lk::updater
