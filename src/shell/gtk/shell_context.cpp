@@ -6,6 +6,7 @@
 
 #include "app/data_dir.h"
 #include "app/version.h"
+#include "updater/updater_config.h"
 
 namespace lk::shell::gtk {
 
@@ -33,9 +34,8 @@ ShellConfig larkspire_config()
         .min_height = 600,
     };
     config.content_security_policy = page_policy;
-#ifdef LARKSPIRE_UPDATER_PUBKEY
-    config.updater_pubkey = LARKSPIRE_UPDATER_PUBKEY;
-#endif
+    // One key for the whole program: the updater's build setting.
+    config.updater_pubkey = updater::default_updater_config({}).public_key;
     return config;
 }
 
