@@ -3,13 +3,36 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "shell/gtk/lkviz_scheme.h"
 #include "visualize/pages.h"
+#include "visualize/scheme_response.h"
 
 namespace lk {
 namespace {
 
-// A web view on a context with the lkviz scheme, loading kept pages for real.
+// Answers a request of the scheme as the shell does: the plain answer as the response.
+void answer_request(WebKitURISchemeRequest* request, gpointer data)
+{
+    auto& pages = *static_cast<visualize::Pages*>(data);
+    auto answer = visualize::serve_visualization(pages, webkit_uri_scheme_request_get_uri(request));
+    GBytes* body = g_bytes_new(answer.body.data(), answer.body.size());
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(answer.body.size()));
+    webkit_uri_scheme_response_set_status(response, static_cast<guint>(answer.status), nullptr);
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    for (const auto& [name, value] : answer.headers) {
+        if (name == "content-type")
+            webkit_uri_scheme_response_set_content_type(response, value.c_str());
+        soup_message_headers_append(headers, name.c_str(), value.c_str());
+    }
+    webkit_uri_scheme_response_set_http_headers(response, headers);
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+    g_bytes_unref(body);
+}
+
+// A web view on a context with the lkviz scheme, loading kept pages for real:
+// the answers' headers hold in the browser engine.
 class LkvizSchemeTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "no display"; }
@@ -17,7 +40,9 @@ protected:
     LkvizSchemeTest()
     {
         m_context = webkit_web_context_new_ephemeral();
-        shell::gtk::register_lkviz_scheme(m_context, m_pages);
+        webkit_web_context_register_uri_scheme(m_context, visualize::scheme_name, answer_request, m_pages.get(), nullptr);
+        webkit_security_manager_register_uri_scheme_as_secure(
+            webkit_web_context_get_security_manager(m_context), visualize::scheme_name);
         m_view = WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new_with_context(m_context)));
         m_window = gtk_offscreen_window_new();
         gtk_container_add(GTK_CONTAINER(m_window), GTK_WIDGET(m_view));
