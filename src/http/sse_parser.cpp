@@ -42,16 +42,23 @@ StreamBatch SseParser::parse(std::string_view chunk)
 
 void SseParser::process_line(StreamBatch& out)
 {
-    std::string line;
-    line.swap(m_line);
-    if (line.empty()) {
+    // The line buffer keeps its capacity from line to line.
+    struct Clear {
+        std::string& line;
+        ~Clear() { line.clear(); }
+    } clear {m_line};
+    if (m_line.empty()) {
         dispatch(out);
         return;
     }
-    if (line[0] == ':')
+    if (m_line[0] == ':')
         return;
-    std::string text = lossy_utf8(line);
-    std::string_view view = text;
+    std::string replaced;
+    std::string_view view = m_line;
+    if (!is_valid_utf8(view)) {
+        replaced = lossy_utf8(view);
+        view = replaced;
+    }
     std::string_view name = view;
     std::string_view value;
     if (auto colon = view.find(':'); colon != std::string_view::npos) {

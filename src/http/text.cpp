@@ -1,5 +1,7 @@
 #include "http/text.h"
 
+#include <cstring>
+
 namespace lk::http {
 
 namespace {
@@ -111,6 +113,15 @@ bool is_valid_utf8(std::string_view bytes)
 {
     std::size_t i = 0;
     while (i < bytes.size()) {
+        // ASCII runs, the usual case, eight bytes at a time.
+        if (i + 8 <= bytes.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + i, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         std::size_t length = utf8_sequence(bytes, i);
         if (!length)
             return false;
