@@ -1,36 +1,12 @@
 #include "commands/environment_commands.h"
 
 #include "commands/answer_text.h"
+#include "commands/variable_list_arg.h"
 #include "db/database.h"
 #include "db/environment_store.h"
 #include "documents/folder_data.h"
 #include "support/clock.h"
 #include "support/uuid.h"
-
-namespace lk::commands {
-
-namespace {
-
-// An environment's variable list as an argument.
-struct VariableList {
-    std::vector<documents::Variable> variables;
-};
-
-} // namespace
-
-} // namespace lk::commands
-
-namespace lk::dispatch {
-
-template <>
-struct JsonArg<commands::VariableList> {
-    static Result<commands::VariableList, ValueError> read(const Json& value)
-    {
-        return commands::VariableList {TRY(documents::read_variables(value))};
-    }
-};
-
-} // namespace lk::dispatch
 
 namespace lk::commands {
 

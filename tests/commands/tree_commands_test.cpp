@@ -418,6 +418,16 @@ TEST_F(Tree, Environments)
     EXPECT_EQ(second["variables"][0]["enabled"], true);
     EXPECT_EQ(second["variables"][0]["secret"], false);
     ok("delete_environment", {{"id", second["id"]}});
+    auto positional = ok("create_environment", {{"name", "P"}, {"variables", Json::array({Json::array({"k", "v", false, true}), Json::array({"only"})})}});
+    EXPECT_EQ(positional["variables"][0]["value"], "v");
+    EXPECT_EQ(positional["variables"][0]["enabled"], false);
+    EXPECT_EQ(positional["variables"][0]["secret"], true);
+    EXPECT_EQ(positional["variables"][1]["enabled"], true);
+    ok("delete_environment", {{"id", positional["id"]}});
+    EXPECT_EQ(fails("create_environment", {{"name", "P"}, {"variables", Json::array({Json::array({"k", "v", true, false, "", 1})})}}),
+        "invalid args `variables` for command `create_environment`: invalid length 6, expected fewer elements in array");
+    EXPECT_EQ(fails("create_environment", {{"name", "P"}, {"variables", Json::array({{{"key", "k"}, {"enabled", "yes"}}})}}),
+        "invalid args `variables` for command `create_environment`: invalid type: string \"yes\", expected a boolean");
     EXPECT_EQ(ok("create_environment", {{"name", "Again"}})["sort"], 1);
 
     std::string global = scalar_text("SELECT id FROM environments WHERE is_global = 1");
