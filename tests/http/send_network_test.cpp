@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -10,7 +11,9 @@
 
 #include "db/sqlite.h"
 #include "http/http_test_support.h"
+#include "http/proxy_resolution.h"
 #include "network/network_settings.h"
+#include "platform/system_proxy_source.h"
 
 namespace lk::testing {
 namespace {
@@ -276,6 +279,48 @@ TEST(SendNetwork, SystemModeFollowsTheDesktopsPacScript)
     ASSERT_TRUE(app.call("send_request", request_args(target.url("/plain"))).ok);
     EXPECT_EQ(tunnels.load(), 2);
     EXPECT_EQ(fetches.load(), 1);
+}
+
+TEST(SendNetwork, WithoutADesktopModeTheEnvironmentNamesTheProxies)
+{
+    ASSERT_TRUE(memory_settings);
+    GSettingsSchema* schema = g_settings_schema_source_lookup(g_settings_schema_source_get_default(), "org.gnome.system.proxy", TRUE);
+    if (schema) {
+        g_settings_schema_unref(schema);
+        GSettings* settings = g_settings_new("org.gnome.system.proxy");
+        g_settings_set_string(settings, "mode", "none");
+        g_object_unref(settings);
+    }
+    struct Variable {
+        const char* name;
+        const char* value;
+    };
+    std::vector<Variable> variables = {{"http_proxy", "p1:80"}, {"HTTP_PROXY", "ignored:1"}, {"https_proxy", ""},
+        {"HTTPS_PROXY", "http://p2:443"}, {"all_proxy", "socks5://p4:1080"}, {"no_proxy", "localhost,.corp.example ;10.*"}};
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"}) {
+        const char* value = std::getenv(name);
+        saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        ::unsetenv(name);
+    }
+    for (const auto& v : variables)
+        ::setenv(v.name, v.value, 1);
+    auto source = platform::read_system_proxy_source();
+    for (const auto& [name, value] : saved) {
+        if (value)
+            ::setenv(name.c_str(), value->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
+    }
+    EXPECT_EQ(source.http, "p1:80");
+    EXPECT_EQ(source.https, "http://p2:443");
+    EXPECT_EQ(source.socks, "socks5://p4:1080");
+    EXPECT_EQ(source.bypass, (std::vector<std::string> {"localhost", ".corp.example", "10.*"}));
+    EXPECT_FALSE(source.pac_url);
+
+    // The same entries as the proxy rules read them.
+    EXPECT_EQ(http::split_bypass_list("localhost,.corp.example ;10.*"),
+        (std::vector<std::string> {"localhost", "corp.example", "10.0.0.0/8"}));
 }
 
 TEST(SendNetwork, SettingsAreReadStrictlyAndReplacedWhole)
