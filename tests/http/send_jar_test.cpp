@@ -1,0 +1,60 @@
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "db/cookie_store.h"
+#include "db/sqlite.h"
+#include "http/http_test_support.h"
+
+namespace lk::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(SendJar, ACookieThatExpiresDuringTheSendIsRemovedAndCancelledSendsWriteBack)
+{
+    TestServer server(http_router({
+        {"/slow", [](const PeerRequest&, PeerConnection& c) {
+             std::this_thread::sleep_for(3100ms);
+             c.write(http_response(200, "OK", {}, "late"));
+         }},
+        {"/hang", [](const PeerRequest&, PeerConnection& c) {
+             c.write(std::string("HTTP/1.1 200 OK\r\nSet-Cookie: fresh=1; Path=/\r\nContent-Length: 10\r\n\r\nab"));
+             std::this_thread::sleep_for(1500ms);
+         }},
+    }));
+    TestApp app;
+    std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::system_clock::now().time_since_epoch()).count();
+    {
+        auto guard = app.db()->lock();
+        auto& c = guard.value().connection();
+        ASSERT_TRUE(db::upsert_cookie(c, {"127.0.0.1", false, "/", false, now + 2, "brief", "1", false}).ok());
+        ASSERT_TRUE(db::upsert_cookie(c, {"127.0.0.1", false, "/", false, 0, "session", "1", false}).ok());
+    }
+    auto outcome = app.call("send_request", request_args(server.url("/slow")));
+    ASSERT_TRUE(outcome.ok) << outcome.failure_text();
+    EXPECT_EQ(outcome.value["jar"], (Json {{"saved", 0}, {"removed", 1}}));
+
+    Json args = request_args(server.url("/hang"));
+    args["request"]["execId"] = "hang";
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(400ms);
+        app.call("cancel_request", Json {{"execId", "hang"}});
+    });
+    auto cancelled = app.call("send_request", args);
+    canceller.join();
+    ASSERT_FALSE(cancelled.ok);
+    EXPECT_EQ(cancelled.failure["kind"], "cancelled");
+
+    auto guard = app.db()->lock();
+    auto jar = db::load_cookie_jar(guard.value().connection());
+    std::vector<std::string> names;
+    for (const auto& cookie : jar.value())
+        names.push_back(cookie.name);
+    EXPECT_EQ(names, (std::vector<std::string> {"session", "fresh"}));
+}
+
+} // namespace
+} // namespace lk::testing
