@@ -34,9 +34,10 @@ ArgResult<shell::ChannelPtr> CommandContext::channel(std::string_view key) const
     if (!raw || raw->is_null())
         return shell::ChannelPtr();
     // The page passes a channel as {"channel": id}.
-    if (!raw->is_object() || !raw->contains("channel") || !(*raw)["channel"].is_number_unsigned())
+    const Json* id = raw->is_object() && raw->contains("channel") ? &(*raw)["channel"] : nullptr;
+    if (!id || !id->is_number_integer() || id->get<std::int64_t>() < 0)
         return invalid_args(key, json_invalid_type(*raw, "a channel"));
-    return m_app.shell().channel((*raw)["channel"].get<std::uint64_t>());
+    return m_app.shell().channel(id->get<std::uint64_t>());
 }
 
 CommandFailure CommandContext::state_not_managed(std::string_view parameter) const

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <thread>
 #include <unistd.h>
@@ -158,10 +159,16 @@ struct GtkShell::Impl {
     WindowState state;
     std::map<std::string, std::string> pending_bytes; // answers of bytes commands by id
     bool prefer_dark_at_start = false;
+    // The program's path, taken at start: after an update has replaced the file,
+    // "/proc/self/exe" names the old, deleted one.
+    std::string executable_path;
 
     Impl(const ShellContext& shell_context, Options shell_options)
         : context(shell_context), options(std::move(shell_options))
     {
+        std::error_code error;
+        auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+        executable_path = error ? std::string("/proc/self/exe") : path.string();
     }
 
     ~Impl()
@@ -696,7 +703,7 @@ void GtkShell::restart()
             args.push_back(part.data());
         args.push_back(nullptr);
         std::fflush(nullptr);
-        ::execv("/proc/self/exe", args.data());
+        ::execv(impl->executable_path.c_str(), args.data());
         std::fprintf(stderr, "Cannot restart Larkspire: %s\n", std::strerror(errno));
         std::_Exit(1);
     };
