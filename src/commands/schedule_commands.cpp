@@ -2,6 +2,7 @@
 
 #include "commands/schedule_records.h"
 #include "db/database.h"
+#include "db/item_store.h"
 
 namespace lk::commands {
 
@@ -13,20 +14,12 @@ namespace {
 // The collection a schedule runs in: the folder's own when it names one.
 Result<std::string> resolve_schedule_collection(db::Connection& connection, const db::ScheduleRecord& schedule)
 {
-    if (!schedule.folder_id) {
-        auto statement = TRY(db::Statement::prepare(connection, "SELECT id FROM collections WHERE id = ?1"));
-        statement.bind(1, schedule.collection_id);
-        if (!TRY(statement.step()))
-            return AppError::not_found("collection " + schedule.collection_id);
-        return statement.text(0);
-    }
-    auto statement = TRY(db::Statement::prepare(connection, "SELECT collection_id, kind FROM items WHERE id = ?1"));
-    statement.bind(1, *schedule.folder_id);
-    if (!TRY(statement.step()))
-        return AppError::not_found("item " + *schedule.folder_id);
-    if (statement.text(1) != "folder")
+    if (!schedule.folder_id)
+        return TRY(db::load_collection(connection, schedule.collection_id)).id;
+    auto folder = TRY(db::load_item(connection, *schedule.folder_id));
+    if (folder.kind != "folder")
         return AppError::msg("Only a collection or a folder runs on a schedule");
-    return statement.text(0);
+    return folder.collection_id;
 }
 
 CommandResult schedules_list(CommandContext& context)
