@@ -5,35 +5,12 @@
 #include "dispatch/app.h"
 #include "i18n/language.h"
 #include "postman_api/import_cancel.h"
+#include "support/utf8.h"
 
 namespace lk::app {
 
 using dispatch::CommandContext;
 using dispatch::CommandResult;
-
-// A path as text; bytes that are not UTF-8 become U+FFFD.
-static std::string path_text(const std::filesystem::path& path)
-{
-    const std::string& raw = path.native();
-    std::string out;
-    out.reserve(raw.size());
-    std::size_t i = 0;
-    while (i < raw.size()) {
-        auto c = static_cast<unsigned char>(raw[i]);
-        std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
-        bool valid = length > 0 && i + length <= raw.size();
-        for (std::size_t k = 1; valid && k < length; ++k)
-            valid = (static_cast<unsigned char>(raw[i + k]) >> 6) == 0x2;
-        if (valid) {
-            out.append(raw, i, length);
-            i += length;
-        } else {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
-    return out;
-}
 
 static CommandResult app_info(CommandContext&)
 {

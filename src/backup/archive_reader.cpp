@@ -66,7 +66,7 @@ Result<std::string> BackupArchive::read_text(std::string_view name, std::size_t 
             break;
         text.append(buffer, static_cast<std::size_t>(got));
     }
-    if (!is_utf8(text))
+    if (!is_valid_utf8(text))
         return not_a_backup_error(m_lang);
     return text;
 }

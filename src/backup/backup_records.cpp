@@ -30,40 +30,6 @@ std::optional<std::string> read_string(const Json& object, const char* key)
     return it->get<std::string>();
 }
 
-// Length of the UTF-8 sequence at `i`, 0 when it is not a valid one.
-std::size_t utf8_sequence(std::string_view bytes, std::size_t i)
-{
-    auto c = static_cast<unsigned char>(bytes[i]);
-    if (c < 0x80)
-        return 1;
-    std::size_t length = 0;
-    std::uint32_t code = 0;
-    if ((c >> 5) == 0x6) {
-        length = 2;
-        code = c & 0x1f;
-    } else if ((c >> 4) == 0xe) {
-        length = 3;
-        code = c & 0x0f;
-    } else if ((c >> 3) == 0x1e) {
-        length = 4;
-        code = c & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + length > bytes.size())
-        return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        auto next = static_cast<unsigned char>(bytes[i + k]);
-        if ((next >> 6) != 0x2)
-            return 0;
-        code = (code << 6) | (next & 0x3f);
-    }
-    static constexpr std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < smallest[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
-        return 0;
-    return length;
-}
-
 } // namespace
 
 Json manifest_json(const Manifest& manifest)
@@ -156,36 +122,6 @@ std::optional<Sealed> read_sealed(std::string_view text)
         return std::nullopt;
     return Sealed {std::move(*kdf), static_cast<std::uint32_t>(*rounds), std::move(*salt), std::move(*cipher),
         std::move(*nonce), std::move(*data)};
-}
-
-std::string path_text(const std::filesystem::path& path)
-{
-    const std::string& raw = path.native();
-    std::string out;
-    out.reserve(raw.size());
-    std::size_t i = 0;
-    while (i < raw.size()) {
-        std::size_t length = utf8_sequence(raw, i);
-        if (length > 0) {
-            out.append(raw, i, length);
-            i += length;
-        } else {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
-    return out;
-}
-
-bool is_utf8(std::string_view bytes)
-{
-    for (std::size_t i = 0; i < bytes.size();) {
-        std::size_t length = utf8_sequence(bytes, i);
-        if (length == 0)
-            return false;
-        i += length;
-    }
-    return true;
 }
 
 } // namespace lk::backup

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "support/json.h"
+#include "support/utf8.h"
 
 namespace lk::backup {
 
@@ -57,10 +58,5 @@ std::string pretty_json(const Json& value);
 // skipped; none for anything unreadable.
 std::optional<Manifest> read_manifest(std::string_view text);
 std::optional<Sealed> read_sealed(std::string_view text);
-
-// A path as text; bytes that are not UTF-8 become U+FFFD.
-std::string path_text(const std::filesystem::path& path);
-// Whether the bytes are valid UTF-8.
-bool is_utf8(std::string_view bytes);
 
 } // namespace lk::backup

@@ -168,7 +168,7 @@ std::optional<std::string> open_sealed_vault(const Sealed& sealed, std::string_v
         return std::nullopt;
     std::string text(plaintext->begin(), plaintext->end());
     OPENSSL_cleanse(plaintext->data(), plaintext->size());
-    if (!is_utf8(text))
+    if (!is_valid_utf8(text))
         return std::nullopt;
     return text;
 }

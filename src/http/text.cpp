@@ -1,53 +1,11 @@
 #include "http/text.h"
 
-#include <cstring>
+#include "support/utf8.h"
+
 
 namespace lk::http {
 
 namespace {
-
-// The length of the valid UTF-8 sequence at `i`, or 0.
-std::size_t utf8_sequence(std::string_view s, std::size_t i, char32_t* code = nullptr)
-{
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char c = byte(i);
-    if (c < 0x80) {
-        if (code)
-            *code = c;
-        return 1;
-    }
-    std::size_t length;
-    char32_t value;
-    char32_t min;
-    if (c >= 0xC2 && c <= 0xDF) {
-        length = 2;
-        value = c & 0x1F;
-        min = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        length = 3;
-        value = c & 0x0F;
-        min = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        length = 4;
-        value = c & 0x07;
-        min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + length > s.size())
-        return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        unsigned char next = byte(i + k);
-        if ((next & 0xC0) != 0x80)
-            return 0;
-        value = (value << 6) | (next & 0x3F);
-    }
-    if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return 0;
-    if (code)
-        *code = value;
-    return length;
-}
 
 bool is_white_space(char32_t c)
 {
@@ -82,52 +40,6 @@ std::string_view trim_ws(std::string_view text)
         text.remove_prefix(length);
     }
     return trim_ws_end(text);
-}
-
-std::string lossy_utf8(std::string_view bytes)
-{
-    std::string out;
-    out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        std::size_t length = utf8_sequence(bytes, i);
-        if (length) {
-            out.append(bytes.substr(i, length));
-            i += length;
-            continue;
-        }
-        // One replacement per maximal invalid prefix of a sequence.
-        unsigned char c = static_cast<unsigned char>(bytes[i]);
-        std::size_t skip = 1;
-        std::size_t expected = (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3 : (c >= 0xF0 && c <= 0xF4) ? 4 : 1;
-        while (skip < expected && i + skip < bytes.size() &&
-            (static_cast<unsigned char>(bytes[i + skip]) & 0xC0) == 0x80)
-            ++skip;
-        out += "\xEF\xBF\xBD";
-        i += skip;
-    }
-    return out;
-}
-
-bool is_valid_utf8(std::string_view bytes)
-{
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        // ASCII runs, the usual case, eight bytes at a time.
-        if (i + 8 <= bytes.size()) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes.data() + i, 8);
-            if ((word & 0x8080808080808080ULL) == 0) {
-                i += 8;
-                continue;
-            }
-        }
-        std::size_t length = utf8_sequence(bytes, i);
-        if (!length)
-            return false;
-        i += length;
-    }
-    return true;
 }
 
 std::string ascii_lower(std::string_view text)

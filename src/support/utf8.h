@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace lk {
+
+// The length of the valid UTF-8 sequence at `i` (its code point in `code`), or 0.
+std::size_t utf8_sequence(std::string_view text, std::size_t i, char32_t* code = nullptr);
+bool is_valid_utf8(std::string_view bytes);
+// The bytes as UTF-8, every invalid sequence replaced by U+FFFD.
+std::string lossy_utf8(std::string_view bytes);
+// A path as text, in the same way.
+std::string path_text(const std::filesystem::path& path);
+
+} // namespace lk
