@@ -1,7 +1,7 @@
 #include "app/app_commands.h"
 
-#include "app/data_dir.h"
-#include "app/version.h"
+#include "app/base/data_dir.h"
+#include "app/base/version.h"
 #include "dispatch/app.h"
 #include "i18n/language.h"
 #include "postman_api/import_cancel.h"

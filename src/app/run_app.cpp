@@ -12,7 +12,7 @@
 #include <gtk/gtk.h>
 
 #include "app/command_registry.h"
-#include "app/data_dir.h"
+#include "app/base/data_dir.h"
 #include "app/setup.h"
 #include "dispatch/app.h"
 #include "shell/gtk/automation_commands.h"

@@ -1,6 +1,6 @@
 #include "app/setup.h"
 
-#include "app/data_dir.h"
+#include "app/base/data_dir.h"
 #include "app/startup_settings.h"
 #include "db/database.h"
 #include "db/kv.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <unistd.h>
 
-#include "app/data_dir.h"
+#include "app/base/data_dir.h"
 #include "backup/backup_folder.h"
 #include "backup/make_backup.h"
 #include "support/clock.h"

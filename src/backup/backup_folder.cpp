@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <sys/stat.h>
 
-#include "app/data_dir.h"
+#include "app/base/data_dir.h"
 
 namespace lk::backup {
 

@@ -1,6 +1,6 @@
 #include "backup/make_backup.h"
 
-#include "app/version.h"
+#include "app/base/version.h"
 #include "backup/backup_archive.h"
 #include "backup/temp_copy.h"
 #include "backup/vault_cipher.h"

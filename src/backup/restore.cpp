@@ -5,7 +5,7 @@
 
 #include <sqlite3.h>
 
-#include "app/data_dir.h"
+#include "app/base/data_dir.h"
 #include "backup/archive_reader.h"
 #include "backup/backup_archive.h"
 #include "backup/backup_messages.h"

@@ -11,7 +11,7 @@
 #include <curl/curl.h>
 #include <fmt/format.h>
 
-#include "app/version.h"
+#include "app/base/version.h"
 #include "http/body_kind.h"
 #include "http/ca_bundle.h"
 #include "http/client_certs.h"

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "app/version.h"
+#include "app/base/version.h"
 
 #ifndef LARKSPIRE_UPDATE_MANIFEST_URL
 #define LARKSPIRE_UPDATE_MANIFEST_URL ""

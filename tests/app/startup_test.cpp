@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "app/data_dir.h"
+#include "app/base/data_dir.h"
 #include "app/setup.h"
 #include "app/startup_settings.h"
 #include "db/kv.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/menu.h"
+#include "app/base/menu.h"
 
 namespace lk {
 namespace {

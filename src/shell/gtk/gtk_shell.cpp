@@ -15,7 +15,7 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
-#include "app/menu.h"
+#include "app/base/menu.h"
 #include "dispatch/app.h"
 #include "dispatch/dispatcher.h"
 #include "shell/gtk/main_queue.h"

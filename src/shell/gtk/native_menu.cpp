@@ -3,7 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "app/menu.h"
+#include "app/base/menu.h"
 
 namespace lk::shell::gtk {
 

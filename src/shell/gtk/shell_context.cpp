@@ -4,8 +4,8 @@
 
 #include <brotli/decode.h>
 
-#include "app/data_dir.h"
-#include "app/version.h"
+#include "app/base/data_dir.h"
+#include "app/base/version.h"
 #include "updater/updater_config.h"
 
 namespace lk::shell::gtk {

@@ -2,7 +2,7 @@
 
 #include <gtk/gtk.h>
 
-#include "app/menu.h"
+#include "app/base/menu.h"
 #include "shell/gtk/native_menu.h"
 #include "shell/recording_shell.h"
 

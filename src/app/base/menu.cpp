@@ -1,9 +1,9 @@
-#include "app/menu.h"
+#include "app/base/menu.h"
 
 #include <array>
 #include <cctype>
 
-#include "app/version.h"
+#include "app/base/version.h"
 
 namespace lk::app {
 

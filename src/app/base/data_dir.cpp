@@ -1,4 +1,4 @@
-#include "app/data_dir.h"
+#include "app/base/data_dir.h"
 
 #include <cerrno>
 #include <cstdlib>
