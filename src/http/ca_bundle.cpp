@@ -1,7 +1,6 @@
 #include "http/ca_bundle.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -11,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "platform/system_roots.h"
+#include "support/app_error.h"
 #include "support/base64.h"
 #include "support/clock.h"
 
@@ -56,8 +56,8 @@ BundleCache& bundle_cache()
 
 CaError read_error(std::string_view path, int error_number)
 {
-    return CaError {fmt::format("Cannot read the CA certificates {}: {} (os error {})", path, std::strerror(error_number),
-        error_number)};
+    return CaError {
+        fmt::format("Cannot read the CA certificates {}: {}", path, AppError::from_errno(error_number).detail())};
 }
 
 std::optional<std::string> read_whole(const std::string& path, int& error_number)

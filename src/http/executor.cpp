@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <set>
@@ -40,11 +39,6 @@ struct ListDeleter {
 struct MimeDeleter {
     void operator()(curl_mime* mime) const { curl_mime_free(mime); }
 };
-
-std::string os_error_text(int error_number)
-{
-    return fmt::format("{} (os error {})", std::strerror(error_number), error_number);
-}
 
 // A failed option: which kind the failure takes and libcurl's text.
 struct OptionFailure {
@@ -409,7 +403,7 @@ Result<Exchange, SendError> execute_request(
             int error_number = fd < 0 ? errno : ENOENT;
             if (fd >= 0)
                 ::close(fd);
-            return early_failure("file", fmt::format("Cannot open {}: {}", body.text, os_error_text(error_number)));
+            return early_failure("file", fmt::format("Cannot open {}: {}", body.text, AppError::from_errno(error_number).detail()));
         }
         struct stat status {};
         curl_off_t size = ::fstat(fd, &status) == 0 ? static_cast<curl_off_t>(status.st_size) : 0;
@@ -452,7 +446,7 @@ Result<Exchange, SendError> execute_request(
             ? ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
             : -1;
         if (fd < 0)
-            return early_failure("file", fmt::format("Cannot write {}: {}", path, os_error_text(errno ? errno : EINVAL)));
+            return early_failure("file", fmt::format("Cannot write {}: {}", path, AppError::from_errno(errno ? errno : EINVAL).detail()));
         state.save_file.emplace(UniqueFd(fd));
     }
 

@@ -5,7 +5,6 @@
 #include <sys/socket.h>
 
 #include <curl/curl.h>
-#include <fmt/format.h>
 
 #include "http/text.h"
 
@@ -14,11 +13,6 @@ namespace lk::http {
 namespace {
 
 constexpr std::uint64_t log_limit = 131072;
-
-std::string os_error_text(int error_number)
-{
-    return fmt::format("{} (os error {})", std::strerror(error_number), error_number);
-}
 
 std::string last_header_value(const TransferState& state, std::string_view name)
 {
@@ -60,7 +54,7 @@ std::optional<std::size_t> UploadSource::read(char* buffer, std::size_t size, st
             return static_cast<std::size_t>(n);
         if (errno == EINTR)
             continue;
-        error = os_error_text(errno);
+        error = AppError::from_errno(errno).detail();
         return std::nullopt;
     }
 }
@@ -85,7 +79,7 @@ bool SaveFileWriter::write_all(const char* data, std::size_t size, std::string& 
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            error = os_error_text(errno);
+            error = AppError::from_errno(errno).detail();
             return false;
         }
         data += n;
