@@ -59,12 +59,9 @@ CommandResult response_body(CommandContext& context)
     SharedBytes body = TRY(lookup_body(context, exec_id, history_id));
     if (!pretty)
         return dispatch::Bytes(body->begin(), body->end());
-    try {
-        std::string indented = context.app().runtime().run_blocking([body] { return reindent_json(*body); });
-        return dispatch::Bytes(indented.begin(), indented.end());
-    } catch (const std::exception& error) {
-        return CommandFailure::text(std::string("Background task failed: ") + error.what());
-    }
+    // A throw from the blocking job reaches the dispatcher's guard, which answers it.
+    std::string indented = context.app().runtime().run_blocking([body] { return reindent_json(*body); });
+    return dispatch::Bytes(indented.begin(), indented.end());
 }
 
 CommandResult save_response_body(CommandContext& context)
