@@ -1,9 +1,9 @@
 #include "commands/environment_commands.h"
 
 #include "commands/answer_text.h"
-#include "commands/variable_list_arg.h"
 #include "db/database.h"
 #include "db/environment_store.h"
+#include "dispatch/json_arg.h"
 #include "documents/folder_data.h"
 #include "support/clock.h"
 #include "support/uuid.h"
@@ -45,13 +45,13 @@ Result<db::Environment> insert_environment(db::Connection& connection, std::stri
 CommandResult create_environment(CommandContext& context)
 {
     auto name = TRY(context.arg<std::string>("name"));
-    auto variables = TRY(context.optional_arg<VariableList>("variables"));
+    auto variables = TRY(context.optional_arg<std::vector<documents::Variable>>("variables"));
     auto db = TRY(context.state<db::Db>("db"));
     std::optional<db::Environment> environment;
     {
         auto guard = TRY(db->lock());
         environment = TRY(insert_environment(guard.connection(), name,
-            variables ? variables->variables : std::vector<documents::Variable> {}));
+            variables.value_or(std::vector<documents::Variable> {})));
     }
     return environment_answer(*environment);
 }
@@ -60,12 +60,12 @@ CommandResult save_environment(CommandContext& context)
 {
     auto id = TRY(context.arg<std::string>("id"));
     auto name = TRY(context.arg<std::string>("name"));
-    auto variables = TRY(context.arg<VariableList>("variables"));
+    auto variables = TRY(context.arg<std::vector<documents::Variable>>("variables"));
     auto db = TRY(context.state<db::Db>("db"));
     std::optional<db::Environment> environment;
     {
         auto guard = TRY(db->lock());
-        environment = TRY(db::update_environment(guard.connection(), id, name, variables.variables));
+        environment = TRY(db::update_environment(guard.connection(), id, name, variables));
     }
     return environment_answer(*environment);
 }

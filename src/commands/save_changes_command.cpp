@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include "commands/record_fields.h"
-#include "commands/variable_list_arg.h"
 #include "db/database.h"
 #include "documents/folder_data.h"
 #include "documents/request_data.h"
@@ -65,9 +64,7 @@ struct JsonArg<commands::Changes> {
         changes.collections = TRY(commands::read_change_list<documents::CollectionData>(fields, "collections",
             [](const Json& data) { return documents::read_collection_data(data); }));
         changes.environments = TRY(commands::read_change_list<std::vector<documents::Variable>>(fields,
-            "environments", [](const Json& data) -> Result<std::vector<documents::Variable>, ValueError> {
-                return TRY(commands::read_variable_list(data)).variables;
-            }));
+            "environments", [](const Json& data) { return documents::read_variables(data); }));
         return changes;
     }
 };

@@ -5,18 +5,6 @@
 #include "dispatch/json_arg.h"
 #include "export/saved_examples.h"
 
-namespace lk::dispatch {
-
-template <>
-struct JsonArg<exporting::NewExample> {
-    static Result<exporting::NewExample, ValueError> read(const Json& value)
-    {
-        return read_json_value<exporting::NewExample>(value);
-    }
-};
-
-} // namespace lk::dispatch
-
 namespace lk::db_commands {
 
 using dispatch::CommandContext;

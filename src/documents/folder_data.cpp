@@ -124,7 +124,8 @@ namespace lk {
 
 Result<documents::Variable, JsonError> JsonRead<documents::Variable>::read(JsonSource& source)
 {
-    return read_json_record(source, "struct Variable", documents::variable_fields);
+    // Command arguments may give a variable as an array of its fields too.
+    return read_json_record(source, "struct Variable", documents::variable_fields, JsonPositional::Always);
 }
 
 Result<documents::FolderData, JsonError> JsonRead<documents::FolderData>::read(JsonSource& source)

@@ -1,61 +1,56 @@
 #include "network/network_settings.h"
 
+#include <array>
 #include <mutex>
-
-#include <fmt/format.h>
+#include <utility>
 
 namespace lk::network {
 
 namespace {
 
-// Reads one record from an object (by key) or an array (by position).
-class RecordReader {
-public:
-    RecordReader(const Json& value, std::vector<std::string_view> fields) : m_value(value), m_fields(std::move(fields)) {}
-
-    // Fails for a value that is neither object nor array, or an array that is too long.
-    std::optional<ValueError> check(std::string_view record) const
-    {
-        if (m_value.is_object())
-            return std::nullopt;
-        if (m_value.is_array()) {
-            if (m_value.size() > m_fields.size())
-                return ValueError {fmt::format("invalid length {}, expected {} with {} elements", m_value.size(),
-                    record, m_fields.size())};
-            return std::nullopt;
-        }
-        return ValueError {json_invalid_type(m_value, record)};
-    }
-
-    // The field's value, or null when it is absent.
-    const Json* field(std::string_view name) const
-    {
-        if (m_value.is_object()) {
-            auto it = m_value.find(std::string(name));
-            return it == m_value.end() ? nullptr : &*it;
-        }
-        for (std::size_t i = 0; i < m_fields.size(); ++i) {
-            if (m_fields[i] == name)
-                return i < m_value.size() ? &m_value[i] : nullptr;
-        }
-        return nullptr;
-    }
-
-private:
-    const Json& m_value;
-    std::vector<std::string_view> m_fields;
+constexpr std::array proxy_modes {
+    std::pair<std::string_view, ProxyMode> {"off", ProxyMode::Off},
+    std::pair<std::string_view, ProxyMode> {"system", ProxyMode::System},
+    std::pair<std::string_view, ProxyMode> {"custom", ProxyMode::Custom},
 };
 
-Result<void, ValueError> read_text(const RecordReader& reader, std::string_view name, std::string& out)
+// The mode is a plain string; a map naming the mode is refused.
+Result<void, JsonError> read_proxy_mode(JsonSource& source, ProxySettings& settings)
 {
-    const Json* value = reader.field(name);
-    if (!value)
-        return {};
-    if (!value->is_string())
-        return ValueError {json_invalid_type(*value, "a string")};
-    out = value->get<std::string>();
-    return {};
+    std::string text = TRY(source.take_string("a string"));
+    for (const auto& [name, mode] : proxy_modes) {
+        if (name == text) {
+            settings.mode = mode;
+            return {};
+        }
+    }
+    std::array<std::string_view, proxy_modes.size()> names;
+    for (std::size_t i = 0; i < proxy_modes.size(); ++i)
+        names[i] = proxy_modes[i].first;
+    return source.fail(json_unknown_variant(text, names));
 }
+
+constexpr std::array proxy_fields {
+    json_field_with<ProxySettings>("mode", read_proxy_mode),
+    json_field<&ProxySettings::url>("url"),
+    json_field<&ProxySettings::username>("username"),
+    json_field<&ProxySettings::password>("password"),
+    json_field<&ProxySettings::bypass>("bypass"),
+};
+
+constexpr std::array client_cert_fields {
+    json_field<&ClientCert::host>("host"),
+    json_field<&ClientCert::cert>("cert"),
+    json_field<&ClientCert::key>("key"),
+    json_field<&ClientCert::passphrase>("passphrase"),
+    json_field<&ClientCert::enabled>("enabled"),
+};
+
+constexpr std::array network_fields {
+    json_field<&Network::proxy>("proxy"),
+    json_field<&Network::ca_file>("caFile"),
+    json_field<&Network::client_certs>("clientCerts"),
+};
 
 } // namespace
 
@@ -69,67 +64,9 @@ const char* proxy_mode_text(ProxyMode mode)
     return "off";
 }
 
-Result<ProxySettings, ValueError> read_proxy_settings(const Json& value)
-{
-    RecordReader reader(value, {"mode", "url", "username", "password", "bypass"});
-    if (auto failure = reader.check("struct ProxySettings"))
-        return *failure;
-    ProxySettings settings;
-    if (const Json* mode = reader.field("mode")) {
-        if (!mode->is_string())
-            return ValueError {json_invalid_type(*mode, "a string")};
-        auto text = mode->get<std::string>();
-        if (text == "off")
-            settings.mode = ProxyMode::Off;
-        else if (text == "system")
-            settings.mode = ProxyMode::System;
-        else if (text == "custom")
-            settings.mode = ProxyMode::Custom;
-        else
-            return ValueError {fmt::format("unknown variant `{}`, expected one of `off`, `system`, `custom`", text)};
-    }
-    TRY(read_text(reader, "url", settings.url));
-    TRY(read_text(reader, "username", settings.username));
-    TRY(read_text(reader, "password", settings.password));
-    TRY(read_text(reader, "bypass", settings.bypass));
-    return settings;
-}
-
-Result<ClientCert, ValueError> read_client_cert(const Json& value)
-{
-    RecordReader reader(value, {"host", "cert", "key", "passphrase", "enabled"});
-    if (auto failure = reader.check("struct ClientCert"))
-        return *failure;
-    ClientCert cert;
-    TRY(read_text(reader, "host", cert.host));
-    TRY(read_text(reader, "cert", cert.cert));
-    TRY(read_text(reader, "key", cert.key));
-    TRY(read_text(reader, "passphrase", cert.passphrase));
-    if (const Json* enabled = reader.field("enabled")) {
-        if (!enabled->is_boolean())
-            return ValueError {json_invalid_type(*enabled, "a boolean")};
-        cert.enabled = enabled->get<bool>();
-    }
-    return cert;
-}
-
-Result<Network, ValueError> read_network(const Json& value)
-{
-    RecordReader reader(value, {"proxy", "caFile", "clientCerts"});
-    if (auto failure = reader.check("struct Network"))
-        return *failure;
-    Network network;
-    if (const Json* proxy = reader.field("proxy"))
-        network.proxy = TRY(read_proxy_settings(*proxy));
-    TRY(read_text(reader, "caFile", network.ca_file));
-    if (const Json* certs = reader.field("clientCerts")) {
-        if (!certs->is_array())
-            return ValueError {json_invalid_type(*certs, "a sequence")};
-        for (const auto& cert : *certs)
-            network.client_certs.push_back(TRY(read_client_cert(cert)));
-    }
-    return network;
-}
+Result<ProxySettings, ValueError> read_proxy_settings(const Json& value) { return read_json_value<ProxySettings>(value); }
+Result<ClientCert, ValueError> read_client_cert(const Json& value) { return read_json_value<ClientCert>(value); }
+Result<Network, ValueError> read_network(const Json& value) { return read_json_value<Network>(value); }
 
 Json network_json(const Network& network)
 {
@@ -177,3 +114,23 @@ NetworkPtr network_snapshot(const NetworkState* state)
 }
 
 } // namespace lk::network
+
+namespace lk {
+
+// Each of the three records may also come as an array of its fields, from any source.
+Result<network::ProxySettings, JsonError> JsonRead<network::ProxySettings>::read(JsonSource& source)
+{
+    return read_json_record(source, "struct ProxySettings", network::proxy_fields, JsonPositional::Always);
+}
+
+Result<network::ClientCert, JsonError> JsonRead<network::ClientCert>::read(JsonSource& source)
+{
+    return read_json_record(source, "struct ClientCert", network::client_cert_fields, JsonPositional::Always);
+}
+
+Result<network::Network, JsonError> JsonRead<network::Network>::read(JsonSource& source)
+{
+    return read_json_record(source, "struct Network", network::network_fields, JsonPositional::Always);
+}
+
+} // namespace lk

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "dispatch/json_arg.h"
 #include "support/json.h"
+#include "support/json_record.h"
 #include "support/result.h"
 
 namespace lk::network {
@@ -41,8 +41,8 @@ using NetworkPtr = std::shared_ptr<const Network>;
 
 const char* proxy_mode_text(ProxyMode mode);
 
-// Readers of the page's JSON form (objects, or positional arrays); the messages
-// are the value reader's.
+// Readers of the page's JSON form (objects, or positional arrays), also as
+// `JsonRead` below; the messages are the value reader's.
 Result<Network, ValueError> read_network(const Json& value);
 Result<ProxySettings, ValueError> read_proxy_settings(const Json& value);
 Result<ClientCert, ValueError> read_client_cert(const Json& value);
@@ -68,9 +68,19 @@ NetworkPtr network_snapshot(const NetworkState* state);
 
 } // namespace lk::network
 
-namespace lk::dispatch {
+namespace lk {
+
 template <>
-struct JsonArg<network::Network> {
-    static Result<network::Network, ValueError> read(const Json& value) { return network::read_network(value); }
+struct JsonRead<network::ProxySettings> {
+    static Result<network::ProxySettings, JsonError> read(JsonSource& source);
 };
-} // namespace lk::dispatch
+template <>
+struct JsonRead<network::ClientCert> {
+    static Result<network::ClientCert, JsonError> read(JsonSource& source);
+};
+template <>
+struct JsonRead<network::Network> {
+    static Result<network::Network, JsonError> read(JsonSource& source);
+};
+
+} // namespace lk

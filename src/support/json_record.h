@@ -18,9 +18,10 @@
 // Record rules: an object whose keys are compared exactly; an unknown key's value is
 // skipped (checked, no depth limit); a known key met twice fails with "duplicate field
 // `k`"; a missing key keeps the record's default, a missing required one fails with
-// "missing field `k`" (the first in declaration order). Where the source allows it, an
-// array of the fields in declaration order is accepted too; missing trailing elements
-// keep their defaults and an element beyond the last field fails.
+// "missing field `k`" (the first in declaration order). An array of the fields in
+// declaration order is accepted too: from text always, from a parsed value only where
+// the record says so (`JsonPositional::Always`); missing trailing elements keep their
+// defaults and an element beyond the last field fails.
 
 #include <array>
 #include <bitset>
@@ -46,6 +47,10 @@ template <typename T>
 struct JsonRead;
 
 enum class JsonPresence { Optional, Required };
+
+// Where a record may come as an array of its fields: wherever the source accepts it
+// (JSON text), or from every source (parsed values too).
+enum class JsonPositional { SourceDefault, Always };
 
 template <typename Record>
 struct JsonField {
@@ -95,7 +100,9 @@ constexpr JsonField<Record> json_field_with(std::string_view key, Result<void, J
 // ("struct RequestData").
 template <typename Record, std::size_t N>
 Result<Record, JsonError> read_json_record(JsonSource& source, std::string_view expected,
-                                           const std::array<JsonField<Record>, N>& fields, Record record = Record {})
+                                           const std::array<JsonField<Record>, N>& fields,
+                                           JsonPositional positional = JsonPositional::SourceDefault,
+                                           Record record = Record {})
 {
     JsonKind kind = TRY(source.peek_kind());
     std::bitset<N> seen;
@@ -121,7 +128,7 @@ Result<Record, JsonError> read_json_record(JsonSource& source, std::string_view 
                 return source.fail(fmt::format("missing field `{}`", fields[index].key));
         return record;
     }
-    if (kind == JsonKind::Array && source.accepts_positional_records()) {
+    if (kind == JsonKind::Array && (positional == JsonPositional::Always || source.accepts_positional_records())) {
         TRY(source.enter_array());
         std::size_t count = 0;
         while (count < N && TRY(source.next_element())) {

@@ -55,7 +55,8 @@ public:
     // A failure at the current place.
     virtual JsonError fail(std::string message) const = 0;
 
-    // Whether a record may come as an array of its fields in order.
+    // Whether every record may come as an array of its fields in order (a record
+    // may allow it on any source, see `JsonPositional`).
     virtual bool accepts_positional_records() const = 0;
 };
 
@@ -93,7 +94,7 @@ private:
     bool m_variant_in_map = false;
 };
 
-// An already parsed value. Records must be objects here.
+// An already parsed value. Records must be objects here unless they allow arrays.
 class JsonValueSource final : public JsonSource {
 public:
     explicit JsonValueSource(const Json& value) : m_current(&value) {}

@@ -134,6 +134,15 @@ TEST_F(Tree, SavesWriteDocumentsAndKeepPlace)
         {"data", {{"variables", Json::array({{{"key", "base"}}})}}}});
     EXPECT_EQ(collection["data"]["variables"][0]["key"], "base");
     EXPECT_EQ(collection["data"]["auth"]["type"], "none");
+    // A collection's variables may come as arrays of their fields, as an environment's do.
+    auto positional = ok("save_collection", {{"id", c}, {"name", "C2"},
+        {"data", {{"variables", Json::array({Json::array({"base", "v", false})})}}}});
+    EXPECT_EQ(positional["data"]["variables"][0]["value"], "v");
+    EXPECT_EQ(positional["data"]["variables"][0]["enabled"], false);
+    EXPECT_EQ(positional["data"]["variables"][0]["secret"], false);
+    EXPECT_EQ(fails("save_collection", {{"id", c}, {"name", "C2"},
+                  {"data", {{"variables", Json::array({Json::array({"k", "v", true, false, "", 1})})}}}}),
+        "invalid args `data` for command `save_collection`: invalid length 6, expected fewer elements in array");
 
     const struct {
         const char* command;

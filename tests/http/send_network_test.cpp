@@ -334,6 +334,8 @@ TEST(SendNetwork, SettingsAreReadStrictlyAndReplacedWhole)
         {Json::object(), ""},
         {Json {{"proxy", {{"mode", "custom"}, {"url", "p:1"}}}, {"unknown", 1}}, ""},
         {Json::array({Json::array({"system"}), "ca.pem"}), ""},
+        {Json::array({Json::object(), "", Json::array(), 1}),
+            "invalid args `network` for command `set_network`: invalid length 4, expected fewer elements in array"},
         {Json {{"proxy", {{"mode", "Custom"}}}},
             "invalid args `network` for command `set_network`: unknown variant `Custom`, expected one of `off`, `system`, `custom`"},
         {Json {{"caFile", nullptr}}, "invalid args `network` for command `set_network`: invalid type: null, expected a string"},

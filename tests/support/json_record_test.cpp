@@ -171,6 +171,36 @@ TEST(JsonRecordText, RequiredFieldsInDeclarationOrder)
     }
 }
 
+TEST(JsonRecordValue, PositionalFormOnlyWhereTheRecordAllowsIt)
+{
+    struct Case {
+        const char* json;
+        JsonPositional positional;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {.json = "[\"a\",\"b\"]", .positional = JsonPositional::SourceDefault, .failure = "invalid type: sequence, expected struct Needs"},
+        {.json = "[\"a\",\"b\"]", .positional = JsonPositional::Always, .failure = nullptr},
+        {.json = "[\"a\",\"b\",false]", .positional = JsonPositional::Always, .failure = nullptr},
+        {.json = "[\"a\"]", .positional = JsonPositional::Always, .failure = "invalid length 1, expected struct Needs with 3 elements"},
+        {.json = "[\"a\",\"b\",true,1]", .positional = JsonPositional::Always, .failure = "invalid length 4, expected fewer elements in array"},
+        {.json = "[\"a\",2]", .positional = JsonPositional::Always, .failure = "invalid type: integer `2`, expected a string"},
+    };
+    for (const auto& c : cases) {
+        auto value = parse_json(c.json);
+        ASSERT_TRUE(value.ok()) << c.json;
+        JsonValueSource source(value.value());
+        auto read = read_json_record(source, "struct Needs", needs_fields, c.positional);
+        if (c.failure) {
+            ASSERT_TRUE(read.is_error()) << c.json;
+            EXPECT_EQ(read.error().message, c.failure) << c.json;
+        } else {
+            ASSERT_TRUE(read.ok()) << c.json << ": " << read.error().message;
+            EXPECT_EQ(read.value().second, "b");
+        }
+    }
+}
+
 TEST(JsonRecordValue, SameRecordsFromParsedValuesWithoutPositions)
 {
     struct Case {
