@@ -51,11 +51,7 @@ Result<CleanedCopy> clean_copy(const std::filesystem::path& path)
     TRY(connection.exec("PRAGMA secure_delete='ON'"));
     CleanedCopy cleaned;
     cleaned.vault = TRY(db::read_kv(connection, "vault"));
-    {
-        auto remove = TRY(db::Statement::prepare(connection, "DELETE FROM kv WHERE key = ?1"));
-        remove.bind(1, "vault");
-        TRY(remove.run());
-    }
+    TRY(db::delete_kv(connection, "vault"));
     TRY(connection.exec("VACUUM"));
     cleaned.schema = TRY(db::read_schema_version(connection));
     cleaned.counts = TRY(backup_counts(connection));

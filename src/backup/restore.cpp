@@ -76,9 +76,7 @@ VoidResult put_vault_secrets(db::Db& db, const std::optional<std::string>& secre
     auto guard = TRY(db.lock());
     if (secrets)
         return db::write_kv(guard.connection(), "vault", *secrets);
-    auto remove = TRY(db::Statement::prepare(guard.connection(), "DELETE FROM kv WHERE key = ?1"));
-    remove.bind(1, "vault");
-    return remove.run();
+    return db::delete_kv(guard.connection(), "vault");
 }
 
 VoidResult replace_live_database(db::Db& live, const std::filesystem::path& copy)

@@ -19,4 +19,11 @@ VoidResult write_kv(Connection& connection, std::string_view key, std::string_vi
     return statement.run();
 }
 
+VoidResult delete_kv(Connection& connection, std::string_view key)
+{
+    auto statement = TRY(Statement::prepare(connection, "DELETE FROM kv WHERE key = ?1"));
+    statement.bind(1, key);
+    return statement.run();
+}
+
 } // namespace lk::db
