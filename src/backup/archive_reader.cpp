@@ -8,6 +8,7 @@
 
 #include "backup/backup_messages.h"
 #include "backup/backup_records.h"
+#include "support/unique_fd.h"
 
 namespace lk::backup {
 
@@ -80,17 +81,9 @@ VoidResult BackupArchive::extract_to(std::string_view name, const std::filesyste
     Entry entry(zip_fopen_index(m_archive.get(), static_cast<zip_uint64_t>(index), 0));
     if (!entry)
         return AppError::msg(archive_error_text(m_archive.get()));
-    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
+    UniqueFd fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (!fd.valid())
         return AppError::from_errno(errno);
-    struct Closer {
-        int fd;
-        ~Closer()
-        {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    } closer {fd};
     char buffer[65536];
     for (;;) {
         zip_int64_t got = zip_fread(entry.get(), buffer, sizeof buffer);
@@ -100,7 +93,7 @@ VoidResult BackupArchive::extract_to(std::string_view name, const std::filesyste
             break;
         std::string_view rest(buffer, static_cast<std::size_t>(got));
         while (!rest.empty()) {
-            ssize_t written = ::write(fd, rest.data(), rest.size());
+            ssize_t written = ::write(fd.get(), rest.data(), rest.size());
             if (written < 0) {
                 if (errno == EINTR)
                     continue;
@@ -109,8 +102,7 @@ VoidResult BackupArchive::extract_to(std::string_view name, const std::filesyste
             rest.remove_prefix(static_cast<std::size_t>(written));
         }
     }
-    closer.fd = -1;
-    if (::close(fd) != 0)
+    if (!fd.close())
         return AppError::from_errno(errno);
     return {};
 }

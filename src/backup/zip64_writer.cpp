@@ -140,28 +140,16 @@ private:
 
 Result<Zip64Writer> Zip64Writer::create(const std::filesystem::path& path)
 {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (!fd.valid())
         return AppError::from_errno(errno);
-    return Zip64Writer(fd);
-}
-
-Zip64Writer::Zip64Writer(Zip64Writer&& other) noexcept
-    : m_fd(other.m_fd), m_offset(other.m_offset), m_entries(std::move(other.m_entries))
-{
-    other.m_fd = -1;
-}
-
-Zip64Writer::~Zip64Writer()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
+    return Zip64Writer(std::move(fd));
 }
 
 VoidResult Zip64Writer::write(std::string_view bytes)
 {
     while (!bytes.empty()) {
-        ssize_t written = ::write(m_fd, bytes.data(), bytes.size());
+        ssize_t written = ::write(m_fd.get(), bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -176,7 +164,7 @@ VoidResult Zip64Writer::write(std::string_view bytes)
 VoidResult Zip64Writer::write_at(std::uint64_t offset, std::string_view bytes)
 {
     while (!bytes.empty()) {
-        ssize_t written = ::pwrite(m_fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        ssize_t written = ::pwrite(m_fd.get(), bytes.data(), bytes.size(), static_cast<off_t>(offset));
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -198,18 +186,14 @@ VoidResult Zip64Writer::add_bytes(std::string_view name, std::string_view bytes)
 
 VoidResult Zip64Writer::add_file(std::string_view name, const std::filesystem::path& source)
 {
-    int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    UniqueFd fd(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid())
         return AppError::from_errno(errno);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer {fd};
     EntryStream entry(*this, name);
     TRY(entry.begin());
     char buffer[chunk];
     for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -279,11 +263,9 @@ VoidResult Zip64Writer::finish()
         .u32(fits32(directory_start))
         .u16(0);
     TRY(write(end.str()));
-    if (::fsync(m_fd) != 0)
+    if (::fsync(m_fd.get()) != 0)
         return AppError::from_errno(errno);
-    int fd = m_fd;
-    m_fd = -1;
-    if (::close(fd) != 0)
+    if (!m_fd.close())
         return AppError::from_errno(errno);
     return {};
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/result.h"
+#include "support/unique_fd.h"
 
 namespace lk::backup {
 
@@ -20,11 +21,10 @@ public:
     // Creates the file (0600), truncating one that is there.
     static Result<Zip64Writer> create(const std::filesystem::path& path);
 
-    Zip64Writer(Zip64Writer&& other) noexcept;
+    Zip64Writer(Zip64Writer&& other) noexcept = default;
     Zip64Writer& operator=(Zip64Writer&&) = delete;
     Zip64Writer(const Zip64Writer&) = delete;
     Zip64Writer& operator=(const Zip64Writer&) = delete;
-    ~Zip64Writer();
 
     VoidResult add_bytes(std::string_view name, std::string_view bytes);
     // Streams the file into the entry in chunks of 8 KiB.
@@ -42,12 +42,12 @@ private:
     };
     class EntryStream;
 
-    explicit Zip64Writer(int fd) : m_fd(fd) {}
+    explicit Zip64Writer(UniqueFd fd) : m_fd(std::move(fd)) {}
 
     VoidResult write(std::string_view bytes);
     VoidResult write_at(std::uint64_t offset, std::string_view bytes);
 
-    int m_fd = -1;
+    UniqueFd m_fd;
     std::uint64_t m_offset = 0;
     std::vector<CentralEntry> m_entries;
 };

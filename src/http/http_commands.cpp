@@ -11,8 +11,8 @@
 #include "http/reindent_json.h"
 #include "http/response_body.h"
 #include "http/send_request.h"
-#include "http/unique_fd.h"
 #include "network/network_settings.h"
+#include "support/unique_fd.h"
 
 namespace lk::http {
 
@@ -85,12 +85,8 @@ CommandResult save_response_body(CommandContext& context)
         data += n;
         left -= static_cast<std::size_t>(n);
     }
-    if (::close(fd.get()) != 0) {
-        int error_number = errno;
-        (void)fd.release();
-        return CommandFailure(AppError::from_errno(error_number));
-    }
-    (void)fd.release();
+    if (!fd.close())
+        return CommandFailure(AppError::from_errno(errno));
     return Json();
 }
 

@@ -14,7 +14,7 @@
 #include "http/http_state.h"
 #include "http/records.h"
 #include "http/sse_parser.h"
-#include "http/unique_fd.h"
+#include "support/unique_fd.h"
 
 namespace lk::http {
 

@@ -14,6 +14,7 @@
 
 #include "support/base64.h"
 #include "support/json.h"
+#include "support/unique_fd.h"
 #include "support/uuid.h"
 #include "updater/semver.h"
 
@@ -146,16 +147,16 @@ UpdateResult<void> install_release(const UpdaterConfig& config, const std::files
 
     // Written beside the executable so that the rename stays on one file system.
     std::string temp = config.executable.string() + ".update-XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
+    UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (!fd.valid())
         return fail("a new file cannot be made beside the program");
     auto discard = [&] {
-        ::close(fd);
+        fd.reset();
         ::unlink(temp.c_str());
     };
     std::size_t written = 0;
     while (written < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        ssize_t n = ::write(fd.get(), bytes.data() + written, bytes.size() - written);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -165,12 +166,12 @@ UpdateResult<void> install_release(const UpdaterConfig& config, const std::files
         }
         written += static_cast<std::size_t>(n);
     }
-    if (::fchmod(fd, 0755) != 0 || ::fsync(fd) != 0) {
+    if (::fchmod(fd.get(), 0755) != 0 || ::fsync(fd.get()) != 0) {
         auto error = fail("the new program cannot be made executable");
         discard();
         return error;
     }
-    if (::close(fd) != 0) {
+    if (!fd.close()) {
         ::unlink(temp.c_str());
         return fail("writing the new program failed");
     }
@@ -179,11 +180,9 @@ UpdateResult<void> install_release(const UpdaterConfig& config, const std::files
         ::unlink(temp.c_str());
         return error;
     }
-    int dir = ::open(config.executable.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    UniqueFd dir(::open(config.executable.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.valid())
+        ::fsync(dir.get());
     std::error_code error;
     std::filesystem::remove(file, error);
     return {};

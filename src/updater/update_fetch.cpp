@@ -10,6 +10,8 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include "support/unique_fd.h"
+
 namespace lk::updater {
 
 namespace {
@@ -18,29 +20,6 @@ struct CurlDeleter {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
 using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-    // Closes now and answers whether the close succeeded.
-    bool close()
-    {
-        int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
 
 struct Transfer {
     CURL* handle = nullptr;
@@ -135,8 +114,8 @@ UpdateResult<std::string> fetch_text(const std::string& url, std::size_t limit)
 
 UpdateResult<void> fetch_to_file(const std::string& url, const std::filesystem::path& file, const ChunkProgress& progress)
 {
-    FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (fd.get() < 0)
+    UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!fd.valid())
         return UpdateError {fmt::format("The update cannot be written: {}", std::strerror(errno))};
     Transfer transfer;
     transfer.fd = fd.get();

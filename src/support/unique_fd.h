@@ -1,10 +1,8 @@
 #pragma once
 
-#include <unistd.h>
-
 #include <utility>
 
-namespace lk::http {
+namespace lk {
 
 // Owns one file descriptor.
 class UniqueFd {
@@ -25,18 +23,13 @@ public:
     ~UniqueFd() { reset(); }
 
     int get() const { return m_fd; }
-    // Gives up ownership without closing.
-    int release() { return std::exchange(m_fd, -1); }
     bool valid() const { return m_fd >= 0; }
-    void reset()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
+    void reset();
+    // Closes now and answers whether the close succeeded; errno tells why not.
+    bool close();
 
 private:
     int m_fd = -1;
 };
 
-} // namespace lk::http
+} // namespace lk
