@@ -398,16 +398,16 @@ Result<Exchange, SendError> execute_request(
         if (!upload_options(static_cast<curl_off_t>(body.text.size())))
             return internal();
     } else if (body.kind == OutBody::Kind::File) {
-        int fd = ::open(body.text.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0 || body.text.find('\0') != std::string::npos) {
-            int error_number = fd < 0 ? errno : ENOENT;
-            if (fd >= 0)
-                ::close(fd);
-            return early_failure("file", fmt::format("Cannot open {}: {}", body.text, AppError::from_errno(error_number).detail()));
+        bool has_nul = body.text.find('\0') != std::string::npos;
+        UniqueFd fd(has_nul ? -1 : ::open(body.text.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!fd.valid()) {
+            int error_number = has_nul ? ENOENT : errno;
+            return early_failure(
+                "file", fmt::format("Cannot open {}: {}", body.text, AppError::from_errno(error_number).detail()));
         }
         struct stat status {};
-        curl_off_t size = ::fstat(fd, &status) == 0 ? static_cast<curl_off_t>(status.st_size) : 0;
-        state.upload = UploadSource::from_file(UniqueFd(fd), body.text);
+        curl_off_t size = ::fstat(fd.get(), &status) == 0 ? static_cast<curl_off_t>(status.st_size) : 0;
+        state.upload = UploadSource::from_file(std::move(fd), body.text);
         if (!upload_options(size))
             return internal();
     } else {
@@ -446,7 +446,8 @@ Result<Exchange, SendError> execute_request(
             ? ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
             : -1;
         if (fd < 0)
-            return early_failure("file", fmt::format("Cannot write {}: {}", path, AppError::from_errno(errno ? errno : EINVAL).detail()));
+            return early_failure(
+                "file", fmt::format("Cannot write {}: {}", path, AppError::from_errno(errno ? errno : EINVAL).detail()));
         state.save_file.emplace(UniqueFd(fd));
     }
 
