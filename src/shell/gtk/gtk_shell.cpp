@@ -20,19 +20,12 @@
 #include "dispatch/dispatcher.h"
 #include "shell/gtk/main_queue.h"
 #include "shell/gtk/native_dialogs.h"
+#include "shell/gtk/native_menu.h"
 #include "shell/gtk/page_bridge_script.h"
 #include "shell/gtk/shell_permissions.h"
 #include "shell/gtk/window_state.h"
 #include "support/uuid.h"
 #include "visualize/scheme_response.h"
-
-// The menu bar comes with its own files; a tree without them shows no menu.
-#if __has_include("shell/gtk/native_menu.h")
-#include "shell/gtk/native_menu.h"
-#define LK_HAS_NATIVE_MENU 1
-#else
-#define LK_HAS_NATIVE_MENU 0
-#endif
 
 namespace lk::shell::gtk {
 
@@ -152,9 +145,7 @@ struct GtkShell::Impl {
     WebKitWebView* view = nullptr;
     WebKitWebContext* web_context = nullptr;
     WebKitUserContentManager* content = nullptr;
-#if LK_HAS_NATIVE_MENU
     std::unique_ptr<NativeMenu> menu;
-#endif
 
     WindowState state;
     std::map<std::string, std::string> pending_bytes; // answers of bytes commands by id
@@ -182,12 +173,7 @@ struct GtkShell::Impl {
             g_object_unref(web_context);
     }
 
-    void drop_menu()
-    {
-#if LK_HAS_NATIVE_MENU
-        menu.reset();
-#endif
-    }
+    void drop_menu() { menu.reset(); }
 
     const WindowConfig& window_config() const { return context.config().window; }
 
@@ -668,7 +654,6 @@ VoidResult GtkShell::install_menu(Lang lang)
 {
     if (!m->window)
         return AppError::msg("The window is closed");
-#if LK_HAS_NATIVE_MENU
     auto* self = this;
     auto built = TRY(NativeMenu::build(
         lang, GTK_WINDOW(m->window), [self](const std::string& id) { self->emit(app::menu_event_name, Json(id)); }));
@@ -676,9 +661,6 @@ VoidResult GtkShell::install_menu(Lang lang)
     m->menu = std::move(built);
     m->menu->attach(GTK_BOX(m->box));
     gtk_widget_show_all(m->menu->menu_bar());
-#else
-    (void)lang;
-#endif
     return {};
 }
 
