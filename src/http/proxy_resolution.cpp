@@ -194,10 +194,11 @@ struct PacScript {
     std::int64_t fetched_at = 0;
 };
 
+// The lock guards the maps only: scripts are fetched and run outside it.
 struct PacCache {
     std::mutex mutex;
     std::map<std::pair<std::string, std::string>, PacEntry> answers;
-    std::map<std::string, PacScript> scripts;
+    std::map<std::string, std::shared_ptr<const PacScript>> scripts;
 };
 
 PacCache& pac_cache()
@@ -399,29 +400,33 @@ PacAnswer pac_answer_from_text(std::string_view text)
 PacAnswer pac_proxy_for_url(const std::string& pac_url, const ParsedUrl& url)
 {
     std::string query = pac_query_url(url);
-    auto& cache = pac_cache();
-    std::lock_guard lock(cache.mutex);
-    std::int64_t now = monotonic_ns();
     auto key = std::make_pair(pac_url, query);
-    if (auto it = cache.answers.find(key); it != cache.answers.end() && now - it->second.stored_at < pac_max_age_ns)
-        return it->second.answer;
-
-    auto& script = cache.scripts[pac_url];
-    if (script.fetched_at == 0 || now - script.fetched_at >= pac_max_age_ns) {
+    auto& cache = pac_cache();
+    std::shared_ptr<const PacScript> script;
+    {
+        std::lock_guard lock(cache.mutex);
+        std::int64_t now = monotonic_ns();
+        if (auto it = cache.answers.find(key); it != cache.answers.end() && now - it->second.stored_at < pac_max_age_ns)
+            return it->second.answer;
+        if (auto it = cache.scripts.find(pac_url); it != cache.scripts.end() && now - it->second->fetched_at < pac_max_age_ns)
+            script = it->second;
+    }
+    if (!script) {
         auto text = fetch_pac_script(pac_url);
-        script.ok = text.has_value();
-        script.text = text.value_or("");
-        script.fetched_at = monotonic_ns();
+        script = std::make_shared<const PacScript>(PacScript {text.value_or(""), text.has_value(), monotonic_ns()});
+        std::lock_guard lock(cache.mutex);
+        cache.scripts[pac_url] = script;
     }
     PacAnswer answer;
-    if (script.ok) {
+    if (script->ok) {
         std::string host = url.host;
         if (host.starts_with('[') && host.ends_with(']'))
             host = host.substr(1, host.size() - 2);
-        if (auto result = platform::evaluate_pac(script.text, query, host))
+        if (auto result = platform::evaluate_pac(script->text, query, host))
             answer = pac_answer_from_text(*result);
     }
-    now = monotonic_ns();
+    std::lock_guard lock(cache.mutex);
+    std::int64_t now = monotonic_ns();
     if (cache.answers.size() >= pac_max_entries) {
         std::erase_if(cache.answers, [&](const auto& entry) { return now - entry.second.stored_at >= pac_max_age_ns; });
         if (cache.answers.size() >= pac_max_entries)
