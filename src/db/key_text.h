@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/utf8.h"
+
 namespace lk::db {
 
 // The text rules of the keys by which requests are matched (duplicate keys,
@@ -11,10 +13,9 @@ namespace lk::db {
 //
 // White space is Unicode's White_Space property; letter case is Unicode's
 // simple per-character mapping, the same in every locale. Bytes that are not
-// valid UTF-8 are kept as they are.
+// valid UTF-8 are kept as they are. White space is trimmed by
+// `trim_unicode_space` (support/utf8.h).
 
-// The text without Unicode white space at either end.
-std::string_view trim_unicode_space(std::string_view text);
 // Every character in lower case.
 std::string lower_case_text(std::string_view text);
 // Every character in upper case.

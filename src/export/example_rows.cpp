@@ -30,7 +30,7 @@ std::string json_text(const Json* value)
 std::optional<std::string> json_text_trimmed(const Json* value)
 {
     auto text = json_text(value);
-    auto trimmed = db::trim_unicode_space(text);
+    auto trimmed = trim_unicode_space(text);
     if (trimmed.empty())
         return std::nullopt;
     return std::string(trimmed);
@@ -70,19 +70,19 @@ std::vector<documents::KeyValue> headers_from_postman(const Json* value)
     std::size_t start = 0;
     while (start <= text.size()) {
         auto end = text.find('\n', start);
-        auto line = db::trim_unicode_space(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        auto line = trim_unicode_space(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
         start = end == std::string_view::npos ? text.size() + 1 : end + 1;
         if (line.empty())
             continue;
         documents::KeyValue row;
         if (line.starts_with("//")) {
             row.enabled = false;
-            line = db::trim_unicode_space(line.substr(2));
+            line = trim_unicode_space(line.substr(2));
         }
         auto colon = line.find(':');
-        row.key = std::string(db::trim_unicode_space(line.substr(0, colon)));
+        row.key = std::string(trim_unicode_space(line.substr(0, colon)));
         if (colon != std::string_view::npos)
-            row.value = std::string(db::trim_unicode_space(line.substr(colon + 1)));
+            row.value = std::string(trim_unicode_space(line.substr(colon + 1)));
         headers.push_back(std::move(row));
     }
     return headers;
@@ -135,7 +135,7 @@ std::optional<std::string> request_body_text(const Json* original)
     } else {
         return std::nullopt;
     }
-    if (db::trim_unicode_space(text).empty())
+    if (trim_unicode_space(text).empty())
         return std::nullopt;
     return text;
 }

@@ -10,7 +10,7 @@ std::string body_kind(std::string_view content_type, std::string_view bytes)
 {
     if (bytes.empty())
         return "empty";
-    std::string media = ascii_lower(trim_ws(content_type.substr(0, content_type.find(';'))));
+    std::string media = ascii_lower(trim_unicode_space(content_type.substr(0, content_type.find(';'))));
     auto has = [&](std::string_view part) { return media.find(part) != std::string::npos; };
     if (has("json"))
         return "json";
@@ -58,8 +58,8 @@ std::optional<std::string> content_type_charset(std::string_view content_type)
         auto next = rest.find(';');
         std::string_view piece = rest.substr(0, next);
         auto equals = piece.find('=');
-        if (equals != std::string_view::npos && iequals_ascii(trim_ws(piece.substr(0, equals)), "charset")) {
-            std::string_view value = trim_ws(piece.substr(equals + 1));
+        if (equals != std::string_view::npos && iequals_ascii(trim_unicode_space(piece.substr(0, equals)), "charset")) {
+            std::string_view value = trim_unicode_space(piece.substr(equals + 1));
             while (!value.empty() && value.front() == '"')
                 value.remove_prefix(1);
             while (!value.empty() && value.back() == '"')
@@ -133,7 +133,7 @@ std::vector<std::pair<std::string, std::string>> forwardable_headers(
         "content-length", "content-encoding", "transfer-encoding", "date"};
     std::vector<std::pair<std::string, std::string>> out;
     for (const auto& header : headers) {
-        std::string name = ascii_lower(trim_ws(header.first));
+        std::string name = ascii_lower(trim_unicode_space(header.first));
         bool drop = name.empty() || name.starts_with("access-control-");
         for (auto d : dropped)
             drop = drop || name == d;

@@ -32,7 +32,7 @@ std::optional<std::uint32_t> port_number(std::string_view text)
 
 bool cert_host_matches(std::string_view pattern_text, std::string_view host_text, std::uint16_t port)
 {
-    std::string pattern = ascii_lower(trim_ws(pattern_text));
+    std::string pattern = ascii_lower(trim_unicode_space(pattern_text));
     std::string host = ascii_lower(host_text);
     std::string_view text = pattern;
     if (auto scheme = text.find("://"); scheme != std::string_view::npos)
@@ -73,7 +73,7 @@ std::optional<network::ClientCert> choose_client_cert(
     const std::vector<network::ClientCert>& certs, std::string_view host, std::uint16_t port)
 {
     for (const auto& cert : certs) {
-        if (cert.enabled && !trim_ws(cert.cert).empty() && cert_host_matches(cert.host, host, port))
+        if (cert.enabled && !trim_unicode_space(cert.cert).empty() && cert_host_matches(cert.host, host, port))
             return cert;
     }
     return std::nullopt;
@@ -81,10 +81,10 @@ std::optional<network::ClientCert> choose_client_cert(
 
 bool cert_file_is_pkcs12(std::string_view path)
 {
-    std::string lower = ascii_lower(trim_ws(path));
+    std::string lower = ascii_lower(trim_unicode_space(path));
     if (lower.ends_with(".p12") || lower.ends_with(".pfx"))
         return true;
-    std::ifstream file(std::string(trim_ws(path)), std::ios::binary);
+    std::ifstream file(std::string(trim_unicode_space(path)), std::ios::binary);
     if (!file)
         return false;
     std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -99,7 +99,7 @@ std::string device_name()
         const char* value = std::getenv(name);
         if (!value || !is_valid_utf8(value))
             continue;
-        if (trim_ws(value).empty())
+        if (trim_unicode_space(value).empty())
             return "Computer";
         return value;
     }

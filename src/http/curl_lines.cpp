@@ -22,7 +22,7 @@ std::string without_line_ends(std::string_view text)
 
 std::string curl_header_line(std::string_view name, std::string_view value)
 {
-    std::string clean_name(trim_ws(without_line_ends(name)));
+    std::string clean_name(trim_unicode_space(without_line_ends(name)));
     if (value.empty())
         return clean_name + ";";
     return clean_name + ": " + without_line_ends(value);

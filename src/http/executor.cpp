@@ -95,7 +95,7 @@ SendError early_failure(std::string kind, std::string message)
 bool header_named(const std::vector<HeaderPair>& headers, std::string_view name)
 {
     for (const auto& header : headers) {
-        if (iequals_ascii(trim_ws(header.key), name))
+        if (iequals_ascii(trim_unicode_space(header.key), name))
             return true;
     }
     return false;
@@ -186,7 +186,7 @@ Result<Exchange, SendError> execute_request(
         !h.set(CURLOPT_OPENSOCKETFUNCTION, callbacks::on_open_socket) || !h.set(CURLOPT_OPENSOCKETDATA, &state))
         return internal();
 
-    std::string method = ascii_upper(trim_ws(request.method));
+    std::string method = ascii_upper(trim_unicode_space(request.method));
     if (method.empty())
         method = "GET";
 
@@ -223,7 +223,7 @@ Result<Exchange, SendError> execute_request(
 
     // Network settings: CA bundle, proxy, client certificate.
     const network::Network& network = *request.network;
-    auto bundle = ca_bundle(trim_ws(network.ca_file));
+    auto bundle = ca_bundle(trim_unicode_space(network.ca_file));
     if (bundle.is_error())
         return early_failure("tls", bundle.error().message);
     CaBundle ca = bundle.release_value();
@@ -266,11 +266,11 @@ Result<Exchange, SendError> execute_request(
         return tls_failure();
     }
     if (auto cert = choose_client_cert(network.client_certs, host.host, host.port)) {
-        std::string cert_path(trim_ws(cert->cert));
+        std::string cert_path(trim_unicode_space(cert->cert));
         bool pkcs12 = cert_file_is_pkcs12(cert_path);
         if (!h.set_text(CURLOPT_SSLCERT, cert_path) || !h.set(CURLOPT_SSLCERTTYPE, pkcs12 ? "P12" : "PEM"))
             return tls_failure();
-        std::string key_path(trim_ws(cert->key));
+        std::string key_path(trim_unicode_space(cert->key));
         if (!pkcs12 && !key_path.empty() && !h.set_text(CURLOPT_SSLKEY, key_path))
             return tls_failure();
         if (!cert->passphrase.empty() && !h.set_text(CURLOPT_KEYPASSWD, cert->passphrase))
@@ -292,11 +292,11 @@ Result<Exchange, SendError> execute_request(
     auto header_failure = [] { return early_failure("internal", curl_easy_strerror(CURLE_BAD_FUNCTION_ARGUMENT)); };
     UserCookies user_cookies;
     for (const auto& header : request.headers) {
-        std::string_view key = trim_ws(header.key);
+        std::string_view key = trim_unicode_space(header.key);
         if (key.empty())
             continue;
         if (jar && iequals_ascii(key, "cookie")) {
-            std::string_view value = trim_ws(trim_trailing_semicolons(trim_ws(header.value)));
+            std::string_view value = trim_unicode_space(trim_trailing_semicolons(trim_unicode_space(header.value)));
             if (!value.empty())
                 user_cookies.values.emplace_back(value);
             continue;
@@ -313,7 +313,7 @@ Result<Exchange, SendError> execute_request(
             while (true) {
                 auto semicolon = rest.find(';');
                 std::string_view piece = rest.substr(0, semicolon);
-                std::string_view name = trim_ws(piece.substr(0, piece.find('=')));
+                std::string_view name = trim_unicode_space(piece.substr(0, piece.find('=')));
                 if (!name.empty())
                     user_cookies.names.emplace(name);
                 if (semicolon == std::string_view::npos)
@@ -337,15 +337,15 @@ Result<Exchange, SendError> execute_request(
                     std::string_view rest = value;
                     while (true) {
                         auto semicolon = rest.find(';');
-                        std::string_view piece = trim_ws(rest.substr(0, semicolon));
+                        std::string_view piece = trim_unicode_space(rest.substr(0, semicolon));
                         auto equals = piece.find('=');
-                        std::string_view name = trim_ws(piece.substr(0, equals));
+                        std::string_view name = trim_unicode_space(piece.substr(0, equals));
                         if (!name.empty()) {
                             db::Cookie cookie;
                             cookie.domain = host.host;
                             cookie.path = "/";
                             cookie.name = std::string(name);
-                            cookie.value = equals == std::string_view::npos ? "" : std::string(trim_ws(piece.substr(equals + 1)));
+                            cookie.value = equals == std::string_view::npos ? "" : std::string(trim_unicode_space(piece.substr(equals + 1)));
                             if (!h.set_text(CURLOPT_COOKIELIST, netscape_cookie_line(cookie)))
                                 return internal();
                             injected.push_back(std::move(cookie));

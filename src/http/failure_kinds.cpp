@@ -44,7 +44,7 @@ std::string non_http_kind(std::string_view bytes)
 std::string describe_first_bytes(std::string_view bytes)
 {
     if (is_valid_utf8(bytes)) {
-        std::string_view trimmed = trim_ws_end(bytes);
+        std::string_view trimmed = trim_unicode_space_end(bytes);
         bool printable = !trimmed.empty();
         for (std::size_t i = 0; printable && i < trimmed.size(); ++i) {
             auto c = static_cast<unsigned char>(trimmed[i]);
@@ -78,7 +78,7 @@ StatusLine parse_status_line(std::string_view line, std::uint32_t status)
     if (first_space != std::string_view::npos) {
         auto second_space = line.find(' ', first_space + 1);
         if (second_space != std::string_view::npos)
-            reason = trim_ws(line.substr(second_space + 1));
+            reason = trim_unicode_space(line.substr(second_space + 1));
     }
     out.status_text = reason.empty() ? reason_phrase(status) : std::string(reason);
     return out;

@@ -152,7 +152,7 @@ SystemProxy parse_system_source(const platform::SystemProxySource& source)
     auto trimmed = [](const std::optional<std::string>& value) -> std::optional<std::string> {
         if (!value)
             return std::nullopt;
-        auto text = trim_ws(*value);
+        auto text = trim_unicode_space(*value);
         if (text.empty())
             return std::nullopt;
         return std::string(text);
@@ -161,7 +161,7 @@ SystemProxy parse_system_source(const platform::SystemProxySource& source)
     out.https = trimmed(source.https);
     out.socks = trimmed(source.socks);
     for (const auto& entry : source.bypass) {
-        if (iequals_ascii(trim_ws(entry), "<local>"))
+        if (iequals_ascii(trim_unicode_space(entry), "<local>"))
             out.exclude_simple = true;
         for (auto& normalised : split_bypass_list(entry))
             out.bypass.push_back(std::move(normalised));
@@ -262,7 +262,7 @@ std::string pac_query_url(const ParsedUrl& url)
 
 std::optional<std::string> normalize_bypass_entry(std::string_view text)
 {
-    text = trim_ws(text);
+    text = trim_unicode_space(text);
     while (text.ends_with('.'))
         text.remove_suffix(1);
     if (text.empty())
@@ -371,13 +371,13 @@ PacAnswer pac_answer_from_text(std::string_view text)
     std::size_t start = 0;
     while (start <= text.size()) {
         auto end = text.find(';', start);
-        std::string_view piece = trim_ws(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        std::string_view piece = trim_unicode_space(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
         start = end == std::string_view::npos ? text.size() + 1 : end + 1;
         if (piece.empty())
             continue;
         auto space = piece.find_first_of(" \t");
         std::string keyword = ascii_upper(piece.substr(0, space));
-        std::string_view target = space == std::string_view::npos ? std::string_view() : trim_ws(piece.substr(space));
+        std::string_view target = space == std::string_view::npos ? std::string_view() : trim_unicode_space(piece.substr(space));
         if (keyword == "DIRECT") {
             answer.kind = PacAnswer::Kind::Direct;
             return answer;
@@ -442,7 +442,7 @@ std::optional<ResolvedProxy> resolve_proxy(const network::ProxySettings& setting
     case network::ProxyMode::Off:
         return std::nullopt;
     case network::ProxyMode::Custom: {
-        auto text = trim_ws(settings.url);
+        auto text = trim_unicode_space(settings.url);
         if (text.empty())
             return std::nullopt;
         ResolvedProxy proxy;

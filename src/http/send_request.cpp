@@ -94,7 +94,7 @@ Result<ResponseMeta, SendError> run_send_request(dispatch::App& app, HttpRequest
     if (events)
         request.events = channel_event_sink(events);
 
-    std::string history_method = ascii_upper(trim_ws(request.method));
+    std::string history_method = ascii_upper(trim_unicode_space(request.method));
     std::string history_url = request.url;
 
     auto db = states.find<db::Db>();

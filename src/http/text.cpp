@@ -1,46 +1,6 @@
 #include "http/text.h"
 
-#include "support/utf8.h"
-
-
 namespace lk::http {
-
-namespace {
-
-bool is_white_space(char32_t c)
-{
-    return (c >= 9 && c <= 13) || c == 32 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-        c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-} // namespace
-
-std::string_view trim_ws_end(std::string_view text)
-{
-    // Walk back over whole characters.
-    while (!text.empty()) {
-        std::size_t start = text.size() - 1;
-        while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 && text.size() - start < 4)
-            --start;
-        char32_t code = 0;
-        if (utf8_sequence(text, start, &code) != text.size() - start || !is_white_space(code))
-            break;
-        text.remove_suffix(text.size() - start);
-    }
-    return text;
-}
-
-std::string_view trim_ws(std::string_view text)
-{
-    while (!text.empty()) {
-        char32_t code = 0;
-        std::size_t length = utf8_sequence(text, 0, &code);
-        if (length == 0 || !is_white_space(code))
-            break;
-        text.remove_prefix(length);
-    }
-    return trim_ws_end(text);
-}
 
 std::string ascii_lower(std::string_view text)
 {

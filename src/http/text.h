@@ -8,9 +8,7 @@
 
 namespace lk::http {
 
-// Text helpers of the send path. White space is Unicode White_Space over UTF-8.
-std::string_view trim_ws(std::string_view text);
-std::string_view trim_ws_end(std::string_view text);
+// ASCII text helpers of the send path; white space is trimmed by trim_unicode_space.
 std::string ascii_lower(std::string_view text);
 std::string ascii_upper(std::string_view text);
 bool iequals_ascii(std::string_view a, std::string_view b);

@@ -128,7 +128,7 @@ std::size_t on_header_line(char* data, std::size_t size, std::size_t count, void
     }
     if (auto colon = line.find(':'); colon != std::string::npos) {
         std::string_view view = line;
-        state.headers.emplace_back(std::string(trim_ws(view.substr(0, colon))), std::string(trim_ws(view.substr(colon + 1))));
+        state.headers.emplace_back(std::string(trim_unicode_space(view.substr(0, colon))), std::string(trim_unicode_space(view.substr(colon + 1))));
     }
     return length;
 }
@@ -161,7 +161,7 @@ std::size_t on_body_chunk(char* data, std::size_t size, std::size_t count, void*
     if (state.stream == StreamState::Waiting && !state.content_type_checked) {
         state.content_type_checked = true;
         std::string value = last_header_value(state, "content-type");
-        std::string_view media = trim_ws(std::string_view(value).substr(0, value.find(';')));
+        std::string_view media = trim_unicode_space(std::string_view(value).substr(0, value.find(';')));
         if (iequals_ascii(media, "text/event-stream")) {
             state.stream = StreamState::Streaming;
             state.parser.emplace();
