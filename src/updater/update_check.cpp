@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include "support/utf8.h"
 #include "updater/semver.h"
 
 namespace lk::updater {
@@ -62,39 +63,9 @@ std::optional<int> DownloadProgress::on_chunk(std::size_t length, std::optional<
 
 std::optional<std::string> meaningful_notes(const std::optional<std::string>& notes)
 {
-    if (!notes)
+    if (!notes || trim_unicode_space(*notes).empty())
         return std::nullopt;
-    // Unicode white space: ASCII, U+0085, U+00A0, U+1680, U+2000..U+200A,
-    // U+2028, U+2029, U+202F, U+205F, U+3000.
-    const std::string& text = *notes;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        auto c = static_cast<unsigned char>(text[i]);
-        if (c == ' ' || (c >= 0x09 && c <= 0x0d)) {
-            ++i;
-            continue;
-        }
-        if (c == 0xc2 && i + 1 < text.size()) {
-            auto d = static_cast<unsigned char>(text[i + 1]);
-            if (d == 0x85 || d == 0xa0) {
-                i += 2;
-                continue;
-            }
-        }
-        if (i + 2 < text.size()) {
-            auto b1 = static_cast<unsigned char>(text[i + 1]);
-            auto b2 = static_cast<unsigned char>(text[i + 2]);
-            bool space = (c == 0xe1 && b1 == 0x9a && b2 == 0x80)
-                || (c == 0xe2 && b1 == 0x80 && (b2 <= 0x8a || b2 == 0xa8 || b2 == 0xa9 || b2 == 0xaf))
-                || (c == 0xe2 && b1 == 0x81 && b2 == 0x9f) || (c == 0xe3 && b1 == 0x80 && b2 == 0x80);
-            if (space) {
-                i += 3;
-                continue;
-            }
-        }
-        return text;
-    }
-    return std::nullopt;
+    return notes;
 }
 
 } // namespace lk::updater
