@@ -4,6 +4,7 @@
 #include "db/key_text.h"
 #include "db/postman_raw_store.h"
 #include "documents/document_writer.h"
+#include "support/ascii_text.h"
 
 namespace lk::exporting {
 
@@ -34,15 +35,6 @@ std::optional<std::string> json_text_trimmed(const Json* value)
     if (trimmed.empty())
         return std::nullopt;
     return std::string(trimmed);
-}
-
-std::string ascii_lower(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-    return out;
 }
 
 std::vector<documents::KeyValue> headers_from_postman(const Json* value)

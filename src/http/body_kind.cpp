@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-#include "http/text.h"
+#include "support/ascii_text.h"
+#include "support/utf8.h"
 
 namespace lk::http {
 

@@ -4,7 +4,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "http/text.h"
+#include "support/ascii_text.h"
+#include "support/utf8.h"
 
 namespace lk::http {
 

@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "http/text.h"
+#include "support/ascii_text.h"
+#include "support/utf8.h"
 
 namespace lk::http {
 

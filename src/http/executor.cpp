@@ -17,9 +17,10 @@
 #include "http/curl_lines.h"
 #include "http/failure_kinds.h"
 #include "http/proxy_resolution.h"
-#include "http/text.h"
 #include "http/transfer_state.h"
 #include "http/url.h"
+#include "support/ascii_text.h"
+#include "support/utf8.h"
 
 namespace lk::http {
 

@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "http/body_kind.h"
-#include "http/text.h"
+#include "support/utf8.h"
 
 namespace lk::http {
 

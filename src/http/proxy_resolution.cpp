@@ -9,10 +9,11 @@
 
 #include <curl/curl.h>
 
-#include "http/text.h"
 #include "platform/pac_evaluator.h"
 #include "platform/system_proxy_source.h"
+#include "support/ascii_text.h"
 #include "support/clock.h"
+#include "support/utf8.h"
 
 namespace lk::http {
 

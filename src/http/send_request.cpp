@@ -7,9 +7,10 @@
 #include "db/history_store.h"
 #include "http/event_batcher.h"
 #include "http/http_state.h"
-#include "http/text.h"
 #include "network/network_settings.h"
+#include "support/ascii_text.h"
 #include "support/clock.h"
+#include "support/utf8.h"
 
 namespace lk::http {
 

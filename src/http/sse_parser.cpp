@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "http/text.h"
 #include "support/clock.h"
+#include "support/utf8.h"
 
 namespace lk::http {
 

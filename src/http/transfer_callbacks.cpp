@@ -6,7 +6,8 @@
 
 #include <curl/curl.h>
 
-#include "http/text.h"
+#include "support/ascii_text.h"
+#include "support/utf8.h"
 
 namespace lk::http {
 

@@ -4,7 +4,7 @@
 
 #include <curl/curl.h>
 
-#include "http/text.h"
+#include "support/ascii_text.h"
 
 namespace lk::http {
 

@@ -1,6 +1,6 @@
-#include "http/text.h"
+#include "support/ascii_text.h"
 
-namespace lk::http {
+namespace lk {
 
 std::string ascii_lower(std::string_view text)
 {
@@ -43,4 +43,4 @@ bool starts_with_ascii_ci(std::string_view text, std::string_view prefix)
     return text.size() >= prefix.size() && iequals_ascii(text.substr(0, prefix.size()), prefix);
 }
 
-} // namespace lk::http
+} // namespace lk
