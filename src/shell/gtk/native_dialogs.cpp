@@ -69,9 +69,9 @@ static void add_filters(GtkFileChooser* chooser, const Json& options)
     }
 }
 
+// Owned by the response handler: freed when the dialog lets the handler go.
 struct FileDialogRequest {
     FileDialogKind kind;
-    bool multiple;
     std::function<void(Json)> done;
 };
 
@@ -97,7 +97,6 @@ static void on_file_response(GtkNativeDialog* dialog, int response, gpointer dat
         }
     }
     request->done(std::move(answer));
-    delete request;
     g_object_unref(dialog);
 }
 
@@ -128,8 +127,9 @@ void show_file_dialog(GtkWindow* parent, FileDialogKind kind, const Json& option
                 gtk_file_chooser_set_current_name(chooser, path.filename().c_str());
         }
     }
-    auto* request = new FileDialogRequest {kind, multiple, std::move(done)};
-    g_signal_connect(dialog, "response", G_CALLBACK(on_file_response), request);
+    auto* request = new FileDialogRequest {kind, std::move(done)};
+    g_signal_connect_data(dialog, "response", G_CALLBACK(on_file_response), request,
+        [](gpointer data, GClosure*) { delete static_cast<FileDialogRequest*>(data); }, GConnectFlags(0));
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
