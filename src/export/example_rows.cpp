@@ -4,19 +4,12 @@
 #include "db/key_text.h"
 #include "db/postman_raw_store.h"
 #include "documents/document_writer.h"
+#include "export/json_member.h"
 #include "support/ascii_text.h"
 
 namespace lk::exporting {
 
 namespace {
-
-const Json* member(const Json& object, std::string_view key)
-{
-    if (!object.is_object())
-        return nullptr;
-    auto found = object.find(key);
-    return found == object.end() ? nullptr : &*found;
-}
 
 // The text of a JSON value: "" for none or null, a string itself, anything else its JSON.
 std::string json_text(const Json* value)
@@ -45,12 +38,12 @@ std::vector<documents::KeyValue> headers_from_postman(const Json* value)
     if (value->is_array()) {
         for (const auto& element : *value) {
             documents::KeyValue row;
-            row.key = json_text(member(element, "key"));
-            row.value = json_text(member(element, "value"));
-            const Json* disabled = member(element, "disabled");
+            row.key = json_text(json_member(element, "key"));
+            row.value = json_text(json_member(element, "value"));
+            const Json* disabled = json_member(element, "disabled");
             row.enabled = !(disabled && disabled->is_boolean() && disabled->get<bool>());
-            const Json* description = member(element, "description");
-            const Json* content = description ? member(*description, "content") : nullptr;
+            const Json* description = json_member(element, "description");
+            const Json* content = description ? json_member(*description, "content") : nullptr;
             row.description = json_text(content && content->is_string() ? content : description);
             headers.push_back(std::move(row));
         }
@@ -101,29 +94,29 @@ void append_form_encoded(std::string& out, std::string_view text)
 
 std::optional<std::string> request_body_text(const Json* original)
 {
-    const Json* body = original ? member(*original, "body") : nullptr;
-    const Json* mode = body ? member(*body, "mode") : nullptr;
+    const Json* body = original ? json_member(*original, "body") : nullptr;
+    const Json* mode = body ? json_member(*body, "mode") : nullptr;
     if (!mode || !mode->is_string())
         return std::nullopt;
     std::string text;
     if (*mode == "urlencoded") {
-        const Json* rows = member(*body, "urlencoded");
+        const Json* rows = json_member(*body, "urlencoded");
         if (!rows || !rows->is_array())
             return std::nullopt;
         bool first = true;
         for (const auto& row : *rows) {
-            const Json* disabled = member(row, "disabled");
+            const Json* disabled = json_member(row, "disabled");
             if (disabled && disabled->is_boolean() && disabled->get<bool>())
                 continue;
             if (!first)
                 text.push_back('&');
             first = false;
-            append_form_encoded(text, json_text(member(row, "key")));
+            append_form_encoded(text, json_text(json_member(row, "key")));
             text.push_back('=');
-            append_form_encoded(text, json_text(member(row, "value")));
+            append_form_encoded(text, json_text(json_member(row, "value")));
         }
     } else if (*mode == "raw") {
-        text = json_text(member(*body, "raw"));
+        text = json_text(json_member(*body, "raw"));
     } else {
         return std::nullopt;
     }
@@ -134,7 +127,7 @@ std::optional<std::string> request_body_text(const Json* original)
 
 std::string detect_language(const Json& response, const std::vector<documents::KeyValue>& headers, const std::string& body)
 {
-    if (const Json* preview = member(response, "_postman_previewlanguage"); preview && preview->is_string()) {
+    if (const Json* preview = json_member(response, "_postman_previewlanguage"); preview && preview->is_string()) {
         const auto& name = preview->get_ref<const std::string&>();
         for (const char* known : {"json", "xml", "html", "javascript", "text"})
             if (name == known)
@@ -166,20 +159,20 @@ ExampleRow example_from_postman_response(std::size_t position, const Json& respo
         row.language = "text";
         return row;
     }
-    row.headers = headers_from_postman(member(response, "header"));
-    const Json* body = member(response, "body");
+    row.headers = headers_from_postman(json_member(response, "header"));
+    const Json* body = json_member(response, "body");
     row.body = json_text(body);
     row.language = detect_language(response, row.headers, row.body);
 
-    const Json* original = member(response, "originalRequest");
+    const Json* original = json_member(response, "originalRequest");
     if (original && original->is_object()) {
-        const Json* method = member(*original, "method");
+        const Json* method = json_member(*original, "method");
         auto method_text = db::upper_case_text(method && method->is_string() ? method->get<std::string>() : "GET");
-        const Json* url = member(*original, "url");
+        const Json* url = json_member(*original, "url");
         std::optional<std::string> url_text;
         if (url && url->is_string() && !url->get_ref<const std::string&>().empty())
             url_text = url->get<std::string>();
-        else if (const Json* raw = url ? member(*url, "raw") : nullptr;
+        else if (const Json* raw = url ? json_member(*url, "raw") : nullptr;
                  raw && raw->is_string() && !raw->get_ref<const std::string&>().empty())
             url_text = raw->get<std::string>();
         if (url_text)
@@ -187,15 +180,15 @@ ExampleRow example_from_postman_response(std::size_t position, const Json& respo
         row.request_body = request_body_text(original);
     }
 
-    row.name = json_text_trimmed(member(response, "name")).value_or(fallback_name);
-    if (const Json* code = member(response, "code"); code && code->is_number_integer()) {
+    row.name = json_text_trimmed(json_member(response, "name")).value_or(fallback_name);
+    if (const Json* code = json_member(response, "code"); code && code->is_number_integer()) {
         bool in_range = code->is_number_unsigned() ? code->get<std::uint64_t>() < 65536
                                                    : code->get<std::int64_t>() >= 0 && code->get<std::int64_t>() < 65536;
         if (in_range)
             row.code = static_cast<std::uint16_t>(code->get<std::int64_t>());
     }
-    row.status = json_text(member(response, "status"));
-    if (const Json* recorded = member(response, "_larkspire_recorded"); recorded && recorded->is_boolean())
+    row.status = json_text(json_member(response, "status"));
+    if (const Json* recorded = json_member(response, "_larkspire_recorded"); recorded && recorded->is_boolean())
         row.recorded = recorded->get<bool>();
     return row;
 }
@@ -207,7 +200,7 @@ Result<std::vector<ExampleRow>> load_request_examples(db::Connection& connection
     if (raw) {
         auto parsed = parse_json(*raw);
         if (parsed.ok()) {
-            const Json* responses = member(parsed.value(), "response");
+            const Json* responses = json_member(parsed.value(), "response");
             if (responses && responses->is_array())
                 for (const auto& response : *responses)
                     if (response.is_object())

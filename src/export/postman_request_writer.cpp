@@ -1,19 +1,13 @@
 #include "export/postman_request_writer.h"
 
+#include "export/json_member.h"
+
 namespace lk::exporting {
 
 namespace {
 
 using documents::FormField;
 using documents::KeyValue;
-
-const Json* member(const Json& object, std::string_view key)
-{
-    if (!object.is_object())
-        return nullptr;
-    auto found = object.find(key);
-    return found == object.end() ? nullptr : &*found;
-}
 
 // ordered_json::erase closes the gap and keeps the order of the other members.
 void remove(Json& object, std::string_view key)
@@ -130,13 +124,13 @@ Json form_row_json(const FormField& field, const Json* kept, std::size_t positio
 
 std::optional<Json> body_json(const documents::Body& body, const Json& request)
 {
-    const Json* kept = member(request, "body");
+    const Json* kept = json_member(request, "body");
     if (kept && !kept->is_object())
         kept = nullptr;
-    Json kept_urlencoded = kept && member(*kept, "urlencoded") ? *member(*kept, "urlencoded") : Json();
-    Json kept_formdata = kept && member(*kept, "formdata") ? *member(*kept, "formdata") : Json();
-    const Json* kept_urlencoded_rows = kept && member(*kept, "urlencoded") ? &kept_urlencoded : nullptr;
-    const Json* kept_formdata_rows = kept && member(*kept, "formdata") ? &kept_formdata : nullptr;
+    Json kept_urlencoded = kept && json_member(*kept, "urlencoded") ? *json_member(*kept, "urlencoded") : Json();
+    Json kept_formdata = kept && json_member(*kept, "formdata") ? *json_member(*kept, "formdata") : Json();
+    const Json* kept_urlencoded_rows = kept && json_member(*kept, "urlencoded") ? &kept_urlencoded : nullptr;
+    const Json* kept_formdata_rows = kept && json_member(*kept, "formdata") ? &kept_formdata : nullptr;
 
     Json out = kept ? *kept : Json::object();
     for (const char* key : {"raw", "urlencoded", "formdata", "file", "graphql", "disabled"})
@@ -145,8 +139,8 @@ std::optional<Json> body_json(const documents::Body& body, const Json& request)
     if (body.mode == "raw") {
         out["mode"] = "raw";
         out["raw"] = body.raw;
-        Json options = copy_object_or_empty(member(out, "options"));
-        Json raw_options = copy_object_or_empty(member(options, "raw"));
+        Json options = copy_object_or_empty(json_member(out, "options"));
+        Json raw_options = copy_object_or_empty(json_member(options, "raw"));
         raw_options["language"] = body.language;
         options["raw"] = std::move(raw_options);
         out["options"] = std::move(options);
@@ -262,13 +256,13 @@ Json url_json(const documents::RequestData& data, const Json& request)
     if (path)
         out["path"] = json_string_array(split_keeping_empty(*path, '/'));
 
-    const Json* kept = member(request, "url");
+    const Json* kept = json_member(request, "url");
     if (kept && !kept->is_object())
         kept = nullptr;
     if (!data.params.empty())
-        out["query"] = key_value_rows(data.params, kept ? member(*kept, "query") : nullptr, nullptr);
+        out["query"] = key_value_rows(data.params, kept ? json_member(*kept, "query") : nullptr, nullptr);
     if (!data.path_variables.empty()) {
-        const Json* kept_variables = kept ? member(*kept, "variable") : nullptr;
+        const Json* kept_variables = kept ? json_member(*kept, "variable") : nullptr;
         Json rows = Json::array();
         for (std::size_t i = 0; i < data.path_variables.size(); ++i) {
             const auto& variable = data.path_variables[i];
@@ -298,7 +292,7 @@ Json url_json(const documents::RequestData& data, const Json& request)
 
 void apply_settings(Json& item, const documents::RequestSettings& settings)
 {
-    Json behavior = copy_object_or_empty(member(item, "protocolProfileBehavior"));
+    Json behavior = copy_object_or_empty(json_member(item, "protocolProfileBehavior"));
     const std::pair<const char*, const std::optional<bool>*> pairs[] = {
         {"followRedirects", &settings.follow_redirects},
         {"strictSSL", &settings.strict_ssl},
@@ -368,14 +362,14 @@ void postman_request_json(Json& item, std::string_view name, const documents::Re
     if (!item.is_object())
         item = Json::object();
     item["name"] = name;
-    Json request = copy_object_or_empty(member(item, "request"));
+    Json request = copy_object_or_empty(json_member(item, "request"));
 
     if (auto auth = postman_auth_json(data.auth, false))
         request["auth"] = std::move(*auth);
     request["method"] = data.method;
 
-    Json kept_headers = member(request, "header") ? *member(request, "header") : Json();
-    request["header"] = key_value_rows(data.headers, member(request, "header") ? &kept_headers : nullptr, "text");
+    Json kept_headers = json_member(request, "header") ? *json_member(request, "header") : Json();
+    request["header"] = key_value_rows(data.headers, json_member(request, "header") ? &kept_headers : nullptr, "text");
 
     if (auto body = body_json(data.body, request))
         request["body"] = std::move(*body);
