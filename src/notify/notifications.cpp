@@ -101,9 +101,7 @@ std::optional<std::uint32_t> Notifications::shown_with(const std::string& tag) c
 void Notifications::remember(const std::string& tag, std::uint32_t server_id)
 {
     std::lock_guard lock(m_mutex);
-    auto [it, inserted] = m_server_ids.insert_or_assign(tag, server_id);
-    (void)it;
-    if (inserted) {
+    if (m_server_ids.insert_or_assign(tag, server_id).second) {
         m_tag_order.push_back(tag);
         while (m_tag_order.size() > remembered_tags) {
             m_server_ids.erase(m_tag_order.front());
