@@ -1,7 +1,8 @@
 #include "commands/cookie_commands.h"
 
 #include "commands/record_fields.h"
-#include "commands/text_trim.h"
+#include "support/ascii_text.h"
+#include "support/utf8.h"
 #include "db/database.h"
 
 namespace lk::commands {
