@@ -129,12 +129,12 @@ Result<void, JsonError> JsonTextSource::enter_object()
     return {};
 }
 
-Result<bool, JsonError> JsonTextSource::next_key(std::string& key)
+Result<bool, JsonError> JsonTextSource::before_member(char close, const char* end_of_input, const char* no_separator)
 {
     auto next = m_reader.peek();
     if (!next)
-        return m_reader.error_next("EOF while parsing an object");
-    if (*next == '}')
+        return m_reader.error_next(end_of_input);
+    if (*next == close)
         return false;
     if (m_first.back()) {
         m_first.back() = false;
@@ -142,13 +142,20 @@ Result<bool, JsonError> JsonTextSource::next_key(std::string& key)
         m_reader.bump();
         next = m_reader.peek();
     } else {
-        return m_reader.error_next("expected `,` or `}`");
+        return m_reader.error_next(no_separator);
     }
     if (!next)
         return m_reader.error_next("EOF while parsing a value");
-    if (*next == '}')
+    if (*next == close)
         return m_reader.error_next("trailing comma");
-    if (*next != '"')
+    return true;
+}
+
+Result<bool, JsonError> JsonTextSource::next_key(std::string& key)
+{
+    if (!TRY(before_member('}', "EOF while parsing an object", "expected `,` or `}`")))
+        return false;
+    if (*m_reader.peek() != '"')
         return m_reader.error_next("key must be a string");
     m_reader.bump();
     key = TRY(m_reader.read_string_body());
@@ -186,24 +193,7 @@ Result<void, JsonError> JsonTextSource::enter_array()
 
 Result<bool, JsonError> JsonTextSource::next_element()
 {
-    auto next = m_reader.peek();
-    if (!next)
-        return m_reader.error_next("EOF while parsing a list");
-    if (*next == ']')
-        return false;
-    if (m_first.back()) {
-        m_first.back() = false;
-    } else if (*next == ',') {
-        m_reader.bump();
-        next = m_reader.peek();
-    } else {
-        return m_reader.error_next("expected `,` or `]`");
-    }
-    if (!next)
-        return m_reader.error_next("EOF while parsing a value");
-    if (*next == ']')
-        return m_reader.error_next("trailing comma");
-    return true;
+    return before_member(']', "EOF while parsing a list", "expected `,` or `]`");
 }
 
 Result<void, JsonError> JsonTextSource::leave_array()

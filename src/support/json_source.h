@@ -88,6 +88,10 @@ public:
     bool accepts_positional_records() const override { return true; }
 
 private:
+    // Steps over the separator before the next member of the open container;
+    // false at its end.
+    Result<bool, JsonError> before_member(char close, const char* end_of_input, const char* no_separator);
+
     JsonTextReader m_reader;
     // Per open container: no member or element was met yet.
     std::vector<bool> m_first;
