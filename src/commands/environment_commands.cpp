@@ -47,13 +47,10 @@ CommandResult create_environment(CommandContext& context)
     auto name = TRY(context.arg<std::string>("name"));
     auto variables = TRY(context.optional_arg<std::vector<documents::Variable>>("variables"));
     auto db = TRY(context.state<db::Db>("db"));
-    std::optional<db::Environment> environment;
-    {
-        auto guard = TRY(db->lock());
-        environment = TRY(insert_environment(guard.connection(), name,
-            variables.value_or(std::vector<documents::Variable> {})));
-    }
-    return environment_answer(*environment);
+    auto environment = TRY(db->with_connection([&](db::Connection& connection) {
+        return insert_environment(connection, name, variables.value_or(std::vector<documents::Variable> {}));
+    }));
+    return environment_answer(environment);
 }
 
 CommandResult save_environment(CommandContext& context)
@@ -62,12 +59,10 @@ CommandResult save_environment(CommandContext& context)
     auto name = TRY(context.arg<std::string>("name"));
     auto variables = TRY(context.arg<std::vector<documents::Variable>>("variables"));
     auto db = TRY(context.state<db::Db>("db"));
-    std::optional<db::Environment> environment;
-    {
-        auto guard = TRY(db->lock());
-        environment = TRY(db::update_environment(guard.connection(), id, name, variables));
-    }
-    return environment_answer(*environment);
+    auto environment = TRY(db->with_connection([&](db::Connection& connection) {
+        return db::update_environment(connection, id, name, variables);
+    }));
+    return environment_answer(environment);
 }
 
 CommandResult delete_environment(CommandContext& context)

@@ -12,11 +12,7 @@ static CommandResult kv_get(CommandContext& context)
 {
     auto key = TRY(context.arg<std::string>("key"));
     auto db = TRY(context.state<db::Db>("db"));
-    std::optional<std::string> value;
-    {
-        auto guard = TRY(db->lock());
-        value = TRY(db::read_kv(guard.connection(), key));
-    }
+    auto value = TRY(db->with_connection([&](db::Connection& connection) { return db::read_kv(connection, key); }));
     return value ? Json(*value) : Json();
 }
 
@@ -25,10 +21,7 @@ static CommandResult kv_set(CommandContext& context)
     auto key = TRY(context.arg<std::string>("key"));
     auto value = TRY(context.arg<std::string>("value"));
     auto db = TRY(context.state<db::Db>("db"));
-    {
-        auto guard = TRY(db->lock());
-        TRY(db::write_kv(guard.connection(), key, value));
-    }
+    TRY(db->with_connection([&](db::Connection& connection) { return db::write_kv(connection, key, value); }));
     return Json();
 }
 

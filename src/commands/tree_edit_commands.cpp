@@ -48,12 +48,10 @@ CommandResult create_collection(CommandContext& context)
     auto name = TRY(context.arg<std::string>("name"));
     auto data = TRY(context.optional_arg<documents::CollectionData>("data"));
     auto db = TRY(context.state<db::Db>("db"));
-    std::optional<db::CollectionRow> row;
-    {
-        auto guard = TRY(db->lock());
-        row = TRY(insert_collection(guard.connection(), name, data.value_or(documents::CollectionData {})));
-    }
-    return collection_answer(*row);
+    auto row = TRY(db->with_connection([&](db::Connection& connection) {
+        return insert_collection(connection, name, data.value_or(documents::CollectionData {}));
+    }));
+    return collection_answer(row);
 }
 
 CommandResult create_folder(CommandContext& context)
@@ -62,12 +60,10 @@ CommandResult create_folder(CommandContext& context)
     auto parent_id = TRY(context.optional_arg<std::string>("parentId"));
     auto name = TRY(context.arg<std::string>("name"));
     auto db = TRY(context.state<db::Db>("db"));
-    std::optional<db::ItemRow> row;
-    {
-        auto guard = TRY(db->lock());
-        row = TRY(db::insert_folder(guard.connection(), collection_id, parent_id, name));
-    }
-    return item_answer(*row);
+    auto row = TRY(db->with_connection([&](db::Connection& connection) {
+        return db::insert_folder(connection, collection_id, parent_id, name);
+    }));
+    return item_answer(row);
 }
 
 CommandResult create_request(CommandContext& context)
@@ -102,12 +98,10 @@ CommandResult save_collection(CommandContext& context)
     auto name = TRY(context.arg<std::string>("name"));
     auto data = TRY(context.arg<documents::CollectionData>("data"));
     auto db = TRY(context.state<db::Db>("db"));
-    std::optional<db::CollectionRow> row;
-    {
-        auto guard = TRY(db->lock());
-        row = TRY(db::update_collection(guard.connection(), id, name, data));
-    }
-    return collection_answer(*row);
+    auto row = TRY(db->with_connection([&](db::Connection& connection) {
+        return db::update_collection(connection, id, name, data);
+    }));
+    return collection_answer(row);
 }
 
 CommandResult save_folder(CommandContext& context)
@@ -116,12 +110,10 @@ CommandResult save_folder(CommandContext& context)
     auto name = TRY(context.arg<std::string>("name"));
     auto data = TRY(context.arg<documents::FolderData>("data"));
     auto db = TRY(context.state<db::Db>("db"));
-    std::optional<db::ItemRow> row;
-    {
-        auto guard = TRY(db->lock());
-        row = TRY(db::update_folder_row(guard.connection(), id, name, data));
-    }
-    return item_answer(*row);
+    auto row = TRY(db->with_connection([&](db::Connection& connection) {
+        return db::update_folder_row(connection, id, name, data);
+    }));
+    return item_answer(row);
 }
 
 CommandResult save_request(CommandContext& context)
@@ -130,12 +122,10 @@ CommandResult save_request(CommandContext& context)
     auto name = TRY(context.arg<std::string>("name"));
     auto data = TRY(context.arg<documents::RequestData>("data"));
     auto db = TRY(context.state<db::Db>("db"));
-    std::optional<db::ItemRow> row;
-    {
-        auto guard = TRY(db->lock());
-        row = TRY(db::update_request_row(guard.connection(), id, name, data));
-    }
-    return item_answer(*row);
+    auto row = TRY(db->with_connection([&](db::Connection& connection) {
+        return db::update_request_row(connection, id, name, data);
+    }));
+    return item_answer(row);
 }
 
 } // namespace

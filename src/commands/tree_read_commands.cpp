@@ -112,13 +112,9 @@ CommandResult get_folder(CommandContext& context)
 {
     auto id = TRY(context.arg<std::string>("id"));
     auto db = TRY(context.state<db::Db>("db"));
-    std::optional<db::FolderRow> folder;
-    {
-        auto guard = TRY(db->lock());
-        folder = TRY(db::load_folder(guard.connection(), id));
-    }
+    auto folder = TRY(db->with_connection([&](db::Connection& connection) { return db::load_folder(connection, id); }));
     std::string text;
-    write_folder_record(*folder, text);
+    write_folder_record(folder, text);
     return answer_from_text(text);
 }
 
@@ -126,13 +122,11 @@ CommandResult get_request(CommandContext& context)
 {
     auto id = TRY(context.arg<std::string>("id"));
     auto db = TRY(context.state<db::Db>("db"));
-    std::optional<db::RequestRow> request;
-    {
-        auto guard = TRY(db->lock());
-        request = TRY(db::load_request_row(guard.connection(), id));
-    }
+    auto request = TRY(db->with_connection([&](db::Connection& connection) {
+        return db::load_request_row(connection, id);
+    }));
     std::string text;
-    write_request_record(*request, text);
+    write_request_record(request, text);
     return answer_from_text(text);
 }
 

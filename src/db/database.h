@@ -3,6 +3,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "db/sqlite.h"
 #include "support/result.h"
@@ -39,6 +41,16 @@ public:
     static std::shared_ptr<Db> wrap(Connection connection);
 
     Result<Guard> lock();
+    // Runs the work with the connection under the lock, released when it returns;
+    // a poisoned lock fails without running it.
+    template <typename Work>
+    auto with_connection(Work&& work) -> std::invoke_result_t<Work, Connection&>
+    {
+        auto guard = lock();
+        if (guard.is_error())
+            return guard.release_error();
+        return std::forward<Work>(work)(guard.value().connection());
+    }
     // Replaces the connection in place (the restore swaps in an empty one).
     VoidResult replace_connection(Connection connection);
     void poison();
