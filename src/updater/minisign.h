@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,7 +32,17 @@ UpdateResult<MinisignKey> read_public_key(std::string_view base64_key_file);
 
 // Checks a minisign signature file (legacy or pre-hashed) over the data: the
 // key id, the signature, and the global signature over the trusted comment.
-UpdateResult<void> verify_minisign(
+// Answers the trusted comment, which the signature vouches for.
+UpdateResult<std::string> verify_minisign(
     const MinisignKey& key, std::span<const std::uint8_t> data, std::string_view signature_file);
+
+// The same check over a file, read in chunks (a legacy signature needs the
+// whole file in memory). A file larger than `limit` bytes is refused.
+UpdateResult<std::string> verify_minisign_file(
+    const MinisignKey& key, const std::filesystem::path& file, std::string_view signature_file, std::uint64_t limit);
+
+// The value of the "version:" field of a trusted comment (fields are separated
+// by tabs or spaces); none when there is not exactly one.
+std::optional<std::string> signed_version(std::string_view trusted_comment);
 
 } // namespace lk::updater

@@ -2,8 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include <curl/curl.h>
@@ -91,26 +89,27 @@ UpdateResult<std::optional<UpdateRelease>> SelfUpdater::check() const
     return read_manifest(text, m_config.current_version);
 }
 
-static UpdateResult<std::vector<std::uint8_t>> read_file(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return UpdateError {fmt::format("The downloaded update cannot be read: {}", std::strerror(errno))};
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return UpdateError {"The downloaded update cannot be read"};
-    return bytes;
-}
-
 UpdateResult<void> verify_release(const UpdaterConfig& config, const UpdateRelease& release,
     const std::filesystem::path& file)
 {
+    // The manifest is unsigned: the version that counts is the one in the
+    // signed trusted comment, and it must be the manifest's and newer than ours.
+    if (!is_newer_version(release.version, config.current_version))
+        return UpdateError {fmt::format("The update {} is not newer than the running version {}", release.version,
+            config.current_version)};
     auto key = TRY(read_public_key(config.public_key));
     auto signature = base64_decode(release.signature);
     if (!signature)
         return UpdateError {"The update signature is not valid base64"};
-    auto bytes = TRY(read_file(file));
-    return verify_minisign(key, bytes, *signature);
+    auto trusted_comment = TRY(verify_minisign_file(key, file, *signature, config.download_limit));
+    auto version = signed_version(trusted_comment);
+    if (!version)
+        return UpdateError {"The update's signature names no version"};
+    if (*version != release.version)
+        return UpdateError {fmt::format(
+            "The update's signature is for version {}, not for the version {} its manifest names", *version,
+            release.version)};
+    return {};
 }
 
 UpdateResult<std::filesystem::path> download_release(
@@ -123,7 +122,7 @@ UpdateResult<std::filesystem::path> download_release(
     std::filesystem::permissions(config.download_dir, std::filesystem::perms::owner_all,
         std::filesystem::perm_options::replace, error);
     auto file = config.download_dir / ("larkspire-" + new_uuid_v4_simple() + ".update");
-    auto fetched = fetch_to_file(release.url, file, progress);
+    auto fetched = fetch_to_file(release.url, file, config.download_limit, progress);
     if (fetched.is_error()) {
         std::filesystem::remove(file, error);
         return fetched.release_error();
@@ -136,14 +135,38 @@ UpdateResult<std::filesystem::path> download_release(
     return file;
 }
 
+// Copies the rest of one file into another; false with errno on a failure.
+static bool copy_all(int from, int to)
+{
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+        ssize_t n = ::read(from, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0;
+        std::size_t written = 0;
+        while (written < static_cast<std::size_t>(n)) {
+            ssize_t w = ::write(to, buffer.data() + written, static_cast<std::size_t>(n) - written);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w < 0)
+                return false;
+            written += static_cast<std::size_t>(w);
+        }
+    }
+}
+
 UpdateResult<void> install_release(const UpdaterConfig& config, const std::filesystem::path& file)
 {
     if (config.executable.empty())
         return UpdateError {"The program's own file cannot be found"};
-    auto bytes = TRY(read_file(file));
     auto fail = [](std::string_view what) {
         return UpdateError {fmt::format("The update cannot be installed: {}: {}", what, std::strerror(errno))};
     };
+    UniqueFd source(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!source.valid())
+        return fail("the downloaded update cannot be read");
 
     // Written beside the executable so that the rename stays on one file system.
     std::string temp = config.executable.string() + ".update-XXXXXX";
@@ -154,17 +177,10 @@ UpdateResult<void> install_release(const UpdaterConfig& config, const std::files
         fd.reset();
         ::unlink(temp.c_str());
     };
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t n = ::write(fd.get(), bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            auto error = fail("writing the new program failed");
-            discard();
-            return error;
-        }
-        written += static_cast<std::size_t>(n);
+    if (!copy_all(source.get(), fd.get())) {
+        auto error = fail("writing the new program failed");
+        discard();
+        return error;
     }
     if (::fchmod(fd.get(), 0755) != 0 || ::fsync(fd.get()) != 0) {
         auto error = fail("the new program cannot be made executable");

@@ -26,6 +26,8 @@ struct Transfer {
     std::string text;
     std::size_t limit = 0;
     int fd = -1;
+    std::uint64_t file_limit = 0;
+    std::uint64_t received = 0;
     const ChunkProgress* progress = nullptr;
     std::string failure; // set when the writer stopped the transfer
 };
@@ -42,6 +44,15 @@ std::size_t write_chunk(char* data, std::size_t size, std::size_t count, void* u
         transfer.text.append(data, length);
         return length;
     }
+    curl_off_t total = -1;
+    std::optional<std::uint64_t> known;
+    if (curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total) == CURLE_OK && total >= 0)
+        known = static_cast<std::uint64_t>(total);
+    transfer.received += length;
+    if (transfer.received > transfer.file_limit || (known && *known > transfer.file_limit)) {
+        transfer.failure = fmt::format("The update is larger than {} bytes", transfer.file_limit);
+        return 0;
+    }
     std::size_t written = 0;
     while (written < length) {
         ssize_t n = ::write(transfer.fd, data + written, length - written);
@@ -53,13 +64,8 @@ std::size_t write_chunk(char* data, std::size_t size, std::size_t count, void* u
         }
         written += static_cast<std::size_t>(n);
     }
-    if (transfer.progress && *transfer.progress) {
-        curl_off_t total = -1;
-        std::optional<std::uint64_t> known;
-        if (curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total) == CURLE_OK && total >= 0)
-            known = static_cast<std::uint64_t>(total);
+    if (transfer.progress && *transfer.progress)
         (*transfer.progress)(length, known);
-    }
     return length;
 }
 
@@ -112,13 +118,15 @@ UpdateResult<std::string> fetch_text(const std::string& url, std::size_t limit)
     return std::move(transfer.text);
 }
 
-UpdateResult<void> fetch_to_file(const std::string& url, const std::filesystem::path& file, const ChunkProgress& progress)
+UpdateResult<void> fetch_to_file(
+    const std::string& url, const std::filesystem::path& file, std::uint64_t limit, const ChunkProgress& progress)
 {
     UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!fd.valid())
         return UpdateError {fmt::format("The update cannot be written: {}", std::strerror(errno))};
     Transfer transfer;
     transfer.fd = fd.get();
+    transfer.file_limit = limit;
     transfer.progress = &progress;
     auto done = perform(url, transfer);
     bool closed = fd.close();

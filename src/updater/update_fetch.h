@@ -17,7 +17,9 @@ using ChunkProgress = std::function<void(std::size_t length, std::optional<std::
 // GETs over HTTPS only (redirects too), with the system CA store
 // (SSL_CERT_FILE and SSL_CERT_DIR first). A status outside 200..299 fails.
 UpdateResult<std::string> fetch_text(const std::string& url, std::size_t limit);
-// Streams the body into the file (created 0600, replaced when present).
-UpdateResult<void> fetch_to_file(const std::string& url, const std::filesystem::path& file, const ChunkProgress& progress);
+// Streams the body into the file (created 0600, replaced when present); a body
+// announced or found larger than `limit` bytes stops the transfer.
+UpdateResult<void> fetch_to_file(
+    const std::string& url, const std::filesystem::path& file, std::uint64_t limit, const ChunkProgress& progress);
 
 } // namespace lk::updater

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -17,6 +18,8 @@ struct UpdaterConfig {
     // The executable an installation replaces.
     std::filesystem::path executable;
     std::string current_version;
+    // The largest download taken; a larger one is stopped as it arrives.
+    std::uint64_t download_limit = 512ull * 1024 * 1024;
 };
 
 // The build's settings with the given download folder and the running executable.

@@ -65,10 +65,10 @@ MinisignKeys::MinisignKeys(const std::filesystem::path& dir) : m_public(dir / "k
 
 std::string MinisignKeys::public_key_setting() const { return base64_encode(read_file(m_public)); }
 
-std::string MinisignKeys::sign(const std::filesystem::path& file, bool legacy) const
+std::string MinisignKeys::sign(const std::filesystem::path& file, const std::string& trusted_comment, bool legacy) const
 {
     std::vector<std::string> argv = {"minisign", "-S", "-s", m_secret.string(), "-m", file.string(), "-x",
-        file.string() + ".minisig"};
+        file.string() + ".minisig", "-t", trusted_comment};
     if (legacy)
         argv.push_back("-l");
     if (run_program(argv) != 0)

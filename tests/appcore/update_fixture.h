@@ -17,8 +17,9 @@ public:
     explicit MinisignKeys(const std::filesystem::path& dir);
     // Base64 of the public-key file, as the updater's setting holds it.
     std::string public_key_setting() const;
-    // The signature file of the file; legacy signs without the pre-hash.
-    std::string sign(const std::filesystem::path& file, bool legacy = false) const;
+    // The signature file of the file with the trusted comment; legacy signs
+    // without the pre-hash.
+    std::string sign(const std::filesystem::path& file, const std::string& trusted_comment, bool legacy = false) const;
 
 private:
     std::filesystem::path m_public;

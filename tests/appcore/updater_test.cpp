@@ -21,6 +21,8 @@ struct Release {
     bool bad_signature = false;
     std::string url_prefix; // "/broken" or "/nolength"
     std::size_t size = 150 * 1024;
+    // The trusted comment signed with the installer; by default it names the version.
+    std::optional<std::string> trusted_comment;
 };
 
 // One test's updater: a server folder, a key, a program file to replace.
@@ -41,6 +43,7 @@ protected:
         config.download_dir = m_dir / "updates";
         config.executable = m_program;
         config.current_version = "0.8.1";
+        config.download_limit = m_download_limit;
         m_app.app().states().manage(std::make_shared<updater::Updates>(config));
     }
 
@@ -53,13 +56,14 @@ protected:
             installer += static_cast<char>('a' + installer.size() % 26);
         auto file = m_server.root() / name;
         testing::write_file(file, installer);
+        auto comment = release.trusted_comment.value_or("timestamp:1764547200\tversion:" + release.version);
         std::string signature;
         if (release.bad_signature) {
             auto other = m_dir / "tampered.bin";
             testing::write_file(other, installer + "x");
-            signature = m_keys.sign(other);
+            signature = m_keys.sign(other, comment);
         } else {
-            signature = m_keys.sign(file, release.legacy_signature);
+            signature = m_keys.sign(file, comment, release.legacy_signature);
         }
         Json manifest = {{"version", release.version}};
         if (release.notes)
@@ -116,6 +120,7 @@ protected:
     testing::UpdateServer m_server;
     testing::MinisignKeys m_keys;
     std::filesystem::path m_program;
+    std::uint64_t m_download_limit = 1024 * 1024;
 };
 
 TEST_F(UpdaterTest, NewerReleaseIsDownloadedVerifiedAndInstalled)
@@ -336,6 +341,43 @@ TEST_F(UpdaterTest, TamperedDownloadIsRefusedAtInstall)
     auto install = m_app.call("update_install");
     EXPECT_EQ(install.failure_text(), "The update's signature does not match its public key");
     EXPECT_EQ(testing::read_file(m_program), "the running program");
+}
+
+// The manifest is not signed: only the version in the signed comment counts.
+TEST_F(UpdaterTest, ReleaseSignedForAnotherVersionIsRefused)
+{
+    struct Case {
+        const char* comment;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"version:0.5.0", "The update's signature is for version 0.5.0, not for the version 9.9.9 its manifest names"},
+        {"timestamp:1764547200\tfile:9.9.9.bin", "The update's signature names no version"},
+        {"version:9.9.9 version:0.5.0", "The update's signature names no version"},
+        {"version:9.9.9-rc.1", "The update's signature is for version 9.9.9-rc.1, not for the version 9.9.9 its manifest names"},
+    };
+    start();
+    for (const auto& c : cases) {
+        publish("/case/latest.json", {.version = "9.9.9", .trusted_comment = c.comment});
+        check(false);
+        EXPECT_EQ(settled(), (Json {{"state", "error"}, {"message", c.message}})) << c.comment;
+        EXPECT_EQ(downloads_left(), 0u) << c.comment;
+        EXPECT_EQ(m_app.call("update_install").failure_text(), "No update has been downloaded yet");
+    }
+    EXPECT_EQ(testing::read_file(m_program), "the running program");
+    EXPECT_EQ(m_app.shell().restarts(), 0);
+}
+
+TEST_F(UpdaterTest, DownloadOverTheLimitIsStopped)
+{
+    m_download_limit = 64 * 1024;
+    start();
+    for (const char* prefix : {"", "/nolength"}) {
+        publish("/case/latest.json", {.version = "0.9.0", .url_prefix = prefix, .size = 300 * 1024});
+        check(false);
+        EXPECT_EQ(settled(), (Json {{"state", "error"}, {"message", "The update is larger than 65536 bytes"}})) << prefix;
+        EXPECT_EQ(downloads_left(), 0u) << prefix;
+    }
 }
 
 TEST(Updater, StatusBeforeAnyCheckIsIdle)
