@@ -453,7 +453,8 @@ TEST_F(Tree, Environments)
     EXPECT_EQ(fails("save_environment", {{"id", dev}, {"name", "n"}, {"variables", nullptr}}),
         "invalid args `variables` for command `save_environment`: invalid type: null, expected a sequence");
     exec("UPDATE environments SET variables = '{\"not\":\"a list\"}' WHERE id = '" + dev + "'");
-    for (const auto& environment : ok("load_workspace")["environments"])
+    const auto workspace = ok("load_workspace");
+    for (const auto& environment : workspace["environments"])
         if (environment["id"] == dev)
             EXPECT_EQ(environment["variables"], Json::array());
 }
