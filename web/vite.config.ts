@@ -14,7 +14,7 @@ export default defineConfig({
   },
   server: { port: 1420, strictPort: true },
   test: {
-    include: ["src/**/*.test.ts"],
+    include: ["src/**/*.test.{ts,tsx}", "eslint/**/*.test.ts"],
     environment: "node",
   },
 });

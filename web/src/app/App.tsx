@@ -1,44 +1,110 @@
-import { useEffect, useState } from "react";
-import type { AppInfo, CoreApi } from "../core";
+// The application root: layout, theme and zoom, language, global subscriptions,
+// every feature's dialogs, and the confirm, prompt, menu and toast layers last.
+import { useEffect, useMemo, type ComponentType } from "react";
+import { coreApi } from "../core/current";
+import { setUiLanguage } from "../i18n";
+import { useSettings } from "../stores/settings";
+import { useUi } from "../stores/ui";
+import type { FeatureModule } from "../ui/feature";
+import { ConfirmLayer, MenuLayer, PromptLayer, Toasts } from "../ui/Layers";
+import { commandRouter } from "./commands";
+import { Splitter } from "./Splitter";
+import { followThemeAndZoom } from "./theme";
+import { Welcome } from "./Welcome";
 
-function errorText(error: unknown): string {
-  if (typeof error === "string") return error;
-  if (error && typeof error === "object" && "message" in error) return String(error.message);
-  return String(error);
+const editable = "input, textarea, [contenteditable=true], .cm-editor, .selectable";
+
+function useRootClasses() {
+  const hidden = useSettings((state) => state.sidebarHidden);
+  useEffect(() => {
+    const root = document.documentElement.classList;
+    root.add("app", coreApi().isDesktop ? "is-desktop" : "is-browser");
+    if (/mac/i.test(navigator.platform)) root.add("is-mac");
+    root.toggle("sidebar-hidden", hidden);
+  }, [hidden]);
 }
 
-// The first screen: what the core says about itself.
-export function App({ api }: { api: CoreApi }) {
-  const [info, setInfo] = useState<AppInfo | null>(null);
-  const [failure, setFailure] = useState<string | null>(null);
-
+function useGlobalSubscriptions(run: (id: string) => boolean) {
   useEffect(() => {
-    api.appInfo().then(setInfo, (error) => setFailure(errorText(error)));
-  }, [api]);
+    const api = coreApi();
+    const stops = [
+      api.onMenu((id) => run(id)),
+      api.onFileDrop((drop) => {
+        if (drop.type === "over") useUi.setState({ dropActive: true });
+        else if (drop.type === "leave") useUi.setState({ dropActive: false });
+        else {
+          useUi.setState({ dropActive: false });
+          if (drop.paths.length > 0) useUi.getState().openDialog("importPaths", drop.paths);
+        }
+      }),
+    ].map((pending) => pending.catch(() => () => {}));
+    const stopTheme = followThemeAndZoom();
+    const noContextMenu = (event: MouseEvent) => {
+      if (!(event.target as Element | null)?.closest?.(editable)) event.preventDefault();
+    };
+    document.addEventListener("contextmenu", noContextMenu);
+    return () => {
+      stops.forEach((stop) => void stop.then((remove) => remove()));
+      stopTheme();
+      document.removeEventListener("contextmenu", noContextMenu);
+    };
+  }, [run]);
+}
+
+const Nothing: ComponentType = () => null;
+
+export function App({ features }: { features: FeatureModule[] }) {
+  const language = useSettings((state) => state.language);
+  setUiLanguage(language);
+  useEffect(() => {
+    coreApi()
+      .setLanguage(language)
+      .catch(() => {});
+  }, [language]);
+  // A new language rebuilds the whole view tree; the stores keep their state.
+  return <Root key={language} features={features} />;
+}
+
+function Root({ features }: { features: FeatureModule[] }) {
+  const commands = useMemo(() => commandRouter(features), [features]);
+  useRootClasses();
+  useGlobalSubscriptions(commands.run);
+  const { sidebarHidden, sidebarWidth } = useSettings((state) => ({ sidebarHidden: state.sidebarHidden, sidebarWidth: state.sidebarWidth }));
+  const Sidebar = features.find((feature) => feature.Sidebar)?.Sidebar ?? Nothing;
+  const Main = features.find((feature) => feature.Main)?.Main;
+  const dialogs = features.flatMap((feature) => feature.dialogs ?? []);
 
   return (
-    <main className="first-screen" aria-label="Larkspire">
-      <h1>Larkspire</h1>
-      <p className="tagline">A fast, fully local REST client</p>
-      {failure && (
-        <p role="alert" data-testid="app-info-error">
-          {failure}
-        </p>
+    <div className="app-root" data-testid="app-root">
+      {!coreApi().isDesktop && (
+        <div className="window-dots" aria-hidden="true">
+          <span />
+          <span />
+          <span />
+        </div>
       )}
-      {info && (
-        <dl data-testid="app-info">
-          <dt>Version</dt>
-          <dd data-testid="app-version">{info.version}</dd>
-          <dt>Data folder</dt>
-          <dd data-testid="app-data-dir">{info.dataDir}</dd>
-          <dt>Backups</dt>
-          <dd data-testid="app-backup-dir">{info.backupDir}</dd>
-          <dt>User agent</dt>
-          <dd data-testid="app-user-agent">{info.userAgent}</dd>
-          <dt>Running in</dt>
-          <dd data-testid="app-shell">{api.isDesktop ? "desktop window" : "browser preview"}</dd>
-        </dl>
+      {!sidebarHidden && (
+        <>
+          <aside className="sidebar" style={{ width: sidebarWidth }} data-testid="sidebar-slot">
+            <Sidebar />
+          </aside>
+          <Splitter
+            orientation="vertical"
+            onDrag={(x) => useSettings.getState().update({ sidebarWidth: Math.min(520, Math.max(220, Math.round(x))) })}
+            onReset={() => useSettings.getState().update({ sidebarWidth: 290 })}
+          />
+        </>
       )}
-    </main>
+      <main className="main-area" data-testid="main-slot">
+        {Main ? <Main /> : <Welcome commands={commands} />}
+      </main>
+      {dialogs.map((Dialog, index) => (
+        <Dialog key={index} />
+      ))}
+      <ConfirmLayer />
+      <PromptLayer />
+      <MenuLayer />
+      <Toasts />
+    </div>
   );
 }

@@ -1,11 +1,16 @@
 import type { DesktopBridge } from "./bridge";
-import type { CoreApi } from "./types";
+import type { CoreApi } from "./api";
 
-export type { AppInfo, CoreApi, Unlisten } from "./types";
+export type { CoreApi, Transport } from "./api";
+export { createApi, toSendError } from "./api";
+export { coreApi, chooseCoreApi } from "./current";
+export { errorText } from "./errors";
+export type * from "./contract";
 
 declare global {
   interface Window {
     __LARKSPIRE_IPC__?: DesktopBridge;
+    larkspireMock?: { folderChanges: (id?: string) => Promise<string>; calls: string[] };
   }
 }
 
@@ -17,6 +22,9 @@ export async function selectCoreApi(): Promise<CoreApi> {
     const { createCoreApi } = await import("./ipc");
     return createCoreApi(bridge);
   }
-  const { createMockApi } = await import("./mock");
-  return createMockApi();
+  const { createMockApi, folderChanges } = await import("../preview/mock");
+  const calls: string[] = [];
+  const api = createMockApi({ log: calls });
+  window.larkspireMock = { folderChanges: (id?: string) => folderChanges(api, id), calls };
+  return api;
 }

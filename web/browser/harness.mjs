@@ -1,0 +1,35 @@
+// One chromium for a test file, a fresh page per test on the served preview.
+import { existsSync } from "node:fs";
+import { after, before } from "node:test";
+import { chromium } from "playwright-core";
+
+const executablePath = ["/usr/bin/chromium", "/usr/bin/chromium-browser"].find((path) => existsSync(path));
+export const pageUrl = process.env.LARKSPIRE_PAGE_URL ?? "http://127.0.0.1:4173/";
+
+let browser;
+
+export function useBrowser() {
+  before(async () => {
+    if (!executablePath) throw new Error("Debian's chromium is not installed (/usr/bin/chromium)");
+    browser = await chromium.launch({
+      executablePath,
+      headless: true,
+      args: ["--disable-gpu", "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-quic"],
+    });
+  });
+  after(async () => {
+    await browser?.close();
+  });
+}
+
+// A new page of the preview, started and drawn; `init` runs before the page's own scripts.
+export async function openPage({ init, colorScheme = "light", locale = "en-GB", timezoneId = "Europe/Berlin" } = {}) {
+  const context = await browser.newContext({ colorScheme, locale, timezoneId, viewport: { width: 1360, height: 860 } });
+  const page = await context.newPage();
+  const problems = [];
+  page.on("pageerror", (error) => problems.push(error));
+  if (init) await page.addInitScript(init);
+  await page.goto(pageUrl);
+  await page.getByTestId("app-root").waitFor();
+  return { page, context, problems };
+}

@@ -1,0 +1,42 @@
+// Start-up: the command interface, then the stores in their order, the root, the
+// background services. A failure before the root is drawn shows "could not start".
+import type { CoreApi } from "../core/api";
+import { chooseCoreApi } from "../core/current";
+import { useSettings } from "../stores/settings";
+import { restoreUiState } from "../stores/uiState";
+import { useWorkspace } from "../stores/workspace";
+import type { FeatureModule } from "../ui/feature";
+
+export interface BootSteps {
+  api: () => Promise<CoreApi>;
+  features: FeatureModule[];
+  render: () => void;
+}
+
+export async function boot({ api, features, render }: BootSteps): Promise<void> {
+  try {
+    chooseCoreApi(await api());
+    await Promise.all([
+      useSettings.getState().load(),
+      useWorkspace.getState().load(),
+      ...features.map((feature) => feature.load?.()),
+    ]);
+    await restoreUiState();
+    for (const feature of features) await feature.restore?.();
+    render();
+  } catch (error) {
+    showBootError(error);
+    return;
+  }
+  for (const feature of features) feature.start?.();
+}
+
+function showBootError(error: unknown): void {
+  const root = document.getElementById("root");
+  if (!root) return;
+  const detail = error instanceof Error ? (error.stack ?? error.message) : String(error);
+  const block = document.createElement("pre");
+  block.className = "boot-error";
+  block.textContent = `Larkspire could not start:\n\n${detail}`;
+  root.replaceChildren(block);
+}

@@ -1,0 +1,499 @@
+// The page's contract with the core: every command the core registers, its
+// argument keys (in the order a member takes them) and the shape of its answer.
+// A command joins here together with its core side; a test compares the names
+// with the core's command table.
+
+export type Json = null | boolean | number | string | Json[] | { [key: string]: Json };
+export type Args = Record<string, unknown>;
+export type Unlisten = () => void;
+
+// --- Shared rows -----------------------------------------------------------
+
+export interface Variable {
+  key: string;
+  value: string;
+  enabled: boolean;
+  secret?: boolean;
+  description?: string;
+}
+
+export interface KeyValue {
+  key: string;
+  value: string;
+  enabled?: boolean;
+  description?: string;
+}
+
+export type Auth = { type: string; [field: string]: unknown };
+export interface Scripts {
+  pre?: string;
+  test?: string;
+}
+
+// The stored request document; the editor parts fill in its members.
+export interface RequestData {
+  method: string;
+  url: string;
+  params?: KeyValue[];
+  headers?: KeyValue[];
+  body?: { mode: string; [field: string]: unknown };
+  auth?: Auth;
+  scripts?: Scripts;
+  settings?: Record<string, unknown>;
+  description?: string;
+  examples?: number;
+  [field: string]: unknown;
+}
+
+export interface FolderData {
+  description?: string;
+  auth?: Auth;
+  scripts?: Scripts;
+  variables?: Variable[];
+  [field: string]: unknown;
+}
+
+export type CollectionData = FolderData;
+
+export interface CollectionRow {
+  id: string;
+  name: string;
+  sort: number;
+  data: CollectionData;
+}
+
+export interface ItemRow {
+  id: string;
+  collectionId: string;
+  parentId: string | null;
+  kind: "folder" | "request";
+  name: string;
+  sort: number;
+  method: string | null;
+  url: string | null;
+  auth: Auth | null;
+  scripts: Scripts | null;
+}
+
+export interface Environment {
+  id: string;
+  name: string;
+  isGlobal: boolean;
+  sort: number;
+  variables: Variable[];
+}
+
+export interface Workspace {
+  collections: CollectionRow[];
+  items: ItemRow[];
+  environments: Environment[];
+}
+
+export interface RequestRecord {
+  id: string;
+  collectionId: string;
+  parentId: string | null;
+  name: string;
+  data: RequestData;
+}
+
+export interface FolderRecord {
+  id: string;
+  collectionId: string;
+  parentId: string | null;
+  name: string;
+  data: FolderData;
+}
+
+export interface DataChange<T> {
+  id: string;
+  data: T;
+}
+
+export interface Changes {
+  requests: DataChange<RequestData>[];
+  folders: DataChange<FolderData>[];
+  collections: DataChange<CollectionData>[];
+  environments: DataChange<Variable[]>[];
+}
+
+export type NodeKind = "collection" | "folder" | "request";
+
+// --- Application -------------------------------------------------------------
+
+export interface AppInfo {
+  version: string;
+  dataDir: string;
+  userAgent: string;
+  backupDir: string;
+}
+
+export interface Proxy {
+  mode: "off" | "system" | "custom";
+  url: string;
+  username: string;
+  password: string;
+  bypass: string;
+}
+
+export interface ClientCert {
+  host: string;
+  cert: string;
+  key: string;
+  passphrase: string;
+  enabled: boolean;
+}
+
+export interface Network {
+  proxy: Proxy;
+  caFile: string;
+  clientCerts: ClientCert[];
+}
+
+export interface SystemProxy {
+  http: string | null;
+  https: string | null;
+  socks: string | null;
+  bypass: string[];
+  excludeSimple: boolean;
+  pacUrl: string | null;
+  autoDiscovery: boolean;
+}
+
+export type UpdateState = "disabled" | "idle" | "checking" | "upToDate" | "downloading" | "ready" | "error";
+
+export interface UpdateStatus {
+  state: UpdateState;
+  version?: string | null;
+  checkedAt?: number | null;
+  message?: string | null;
+  percent?: number | null;
+  notes?: string | null;
+}
+
+// --- Records -----------------------------------------------------------------
+
+export interface HistoryEntry {
+  id: number;
+  createdAt: number;
+  itemId: string | null;
+  name: string | null;
+  method: string;
+  url: string;
+  status: number | null;
+  size: number | null;
+  durationMs: number | null;
+  error: string | null;
+}
+
+export interface HistoryDetail {
+  entry: HistoryEntry;
+  request: unknown;
+  response: unknown;
+  hasBody: boolean;
+}
+
+export interface Cookie {
+  domain: string;
+  path: string;
+  name: string;
+  value: string;
+  secure: boolean;
+  httpOnly?: boolean;
+  expires: number | null;
+  [field: string]: unknown;
+}
+
+export interface Example {
+  id: string;
+  name: string;
+  code: number;
+  status: string;
+  headers: KeyValue[];
+  body: string;
+  language: string;
+  request: unknown;
+}
+
+export type NewExample = Omit<Example, "id">;
+
+export interface ScheduleRow {
+  id: string;
+  [field: string]: unknown;
+}
+
+export interface NewRun {
+  scheduleId: string;
+  [field: string]: unknown;
+}
+
+export interface VariableUse {
+  name: string;
+  count: number;
+  items: string[];
+}
+
+export interface DuplicateGroup {
+  endpoint: string;
+  members: { id: string; name: string; location: string; differs: boolean; copyOf: string | null }[];
+}
+
+export interface SimilarRequest {
+  id: string;
+  name: string;
+  location: string;
+  identical: boolean;
+}
+
+// --- Backups -------------------------------------------------------------------
+
+export interface BackupManifest {
+  app?: string;
+  version: string;
+  schema?: number;
+  createdAt: number;
+  vault: boolean;
+  counts: { collections: number; requests: number; environments: number; history: number; cookies: number };
+}
+
+export interface Backup {
+  path: string;
+  size: number;
+  manifest: BackupManifest;
+}
+
+export interface BackupAutoState {
+  dir: string;
+  count: number;
+  last: number | null;
+}
+
+// --- Sending -----------------------------------------------------------------
+
+export type HttpRequest = Record<string, unknown>;
+export type HistoryInput = Record<string, unknown>;
+export type ResponseMeta = Record<string, unknown>;
+export type StreamEvent = { at: number; event: string; data: string; id?: string; retry?: number; size: number; cut?: boolean };
+
+export interface SendError {
+  kind: string;
+  message: string;
+  timings: unknown;
+  log: unknown[];
+  historyId: number | null;
+}
+
+// --- The command table -----------------------------------------------------------
+
+interface Cmd<A extends Args, R> {
+  args: A;
+  result: R;
+}
+type None = Record<never, never>;
+
+export interface Commands {
+  app_info: Cmd<None, AppInfo>;
+  set_language: Cmd<{ lang: "en" | "ru" }, null>;
+  set_network: Cmd<{ network: Network }, null>;
+  system_proxy: Cmd<None, SystemProxy>;
+  visualization_page: Cmd<{ html: string }, string>;
+  notify: Cmd<{ id: string; title: string; body: string }, null>;
+  notify_permission: Cmd<None, string>;
+  notify_ask: Cmd<None, string>;
+  notify_settings: Cmd<None, null>;
+  update_status: Cmd<None, UpdateStatus>;
+  update_check: Cmd<{ beta: boolean }, UpdateStatus>;
+  update_install: Cmd<None, null>;
+  load_workspace: Cmd<None, Workspace>;
+
+  get_request: Cmd<{ id: string }, RequestRecord>;
+  get_folder: Cmd<{ id: string }, FolderRecord>;
+  records: Cmd<{ collectionId: string | null }, { requests: RequestRecord[]; folders: FolderRecord[] }>;
+  create_collection: Cmd<{ name: string; data: CollectionData | null }, CollectionRow>;
+  save_collection: Cmd<{ id: string; name: string; data: CollectionData }, CollectionRow>;
+  create_request: Cmd<{ collectionId: string; parentId: string | null; name: string; data: RequestData }, ItemRow>;
+  create_folder: Cmd<{ collectionId: string; parentId: string | null; name: string }, ItemRow>;
+  save_request: Cmd<{ id: string; name: string; data: RequestData }, ItemRow>;
+  save_folder: Cmd<{ id: string; name: string; data: FolderData }, ItemRow>;
+  move_item: Cmd<{ id: string; collectionId: string; parentId: string | null; index: number }, ItemRow[]>;
+  duplicate_item: Cmd<{ id: string }, { id: string; items: ItemRow[] }>;
+  rename_node: Cmd<{ kind: NodeKind; id: string; name: string }, null>;
+  reorder_collections: Cmd<{ ids: string[] }, null>;
+  delete_node: Cmd<{ kind: NodeKind; id: string }, null>;
+  save_changes: Cmd<{ changes: Changes }, null>;
+  create_environment: Cmd<{ name: string; variables: Variable[] | null }, Environment>;
+  save_environment: Cmd<{ id: string; name: string; variables: Variable[] }, Environment>;
+  delete_environment: Cmd<{ id: string }, null>;
+  kv_get: Cmd<{ key: string }, string | null>;
+  kv_set: Cmd<{ key: string; value: string }, null>;
+  history_list: Cmd<{ limit: number | null; before: number | null }, HistoryEntry[]>;
+  history_get: Cmd<{ id: number }, HistoryDetail>;
+  history_delete: Cmd<{ id: number }, null>;
+  history_clear: Cmd<None, null>;
+  cookies_list: Cmd<None, Cookie[]>;
+  cookie_save: Cmd<{ cookie: Cookie; original: Cookie | null }, Cookie>;
+  cookie_delete: Cmd<{ domain: string; path: string; name: string }, null>;
+  cookies_clear: Cmd<{ domain: string | null }, null>;
+  request_examples: Cmd<{ id: string }, Example[]>;
+  collection_examples: Cmd<{ id: string }, Record<string, Example[]>>;
+  collection_openapi: Cmd<{ id: string }, { openapi: unknown; components: unknown; operations: unknown } | null>;
+  variable_usage: Cmd<{ collectionId: string }, VariableUse[]>;
+  schedules_list: Cmd<None, ScheduleRow[]>;
+  schedule_save: Cmd<{ schedule: ScheduleRow }, ScheduleRow>;
+  schedule_delete: Cmd<{ id: string }, null>;
+  run_save: Cmd<{ run: NewRun }, null>;
+  runs_list: Cmd<{ scheduleId: string | null; limit: number | null }, Record<string, unknown>[]>;
+  run_steps: Cmd<{ id: string }, unknown[]>;
+  runs_clear: Cmd<{ scheduleId: string }, null>;
+
+  backup_create: Cmd<{ path: string; password: string | null }, Backup>;
+  backup_inspect: Cmd<{ path: string }, Backup>;
+  backup_restore: Cmd<{ path: string; password: string | null; stamp: string; dir: string | null }, null>;
+  backup_auto: Cmd<{ dir: string | null; stamp: string; keep: number; everyHours: number }, Backup | null>;
+  backup_auto_state: Cmd<{ dir: string | null }, BackupAutoState>;
+  find_duplicates: Cmd<{ collectionId: string }, DuplicateGroup[]>;
+  similar_requests: Cmd<{ collectionId: string; data: RequestData; except: string | null }, SimilarRequest[]>;
+  save_response_example: Cmd<{ id: string; example: NewExample }, Example[]>;
+  delete_response_example: Cmd<{ id: string }, null>;
+
+  send_request: Cmd<{ request: HttpRequest; history: HistoryInput | null; onEvents: ChannelHandle | null }, ResponseMeta>;
+  cancel_request: Cmd<{ execId: string }, unknown>;
+  response_body: Cmd<{ execId: string | null; historyId: number | null; pretty: boolean }, ArrayBuffer>;
+  save_response_body: Cmd<{ execId: string | null; historyId: number | null; path: string }, null>;
+
+  postman_import_cancel: Cmd<None, null>;
+}
+
+export type CommandName = keyof Commands;
+export type ArgsOf<K extends CommandName> = Commands[K]["args"];
+export type ResultOf<K extends CommandName> = Commands[K]["result"];
+
+// Member name and argument keys of every command, in the order the member takes them.
+export const commandTable = {
+  app_info: { member: "appInfo", keys: [] },
+  set_language: { member: "setLanguage", keys: ["lang"] },
+  set_network: { member: "setNetwork", keys: ["network"] },
+  system_proxy: { member: "systemProxy", keys: [] },
+  visualization_page: { member: "visualizationPage", keys: ["html"] },
+  notify: { member: "notify", keys: ["id", "title", "body"] },
+  notify_permission: { member: "notifyPermission", keys: [] },
+  notify_ask: { member: "notifyAsk", keys: [] },
+  notify_settings: { member: "notifySettings", keys: [] },
+  update_status: { member: "updateStatus", keys: [] },
+  update_check: { member: "updateCheck", keys: ["beta"] },
+  update_install: { member: "updateInstall", keys: [] },
+  load_workspace: { member: "loadWorkspace", keys: [] },
+
+  get_request: { member: "getRequest", keys: ["id"] },
+  get_folder: { member: "getFolder", keys: ["id"] },
+  records: { member: "records", keys: ["collectionId"] },
+  create_collection: { member: "createCollection", keys: ["name", "data"] },
+  save_collection: { member: "saveCollection", keys: ["id", "name", "data"] },
+  create_request: { member: "createRequest", keys: ["collectionId", "parentId", "name", "data"] },
+  create_folder: { member: "createFolder", keys: ["collectionId", "parentId", "name"] },
+  save_request: { member: "saveRequest", keys: ["id", "name", "data"] },
+  save_folder: { member: "saveFolder", keys: ["id", "name", "data"] },
+  move_item: { member: "moveItem", keys: ["id", "collectionId", "parentId", "index"] },
+  duplicate_item: { member: "duplicateItem", keys: ["id"] },
+  rename_node: { member: "renameNode", keys: ["kind", "id", "name"] },
+  reorder_collections: { member: "reorderCollections", keys: ["ids"] },
+  delete_node: { member: "deleteNode", keys: ["kind", "id"] },
+  save_changes: { member: "saveChanges", keys: ["changes"] },
+  create_environment: { member: "createEnvironment", keys: ["name", "variables"] },
+  save_environment: { member: "saveEnvironment", keys: ["id", "name", "variables"] },
+  delete_environment: { member: "deleteEnvironment", keys: ["id"] },
+  kv_get: { member: "kvGet", keys: ["key"] },
+  kv_set: { member: "kvSet", keys: ["key", "value"] },
+  history_list: { member: "historyList", keys: ["limit", "before"] },
+  history_get: { member: "historyGet", keys: ["id"] },
+  history_delete: { member: "historyDelete", keys: ["id"] },
+  history_clear: { member: "historyClear", keys: [] },
+  cookies_list: { member: "cookiesList", keys: [] },
+  cookie_save: { member: "cookieSave", keys: ["cookie", "original"] },
+  cookie_delete: { member: "cookieDeleteByKey", keys: ["domain", "path", "name"] },
+  cookies_clear: { member: "cookiesClear", keys: ["domain"] },
+  request_examples: { member: "requestExamples", keys: ["id"] },
+  collection_examples: { member: "collectionExamples", keys: ["id"] },
+  collection_openapi: { member: "collectionOpenapi", keys: ["id"] },
+  variable_usage: { member: "variableUsage", keys: ["collectionId"] },
+  schedules_list: { member: "schedulesList", keys: [] },
+  schedule_save: { member: "scheduleSave", keys: ["schedule"] },
+  schedule_delete: { member: "scheduleDelete", keys: ["id"] },
+  run_save: { member: "runSave", keys: ["run"] },
+  runs_list: { member: "runsList", keys: ["scheduleId", "limit"] },
+  run_steps: { member: "runSteps", keys: ["id"] },
+  runs_clear: { member: "runsClear", keys: ["scheduleId"] },
+
+  backup_create: { member: "backupCreate", keys: ["path", "password"] },
+  backup_inspect: { member: "backupInspect", keys: ["path"] },
+  backup_restore: { member: "backupRestore", keys: ["path", "password", "stamp", "dir"] },
+  backup_auto: { member: "backupAuto", keys: ["dir", "stamp", "keep", "everyHours"] },
+  backup_auto_state: { member: "backupAutoState", keys: ["dir"] },
+  find_duplicates: { member: "findDuplicates", keys: ["collectionId"] },
+  similar_requests: { member: "similarRequests", keys: ["collectionId", "data", "except"] },
+  save_response_example: { member: "saveResponseExample", keys: ["id", "example"] },
+  delete_response_example: { member: "deleteResponseExample", keys: ["id"] },
+
+  send_request: { member: "sendRequestRaw", keys: ["request", "history", "onEvents"] },
+  cancel_request: { member: "cancelRequest", keys: ["execId"] },
+  response_body: { member: "responseBody", keys: ["execId", "historyId", "pretty"] },
+  save_response_body: { member: "saveResponseBody", keys: ["execId", "historyId", "path"] },
+
+  postman_import_cancel: { member: "postmanImportCancel", keys: [] },
+} as const satisfies { [K in CommandName]: { member: string; keys: readonly (keyof ArgsOf<K> & string)[] } };
+
+// Commands whose trailing arguments may be left out by the caller (sent as null).
+export const trailingOptional = [
+  "create_collection",
+  "create_environment",
+  "history_list",
+  "runs_list",
+  "cookie_save",
+  "cookies_clear",
+] as const satisfies readonly CommandName[];
+
+// --- Events ----------------------------------------------------------------
+
+export interface Events {
+  menu: string;
+  "mcp-event": unknown;
+  "update-status": UpdateStatus;
+  "folder-status": unknown;
+  "postman-import": { done: number; total: number; name: string };
+  "cloud-sync": unknown;
+  "cloud-keys": unknown;
+  "cloud-roles": void;
+  "cloud-signed-out": void;
+  "cloud-members": string;
+  "cloud-invitations": void;
+}
+
+export type EventName = keyof Events;
+
+// --- Channels and shell calls ------------------------------------------------------
+
+// What a channel argument is on the wire.
+export interface ChannelHandle {
+  readonly channel: number;
+}
+
+export interface FileFilter {
+  name: string;
+  extensions: string[];
+}
+
+export interface PickPathsOptions {
+  directory?: boolean;
+  multiple?: boolean;
+  filters?: FileFilter[];
+  title?: string;
+  defaultPath?: string;
+}
+
+export interface PickSavePathOptions {
+  defaultPath?: string;
+  filters?: FileFilter[];
+  title?: string;
+}
+
+export type FileDrop = { type: "over" | "drop" | "leave"; paths: string[] };

@@ -1,0 +1,25 @@
+// The Russian dictionary, merged at load from topic sections: the shared ones in
+// i18n/ru/ and each feature's own features/<name>/ru.ts. Each key occurs once.
+import type { PluralForm } from "./plural";
+
+export type Entry = string | Partial<Record<PluralForm, string>>;
+export type Dictionary = Record<string, Entry>;
+
+export function mergeSections(sections: Record<string, Dictionary>): { dictionary: Dictionary; duplicates: string[] } {
+  const dictionary: Dictionary = {};
+  const duplicates: string[] = [];
+  for (const [section, entries] of Object.entries(sections)) {
+    for (const [key, entry] of Object.entries(entries)) {
+      if (key in dictionary) duplicates.push(`${key} (${section})`);
+      dictionary[key] = entry;
+    }
+  }
+  return { dictionary, duplicates };
+}
+
+export const russianSections = import.meta.glob<Dictionary>(["./ru/*.ts", "../features/*/ru.ts"], {
+  eager: true,
+  import: "default",
+});
+
+export const russian = mergeSections(russianSections).dictionary;

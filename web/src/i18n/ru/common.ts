@@ -1,0 +1,28 @@
+import type { Dictionary } from "../dictionary";
+
+// Texts shared by the whole page: buttons, the root, the welcome view, formats.
+const common: Dictionary = {
+  Close: "Закрыть",
+  Cancel: "Отмена",
+  OK: "OK",
+  Resize: "Изменить размер",
+  search: "поиск",
+  "new request": "новый запрос",
+  send: "отправить",
+  import: "импорт",
+  "A fast REST client. Everything stays on this computer.": "Быстрый REST-клиент. Всё остаётся на этом компьютере.",
+  "Import from Postman": "Импорт из Postman",
+  "New request": "Новый запрос",
+  Today: "Сегодня",
+  Yesterday: "Вчера",
+  "{size} B": "{size} Б",
+  "{size} KB": "{size} КБ",
+  "{size} MB": "{size} МБ",
+  "{size} GB": "{size} ГБ",
+  "{time} ms": "{time} мс",
+  "{time} s": "{time} с",
+  "{min} min {sec} s": "{min} мин {sec} с",
+  "{count} request|{count} requests": { one: "{count} запрос", few: "{count} запроса", many: "{count} запросов", other: "{count} запроса" },
+};
+
+export default common;

@@ -1,0 +1,46 @@
+// Every visible text of the page goes through `translate` (`t`): the English
+// text is the key, with an optional "context::" prefix and "singular|plural" forms.
+import { russian, type Dictionary } from "./dictionary";
+import { englishPlural, russianPlural } from "./plural";
+
+export type Language = "en" | "ru";
+export type TextArgs = Record<string, string | number | null | undefined>;
+
+const dictionaries: Partial<Record<Language, Dictionary>> = { ru: russian };
+let current: Language = "en";
+
+const placeholder = /\{([A-Za-z0-9_]+)\}/g;
+
+function fill(text: string, args?: TextArgs): string {
+  if (!args) return text;
+  return text.replace(placeholder, (whole, name: string) => (name in args ? String(args[name]) : whole));
+}
+
+function english(key: string, count: number): string {
+  const context = key.indexOf("::");
+  const text = context >= 0 ? key.slice(context + 2) : key;
+  const bar = text.indexOf("|");
+  if (bar < 0) return text;
+  return englishPlural(count) === "one" ? text.slice(0, bar) : text.slice(bar + 1);
+}
+
+export function translate(key: string, args?: TextArgs): string {
+  const count = typeof args?.count === "number" ? args.count : 0;
+  const entry = dictionaries[current]?.[key];
+  if (typeof entry === "string") return fill(entry, args);
+  if (entry) return fill(entry[russianPlural(count)] ?? entry.other ?? english(key, count), args);
+  return fill(english(key, count), args);
+}
+
+export const t = translate;
+
+// Marks a text kept in a table built before a language is chosen; shown through `t`.
+export const deferText = (key: string): string => key;
+
+export function setUiLanguage(lang: string): void {
+  current = lang in dictionaries ? (lang as Language) : "en";
+  document.documentElement.setAttribute("lang", current);
+}
+
+export const uiLanguage = (): Language => current;
+export const dateLocale = (): string => (current === "ru" ? "ru-RU" : "en-GB");

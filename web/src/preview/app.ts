@@ -1,0 +1,56 @@
+// The application's own commands and the shell's calls in the browser preview.
+import type { AppInfo, Network, SystemProxy } from "../core/contract";
+import type { PreviewModule } from "./transport";
+
+export const previewVersion = "0.8.1";
+
+export const previewInfo: AppInfo = {
+  version: previewVersion,
+  dataDir: "(browser preview: data is kept in memory)",
+  userAgent: `Larkspire/${previewVersion}`,
+  backupDir: "(browser preview)/Backups",
+};
+
+const noSystemProxy: SystemProxy = {
+  http: null,
+  https: null,
+  socks: null,
+  bypass: [],
+  excludeSimple: false,
+  pacUrl: null,
+  autoDiscovery: false,
+};
+
+export const samplePath = "/home/user/Documents/larkspire-sample.json";
+
+export const appPreview: PreviewModule = ({ data }) => ({
+  app_info: () => previewInfo,
+  set_language: ({ lang }) => {
+    data.extra.set("language", lang);
+    return null;
+  },
+  set_network: ({ network }) => {
+    data.extra.set("network", network as Network);
+    return null;
+  },
+  system_proxy: () => noSystemProxy,
+  notify: () => {
+    throw "unavailable";
+  },
+  notify_permission: () => "unavailable",
+  notify_ask: () => "unavailable",
+  notify_settings: () => null,
+  visualization_page: ({ html }) => URL.createObjectURL(new Blob([html], { type: "text/html" })),
+  postman_import_cancel: () => null,
+
+  "plugin:dialog|open": (options) => (options.defaultPath as string | undefined) ?? samplePath,
+  "plugin:dialog|save": (options) => (options.defaultPath as string | undefined) ?? samplePath,
+  "plugin:dialog|message": () => null,
+  "plugin:window|set_theme": () => null,
+  "plugin:window|start_dragging": () => null,
+  "plugin:window|close": () => null,
+  "plugin:webview|set_zoom": ({ factor }) => {
+    document.documentElement.style.setProperty("zoom", factor === 1 ? "" : String(factor));
+    return null;
+  },
+});

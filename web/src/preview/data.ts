@@ -1,0 +1,26 @@
+// What the browser preview holds in memory for the life of the page.
+import type { CollectionRow, Environment, FolderData, ItemRow, RequestData } from "../core/contract";
+
+export interface PreviewItem extends ItemRow {
+  data: RequestData | FolderData;
+  createdAt: number;
+}
+
+export interface PreviewData {
+  collections: Map<string, CollectionRow>;
+  items: Map<string, PreviewItem>;
+  environments: Map<string, Environment>;
+  kv: Map<string, string>;
+  // Feature areas keep their own preview state here, under their own key.
+  extra: Map<string, unknown>;
+}
+
+export function emptyPreviewData(): PreviewData {
+  return { collections: new Map(), items: new Map(), environments: new Map(), kv: new Map(), extra: new Map() };
+}
+
+// A feature's own slot of preview state, made on first use.
+export function previewSlot<T>(data: PreviewData, key: string, make: () => T): T {
+  if (!data.extra.has(key)) data.extra.set(key, make());
+  return data.extra.get(key) as T;
+}

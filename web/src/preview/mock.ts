@@ -1,0 +1,25 @@
+// The browser-preview chunk: loaded only outside the desktop shell. Each feature
+// adds its handlers in its own `preview.ts`, exporting `preview`.
+import { createApi, type CoreApi } from "../core/api";
+import { appPreview } from "./app";
+import { emptyPreviewData } from "./data";
+import { plantSampleWorkspace } from "./sample";
+import { createPreviewTransport, type CallLog, type PreviewModule } from "./transport";
+import { kvPreview, workspacePreview } from "./workspace";
+
+const featurePreviews = Object.values(
+  import.meta.glob<PreviewModule>("../features/*/preview.ts", { eager: true, import: "preview" }),
+);
+
+export const previewModules: PreviewModule[] = [appPreview, workspacePreview, kvPreview, ...featurePreviews];
+
+export function createMockApi({ sample = true, log = [] as CallLog } = {}): CoreApi {
+  const data = emptyPreviewData();
+  if (sample) plantSampleWorkspace(data);
+  return createApi(createPreviewTransport(previewModules, data, log));
+}
+
+// The linked-folder test hook; with no linked folder there is nothing to change.
+export async function folderChanges(_api: CoreApi, _id?: string): Promise<string> {
+  return "Keep a collection or an environment in a folder first";
+}

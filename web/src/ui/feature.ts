@@ -1,0 +1,29 @@
+// What a feature area hands to the application root. The root mounts its views
+// and dialogs, runs its start-up steps in order and routes native menu commands.
+import type { ComponentType } from "react";
+import type { SettingsTab } from "../stores/settings";
+
+export interface SettingsPage {
+  id: SettingsTab;
+  // A text key, shown through `t`.
+  label: string;
+  Page: ComponentType;
+}
+
+export interface FeatureModule {
+  name: string;
+  // Start-up step 2, run beside the settings and the workspace (cookies, vault).
+  load?: () => Promise<void>;
+  // Start-up step 4, after the ui state (the tabs).
+  restore?: () => Promise<void>;
+  // Background services, started after the first render; not awaited.
+  start?: () => void;
+  // The sidebar slot and the main slot (tab bar and tab view); one feature each.
+  Sidebar?: ComponentType;
+  Main?: ComponentType;
+  // Mounted once at the root; each shows itself while its ui state says so.
+  dialogs?: ComponentType[];
+  settingsPages?: SettingsPage[];
+  // Native menu item ids (and palette commands) this feature answers.
+  menu?: Record<string, () => void>;
+}
