@@ -23,12 +23,12 @@ export function useBrowser() {
 }
 
 // A new page of the preview, started and drawn; `init` runs before the page's own scripts.
-export async function openPage({ init, colorScheme = "light", locale = "en-GB", timezoneId = "Europe/Berlin" } = {}) {
+export async function openPage({ init, initArg, colorScheme = "light", locale = "en-GB", timezoneId = "Europe/Berlin" } = {}) {
   const context = await browser.newContext({ colorScheme, locale, timezoneId, viewport: { width: 1360, height: 860 } });
   const page = await context.newPage();
   const problems = [];
   page.on("pageerror", (error) => problems.push(error));
-  if (init) await page.addInitScript(init);
+  if (init) await page.addInitScript(init, initArg);
   await page.goto(pageUrl);
   await page.getByTestId("app-root").waitFor();
   return { page, context, problems };

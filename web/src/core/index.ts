@@ -10,7 +10,14 @@ export type * from "./contract";
 declare global {
   interface Window {
     __LARKSPIRE_IPC__?: DesktopBridge;
-    larkspireMock?: { folderChanges: (id?: string) => Promise<string>; calls: string[] };
+    // Test hooks of the browser preview: linked-folder changes, the call log, native menu commands.
+    larkspireMock?: {
+      folderChanges: (id?: string) => Promise<string>;
+      calls: string[];
+      menu: (id: string) => void;
+      kv: (key: string) => string | null;
+    };
+    larkspirePreviewSeed?: { kv?: Record<string, string> };
   }
 }
 
@@ -22,9 +29,8 @@ export async function selectCoreApi(): Promise<CoreApi> {
     const { createCoreApi } = await import("./ipc");
     return createCoreApi(bridge);
   }
-  const { createMockApi, folderChanges } = await import("../preview/mock");
-  const calls: string[] = [];
-  const api = createMockApi({ log: calls });
-  window.larkspireMock = { folderChanges: (id?: string) => folderChanges(api, id), calls };
+  const { createPreview, folderChanges } = await import("../preview/mock");
+  const { api, calls, menu, kv } = createPreview({ seed: window.larkspirePreviewSeed?.kv });
+  window.larkspireMock = { folderChanges: (id?: string) => folderChanges(api, id), calls, menu, kv };
   return api;
 }

@@ -14,9 +14,22 @@ const featurePreviews = Object.values(
 export const previewModules: PreviewModule[] = [appPreview, workspacePreview, kvPreview, ...featurePreviews];
 
 export function createMockApi({ sample = true, log = [] as CallLog } = {}): CoreApi {
+  return createPreview({ sample, log }).api;
+}
+
+// The preview with its test hooks: the call log, the native menu's events, the
+// stored key-value texts, and key-value texts a test gives before the page starts.
+export function createPreview({ sample = true, log = [] as CallLog, seed = {} as Record<string, string> } = {}) {
   const data = emptyPreviewData();
   if (sample) plantSampleWorkspace(data);
-  return createApi(createPreviewTransport(previewModules, data, log));
+  for (const [key, value] of Object.entries(seed)) data.kv.set(key, value);
+  const transport = createPreviewTransport(previewModules, data, log);
+  return {
+    api: createApi(transport),
+    calls: log,
+    menu: (id: string) => transport.emit("menu", id),
+    kv: (key: string) => data.kv.get(key) ?? null,
+  };
 }
 
 // The linked-folder test hook; with no linked folder there is nothing to change.

@@ -24,7 +24,9 @@ const copy = <T>(value: T): T => (value === undefined || value instanceof ArrayB
 // Every call and answer in order ("kv_get settings", "kv_get settings answered"), for tests.
 export type CallLog = string[];
 
-export function createPreviewTransport(modules: PreviewModule[], data: PreviewData = emptyPreviewData(), log: CallLog = []): Transport {
+export type PreviewTransport = Transport & { emit: PreviewContext["emit"] };
+
+export function createPreviewTransport(modules: PreviewModule[], data: PreviewData = emptyPreviewData(), log: CallLog = []): PreviewTransport {
   const listeners = new Map<string, Set<(payload: unknown) => void>>();
   const channels = new Map<number, (message: unknown) => void>();
   let nextChannel = 1;
@@ -59,6 +61,7 @@ export function createPreviewTransport(modules: PreviewModule[], data: PreviewDa
 
   return {
     isDesktop: false,
+    emit: ctx.emit,
     async invoke<T>(command: string, args: Args = {}): Promise<T> {
       const handler = handlers[command];
       const entry = typeof args.key === "string" ? `${command} ${args.key}` : command;

@@ -6,6 +6,8 @@ const common: Dictionary = {
   Cancel: "Отмена",
   OK: "OK",
   Resize: "Изменить размер",
+  Clear: "Очистить",
+  Password: "Пароль",
   search: "поиск",
   "new request": "новый запрос",
   send: "отправить",
