@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "support/json.h"
+
+namespace lk::openapi {
+
+// One null value to refer to.
+inline const Json& null_json()
+{
+    static const Json null_value;
+    return null_value;
+}
+
+// The member under the key; none when the value is no object or has no such member.
+inline const Json* member(const Json& value, std::string_view key)
+{
+    if (!value.is_object())
+        return nullptr;
+    auto found = value.find(key);
+    return found == value.end() ? nullptr : &*found;
+}
+
+inline bool has_member(const Json& value, std::string_view key) { return member(value, key) != nullptr; }
+
+// The member when it is a text, an object, an array; none otherwise.
+inline const std::string* text_member(const Json& value, std::string_view key)
+{
+    const Json* found = member(value, key);
+    return found && found->is_string() ? found->get_ptr<const std::string*>() : nullptr;
+}
+
+inline const Json* object_member(const Json& value, std::string_view key)
+{
+    const Json* found = member(value, key);
+    return found && found->is_object() ? found : nullptr;
+}
+
+inline const Json* array_member(const Json& value, std::string_view key)
+{
+    const Json* found = member(value, key);
+    return found && found->is_array() ? found : nullptr;
+}
+
+// Appends a member whose key the object is known not to hold yet, without the
+// linear search that insertion by key makes.
+inline void append_new_member(Json& object, std::string key, Json value)
+{
+    if (!object.is_object())
+        object = Json::object();
+    auto& members = object.get_ref<Json::object_t&>();
+    static_cast<Json::object_t::Container&>(members).emplace_back(std::move(key), std::move(value));
+}
+
+// The text with Unicode white space removed at both ends.
+std::string trimmed(std::string_view text);
+
+// Two spaces per level, members in their order; bytes that are not UTF-8 are replaced.
+std::string pretty_json(const Json& value);
+
+} // namespace lk::openapi

@@ -1,1 +1,0 @@
-// OpenAPI and Swagger descriptions converted to collections.

@@ -1,0 +1,181 @@
+#include "importers/openapi/operation_item.h"
+
+#include <charconv>
+#include <cstdint>
+#include <optional>
+
+#include "importers/openapi/content_pickers.h"
+#include "importers/openapi/json_access.h"
+#include "importers/openapi/operation_request.h"
+#include "importers/openapi/schema_examples.h"
+#include "importers/openapi/security_auth.h"
+#include "support/ascii_text.h"
+#include "support/utf8.h"
+
+namespace lk::openapi {
+
+namespace {
+
+constexpr std::size_t max_example_name = 80;
+
+std::string item_name(const OperationSource& source)
+{
+    if (const std::string* summary = text_member(source.operation, "summary"))
+        if (std::string name = trimmed(*summary); !name.empty())
+            return name;
+    if (const std::string* id = text_member(source.operation, "operationId"))
+        return *id;
+    return ascii_upper(source.method) + " " + std::string(source.path);
+}
+
+std::optional<int> status_code(std::string_view key)
+{
+    std::string_view digits = key.starts_with('+') ? key.substr(1) : key;
+    unsigned value = 0;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (!digits.empty() && error == std::errc() && end == digits.data() + digits.size() && value <= 65535)
+        return static_cast<int>(value);
+    if (key.size() == 3 && key[0] >= '0' && key[0] <= '9' && (key[1] == 'x' || key[1] == 'X') &&
+        (key[2] == 'x' || key[2] == 'X'))
+        return (key[0] - '0') * 100;
+    return std::nullopt;
+}
+
+std::string_view status_text(int code)
+{
+    switch (code) {
+    case 100: return "Continue";
+    case 101: return "Switching Protocols";
+    case 200: return "OK";
+    case 201: return "Created";
+    case 202: return "Accepted";
+    case 204: return "No Content";
+    case 206: return "Partial Content";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 303: return "See Other";
+    case 304: return "Not Modified";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 406: return "Not Acceptable";
+    case 409: return "Conflict";
+    case 410: return "Gone";
+    case 412: return "Precondition Failed";
+    case 413: return "Content Too Large";
+    case 415: return "Unsupported Media Type";
+    case 422: return "Unprocessable Content";
+    case 429: return "Too Many Requests";
+    case 500: return "Internal Server Error";
+    case 501: return "Not Implemented";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    case 504: return "Gateway Timeout";
+    default: return "";
+    }
+}
+
+// The first `count` characters (bytes that are not UTF-8 count one each).
+std::string first_characters(std::string_view text, std::size_t count)
+{
+    std::size_t end = 0;
+    for (std::size_t taken = 0; taken < count && end < text.size(); ++taken) {
+        std::size_t length = utf8_sequence(text, end);
+        end += length == 0 ? 1 : length;
+    }
+    return std::string(text.substr(0, end));
+}
+
+std::string example_name(const Json& response, int code)
+{
+    const std::string* description = text_member(response, "description");
+    std::string text = description ? trimmed(*description) : std::string();
+    std::string_view line = std::string_view(text).substr(0, text.find('\n'));
+    if (line.ends_with('\r'))
+        line.remove_suffix(1);
+    if (!line.empty())
+        return first_characters(line, max_example_name);
+    return std::to_string(code) + " " + std::string(status_text(code));
+}
+
+Json saved_example(OpenApiContext& context, const Json& response_value, int code, const Json& request)
+{
+    const Json& response = resolved_or_null(context, response_value);
+    const Json* content = object_member(response, "content");
+    auto choice = content ? pick_media_type(*content) : std::nullopt;
+    BodyText body{"", "text"};
+    Json headers = Json::array();
+    if (choice) {
+        body = body_text(ascii_lower(*choice->name), media_example(context, *choice->media, ExampleUse::Response));
+        headers.push_back(Json{{"key", "Content-Type"}, {"value", *choice->name}});
+    }
+    Json example = Json::object();
+    append_new_member(example, "name", example_name(response, code));
+    append_new_member(example, "originalRequest", request);
+    append_new_member(example, "status", std::string(status_text(code)));
+    append_new_member(example, "code", code);
+    append_new_member(example, "header", std::move(headers));
+    append_new_member(example, "body", std::move(body.text));
+    append_new_member(example, "_postman_previewlanguage", std::move(body.language));
+    return example;
+}
+
+// The operation's own authorization, when it differs from the document's.
+std::optional<Json> operation_auth(OpenApiContext& context, const OperationSource& source)
+{
+    const Json* security = member(source.operation, "security");
+    if (!security || (source.document_security && *source.document_security == *security))
+        return std::nullopt;
+    return security_to_auth(context, *security).value_or(Json{{"type", "noauth"}});
+}
+
+Json request_object(OpenApiContext& context, const OperationSource& source, bool& has_body)
+{
+    RequestParameters parameters =
+        sort_parameters(context, merged_parameters(context, source.path_item, source.operation));
+    std::optional<RequestBody> body;
+    if (const Json* body_member = member(source.operation, "requestBody"))
+        body = request_body(context, *body_member);
+    if (body && body->content_type)
+        parameters.headers.push_back(Json{{"key", "Content-Type"}, {"value", *body->content_type}});
+    has_body = body.has_value();
+    Json request = Json::object();
+    append_new_member(request, "method", ascii_upper(source.method));
+    append_new_member(request, "header", std::move(parameters.headers));
+    if (body)
+        append_new_member(request, "body", std::move(body->body));
+    append_new_member(request, "url", request_url(source.path, parameters));
+    if (auto auth = operation_auth(context, source))
+        append_new_member(request, "auth", std::move(*auth));
+    if (const std::string* description = text_member(source.operation, "description"))
+        if (std::string text = trimmed(*description); !text.empty())
+            append_new_member(request, "description", std::move(text));
+    return request;
+}
+
+} // namespace
+
+Json operation_to_item(OpenApiContext& context, const OperationSource& source)
+{
+    bool has_body = false;
+    Json request = request_object(context, source, has_body);
+    Json examples = Json::array();
+    if (const Json* responses = object_member(source.operation, "responses"))
+        for (const auto& [key, response] : responses->get_ref<const Json::object_t&>())
+            if (auto code = status_code(key))
+                examples.push_back(saved_example(context, response, *code, request));
+    Json item = Json::object();
+    append_new_member(item, "name", item_name(source));
+    append_new_member(item, "request", std::move(request));
+    if (!examples.empty())
+        append_new_member(item, "response", std::move(examples));
+    if (has_body && (source.method == "get" || source.method == "head"))
+        append_new_member(item, "protocolProfileBehavior", Json{{"disableBodyPruning", true}});
+    return item;
+}
+
+} // namespace lk::openapi
