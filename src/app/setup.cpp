@@ -6,6 +6,7 @@
 #include "db/kv.h"
 #include "http/http_state.h"
 #include "i18n/language.h"
+#include "importers/pending_imports.h"
 #include "network/network_settings.h"
 #include "notify/notifications.h"
 #include "postman_api/import_cancel.h"
@@ -55,6 +56,7 @@ VoidResult setup_app(dispatch::App& app)
     states.manage(std::make_shared<http::HttpState>());
     states.manage(std::make_shared<updater::Updates>(updater::default_updater_config(*dir / "updates")));
     states.manage(std::make_shared<postman_api::ImportCancel>());
+    states.manage(std::make_shared<importers::PendingImports>());
     states.manage(std::make_shared<visualize::Pages>());
     states.manage(std::make_shared<network::NetworkState>());
     // Our own platform layers, after the listed states.

@@ -1,0 +1,127 @@
+#include "commands/import_commands.h"
+
+#include <filesystem>
+
+#include "db/database.h"
+#include "dispatch/app.h"
+#include "i18n/language.h"
+#include "importers/disk_reader.h"
+#include "importers/import_messages.h"
+#include "importers/import_run.h"
+#include "importers/pending_imports.h"
+
+namespace lk::commands {
+
+using dispatch::CommandContext;
+using dispatch::CommandFailure;
+using dispatch::CommandResult;
+using importers::PendingImports;
+
+namespace {
+
+// Tells the page how far a long import has come: at most about a hundred events a run.
+std::function<void(std::size_t, std::size_t)> progress_events(shell::Shell& shell)
+{
+    return [&shell, last = std::size_t(0)](std::size_t done, std::size_t total) mutable {
+        if (done != total && (done - last) * 100 < total)
+            return;
+        last = done;
+        shell.emit("import-progress", Json{{"done", done}, {"total", total}});
+    };
+}
+
+Json merge_answer(const std::string& token, const std::vector<importers::MergePlan>& plans)
+{
+    Json list = Json::array();
+    for (const auto& plan : plans)
+        list.push_back(importers::serialize_merge_plan(plan));
+    return Json{{"merge", Json{{"token", token}, {"plans", std::move(list)}}}};
+}
+
+// One import with merges asked: a report, or the plans kept under a token.
+CommandResult run_asking(CommandContext& context, const std::function<importers::ReadSources(Lang)>& read)
+{
+    auto db = TRY(context.state<db::Db>("db"));
+    auto language = TRY(context.state<Language>("language"));
+    auto pending = TRY(context.state<PendingImports>("pending"));
+    auto& shell = context.app().shell();
+    return context.app().runtime().run_blocking([&]() -> CommandResult {
+        const Lang lang = language->current();
+        auto sources = read(lang);
+        importers::RunOptions options{lang, importers::PlanMode{}, {}, progress_events(shell)};
+        auto outcome = TRY(importers::run_import(*db, sources, options));
+        if (auto* report = std::get_if<importers::ImportReport>(&outcome))
+            return Json{{"report", importers::serialize_import_report(*report)}};
+        auto& plans = std::get<std::vector<importers::MergePlan>>(outcome);
+        auto token = pending->keep(importers::PendingImport{std::move(sources), {}}, lang);
+        if (token.is_error())
+            return CommandFailure::text(token.release_error().text);
+        return merge_answer(token.value(), plans);
+    });
+}
+
+CommandResult import_paths(CommandContext& context)
+{
+    auto texts = TRY(context.arg<std::vector<std::string>>("paths"));
+    std::vector<std::filesystem::path> paths(texts.begin(), texts.end());
+    return run_asking(context, [&](Lang lang) { return importers::read_import_paths(paths, lang); });
+}
+
+CommandResult import_text(CommandContext& context)
+{
+    auto text = TRY(context.arg<std::string>("text"));
+    return run_asking(context, [&](Lang lang) {
+        return importers::read_import_texts({{importers::pick_message(lang, importers::texts::pasted_text), text}});
+    });
+}
+
+CommandResult import_apply(CommandContext& context)
+{
+    auto token = TRY(context.arg<std::string>("token"));
+    auto list = TRY(context.arg<Json>("decisions"));
+    if (!list.is_array())
+        return context.invalid_args("decisions", json_invalid_type(list, "a sequence"));
+    std::vector<importers::MergeDecision> decisions;
+    for (const auto& value : list) {
+        auto decision = importers::deserialize_merge_decision(value);
+        if (decision.is_error())
+            return context.invalid_args("decisions", decision.error().message);
+        decisions.push_back(decision.release_value());
+    }
+    auto db = TRY(context.state<db::Db>("db"));
+    auto language = TRY(context.state<Language>("language"));
+    auto pending = TRY(context.state<PendingImports>("pending"));
+    auto& shell = context.app().shell();
+    return context.app().runtime().run_blocking([&]() -> CommandResult {
+        const Lang lang = language->current();
+        auto import = pending->take(token);
+        if (!import)
+            return CommandFailure::text(importers::pick_message(lang, importers::texts::no_longer_waiting));
+        importers::RunOptions options{lang, importers::ApplyMode{std::move(decisions)}, {}, progress_events(shell)};
+        auto outcome = TRY(importers::run_import(*db, import->sources, options));
+        auto& report = std::get<importers::ImportReport>(outcome);
+        for (auto& skipped : import->skipped)
+            report.skipped.push_back(std::move(skipped));
+        return importers::serialize_import_report(report);
+    });
+}
+
+CommandResult import_discard(CommandContext& context)
+{
+    auto token = TRY(context.arg<std::string>("token"));
+    auto pending = TRY(context.state<PendingImports>("pending"));
+    pending->discard(token);
+    return Json();
+}
+
+} // namespace
+
+void register_import_commands(dispatch::CommandTable& table)
+{
+    table.add("import_paths", dispatch::RunMode::Task, import_paths);
+    table.add("import_text", dispatch::RunMode::Task, import_text);
+    table.add("import_apply", dispatch::RunMode::Task, import_apply);
+    table.add("import_discard", dispatch::RunMode::Quick, import_discard);
+}
+
+} // namespace lk::commands

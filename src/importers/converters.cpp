@@ -1,0 +1,111 @@
+#include "importers/converters.h"
+
+#include "importers/collection_writer.h"
+#include "importers/environment_import.h"
+#include "importers/import_messages.h"
+
+namespace lk::importers {
+
+std::string_view document_kind_label(DocumentKind kind)
+{
+    switch (kind) {
+    case DocumentKind::PostmanCollection: return "Postman collection";
+    case DocumentKind::PostmanEnvironment: return "Postman environment";
+    case DocumentKind::PostmanGlobals: return "Postman globals";
+    case DocumentKind::OpenApi: return "OpenAPI/Swagger";
+    case DocumentKind::Har: return "HAR";
+    case DocumentKind::InsomniaV4: return "Insomnia v4";
+    case DocumentKind::InsomniaV5: return "Insomnia v5";
+    case DocumentKind::HoppscotchCollection: return "Hoppscotch collection";
+    case DocumentKind::HoppscotchEnvironment: return "Hoppscotch environment";
+    case DocumentKind::CharlesSession: return "Charles JSON";
+    case DocumentKind::FiddlerArchive: return "Fiddler SAZ";
+    case DocumentKind::V3Folder: return "Postman v3 collection folder";
+    case DocumentKind::V3Environment: return "Postman v3 environment";
+    case DocumentKind::YamlDocument: return "YAML";
+    case DocumentKind::HttpFiles: return ".http";
+    }
+    return "";
+}
+
+ConverterTable default_converters()
+{
+    ConverterTable table;
+    table.add(DocumentKind::PostmanCollection, [](Importer& importer, const DocumentStep& step) {
+        return import_postman_collection(importer, step.label, step.document);
+    });
+    table.add(DocumentKind::PostmanEnvironment, [](Importer& importer, const DocumentStep& step) {
+        return import_environment(importer, step.label, step.document, false);
+    });
+    table.add(DocumentKind::PostmanGlobals, [](Importer& importer, const DocumentStep& step) {
+        return import_environment(importer, step.label, step.document, true);
+    });
+    return table;
+}
+
+std::vector<Json> http_client_environments(const HttpEnvironmentFolder& folder, const std::string& folder_key)
+{
+    static const std::vector<HttpEnvironmentValue> none;
+    auto shared_it = folder.environments.find("$shared");
+    const auto& shared = shared_it == folder.environments.end() ? none : shared_it->second;
+    auto value_json = [](const HttpEnvironmentValue& value) {
+        return Json{{"key", value.name}, {"value", value.value}, {"enabled", true},
+            {"type", value.is_private ? "secret" : "default"}};
+    };
+    std::vector<Json> out;
+    for (const auto& [name, values] : folder.environments) {
+        if (name == "$shared")
+            continue;
+        Json list = Json::array();
+        for (const auto& value : shared)
+            if (std::none_of(values.begin(), values.end(), [&](const auto& own) { return own.name == value.name; }))
+                list.push_back(value_json(value));
+        for (const auto& value : values)
+            list.push_back(value_json(value));
+        out.push_back(Json{{"id", "http-client:" + folder_key + ":" + name}, {"name", name}, {"values", std::move(list)}});
+    }
+    return out;
+}
+
+static VoidResult import_http_environments(Importer& importer, const DecodedImport& decoded)
+{
+    for (const auto& [key, folder] : decoded.http_environments) {
+        if (folder.environments.empty())
+            continue;
+        auto source = key.empty() ? std::string("http-client.env.json") : key + "/http-client.env.json";
+        importer.source = source;
+        if (folder.settings_count > 0)
+            note_unsupported(importer, pick_message(importer.language, texts::http_env_settings_feature),
+                folder.settings_count, texts::http_env_settings_note, {source});
+        for (const auto& document : http_client_environments(folder, key))
+            TRY(import_environment(importer, source, document, false));
+    }
+    return {};
+}
+
+VoidResult write_steps(Importer& importer, const DecodedImport& decoded, const ConverterTable& converters,
+    const std::function<void(std::size_t, std::size_t)>& progress)
+{
+    importer.report.documents += decoded.documents;
+    const auto total = decoded.steps.size();
+    std::size_t done = 0;
+    for (const auto& step : decoded.steps) {
+        if (const auto* skipped = std::get_if<SkipStep>(&step)) {
+            add_skipped(importer, skipped->label, skipped->reason);
+        } else {
+            const auto& document = std::get<DocumentStep>(step);
+            importer.source = document.label;
+            if (const Converter* converter = converters.find(document.kind))
+                TRY((*converter)(importer, document));
+            else
+                add_skipped(importer, document.label,
+                    localized_message(importer.language, texts::not_converted_yet,
+                        {{"format", std::string(document_kind_label(document.kind))}}));
+        }
+        if (progress)
+            progress(++done, total);
+    }
+    return import_http_environments(importer, decoded);
+}
+
+} // namespace lk::importers

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "support/json.h"
+
+namespace lk::importers {
+
+// The files of a collection folder in the folder format, by path relative to its root.
+struct V3FolderFiles {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> unreadable; // path, reason
+    std::map<std::string, std::string> files;
+};
+
+// One .http file handed to the .http importer.
+struct HttpFileInput {
+    std::vector<std::string> folders;
+    std::string text;
+    std::optional<std::filesystem::path> base_folder;
+};
+
+struct HttpEnvironmentValue {
+    std::string name;
+    std::string value;
+    bool is_private = false;
+};
+
+struct HttpEnvironmentFolder {
+    std::map<std::string, std::vector<HttpEnvironmentValue>> environments;
+    std::uint64_t settings_count = 0;
+};
+
+// What reading the disk gives, before anything is decoded: the content of the
+// import's own files and what could not be read. A pending import keeps these,
+// so applying decisions uses exactly the bytes the plan was made from.
+struct FileRead {
+    std::string label;
+    std::string bytes;
+    bool quiet = false;
+    std::optional<std::filesystem::path> base_folder;
+};
+struct SkipRead {
+    std::string label;
+    std::string reason;
+};
+struct V3FolderRead {
+    std::string label;
+    V3FolderFiles files;
+};
+struct HttpFilesRead {
+    std::string source;
+    std::string collection_name;
+    std::vector<HttpFileInput> files;
+};
+using SourceRead = std::variant<FileRead, SkipRead, V3FolderRead, HttpFilesRead>;
+
+struct ReadSources {
+    std::vector<SourceRead> items;
+    std::uint64_t bytes = 0; // content held, for the bounds of pending imports
+};
+
+// What a document is, once recognised. Each kind has at most one converter.
+enum class DocumentKind {
+    PostmanCollection,
+    PostmanEnvironment,
+    PostmanGlobals,
+    OpenApi,
+    Har,
+    InsomniaV4,
+    InsomniaV5,
+    HoppscotchCollection,
+    HoppscotchEnvironment,
+    CharlesSession,
+    FiddlerArchive,
+    V3Folder,
+    V3Environment,
+    YamlDocument,
+    HttpFiles,
+};
+std::string_view document_kind_label(DocumentKind kind);
+
+// One decoded step of an import, replayed in order by the writers.
+struct SkipStep {
+    std::string label;
+    std::string reason;
+};
+struct DocumentStep {
+    DocumentKind kind;
+    std::string label;
+    Json document;                  // the JSON kinds
+    std::string text;               // YAML and raw forms
+    std::optional<V3FolderFiles> folder;
+    std::vector<HttpFileInput> http_files;
+    std::string collection_name;
+};
+using ImportStep = std::variant<SkipStep, DocumentStep>;
+
+struct DecodedImport {
+    std::vector<ImportStep> steps;
+    std::uint64_t documents = 0;
+    std::map<std::string, HttpEnvironmentFolder> http_environments;
+};
+
+} // namespace lk::importers
