@@ -13,6 +13,7 @@
 #include "importers/collection_writer.h"
 #include "importers/import_messages.h"
 #include "importers/postman_items.h"
+#include "postman/json_texts.h"
 #include "support/utf8.h"
 
 namespace lk::importers {
@@ -40,7 +41,7 @@ void flatten(Importer& scratch, const Json& items, std::vector<std::string>& pat
             continue;
         const Json* children = json_member(element, "item");
         bool is_folder = children && children->is_array();
-        auto name = json_text_trimmed(json_member(element, "name"))
+        auto name = postman::json_text_trimmed(json_member(element, "name"))
                         .value_or(pick_message(scratch.language, is_folder ? texts::untitled_folder : texts::untitled_request));
         if (is_folder) {
             path.push_back(name);
@@ -185,13 +186,15 @@ Result<MergePlan> plan_merge(Importer& importer, std::string key, const std::str
     MergePlan plan;
     plan.key = std::move(key);
     plan.kind = "collection";
-    plan.name = json_text_trimmed(json_member(json_member(document, "info") ? *json_member(document, "info") : Json(), "name"))
+    plan.name = postman::json_text_trimmed(json_member(json_member(document, "info") ? *json_member(document, "info") : Json(), "name"))
                     .value_or(target.name);
     plan.source = source;
     plan.target = {target.id, target.name, ""};
     plan.same_id = same_id;
 
-    auto incoming_data = postman_collection_data(document);
+    Importer scratch;
+    scratch.language = importer.language;
+    auto incoming_data = postman_collection_data(scratch, document, {});
     if (settings_differ(tree.collection.data, incoming_data)) {
         Json item = Json::object();
         item["key"] = "collection";
@@ -359,7 +362,9 @@ VoidResult apply_merge(Importer& importer, const std::string& source, const Json
     for (bool used : pairing.stored_used)
         counts.only_yours += used ? 0 : 1;
 
-    auto incoming_data = postman_collection_data(document);
+    Importer scratch;
+    scratch.language = importer.language;
+    auto incoming_data = postman_collection_data(scratch, document, {});
     auto data = tree.collection.data;
     if (choice_of(decision, "collection", "old") == "new") {
         data.description = incoming_data.description;

@@ -9,6 +9,7 @@
 #include "db/key_text.h"
 #include "importers/collection_merge.h"
 #include "importers/import_messages.h"
+#include "postman/json_texts.h"
 #include "support/utf8.h"
 
 namespace lk::importers {
@@ -36,13 +37,13 @@ VoidResult write_item_tree(Importer& importer, const std::string& collection_id,
     }
     const Json* children = json_member(element, "item");
     bool is_folder = children && children->is_array();
-    auto name = json_text_trimmed(json_member(element, "name"))
+    auto name = postman::json_text_trimmed(json_member(element, "name"))
                     .value_or(pick_message(importer.language, is_folder ? texts::untitled_folder : texts::untitled_request));
     Place place = parent_place;
     place.push_back(name);
     auto& connection = *importer.connection;
     if (is_folder) {
-        auto data = postman_folder_data(element);
+        auto data = postman_folder_data(importer, element, place);
         db::NewItem row{collection_id, parent_id, "folder", name, sort, std::nullopt, std::nullopt,
             documents::serialize_folder_data(data), write_json(collection_raw_without_items(element))};
         auto id = TRY(db::insert_item(connection, row));
@@ -81,7 +82,7 @@ static std::string schema_label_of(const Json& document)
 static VoidResult write_new_collection(Importer& importer, const std::string& source, const Json& document,
     const std::string& name, const std::optional<std::string>& postman_id, std::string schema)
 {
-    auto data = postman_collection_data(document);
+    auto data = postman_collection_data(importer, document, {name});
     auto raw = write_json(collection_raw_without_items(document));
     bool duplicate = false;
     if (postman_id)
@@ -108,9 +109,9 @@ VoidResult import_postman_collection(Importer& importer, const std::string& sour
     const Json* info = json_member(document, "info");
     if (info && !info->is_object())
         info = nullptr;
-    auto name = (info ? json_text_trimmed(json_member(*info, "name")) : std::nullopt)
+    auto name = (info ? postman::json_text_trimmed(json_member(*info, "name")) : std::nullopt)
                     .value_or(pick_message(importer.language, texts::untitled_collection));
-    auto postman_id = info ? json_text_trimmed(json_member(*info, "_postman_id")) : std::nullopt;
+    auto postman_id = info ? postman::json_text_trimmed(json_member(*info, "_postman_id")) : std::nullopt;
     auto label = std::exchange(importer.schema_label, std::nullopt);
     auto schema = label ? *label : schema_label_of(document);
 

@@ -10,6 +10,8 @@
 #include "importers/zip_reader.h"
 #include "support/ascii_text.h"
 #include "support/utf8.h"
+#include "yaml/yaml_json.h"
+#include "yaml/yaml_loader.h"
 
 namespace lk::importers {
 
@@ -143,12 +145,7 @@ private:
         }
         auto last_piece = ascii_lower(label_last_piece(label));
         if (last_piece.ends_with(".yaml") || last_piece.ends_with(".yml")) {
-            // The YAML reader decides in quiet reading whether a file is known; until then it leaves no trace.
-            if (!quiet) {
-                DocumentStep step{DocumentKind::YamlDocument, label};
-                step.text = lossy_utf8(bytes);
-                m_out.steps.push_back(std::move(step));
-            }
+            import_yaml(label, bytes, quiet);
             return;
         }
         if (!is_valid_utf8(bytes)) {
@@ -205,6 +202,47 @@ private:
             skip(name, texts::unrecognized_format);
             return;
         }
+    }
+
+    void import_yaml(const std::string& label, std::string_view bytes, bool quiet)
+    {
+        auto text = lossy_utf8(bytes);
+        auto loaded = yaml::load_yaml(text);
+        if (loaded.is_error()) {
+            if (!quiet)
+                skip(label, texts::broken_yaml, loaded.error().message);
+            return;
+        }
+        const auto& root = loaded.value();
+        if (root.is_mapping() && !root.entries.empty()) {
+            bool describes_format = false;
+            for (const auto& entry : root.entries)
+                describes_format = describes_format || entry.key == "openapi" || entry.key == "swagger" ||
+                                   entry.key == "type" || entry.key == "__export_format";
+            if (describes_format) {
+                auto value = yaml::yaml_to_json(root);
+                if (detect_import_format(value).outcome == DetectedFormat::Outcome::Document) {
+                    ++m_out.documents;
+                    import_json(label, value);
+                    return;
+                }
+            }
+            if (root.find("$kind")) {
+                if (!quiet)
+                    skip(label, texts::v3_single_file);
+                return;
+            }
+            if (const auto* values = root.find("values"); values && !values->is_scalar()) {
+                auto piece = std::string(label_last_piece(label));
+                DocumentStep step{DocumentKind::V3Environment, label};
+                step.text = std::move(text);
+                step.is_global = ascii_lower(piece).ends_with(".globals.yaml") || piece.find("/globals/") != std::string::npos;
+                m_out.steps.push_back(std::move(step));
+                return;
+            }
+        }
+        if (!quiet)
+            skip(label, texts::unrecognized_format);
     }
 
     static std::string value_text(const Json& value)

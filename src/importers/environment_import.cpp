@@ -7,6 +7,7 @@
 #include "db/postman_raw_store.h"
 #include "importers/import_messages.h"
 #include "importers/postman_items.h"
+#include "postman/json_texts.h"
 
 namespace lk::importers {
 
@@ -22,15 +23,15 @@ std::vector<Variable> environment_values_from_postman(const Json& document)
         if (!row.is_object())
             continue;
         Variable variable;
-        variable.key = json_text(json_member(row, "key"));
-        variable.value = json_text(json_member(row, "value"));
+        variable.key = postman::json_text(json_member(row, "key"));
+        variable.value = postman::json_text(json_member(row, "value"));
         const Json* enabled = json_member(row, "enabled");
         variable.enabled = enabled && enabled->is_boolean() ? enabled->get<bool>() : true;
         const Json* type = json_member(row, "type");
         variable.secret = type && type->is_string() && type->get_ref<const std::string&>() == "secret";
         const Json* description = json_member(row, "description");
-        variable.description = description && description->is_object() ? json_text(json_member(*description, "content"))
-                                                                        : json_text(description);
+        variable.description = description && description->is_object() ? postman::json_text(json_member(*description, "content"))
+                                                                        : postman::json_text(description);
         out.push_back(std::move(variable));
     }
     return out;
@@ -130,8 +131,8 @@ VoidResult import_environment(Importer& importer, const std::string& source, con
     if (is_globals)
         return import_globals(importer, source, incoming);
 
-    auto name = json_text_trimmed(json_member(document, "name")).value_or(pick_message(importer.language, texts::untitled_environment));
-    auto postman_id = json_text_trimmed(json_member(document, "id"));
+    auto name = postman::json_text_trimmed(json_member(document, "name")).value_or(pick_message(importer.language, texts::untitled_environment));
+    auto postman_id = postman::json_text_trimmed(json_member(document, "id"));
     if (std::holds_alternative<DirectMode>(importer.merge_mode))
         return insert_new(importer, source, name, incoming, document);
 

@@ -99,6 +99,7 @@ struct DocumentStep {
     std::optional<V3FolderFiles> folder;
     std::vector<HttpFileInput> http_files;
     std::string collection_name;
+    bool is_global = false; // a folder-format environment of the globals
 };
 using ImportStep = std::variant<SkipStep, DocumentStep>;
 

@@ -5,6 +5,7 @@
 #include "documents/folder_data.h"
 #include "documents/request_data.h"
 #include "importers/importer.h"
+#include "postman/conversion_notes.h"
 #include "support/json.h"
 
 namespace lk::importers {
@@ -16,20 +17,31 @@ struct ItemCounts {
     std::uint64_t file_references = 0;
 };
 
-// A JSON value as text: a string as it is, null or absent empty, anything else compact JSON.
-std::string json_text(const Json* value);
-// The same trimmed of Unicode white space; none when nothing is left.
-std::optional<std::string> json_text_trimmed(const Json* value);
+// The conversions' notes written into the run's report.
+class ImporterNotes final : public postman::ConversionNotes {
+public:
+    explicit ImporterNotes(Importer& importer) : m_importer(importer) {}
+
+    Lang language() const override { return m_importer.language; }
+    void add_warning(const postman::Place& place, std::string message) override;
+    void note_unsupported(std::string feature, std::uint64_t count, const Message& note,
+        const postman::Place& place) override;
+    void note_kept_settings(const postman::Place& place, const std::vector<std::string>& keys) override;
+
+private:
+    Importer& m_importer;
+};
+
 const Json* json_member(const Json& object, std::string_view key);
 
-// One Postman v2.0/v2.1 request item as a stored request document. Local files the
-// item names (file bodies, form-data files) stay paths: each one is counted and
-// named in a warning at the item's place; nothing is read.
+// One request item as a stored request document. Local files the document
+// names (a file body, form-data files) stay paths: each is named in a warning
+// at the item's place, and nothing is read.
 documents::RequestData postman_item_to_request(Importer& importer, const Json& item, const Place& place,
     ItemCounts& counts);
-documents::CollectionData postman_collection_data(const Json& collection);
-documents::FolderData postman_folder_data(const Json& folder);
-// Postman collection variables or environment values as variables.
+documents::CollectionData postman_collection_data(Importer& importer, const Json& collection, const Place& place);
+documents::FolderData postman_folder_data(Importer& importer, const Json& folder, const Place& place);
+// Postman collection variables as variables.
 std::vector<documents::Variable> postman_variables(const Json* list);
 
 } // namespace lk::importers
