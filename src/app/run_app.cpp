@@ -14,6 +14,7 @@
 #include "app/command_registry.h"
 #include "app/base/data_dir.h"
 #include "app/setup.h"
+#include "app/startup_failure_dialog.h"
 #include "dispatch/app.h"
 #include "shell/gtk/automation_commands.h"
 #include "shell/gtk/gtk_shell.h"
@@ -97,8 +98,12 @@ int run_app(int argc, char** argv)
         .command_line = std::vector<std::string>(argv, argv + argc),
     };
     auto created = shell::gtk::GtkShell::create(context, options);
-    if (created.is_error())
-        fail_to_run(created.error().display());
+    if (created.is_error()) {
+        std::fprintf(stderr, "error while running Larkspire: %s\n", created.error().display().c_str());
+        std::fflush(stderr);
+        show_startup_failure(created.error().display());
+        std::exit(1);
+    }
     auto shell = created.release_value();
 
     dispatch::CommandTable commands = build_command_table();
@@ -112,7 +117,10 @@ int run_app(int argc, char** argv)
     shell->post_to_main([&app, &shell] {
         auto setup = setup_app(app);
         if (setup.is_error()) {
-            std::fprintf(stderr, "%s\n", setup_failure_text(setup.error()).c_str());
+            auto text = setup_failure_text(setup.error());
+            std::fprintf(stderr, "%s\n", text.c_str());
+            std::fflush(stderr);
+            show_startup_failure(text);
             std::exit(1);
         }
         shell->show();

@@ -1,7 +1,11 @@
 #include "app/setup.h"
 
 #include "app/base/data_dir.h"
+#include "app/instance_lock.h"
+#include "app/private_files.h"
 #include "app/startup_settings.h"
+#include "backup/backup_archive.h"
+#include "backup/temp_copy.h"
 #include "db/database.h"
 #include "db/kv.h"
 #include "http/http_state.h"
@@ -33,6 +37,11 @@ VoidResult setup_app(dispatch::App& app)
     if (!dir)
         return AppError::io("The data directory cannot be determined: neither LARKSPIRE_DATA_DIR nor HOME is set");
     TRY(create_private_dirs(*dir));
+    auto lock = TRY(InstanceLock::acquire(*dir));
+    TRY(make_data_files_private(*dir));
+    // What a crash left: temporary copies of the database and unfinished archives.
+    backup::remove_stale_temp_copies();
+    backup::remove_stale_parts(*dir / "Backups");
     auto db = TRY(db::open_database((*dir / "larkspire.db").string()));
 
     auto settings = read_settings(*db);
@@ -61,6 +70,7 @@ VoidResult setup_app(dispatch::App& app)
     states.manage(std::make_shared<network::NetworkState>());
     // Our own platform layers, after the listed states.
     states.manage(std::make_shared<notify::Notifications>(application_identifier));
+    states.manage(std::make_shared<InstanceLock>(std::move(lock)));
     return {};
 }
 

@@ -15,8 +15,10 @@ namespace lk::backup {
 
 // The JSON entries are read up to this many bytes.
 inline constexpr std::size_t manifest_read_limit = 1 << 20;
-// A vault of the largest text SQLite stores (1e9 bytes) still fits: its base64 and the keys.
-inline constexpr std::size_t vault_read_limit = 1'333'400'000;
+// The largest vault text a backup seals; creation refuses a larger one.
+inline constexpr std::size_t vault_text_limit = 12 << 20;
+// Its sealed form: the base64 of the text with its tag, and the other keys.
+inline constexpr std::size_t vault_read_limit = (vault_text_limit + 16 + 2) / 3 * 4 + 4096;
 
 // A backup archive open for reading. Not thread-safe.
 class BackupArchive {
@@ -26,9 +28,12 @@ public:
     static Result<BackupArchive> open(const std::filesystem::path& path, Lang lang);
 
     bool has_entry(std::string_view name) const;
-    // At most `limit` bytes of the entry, which must be UTF-8; "not a backup" on any fault.
+    // The whole entry, which must be UTF-8; "not a backup" on any fault, and
+    // for an entry that declares or holds more than `limit` bytes (checked
+    // before anything is inflated).
     Result<std::string> read_text(std::string_view name, std::size_t limit) const;
-    // Streams the whole entry into the file, which is truncated first.
+    // Streams the whole entry into the file, which is truncated first; an
+    // entry that inflates to more than it declares is damaged.
     VoidResult extract_to(std::string_view name, const std::filesystem::path& target) const;
 
 private:

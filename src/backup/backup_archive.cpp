@@ -2,16 +2,59 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
+
 #include "backup/zip64_writer.h"
+#include "support/random.h"
+#include "support/unique_fd.h"
 
 namespace lk::backup {
 
-static std::filesystem::path part_path(const std::filesystem::path& target)
+std::filesystem::path part_path(const std::filesystem::path& target)
 {
-    std::string name = target.filename().string() + ".part";
-    return target.parent_path() / name;
+    std::uint8_t random[8];
+    fill_random(random, sizeof random);
+    std::string name = target.filename().string() + ".";
+    for (auto byte : random)
+        name += fmt::format("{:02x}", byte);
+    return target.parent_path() / (name + std::string(part_suffix));
+}
+
+bool is_part_name(std::string_view name)
+{
+    constexpr std::size_t random_length = 16;
+    if (!name.ends_with(part_suffix) || name.size() < random_length + 1 + part_suffix.size() + 1)
+        return false;
+    auto random = name.substr(name.size() - part_suffix.size() - random_length, random_length);
+    return name[name.size() - part_suffix.size() - random_length - 1] == '.' &&
+           random.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+static bool remove_part_if_stale(const std::filesystem::path& file)
+{
+    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid())
+        return false;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+        return false; // being written
+    return ::unlink(file.c_str()) == 0;
+}
+
+std::size_t remove_stale_parts(const std::filesystem::path& folder)
+{
+    std::size_t removed = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (is_part_name(it->path().filename().string()) && remove_part_if_stale(it->path()))
+            ++removed;
+    }
+    return removed;
 }
 
 static VoidResult write_entries(const std::filesystem::path& part, const std::filesystem::path& database_copy,

@@ -6,6 +6,7 @@
 #include "backup/restore.h"
 #include "dispatch/app.h"
 #include "i18n/language.h"
+#include "support/file_path.h"
 
 namespace lk::backup {
 
@@ -20,17 +21,19 @@ static dispatch::ArgResult<Lang> current_language(CommandContext& context)
 
 static CommandResult backup_create(CommandContext& context)
 {
-    auto path = TRY(context.arg<std::string>("path"));
+    auto given_path = TRY(context.arg<std::string>("path"));
+    auto path = TRY(file_path_from_text(given_path));
     auto password = TRY(context.optional_arg<std::string>("password"));
     auto db = TRY(context.state<db::Db>("db"));
     auto info = TRY(context.app().runtime().run_blocking(
-        [&] { return make_backup(*db, std::filesystem::path(path), password); }));
+        [&] { return make_backup(*db, path, password); }));
     return backup_info_json(info);
 }
 
 static CommandResult backup_auto(CommandContext& context)
 {
-    auto dir = TRY(context.optional_arg<std::string>("dir"));
+    auto dir_text = TRY(context.optional_arg<std::string>("dir"));
+    auto dir = TRY(folder_text_without_nul(std::move(dir_text)));
     auto stamp = TRY(context.arg<std::string>("stamp"));
     auto keep = TRY(context.arg<std::uint32_t>("keep"));
     auto every_hours = TRY(context.arg<double>("everyHours"));
@@ -43,29 +46,33 @@ static CommandResult backup_auto(CommandContext& context)
 
 static CommandResult backup_auto_state(CommandContext& context)
 {
-    auto dir = TRY(context.optional_arg<std::string>("dir"));
+    auto dir_text = TRY(context.optional_arg<std::string>("dir"));
+    auto dir = TRY(folder_text_without_nul(std::move(dir_text)));
     return auto_backup_state(backup_dir(dir));
 }
 
 static CommandResult backup_inspect(CommandContext& context)
 {
-    auto path = TRY(context.arg<std::string>("path"));
+    auto given_path = TRY(context.arg<std::string>("path"));
+    auto path = TRY(file_path_from_text(given_path));
     auto lang = TRY(current_language(context));
-    auto info = TRY(inspect_backup(std::filesystem::path(path), lang));
+    auto info = TRY(inspect_backup(path, lang));
     return backup_info_json(info);
 }
 
 static CommandResult backup_restore(CommandContext& context)
 {
-    auto path = TRY(context.arg<std::string>("path"));
+    auto given_path = TRY(context.arg<std::string>("path"));
+    auto path = TRY(file_path_from_text(given_path));
     auto password = TRY(context.optional_arg<std::string>("password"));
     auto stamp = TRY(context.arg<std::string>("stamp"));
-    auto dir = TRY(context.optional_arg<std::string>("dir"));
+    auto dir_text = TRY(context.optional_arg<std::string>("dir"));
+    auto dir = TRY(folder_text_without_nul(std::move(dir_text)));
     auto db = TRY(context.state<db::Db>("db"));
     auto lang = TRY(current_language(context));
     auto safety = backup_dir(dir) / (std::string(safety_backup_prefix) + sanitize_stamp(stamp) + ".zip");
     TRY(context.app().runtime().run_blocking(
-        [&] { return restore_backup(*db, std::filesystem::path(path), password, safety, lang); }));
+        [&] { return restore_backup(*db, path, password, safety, lang); }));
     // The live connection now holds an empty database: the program starts anew on the restored file.
     context.app().shell().restart();
     return Json();

@@ -18,6 +18,8 @@ struct Counts {
     std::int64_t environments = 0;
     std::int64_t history = 0;
     std::int64_t cookies = 0;
+
+    bool operator==(const Counts&) const = default;
 };
 
 // The entry "backup.json".

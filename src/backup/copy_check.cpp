@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include "backup/backup_messages.h"
+#include "backup/make_backup.h"
 #include "db/migrations.h"
 #include "db/sqlite.h"
 
@@ -47,7 +48,55 @@ Result<bool> passes_integrity_check(db::Connection& connection)
     return !TRY(statement.step());
 }
 
+Result<std::int64_t> count_of(db::Connection& connection, const char* sql)
+{
+    auto statement = TRY(db::Statement::prepare(connection, sql));
+    TRY(statement.step());
+    return statement.int64(0);
+}
+
+Result<bool> has_orphans(db::Connection& connection)
+{
+    auto statement = TRY(db::Statement::prepare(connection, "PRAGMA foreign_key_check"));
+    return statement.step();
+}
+
+Result<std::int64_t> page_size(db::Connection& connection) { return count_of(connection, "PRAGMA page_size"); }
+
 } // namespace
+
+VoidResult check_copy_contents(db::Connection& connection, const Counts& counted, Lang lang)
+{
+    auto found = backup_counts(connection);
+    if (found.is_error() || found.value() != counted)
+        return damaged_backup_error(lang);
+    auto orphans = has_orphans(connection);
+    if (orphans.is_error() || orphans.value())
+        return damaged_backup_error(lang);
+    auto globals = count_of(connection, "SELECT count(*) FROM environments WHERE is_global = 1");
+    if (globals.is_error() || globals.value() > 1)
+        return damaged_backup_error(lang);
+    return {};
+}
+
+VoidResult match_page_size(db::Db& live, const std::filesystem::path& copy)
+{
+    std::int64_t wanted = 0;
+    {
+        auto guard = TRY(live.lock());
+        wanted = TRY(page_size(guard.connection()));
+    }
+    auto connection = TRY(db::Connection::open(copy.string()));
+    if (TRY(page_size(connection)) == wanted)
+        return {};
+    // The page size of a database in WAL mode cannot change.
+    TRY(connection.exec("PRAGMA journal_mode = DELETE"));
+    TRY(connection.exec("PRAGMA page_size = " + std::to_string(wanted)));
+    TRY(connection.exec("VACUUM"));
+    if (TRY(page_size(connection)) != wanted)
+        return AppError::db("The backup's page size cannot be changed");
+    return {};
+}
 
 VoidResult check_backup_copy(const std::filesystem::path& copy, std::string_view manifest_version, Lang lang)
 {

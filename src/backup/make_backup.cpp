@@ -1,6 +1,10 @@
 #include "backup/make_backup.h"
 
+#include <fmt/format.h>
+
+
 #include "app/base/version.h"
+#include "backup/archive_reader.h"
 #include "backup/backup_archive.h"
 #include "backup/temp_copy.h"
 #include "backup/vault_cipher.h"
@@ -73,8 +77,13 @@ Result<BackupInfo> make_backup(db::Db& db, const std::filesystem::path& target,
     auto cleaned = TRY(clean_copy(copy.path()));
 
     std::optional<Sealed> sealed;
-    if (password && !password->empty() && cleaned.vault && vault_has_secrets(*cleaned.vault))
+    if (password && !password->empty() && cleaned.vault && vault_has_secrets(*cleaned.vault)) {
+        if (cleaned.vault->size() > vault_text_limit)
+            return AppError::msg(fmt::format(
+                "The vault's secrets take {} bytes, more than the {} bytes a backup can seal",
+                cleaned.vault->size(), vault_text_limit));
         sealed = TRY(seal_vault(*cleaned.vault, *password));
+    }
 
     Manifest manifest;
     manifest.app = "Larkspire";

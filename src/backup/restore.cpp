@@ -128,6 +128,12 @@ VoidResult restore_backup(db::Db& live, const std::filesystem::path& path, const
     TRY(check_backup_copy(copy.path(), checked.manifest.version, lang));
     {
         auto prepared = TRY(db::open_database(copy.path().string()));
+        auto guard = TRY(prepared->lock());
+        TRY(check_copy_contents(guard.connection(), checked.manifest.counts, lang));
+    }
+    TRY(match_page_size(live, copy.path()));
+    {
+        auto prepared = TRY(db::open_database(copy.path().string()));
         TRY(put_vault_secrets(*prepared, secrets));
     }
 

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <zlib.h>
@@ -140,8 +142,12 @@ private:
 
 Result<Zip64Writer> Zip64Writer::create(const std::filesystem::path& path)
 {
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    // A new file only: never one that exists, never through a link.
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fd.valid())
+        return AppError::from_errno(errno);
+    // Held while writing, so that a file left by a crash can be told from one being written.
+    if (::fchmod(fd.get(), 0600) != 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
         return AppError::from_errno(errno);
     return Zip64Writer(std::move(fd));
 }

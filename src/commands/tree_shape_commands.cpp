@@ -48,16 +48,11 @@ Result<std::string> duplicate_in_place(db::Connection& connection, std::string_v
 {
     auto transaction = TRY(db::Transaction::begin(connection));
     auto source = TRY(db::load_item(connection, id));
-    {
-        auto room = TRY(db::Statement::prepare(connection,
-            "UPDATE items SET sort = sort + 1 WHERE collection_id = ?1 AND parent_id IS ?2 AND sort > ?3"));
-        room.bind(1, source.collection_id).bind(2, source.parent_id).bind(3, source.sort);
-        TRY(room.run());
-    }
+    auto sort = TRY(db::make_room_after(connection, source.id));
     auto copy_id = TRY(db::copy_item_tree(connection, source.id, db::CopyTarget {
         .collection_id = std::nullopt,
         .parent_id = source.parent_id,
-        .sort = source.sort + 1,
+        .sort = sort,
         .name = fill_placeholders(kCopyName.in(lang), {{"name", source.name}}),
     }));
     TRY(transaction.commit());

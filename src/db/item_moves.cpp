@@ -1,5 +1,6 @@
 #include "db/item_moves.h"
 
+#include <limits>
 #include <unordered_set>
 
 #include "db/examples_store.h"
@@ -170,6 +171,57 @@ VoidResult move_item_into_folder(Connection& connection, std::string_view id, st
         TRY(renumber.run());
     }
     return {};
+}
+
+static VoidResult renumber_siblings(
+    Connection& connection, std::string_view collection_id, const std::optional<std::string>& parent_id)
+{
+    auto siblings = TRY(sibling_ids_except(connection, collection_id, parent_id, ""));
+    auto renumber = TRY(Statement::prepare(connection, "UPDATE items SET sort = ?2 WHERE id = ?1"));
+    for (std::size_t i = 0; i < siblings.size(); ++i) {
+        TRY(renumber.reset());
+        renumber.bind(1, siblings[i]).bind(2, static_cast<std::int64_t>(i));
+        TRY(renumber.run());
+    }
+    return {};
+}
+
+static Result<bool> siblings_reach_the_top(
+    Connection& connection, std::string_view collection_id, const std::optional<std::string>& parent_id)
+{
+    auto top = TRY(Statement::prepare(connection,
+        "SELECT 1 FROM items WHERE collection_id = ?1 AND parent_id IS ?2 AND sort = ?3 LIMIT 1"));
+    top.bind(1, collection_id).bind(2, parent_id).bind(3, std::numeric_limits<std::int64_t>::max());
+    return top.step();
+}
+
+struct SortPlace {
+    std::string collection_id;
+    std::optional<std::string> parent_id;
+    std::int64_t sort = 0;
+};
+
+static Result<SortPlace> load_sort_place(Connection& connection, std::string_view id)
+{
+    auto statement = TRY(Statement::prepare(connection, "SELECT collection_id, parent_id, sort FROM items WHERE id = ?1"));
+    statement.bind(1, id);
+    if (!TRY(statement.step()))
+        return AppError::not_found("item " + std::string(id));
+    return SortPlace {statement.text(0), statement.optional_text(1), statement.int64(2)};
+}
+
+Result<std::int64_t> make_room_after(Connection& connection, std::string_view item_id)
+{
+    auto item = TRY(load_sort_place(connection, item_id));
+    if (TRY(siblings_reach_the_top(connection, item.collection_id, item.parent_id))) {
+        TRY(renumber_siblings(connection, item.collection_id, item.parent_id));
+        item = TRY(load_sort_place(connection, item_id));
+    }
+    auto shift = TRY(Statement::prepare(connection,
+        "UPDATE items SET sort = sort + 1 WHERE collection_id = ?1 AND parent_id IS ?2 AND sort > ?3"));
+    shift.bind(1, item.collection_id).bind(2, item.parent_id).bind(3, item.sort);
+    TRY(shift.run());
+    return item.sort + 1;
 }
 
 Result<std::string> copy_item_tree(Connection& connection, std::string_view source_id, const CopyTarget& target)

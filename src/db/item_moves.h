@@ -31,6 +31,11 @@ VoidResult move_item_into_folder(Connection& connection, std::string_view id, st
 Result<std::vector<std::string>> sibling_ids_except(Connection& connection, std::string_view collection_id,
     const std::optional<std::string>& parent_id, std::string_view except_id);
 
+// Makes room for a new sibling right after the item: the later siblings move
+// one place up. When the last sort value of the siblings has no room above it,
+// they are first renumbered 0..n-1 in their order. Gives the new sibling's sort.
+Result<std::int64_t> make_room_after(Connection& connection, std::string_view item_id);
+
 struct CopyTarget {
     std::optional<std::string> collection_id; // absent: each copy keeps its source row's collection
     std::optional<std::string> parent_id;     // absent: the top level

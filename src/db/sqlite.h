@@ -91,11 +91,14 @@ private:
 };
 
 // BEGIN on construction, ROLLBACK on destruction unless committed.
+// Write transactions begin IMMEDIATE: under WAL a deferred one that upgrades to
+// a write fails at once with "database is locked" when another connection
+// writes, instead of waiting in the busy timeout.
 class Transaction {
 public:
     enum class Kind { Deferred, Immediate };
 
-    static Result<Transaction> begin(Connection& connection, Kind kind = Kind::Deferred);
+    static Result<Transaction> begin(Connection& connection, Kind kind = Kind::Immediate);
 
     Transaction(Transaction&& other) noexcept;
     Transaction& operator=(Transaction&&) = delete;

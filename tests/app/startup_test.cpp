@@ -99,6 +99,94 @@ TEST(Startup, FailuresCarryTheHookText)
     EXPECT_FALSE(app.states().find<db::Db>());
 }
 
+mode_t mode_of(const std::filesystem::path& path)
+{
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+TEST(Startup, DataFilesArePrivate)
+{
+    testing::TempDir root;
+    auto fresh = root / "fresh";
+    auto old = root / "old";
+    // An older start left a world-readable folder and files.
+    std::filesystem::create_directories(old);
+    ::chmod(old.c_str(), 0755);
+    for (const char* name : {"larkspire.db", ".window-state.json"}) {
+        std::FILE* f = std::fopen((old / name).c_str(), "w");
+        std::fclose(f);
+        ::chmod((old / name).c_str(), 0644);
+    }
+    for (const auto& dir : {fresh, old}) {
+        SCOPED_TRACE(dir.string());
+        ::setenv("LARKSPIRE_DATA_DIR", dir.c_str(), 1);
+        shell::RecordingShell shell;
+        dispatch::Runtime runtime(1, 1);
+        dispatch::App app(shell, runtime, dispatch::CommandTable {});
+        auto result = app::setup_app(app);
+        ASSERT_TRUE(result.ok()) << result.error().display();
+        auto guard = app.states().find<db::Db>()->lock();
+        ASSERT_TRUE(db::write_kv(guard.value().connection(), "settings", "{}").ok());
+        EXPECT_EQ(mode_of(dir), 0700u);
+        for (const char* name : {"larkspire.db", "larkspire.db-wal", "larkspire.db-shm"})
+            EXPECT_EQ(mode_of(dir / name), 0600u) << name;
+    }
+    EXPECT_EQ(mode_of(old / ".window-state.json"), 0600u);
+}
+
+TEST(Startup, OneProgramOwnsADataDirectory)
+{
+    testing::TempDir dir;
+    ::setenv("LARKSPIRE_DATA_DIR", dir.path().c_str(), 1);
+    shell::RecordingShell shell;
+    dispatch::Runtime runtime(1, 1);
+    auto first = std::make_unique<dispatch::App>(shell, runtime, dispatch::CommandTable {});
+    ASSERT_TRUE(app::setup_app(*first).ok());
+
+    dispatch::App second(shell, runtime, dispatch::CommandTable {});
+    auto refused = app::setup_app(second);
+    ASSERT_TRUE(refused.is_error());
+    EXPECT_EQ(refused.error().display(), "The data in " + dir.path().string() +
+        " is in use by another Larkspire window. Close that window first, or start Larkspire with another data "
+        "directory (LARKSPIRE_DATA_DIR).");
+    EXPECT_FALSE(second.states().find<db::Db>());
+
+    // The claim ends with the program that held it.
+    first.reset();
+    dispatch::App third(shell, runtime, dispatch::CommandTable {});
+    EXPECT_TRUE(app::setup_app(third).ok());
+}
+
+TEST(Startup, RemovesWhatACrashLeftOfBackups)
+{
+    testing::TempDir root;
+    auto tmp = root / "tmp";
+    auto data = root / "data";
+    std::filesystem::create_directories(tmp / "larkspire-backup-Zq81Rt");
+    std::filesystem::create_directories(data / "Backups");
+    for (const auto& file : {tmp / "larkspire-backup-Zq81Rt" / "larkspire-backup-1.db",
+             data / "Backups" / "b.zip.00112233445566ff.part"}) {
+        std::FILE* f = std::fopen(file.c_str(), "w");
+        std::fclose(f);
+    }
+    auto saved = std::getenv("TMPDIR") ? std::optional<std::string>(std::getenv("TMPDIR")) : std::nullopt;
+    ::setenv("TMPDIR", tmp.c_str(), 1);
+    ::setenv("LARKSPIRE_DATA_DIR", data.c_str(), 1);
+    shell::RecordingShell shell;
+    dispatch::Runtime runtime(1, 1);
+    dispatch::App app(shell, runtime, dispatch::CommandTable {});
+    auto result = app::setup_app(app);
+    if (saved)
+        ::setenv("TMPDIR", saved->c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    ASSERT_TRUE(result.ok()) << result.error().display();
+    EXPECT_TRUE(std::filesystem::is_empty(tmp));
+    EXPECT_TRUE(std::filesystem::is_empty(data / "Backups"));
+}
+
 TEST(StateRegistry, SecondRegistrationKeepsTheFirst)
 {
     dispatch::StateRegistry registry;

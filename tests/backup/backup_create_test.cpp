@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "backup/archive_reader.h"
+#include "backup/backup_archive.h"
 #include "backup/backup_records.h"
 #include "backup_fixture.h"
 #include "db/kv.h"
@@ -148,6 +150,75 @@ TEST_F(BackupCreate, AFailedBackupLeavesTheTargetAndNoTemporaryFiles)
     EXPECT_EQ(read_file(target), "an older file");
     EXPECT_FALSE(std::filesystem::exists(work() / "kept.zip.part"));
     EXPECT_TRUE(temp_leftovers().empty());
+}
+
+// Another local user may have left a ".part" file or a link where the old name
+// was fixed: neither is written through or taken over.
+TEST_F(BackupCreate, TheUnfinishedFileIsNewPrivateAndNeverALink)
+{
+    seed_workspace();
+    auto victim = work() / "victim.txt";
+    write_file(victim, "not to be overwritten");
+    ::symlink(victim.c_str(), (work() / "linked.zip.part").c_str());
+    write_file(work() / "open.zip.part", "left by someone");
+    ::chmod((work() / "open.zip.part").c_str(), 0666);
+    auto old_mask = ::umask(0);
+    for (const char* name : {"linked.zip", "open.zip"}) {
+        auto target = work() / name;
+        auto outcome = app().call("backup_create", {{"path", target.string()}, {"password", nullptr}});
+        ASSERT_TRUE(outcome.ok) << name << ": " << outcome.failure_text();
+        struct stat info {};
+        ASSERT_EQ(::lstat(target.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode)) << name;
+        EXPECT_EQ(info.st_mode & 07777, 0600u) << name;
+    }
+    ::umask(old_mask);
+    EXPECT_EQ(read_file(victim), "not to be overwritten");
+    EXPECT_EQ(read_file(work() / "open.zip.part"), "left by someone");
+}
+
+TEST_F(BackupCreate, AVaultTooLargeToSealIsRefused)
+{
+    seed_workspace();
+    std::string big = "{\"blob\":\"" + std::string(vault_text_limit, 'q') + "\"}";
+    {
+        auto guard = app().db()->lock();
+        ASSERT_TRUE(db::write_kv(guard.value().connection(), "vault", big).ok());
+    }
+    auto target = work() / "big.zip";
+    auto outcome = app().call("backup_create", {{"path", target.string()}, {"password", "pw"}});
+    ASSERT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.failure_text(), "The vault's secrets take 12582923 bytes, more than the 12582912 bytes a backup "
+                                      "can seal");
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work()), {}), 0);
+    EXPECT_TRUE(temp_leftovers().empty());
+}
+
+// A NUL would cut the path the system sees: such a path is never used.
+TEST_F(BackupCreate, PathsWithANulAreRefusedByEveryCommand)
+{
+    seed_workspace();
+    auto cut = (work() / "cut.zip").string();
+    auto with_nul = cut + std::string("\0.other", 7);
+    auto folder_with_nul = work().string() + std::string("\0x", 2);
+    const std::pair<const char*, Json> calls[] = {
+        {"backup_create", {{"path", with_nul}, {"password", nullptr}}},
+        {"backup_inspect", {{"path", with_nul}}},
+        {"backup_restore", {{"path", with_nul}, {"password", nullptr}, {"stamp", "s"}, {"dir", nullptr}}},
+        {"backup_restore", {{"path", cut}, {"password", nullptr}, {"stamp", "s"}, {"dir", folder_with_nul}}},
+        {"backup_auto", {{"dir", folder_with_nul}, {"stamp", "s"}, {"keep", 1}, {"everyHours", 24}}},
+        {"backup_auto_state", {{"dir", folder_with_nul}}},
+    };
+    auto before = live_dump();
+    for (const auto& [name, args] : calls) {
+        auto outcome = app().call(name, args);
+        ASSERT_FALSE(outcome.ok) << name << " " << args.dump();
+        EXPECT_EQ(outcome.failure_text(), "The path contains a NUL character") << name << " " << args.dump();
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work()), {}), 0);
+    EXPECT_EQ(live_dump(), before);
+    EXPECT_EQ(app().shell().restarts(), 0);
 }
 
 TEST_F(BackupCreate, ReplacesAnExistingTarget)

@@ -133,6 +133,7 @@ void write_file(const std::filesystem::path& path, std::string_view bytes)
 
 void write_zip(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& entries)
 {
+    std::filesystem::remove(path);
     auto writer = Zip64Writer::create(path);
     ASSERT_TRUE(writer.ok());
     for (const auto& [name, bytes] : entries)

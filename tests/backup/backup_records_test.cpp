@@ -71,18 +71,22 @@ TEST(SealedReader, RoundsMustFitAnUnsigned32BitNumber)
     EXPECT_FALSE(read_sealed(sealed("\"600000\"")));
 }
 
-TEST(ArchiveText, IsReadUpToOneMebibyteAndMustBeUtf8)
+TEST(ArchiveText, IsAtMostOneMebibyteAndMustBeUtf8)
 {
     testing::TempDir dir;
     std::string padded = manifest_with(R"("app":"Larkspire","version":"0.8.1","schema":9,"createdAt":1,"vault":false)");
     std::string big = padded.substr(0, padded.size() - 1) + R"(,"pad":")" + std::string(1 << 20, 'p') + "\"}";
-    write_zip(dir / "a.zip", {{"small.json", padded}, {"big.json", big}, {"latin1.json", "{\"a\":\"\xe9\"}"}});
+    std::string blanks = padded + std::string(manifest_read_limit - padded.size() + 1, ' ');
+    std::string at_limit = padded + std::string(manifest_read_limit - padded.size(), ' ');
+    write_zip(dir / "a.zip", {{"small.json", padded}, {"big.json", big}, {"blanks.json", blanks},
+                                 {"limit.json", at_limit}, {"latin1.json", "{\"a\":\"\xe9\"}"}});
     auto archive = BackupArchive::open(dir / "a.zip", Lang::En).release_value();
     EXPECT_EQ(archive.read_text("small.json", manifest_read_limit).value(), padded);
-    auto cut = archive.read_text("big.json", manifest_read_limit);
-    ASSERT_TRUE(cut.ok());
-    EXPECT_EQ(cut.value().size(), manifest_read_limit);
-    EXPECT_FALSE(read_manifest(cut.value()));
+    EXPECT_EQ(archive.read_text("limit.json", manifest_read_limit).value(), at_limit);
+    // Measured before anything is trimmed: trailing blanks count.
+    for (const char* name : {"big.json", "blanks.json"})
+        EXPECT_EQ(archive.read_text(name, manifest_read_limit).error().display(), "This file is not a Larkspire backup.")
+            << name;
     EXPECT_EQ(archive.read_text("latin1.json", manifest_read_limit).error().display(),
         "This file is not a Larkspire backup.");
     EXPECT_EQ(archive.read_text("missing.json", manifest_read_limit).error().display(),

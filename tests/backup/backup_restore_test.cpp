@@ -159,6 +159,7 @@ TEST_F(BackupRestore, AVaultLargerThanTheManifestLimitOpensAgain)
 // What a test archive is made of: each case changes one part of a good backup.
 struct ArchiveParts {
     Json manifest;
+    std::string manifest_tail; // written after the manifest's JSON
     std::optional<std::string> vault;
     std::string database;
     std::vector<std::pair<std::string, std::string>> extra;
@@ -194,7 +195,8 @@ protected:
     std::filesystem::path write_parts(const ArchiveParts& parts)
     {
         auto path = work() / "crafted.zip";
-        std::vector<std::pair<std::string, std::string>> entries {{"backup.json", parts.manifest.dump(2)}};
+        std::vector<std::pair<std::string, std::string>> entries {
+            {"backup.json", parts.manifest.dump(2) + parts.manifest_tail}};
         if (parts.vault)
             entries.emplace_back("vault.json", *parts.vault);
         entries.emplace_back("larkspire.db", parts.database);
@@ -299,9 +301,32 @@ TEST_F(RestoreRefusal, EachBadArchiveFailsClearlyAndLeavesTheLiveDatabase)
              p.database = database_with(p.database, "CREATE TABLE extra (x)");
          }),
             "pw", not_a_backup, false},
+        {"manifest over 1 MiB with trailing blanks",
+            with([](ArchiveParts& p) { p.manifest_tail = std::string(manifest_read_limit, ' '); }), "pw",
+            not_a_backup, true},
+        {"vault inflating past its bound",
+            with([](ArchiveParts& p) { *p.vault += std::string(vault_read_limit, ' '); }), "pw", not_a_backup,
+            false},
+        {"empty database entry", with([](ArchiveParts& p) { p.database.clear(); }), "pw", damaged, false},
+        {"database holding less than its manifest counted", with([&](ArchiveParts& p) {
+             p.database = database_with(p.database, "DELETE FROM history");
+         }),
+            "pw", damaged, false},
+        {"orphan example", with([&](ArchiveParts& p) {
+             p.database = database_with(p.database,
+                 "INSERT INTO examples (id, item_id, sort, data, created_at) VALUES ('lost', 'gone', 0, '{}', 1)");
+         }),
+            "pw", damaged, false},
+        {"two global environments", with([&](ArchiveParts& p) {
+             p.database = database_with(p.database,
+                 "INSERT INTO environments (id, name, is_global, sort, variables, created_at, updated_at) "
+                 "VALUES ('globals2', 'Globals', 1, -1, '[]', 1, 1)");
+         }),
+            "pw", damaged, false},
     };
 
     auto before = live_dump();
+    auto live_bytes = read_file(live_path()) + read_file(live_path().string() + "-wal");
     for (const auto& c : cases) {
         auto path = c.make();
         auto inspected = app().call("backup_inspect", {{"path", path.string()}});
@@ -315,6 +340,7 @@ TEST_F(RestoreRefusal, EachBadArchiveFailsClearlyAndLeavesTheLiveDatabase)
         ASSERT_FALSE(outcome.ok) << c.name;
         EXPECT_EQ(outcome.failure_text(), c.message) << c.name;
         EXPECT_EQ(live_dump(), before) << c.name;
+        EXPECT_TRUE(read_file(live_path()) + read_file(live_path().string() + "-wal") == live_bytes) << c.name;
         EXPECT_FALSE(std::filesystem::exists(safety_path())) << c.name;
         EXPECT_TRUE(temp_leftovers().empty()) << c.name;
         EXPECT_EQ(app().shell().restarts(), 0) << c.name;
@@ -340,6 +366,7 @@ TEST_F(RestoreRefusal, AnOlderSchemaIsMigratedAndMessagesFollowTheLanguage)
     }
     ArchiveParts parts = good;
     parts.manifest["schema"] = 3;
+    parts.manifest["counts"] = {{"collections", 1}, {"requests", 0}, {"environments", 0}, {"history", 0}, {"cookies", 0}};
     parts.database = read_file(v3);
     auto path = write_parts(parts);
     auto outcome = restore(path, Json());
@@ -360,6 +387,47 @@ TEST_F(RestoreRefusal, AnOlderSchemaIsMigratedAndMessagesFollowTheLanguage)
     EXPECT_EQ(inspected.failure_text(), "Этот файл не является резервной копией Larkspire.");
     auto missing = app().call("backup_inspect", {{"path", (work() / "missing.zip").string()}});
     EXPECT_EQ(missing.failure_text(), "No such file or directory (os error 2)");
+}
+
+TEST_F(RestoreRefusal, ABackupWithAnotherPageSizeRestores)
+{
+    seed_workspace();
+    auto before = live_dump();
+    auto parts = parts_of(backup("good.zip", Json()));
+    parts.database = database_with(parts.database, "PRAGMA journal_mode = DELETE; PRAGMA page_size = 8192; VACUUM");
+    auto path = write_parts(parts);
+    exec("DELETE FROM history");
+    auto outcome = restore(path, Json());
+    ASSERT_TRUE(outcome.ok) << outcome.failure_text();
+    EXPECT_EQ(live_dump(), before);
+    auto connection = db::Connection::open(live_path().string(), db::Connection::Mode::ReadOnly).release_value();
+    auto size = db::Statement::prepare(connection, "PRAGMA page_size").release_value();
+    ASSERT_TRUE(size.step().value());
+    EXPECT_EQ(size.int64(0), 4096);
+    EXPECT_TRUE(std::filesystem::exists(safety_path()));
+}
+
+// Streaming writers put the sizes in a data descriptor after each entry.
+TEST_F(RestoreRefusal, AnArchiveWithDataDescriptorsRestores)
+{
+    seed_workspace();
+    auto before = live_dump();
+    auto good = backup("good.zip", "pw");
+    auto unpacked = work() / "unpacked";
+    ASSERT_EQ(run_shell("unzip -q '" + good.string() + "' -d '" + unpacked.string() + "'").status, 0);
+    auto repacked = work() / "descriptors.zip";
+    auto zipped = run_shell("cd '" + unpacked.string() + "' && zip -q -fd '" + repacked.string() +
+                            "' backup.json vault.json larkspire.db");
+    ASSERT_EQ(zipped.status, 0) << zipped.output;
+    auto flags = read_file(repacked).substr(6, 2);
+    ASSERT_EQ(flags[0] & 0x08, 0x08) << "bit 3 set";
+    change_everything();
+    auto inspected = app().call("backup_inspect", {{"path", repacked.string()}});
+    ASSERT_TRUE(inspected.ok) << inspected.failure_text();
+    auto outcome = restore(repacked, "pw");
+    ASSERT_TRUE(outcome.ok) << outcome.failure_text();
+    EXPECT_EQ(live_dump(), before);
+    EXPECT_EQ(live_vault(), "{\"token\":\"s3cret\"}");
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "backup/backup_archive.h"
 #include "backup/temp_copy.h"
+#include "backup/zip64_writer.h"
 #include "backup_fixture.h"
 
 namespace lk::backup::test {
@@ -46,7 +50,50 @@ TEST(BackupArchiveWriter, AFailedWriteLeavesTheTargetAndNoPartFile)
     ASSERT_FALSE(written.ok());
     EXPECT_EQ(written.error().display(), "No such file or directory (os error 2)");
     EXPECT_EQ(read_file(target), "previous");
-    EXPECT_FALSE(std::filesystem::exists(dir / "backup.zip.part"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+// A crash leaves copies of the database in the temporary folder and unfinished
+// archives beside their targets; only what no running program holds goes.
+TEST(Leftovers, StaleCopiesAndPartFilesGoAndHeldOnesStay)
+{
+    testing::TempDir root;
+    auto saved = std::getenv("TMPDIR") ? std::optional<std::string>(std::getenv("TMPDIR")) : std::nullopt;
+    ::setenv("TMPDIR", root.path().c_str(), 1);
+    auto stale = root / "larkspire-backup-AbC123";
+    std::filesystem::create_directories(stale);
+    write_file(stale / "larkspire-backup-0b6e.db", "the whole database");
+    write_file(stale / "larkspire-backup-0b6e.db-wal", "x");
+    auto foreign = root / "larkspire-backup-keep";
+    std::filesystem::create_directories(foreign);
+    write_file(foreign / "notes.txt", "not ours to remove");
+    auto held = TempCopy::create();
+    ASSERT_TRUE(held.ok());
+
+    auto folder = root / "Backups";
+    std::filesystem::create_directories(folder);
+    write_file(folder / "b.zip.0123456789abcdef.part", "unfinished");
+    write_file(folder / "b.zip.part", "a name of the user's");
+    ::symlink((folder / "b.zip.part").c_str(), (folder / "c.zip.fedcba9876543210.part").c_str());
+    auto writer = Zip64Writer::create(part_path(folder / "d.zip"));
+    ASSERT_TRUE(writer.ok());
+
+    EXPECT_EQ(remove_stale_temp_copies(), 1u);
+    EXPECT_EQ(remove_stale_parts(folder), 1u);
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_EQ(read_file(foreign / "notes.txt"), "not ours to remove");
+    EXPECT_TRUE(std::filesystem::exists(held.value().path()));
+    EXPECT_FALSE(std::filesystem::exists(folder / "b.zip.0123456789abcdef.part"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "b.zip.part"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "c.zip.fedcba9876543210.part"));
+    std::size_t parts = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        parts += is_part_name(entry.path().filename().string()) ? 1 : 0;
+    EXPECT_EQ(parts, 2u); // the link and the one being written
+    if (saved)
+        ::setenv("TMPDIR", saved->c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
 }
 
 } // namespace

@@ -344,6 +344,19 @@ TEST_F(Tree, DuplicateCopiesSubtreeAndExamplesRightAfterTheSource)
     EXPECT_EQ(fails("duplicate_item", {{"id", "ghost"}}), "Not found: item ghost");
 }
 
+TEST_F(Tree, DuplicateAtTheLargestSortStaysRightAfterTheSource)
+{
+    std::string c = create_collection("C");
+    std::string first = create_request(c, nullptr, "first");
+    std::string last = create_request(c, nullptr, "last");
+    exec("UPDATE items SET sort = 9223372036854775806 WHERE id = '" + first + "'");
+    exec("UPDATE items SET sort = 9223372036854775807 WHERE id = '" + last + "'");
+    ok("duplicate_item", {{"id", last}});
+    EXPECT_EQ(sorts_under(c, ""), "first=0 last=1 last Copy=2");
+    ok("duplicate_item", {{"id", first}});
+    EXPECT_EQ(sorts_under(c, ""), "first=0 first Copy=1 last=2 last Copy=3");
+}
+
 TEST_F(Tree, RenameReorderAndDelete)
 {
     std::string a = create_collection("A");

@@ -91,6 +91,8 @@ VoidResult save_window_states(const std::filesystem::path& folder, const WindowS
             return AppError::io("Cannot write " + temporary.string());
     }
     std::error_code error;
+    std::filesystem::permissions(temporary, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+        std::filesystem::perm_options::replace, error);
     std::filesystem::rename(temporary, target, error);
     if (error)
         return AppError::io(error.message());
