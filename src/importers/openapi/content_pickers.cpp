@@ -14,6 +14,14 @@ bool json_like(std::string_view name)
     return name.starts_with("application/json") || name.find("+json") != std::string_view::npos || name == "*/*";
 }
 
+// A whole segment of one "{name}". A segment of several, such as
+// "{base}...{head}", is no one variable and stays as written.
+bool is_single_template(std::string_view segment)
+{
+    return segment.size() >= 2 && segment.front() == '{' && segment.back() == '}' &&
+           segment.find_first_of("{}", 1) == segment.size() - 1;
+}
+
 } // namespace
 
 std::optional<MediaTypeChoice> pick_media_type(const Json& content)
@@ -73,7 +81,7 @@ std::vector<std::string> path_template_segments(std::string_view path_template)
     while (true) {
         std::size_t end = path_template.find('/', start);
         std::string_view segment = path_template.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (segment.size() >= 2 && segment.front() == '{' && segment.back() == '}')
+        if (is_single_template(segment))
             segments.push_back(":" + std::string(segment.substr(1, segment.size() - 2)));
         else
             segments.emplace_back(segment);

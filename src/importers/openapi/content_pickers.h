@@ -28,7 +28,7 @@ std::optional<Json> first_example(OpenApiContext& context, const Json& examples)
 // "examples", else one made from "schema", else null.
 Json media_example(OpenApiContext& context, const Json& object, ExampleUse use);
 
-// The template cut at "/"; a whole "{name}" segment becomes ":name".
+// The template cut at "/"; a segment that is one whole "{name}" becomes ":name".
 std::vector<std::string> path_template_segments(std::string_view path_template);
 
 // The segments joined again with "/".

@@ -25,8 +25,13 @@ const std::string* ref_text(const Json& value) { return text_member(value, "$ref
 
 } // namespace
 
-OpenApiContext::OpenApiContext(Json document, ExampleLimits limits)
-    : m_document(std::move(document)), m_index(m_document), m_examples(limits)
+OpenApiContext::OpenApiContext(const Json& document, ExampleLimits limits)
+    : m_document(&document), m_index(document), m_examples(limits)
+{
+}
+
+OpenApiContext::OpenApiContext(Json&& document, ExampleLimits limits)
+    : m_owned(std::move(document)), m_document(&m_owned), m_index(m_owned), m_examples(limits)
 {
 }
 

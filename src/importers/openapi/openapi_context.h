@@ -39,11 +39,14 @@ struct OpenApiNote {
 // Not thread-safe: one conversion, one thread.
 class OpenApiContext {
 public:
-    explicit OpenApiContext(Json document, ExampleLimits limits = {});
+    // Over a document the caller keeps alive and unchanged for the context's life.
+    explicit OpenApiContext(const Json& document, ExampleLimits limits = {});
+    // Over a document of its own (a rewritten copy).
+    explicit OpenApiContext(Json&& document, ExampleLimits limits = {});
     OpenApiContext(const OpenApiContext&) = delete;
     OpenApiContext& operator=(const OpenApiContext&) = delete;
 
-    const Json& document() const { return m_document; }
+    const Json& document() const { return *m_document; }
 
     const std::vector<OpenApiNote>& notes() const { return m_notes; }
     std::vector<OpenApiNote> take_notes() { return std::move(m_notes); }
@@ -67,7 +70,8 @@ private:
     const Json* follow_chain(const std::string& ref);
     const Json* look_up_once(const std::string& ref);
 
-    Json m_document;
+    Json m_owned;
+    const Json* m_document;
     JsonPointerIndex m_index;
     std::vector<OpenApiNote> m_notes;
     std::vector<std::string> m_variable_names;

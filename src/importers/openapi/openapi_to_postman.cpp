@@ -233,8 +233,10 @@ std::vector<OpenApiNote> without_repeats(std::vector<OpenApiNote> notes)
 
 ConvertedCollection openapi_to_postman(const Json& document, std::string_view fallback_name, ExampleLimits limits)
 {
-    OpenApiContext context(document.is_object() && document.contains("swagger") ? swagger_to_openapi(document) : document,
-                           limits);
+    // The Swagger upgrade makes a working document of its own; an OpenAPI 3 document
+    // is read where it is, never changed.
+    bool swagger = document.is_object() && document.contains("swagger");
+    OpenApiContext context = swagger ? OpenApiContext(swagger_to_openapi(document), limits) : OpenApiContext(document, limits);
     const Json& working = context.document();
     std::string name = collection_name(working, fallback_name);
     std::string base = base_url(context);

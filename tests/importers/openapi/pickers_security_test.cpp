@@ -55,6 +55,8 @@ TEST(OpenApiPickers, PathSegments)
     EXPECT_EQ(postman_path("/files/{name}.json"), "/files/{name}.json");
     EXPECT_EQ(postman_path("/users/{userId}/"), "/users/:userId/");
     EXPECT_EQ(postman_path("/a//{}"), "/a//:");
+    // Two templates in one segment make no one variable: the segment stays as written.
+    EXPECT_EQ(postman_path("/compare/{base}...{head}"), "/compare/{base}...{head}");
 }
 
 const char* schemes_document = R"({"components": {"securitySchemes": {
