@@ -127,10 +127,18 @@ enum class RunMode { Quick, Task };
 
 using CommandHandler = std::function<CommandResult(CommandContext&)>;
 
+// The answer of a command that completes later: called once, from any thread.
+using Reply = std::function<void(CommandResult)>;
+// A command whose work goes on after it returns (a transfer): it reads its
+// arguments, starts the work and hands the reply to whatever completes it, so
+// no thread waits for the work meanwhile.
+using DeferredHandler = std::function<void(CommandContext&, Reply)>;
+
 struct Command {
     std::string name;
     RunMode mode;
     CommandHandler handler;
+    DeferredHandler deferred;
 };
 
 } // namespace lk::dispatch

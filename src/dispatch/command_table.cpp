@@ -7,8 +7,18 @@ namespace lk::dispatch {
 
 void CommandTable::add(std::string name, RunMode mode, CommandHandler handler)
 {
-    std::string key = name;
-    auto [it, inserted] = m_commands.try_emplace(std::move(key), Command {std::move(name), mode, std::move(handler)});
+    insert(Command {std::move(name), mode, std::move(handler), {}});
+}
+
+void CommandTable::add_deferred(std::string name, DeferredHandler handler)
+{
+    insert(Command {std::move(name), RunMode::Task, {}, std::move(handler)});
+}
+
+void CommandTable::insert(Command command)
+{
+    std::string key = command.name;
+    auto [it, inserted] = m_commands.try_emplace(std::move(key), std::move(command));
     if (!inserted) {
         // Programming error: two areas registered the same command name.
         std::fprintf(stderr, "command registered twice: %s\n", it->first.c_str());

@@ -13,10 +13,14 @@ namespace lk::dispatch {
 class CommandTable {
 public:
     void add(std::string name, RunMode mode, CommandHandler handler);
+    // A command started as a task that answers when its work completes.
+    void add_deferred(std::string name, DeferredHandler handler);
     const Command* find(std::string_view name) const;
     std::size_t size() const { return m_commands.size(); }
 
 private:
+    void insert(Command command);
+
     struct NameHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view name) const { return std::hash<std::string_view> {}(name); }

@@ -29,9 +29,12 @@ struct TransferLimits {
     std::uint64_t body_limit = 536870912;
 };
 
-// One HTTP exchange on a fresh libcurl handle, exactly as the page built it.
-// Blocking: call it on a thread that may wait for the whole transfer.
-Result<Exchange, SendError> execute_request(
-    const HttpRequest& request, const CancelFlag& cancel, CookieJar* jar, const TransferLimits& limits = {});
+class TransferEngine;
+
+// One HTTP exchange on a fresh libcurl handle, exactly as the page built it, run
+// by the engine. Blocking: for callers that may wait for the whole transfer
+// (tests, tools); commands start the transfer and answer when it completes.
+Result<Exchange, SendError> execute_request(TransferEngine& engine, const HttpRequest& request,
+    const CancelFlag& cancel, CookieJar* jar, const TransferLimits& limits = {});
 
 } // namespace lk::http

@@ -10,35 +10,56 @@
 
 namespace lk::http {
 
-std::string curl_error_kind(int code)
+std::string_view failure_kind_text(FailureKind kind)
+{
+    switch (kind) {
+    case FailureKind::Url: return "url";
+    case FailureKind::Dns: return "dns";
+    case FailureKind::Connect: return "connect";
+    case FailureKind::Tls: return "tls";
+    case FailureKind::Timeout: return "timeout";
+    case FailureKind::Redirects: return "redirects";
+    case FailureKind::File: return "file";
+    case FailureKind::TooLarge: return "too_large";
+    case FailureKind::Cancelled: return "cancelled";
+    case FailureKind::ExpectsTls: return "expects_tls";
+    case FailureKind::Http2Only: return "http2_only";
+    case FailureKind::NotHttp: return "not_http";
+    case FailureKind::Network: return "network";
+    case FailureKind::Internal: return "internal";
+    }
+    return "internal";
+}
+
+FailureKind curl_error_kind(int code)
 {
     switch (code) {
-    case CURLE_OPERATION_TIMEDOUT: return "timeout";
-    case CURLE_ABORTED_BY_CALLBACK: return "cancelled";
+    case CURLE_OPERATION_TIMEDOUT: return FailureKind::Timeout;
+    case CURLE_ABORTED_BY_CALLBACK: return FailureKind::Cancelled;
     case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_RESOLVE_HOST: return "dns";
+    case CURLE_COULDNT_RESOLVE_HOST: return FailureKind::Dns;
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CACERT_BADFILE: return "tls";
-    case CURLE_TOO_MANY_REDIRECTS: return "redirects";
-    case CURLE_COULDNT_CONNECT: return "connect";
+    case CURLE_SSL_CACERT_BADFILE: return FailureKind::Tls;
+    case CURLE_TOO_MANY_REDIRECTS: return FailureKind::Redirects;
+    case CURLE_COULDNT_CONNECT: return FailureKind::Connect;
     case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_URL_MALFORMAT: return "url";
+    case CURLE_URL_MALFORMAT: return FailureKind::Url;
     case CURLE_READ_ERROR:
-    case CURLE_FILE_COULDNT_READ_FILE: return "file";
-    default: return "network";
+    case CURLE_FILE_COULDNT_READ_FILE: return FailureKind::File;
+    default: return FailureKind::Network;
     }
 }
 
-std::string non_http_kind(std::string_view bytes)
+FailureKind non_http_kind(std::string_view bytes)
 {
     auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
     if (bytes.size() > 2 && at(0) >= 0x14 && at(0) <= 0x17 && at(1) == 3 && at(2) <= 4)
-        return "expects_tls";
+        return FailureKind::ExpectsTls;
     if (bytes.size() >= 9 && at(5) == 0 && at(6) == 0 && at(7) == 0 && at(8) == 0 && (at(3) == 4 || at(3) == 7))
-        return "http2_only";
-    return "not_http";
+        return FailureKind::Http2Only;
+    return FailureKind::NotHttp;
 }
 
 std::string describe_first_bytes(std::string_view bytes)

@@ -11,9 +11,9 @@ typedef void CURL;
 namespace lk::http {
 
 // The kind of a failed transfer that produced no first bytes (libcurl result code).
-std::string curl_error_kind(int code);
-// "expects_tls", "http2_only" or "not_http" for the bytes of a peer that sent no status line.
-std::string non_http_kind(std::string_view bytes);
+FailureKind curl_error_kind(int code);
+// ExpectsTls, Http2Only or NotHttp for the bytes of a peer that sent no status line.
+FailureKind non_http_kind(std::string_view bytes);
 std::string describe_first_bytes(std::string_view bytes);
 
 struct StatusLine {

@@ -22,15 +22,35 @@ using dispatch::CommandResult;
 
 namespace {
 
-CommandResult send_request(CommandContext& context)
+struct SendArgs {
+    HttpRequest request;
+    std::optional<HistoryInput> history;
+    shell::ChannelPtr events;
+};
+
+dispatch::ArgResult<SendArgs> read_send_args(CommandContext& context)
 {
     auto request = TRY(context.arg<HttpRequest>("request"));
     auto history = TRY(context.optional_arg<HistoryInput>("history"));
     auto events = TRY(context.channel("onEvents"));
-    auto outcome = run_send_request(context.app(), std::move(request), std::move(history), std::move(events));
-    if (outcome.is_error())
-        return CommandFailure::object(send_error_json(outcome.error()));
-    return response_meta_json(outcome.value());
+    return SendArgs {std::move(request), std::move(history), std::move(events)};
+}
+
+void send_request(CommandContext& context, dispatch::Reply reply)
+{
+    auto args = read_send_args(context);
+    if (args.is_error()) {
+        reply(args.release_error());
+        return;
+    }
+    SendArgs send = args.release_value();
+    start_send_request(context.app(), std::move(send.request), std::move(send.history), std::move(send.events),
+        [reply](Result<ResponseMeta, SendError> outcome) {
+            if (outcome.is_error())
+                reply(CommandFailure::object(send_error_json(outcome.error())));
+            else
+                reply(response_meta_json(outcome.value()));
+        });
 }
 
 CommandResult cancel_request(CommandContext& context)
@@ -104,7 +124,7 @@ CommandResult system_proxy(CommandContext&) { return system_proxy_json(system_pr
 
 void register_http_commands(dispatch::CommandTable& table)
 {
-    table.add("send_request", dispatch::RunMode::Task, send_request);
+    table.add_deferred("send_request", send_request);
     table.add("cancel_request", dispatch::RunMode::Quick, cancel_request);
     table.add("response_body", dispatch::RunMode::Task, response_body);
     table.add("save_response_body", dispatch::RunMode::Task, save_response_body);

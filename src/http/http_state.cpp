@@ -6,8 +6,20 @@ CancelFlag HttpState::register_send(const std::string& exec_id)
 {
     auto flag = std::make_shared<std::atomic<bool>>(false);
     std::lock_guard lock(m_cancel_mutex);
-    m_cancels[exec_id] = flag;
+    m_cancels[exec_id] = Running {flag, {}};
     return flag;
+}
+
+void HttpState::on_cancel(const std::string& exec_id, const CancelFlag& flag, std::function<void()> stop)
+{
+    {
+        std::lock_guard lock(m_cancel_mutex);
+        auto it = m_cancels.find(exec_id);
+        if (it != m_cancels.end() && it->second.flag == flag)
+            it->second.stop = stop;
+    }
+    if (flag->load())
+        stop();
 }
 
 void HttpState::unregister_send(const std::string& exec_id)
@@ -18,11 +30,17 @@ void HttpState::unregister_send(const std::string& exec_id)
 
 bool HttpState::cancel_send(const std::string& exec_id)
 {
-    std::lock_guard lock(m_cancel_mutex);
-    auto it = m_cancels.find(exec_id);
-    if (it == m_cancels.end())
-        return false;
-    it->second->store(true);
+    std::function<void()> stop;
+    {
+        std::lock_guard lock(m_cancel_mutex);
+        auto it = m_cancels.find(exec_id);
+        if (it == m_cancels.end())
+            return false;
+        it->second.flag->store(true);
+        stop = it->second.stop;
+    }
+    if (stop)
+        stop();
     return true;
 }
 

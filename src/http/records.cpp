@@ -241,7 +241,7 @@ std::string serialize_response_meta(const ResponseMeta& meta) { return write_jso
 Json send_error_json(const SendError& error)
 {
     Json out = Json::object();
-    out["kind"] = error.kind;
+    out["kind"] = failure_kind_text(error.kind);
     out["message"] = error.message;
     out["timings"] = error.timings ? timings_json(*error.timings) : Json();
     out["log"] = log_json(error.log);

@@ -9,6 +9,7 @@
 
 #include "dispatch/json_arg.h"
 #include "documents/request_data.h"
+#include "http/failure_kind.h"
 #include "network/network_settings.h"
 #include "support/json.h"
 #include "support/result.h"
@@ -104,15 +105,15 @@ struct StreamSummary {
 };
 
 struct SendError {
-    std::string kind;
+    FailureKind kind = FailureKind::Internal;
     std::string message;
     std::optional<Timings> timings;
     std::vector<LogLine> log;
     std::optional<std::int64_t> history_id;
 
-    static SendError without_timings(std::string kind, std::string message)
+    static SendError without_timings(FailureKind kind, std::string message)
     {
-        return SendError {std::move(kind), std::move(message), std::nullopt, {}, std::nullopt};
+        return SendError {kind, std::move(message), std::nullopt, {}, std::nullopt};
     }
 };
 

@@ -1,12 +1,13 @@
 #include "http/send_request.h"
 
-#include <exception>
+#include <memory>
 
 #include "db/cookie_store.h"
 #include "db/database.h"
 #include "db/history_store.h"
 #include "http/event_batcher.h"
 #include "http/http_state.h"
+#include "http/transfer.h"
 #include "network/network_settings.h"
 #include "support/ascii_text.h"
 #include "support/clock.h"
@@ -84,91 +85,129 @@ std::optional<std::int64_t> write_history(db::Db* db, const db::NewHistoryRow& r
     return id.is_error() ? std::nullopt : std::optional<std::int64_t>(id.value());
 }
 
+// One send from the command to its answer. Shared by the command's task, the
+// engine's completion and the task that writes the outcome down.
+struct PendingSend {
+    dispatch::Runtime& runtime;
+    HttpRequest request;
+    std::optional<HistoryInput> history;
+    shell::ChannelPtr events;
+    std::string history_method;
+    std::string history_url;
+    db::DbHandle db;
+    // The state may go first at shutdown; a send that ends then writes nothing into it.
+    std::weak_ptr<HttpState> http;
+    std::optional<CookieJar> jar;
+    CancelFlag flag;
+    std::unique_ptr<Transfer> transfer;
+    SendDone done;
+};
+
+db::NewHistoryRow history_row(const PendingSend& send, const std::string& request_text)
+{
+    db::NewHistoryRow row;
+    row.created_at = now_unix_ms();
+    row.item_id = send.history->item_id;
+    row.name = send.history->name;
+    row.method = send.history_method;
+    row.url = send.history_url;
+    row.request = request_text;
+    return row;
+}
+
+SendError record_failure(PendingSend& send, SendError error, const std::optional<std::string>& request_text)
+{
+    if (error.kind == FailureKind::Cancelled || !request_text)
+        return error;
+    auto row = history_row(send, *request_text);
+    if (error.timings)
+        row.duration_ms = error.timings->total;
+    row.error = error.message;
+    error.history_id = write_history(send.db.get(), row);
+    return error;
+}
+
+ResponseMeta record_exchange(PendingSend& send, Exchange exchange, const std::optional<std::string>& request_text)
+{
+    ResponseMeta meta = std::move(exchange.meta);
+    auto body = std::make_shared<const std::string>(std::move(exchange.body));
+    if (auto http = send.http.lock())
+        http->keep_body(KeptBody {meta.exec_id, meta.body_kind, body});
+    if (!request_text)
+        return meta;
+    auto row = history_row(send, *request_text);
+    row.status = meta.status;
+    row.duration_ms = meta.timings.total;
+    row.size = static_cast<std::int64_t>(meta.body_size);
+    row.response = serialize_response_meta(meta);
+    if (body->size() <= history_body_limit)
+        row.body = std::string_view(*body);
+    meta.history_id = write_history(send.db.get(), row);
+    return meta;
+}
+
+// After the transfer: the jar write-back, the history row and the kept body.
+void complete(PendingSend& send, Result<Exchange, SendError> outcome)
+{
+    if (auto http = send.http.lock())
+        http->unregister_send(send.request.exec_id);
+    // The last handle of the channel goes with the request: the page sees its end.
+    send.transfer.reset();
+    send.request.events.reset();
+    send.events.reset();
+
+    std::optional<JarSummary> jar_summary;
+    if (send.jar)
+        jar_summary = write_back_cookies(send.db.get(), *send.jar);
+    std::optional<std::string> request_text;
+    if (send.history)
+        request_text = documents::serialize_request_data(send.history->request);
+    if (outcome.is_error()) {
+        send.done(record_failure(send, outcome.release_error(), request_text));
+        return;
+    }
+    ResponseMeta meta = record_exchange(send, outcome.release_value(), request_text);
+    meta.jar = jar_summary;
+    send.done(std::move(meta));
+}
+
 } // namespace
 
-Result<ResponseMeta, SendError> run_send_request(dispatch::App& app, HttpRequest request,
-    std::optional<HistoryInput> history, shell::ChannelPtr events, const TransferLimits& limits)
+void start_send_request(dispatch::App& app, HttpRequest request, std::optional<HistoryInput> history,
+    shell::ChannelPtr events, SendDone done, const TransferLimits& limits)
 {
     auto& states = app.states();
+    auto http = states.find<HttpState>();
+    if (!http) {
+        done(SendError::without_timings(FailureKind::Internal, "The transfer engine is not running"));
+        return;
+    }
     auto network_state = states.find<network::NetworkState>();
     request.network = network::network_snapshot(network_state.get());
     if (events)
         request.events = channel_event_sink(events);
 
-    std::string history_method = ascii_upper(trim_unicode_space(request.method));
-    std::string history_url = request.url;
+    auto send = std::make_shared<PendingSend>(PendingSend {app.runtime(), std::move(request), std::move(history),
+        std::move(events), {}, {}, states.find<db::Db>(), http, {}, {}, {}, std::move(done)});
+    send->history_method = ascii_upper(trim_unicode_space(send->request.method));
+    send->history_url = send->request.url;
+    if (send->request.options.cookies)
+        send->jar = CookieJar {load_jar(send->db.get()), {}};
+    send->flag = http->register_send(send->request.exec_id);
 
-    auto db = states.find<db::Db>();
-    std::optional<CookieJar> jar;
-    if (request.options.cookies)
-        jar = CookieJar {load_jar(db.get()), {}};
-
-    auto http = states.find<HttpState>();
-    CancelFlag flag = http ? http->register_send(request.exec_id) : std::make_shared<std::atomic<bool>>(false);
-
-    std::optional<Result<Exchange, SendError>> outcome;
-    std::string background_failure;
-    try {
-        outcome.emplace(app.runtime().run_blocking(
-            [&] { return execute_request(request, flag, jar ? &*jar : nullptr, limits); }));
-    } catch (const std::exception& error) {
-        background_failure = error.what();
-    } catch (...) {
-        background_failure = "the transfer's task ended abnormally";
+    auto prepared = prepare_transfer(
+        send->request, send->flag, send->jar ? &*send->jar : nullptr, limits, http->engine().ca_stores());
+    if (prepared.is_error()) {
+        complete(*send, prepared.release_error());
+        return;
     }
-    if (http)
-        http->unregister_send(request.exec_id);
-    // The last handle of the channel goes with the request: the page sees its end.
-    request.events.reset();
-    events.reset();
-    if (!outcome)
-        return SendError::without_timings("internal", background_failure);
-
-    std::optional<JarSummary> jar_summary;
-    if (jar)
-        jar_summary = write_back_cookies(db.get(), *jar);
-
-    std::optional<std::string> request_text;
-    if (history)
-        request_text = documents::serialize_request_data(history->request);
-
-    db::NewHistoryRow row;
-    if (history && request_text) {
-        row.created_at = now_unix_ms();
-        row.item_id = history->item_id;
-        row.name = history->name;
-        row.method = history_method;
-        row.url = history_url;
-        row.request = *request_text;
-    }
-
-    if (outcome->is_error()) {
-        SendError error = outcome->release_error();
-        if (error.kind != "cancelled" && history && request_text) {
-            if (error.timings)
-                row.duration_ms = error.timings->total;
-            row.error = error.message;
-            error.history_id = write_history(db.get(), row);
-        }
-        return error;
-    }
-
-    Exchange exchange = outcome->release_value();
-    ResponseMeta meta = std::move(exchange.meta);
-    meta.jar = jar_summary;
-    auto body = std::make_shared<const std::string>(std::move(exchange.body));
-    if (http)
-        http->keep_body(KeptBody {meta.exec_id, meta.body_kind, body});
-    if (history && request_text) {
-        row.status = meta.status;
-        row.duration_ms = meta.timings.total;
-        row.size = static_cast<std::int64_t>(meta.body_size);
-        row.response = serialize_response_meta(meta);
-        if (body->size() <= history_body_limit)
-            row.body = std::string_view(*body);
-        meta.history_id = write_history(db.get(), row);
-    }
-    return meta;
+    send->transfer = prepared.release_value();
+    TransferEngine& engine = http->engine();
+    auto id = engine.start(send->transfer->easy.get(), [send](CURLcode code) {
+        // The engine's thread only hands over: the outcome is written down on a worker.
+        send->runtime.spawn([send, code] { complete(*send, finish_transfer(*send->transfer, code)); });
+    });
+    http->on_cancel(send->request.exec_id, send->flag, [&engine, id] { engine.cancel(id); });
 }
 
 } // namespace lk::http

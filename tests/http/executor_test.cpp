@@ -9,6 +9,7 @@
 #include "http/executor.h"
 #include "http/http_state.h"
 #include "http/test_servers.h"
+#include "http/transfer_engine.h"
 
 namespace lk::http {
 namespace {
@@ -29,18 +30,24 @@ HttpRequest get(const std::string& url)
 
 CancelFlag fresh_flag() { return std::make_shared<std::atomic<bool>>(false); }
 
+TransferEngine& engine()
+{
+    static TransferEngine shared;
+    return shared;
+}
+
 TEST(Executor, TheBodyLimitIsExactAndInjectable)
 {
     TestServer server(testing::http_router({{"/", [](const PeerRequest&, PeerConnection& c) {
                                                  c.write(http_response(200, "OK", {}, std::string(1000, 'b')));
                                              }}}));
-    auto kept = execute_request(get(server.url("/")), fresh_flag(), nullptr, TransferLimits {1000});
+    auto kept = execute_request(engine(), get(server.url("/")), fresh_flag(), nullptr, TransferLimits {1000});
     ASSERT_TRUE(kept.ok()) << kept.error().message;
     EXPECT_EQ(kept.value().body.size(), 1000u);
 
-    auto over = execute_request(get(server.url("/")), fresh_flag(), nullptr, TransferLimits {999});
+    auto over = execute_request(engine(), get(server.url("/")), fresh_flag(), nullptr, TransferLimits {999});
     ASSERT_TRUE(over.is_error());
-    EXPECT_EQ(over.error().kind, "too_large");
+    EXPECT_EQ(over.error().kind, FailureKind::TooLarge);
     EXPECT_EQ(over.error().message, "The response is larger than 512 MB");
     EXPECT_TRUE(over.error().timings);
 }
@@ -61,15 +68,15 @@ TEST(Executor, InterimAnswersAndSecondServersAreJudgedAfresh)
              c.write(http_response(302, "Found", {{"Location", raw.url("/")}}, ""));
          }},
     }));
-    auto interim = execute_request(get(server.url("/continue")), fresh_flag(), nullptr);
+    auto interim = execute_request(engine(), get(server.url("/continue")), fresh_flag(), nullptr);
     ASSERT_TRUE(interim.ok());
     const auto& headers = interim.value().meta.headers;
     ASSERT_EQ(headers.size(), 2u);
     EXPECT_EQ(headers[0].first, "X-Final");
 
-    auto away = execute_request(get(server.url("/away")), fresh_flag(), nullptr);
+    auto away = execute_request(engine(), get(server.url("/away")), fresh_flag(), nullptr);
     ASSERT_TRUE(away.is_error());
-    EXPECT_EQ(away.error().kind, "not_http");
+    EXPECT_EQ(away.error().kind, FailureKind::NotHttp);
     EXPECT_EQ(away.error().message, "ABCDEFGHIJKLMNOP");
 }
 
@@ -84,14 +91,14 @@ TEST(Executor, TheTimelineStopsNearItsLimit)
          }},
         {"/small", [](const PeerRequest&, PeerConnection& c) { c.write(http_response(200, "OK", {}, "ok")); }},
     }));
-    auto big = execute_request(get(server.url("/big")), fresh_flag(), nullptr);
+    auto big = execute_request(engine(), get(server.url("/big")), fresh_flag(), nullptr);
     ASSERT_TRUE(big.ok()) << big.error().message;
     EXPECT_TRUE(big.value().meta.log_truncated);
     std::size_t logged = 0;
     for (const auto& line : big.value().meta.log)
         logged += line.text.size();
     EXPECT_LT(logged, 131072u + 8192u);
-    auto small = execute_request(get(server.url("/small")), fresh_flag(), nullptr);
+    auto small = execute_request(engine(), get(server.url("/small")), fresh_flag(), nullptr);
     ASSERT_TRUE(small.ok());
     EXPECT_FALSE(small.value().meta.log_truncated);
 }
@@ -103,9 +110,9 @@ TEST(Executor, AFailureBeforeTheTransferLeavesTheJarAsLoaded)
     request.body.text = "/no/such/body";
     CookieJar jar;
     jar.loaded = {db::Cookie {"127.0.0.1", false, "/", false, 0, "a", "1", false}};
-    auto outcome = execute_request(request, fresh_flag(), &jar);
+    auto outcome = execute_request(engine(), request, fresh_flag(), &jar);
     ASSERT_TRUE(outcome.is_error());
-    EXPECT_EQ(outcome.error().kind, "file");
+    EXPECT_EQ(outcome.error().kind, FailureKind::File);
     EXPECT_EQ(jar.after, jar.loaded);
 }
 

@@ -79,16 +79,16 @@ TEST(SseParser, IdsRetriesAndLongData)
 
 TEST(FailureKinds, CodesFirstBytesAndStatusLines)
 {
-    EXPECT_EQ(curl_error_kind(60), "tls");
-    EXPECT_EQ(curl_error_kind(52), "network");
-    EXPECT_EQ(curl_error_kind(26), "file");
-    EXPECT_EQ(curl_error_kind(5), "dns");
+    EXPECT_EQ(curl_error_kind(60), FailureKind::Tls);
+    EXPECT_EQ(curl_error_kind(52), FailureKind::Network);
+    EXPECT_EQ(curl_error_kind(26), FailureKind::File);
+    EXPECT_EQ(curl_error_kind(5), FailureKind::Dns);
 
     std::string hello = bytes({0x16, 0x03, 0x03, 0x00, 0x7a, 0x02, 0x00, 0x00, 0x76});
-    EXPECT_EQ(non_http_kind(hello), "expects_tls");
+    EXPECT_EQ(non_http_kind(hello), FailureKind::ExpectsTls);
     EXPECT_TRUE(describe_first_bytes(hello).starts_with("16 03 03 00 7a 02"));
-    EXPECT_EQ(non_http_kind(bytes({0, 0, 0x12, 4, 0, 0, 0, 0, 0, 0})), "http2_only");
-    EXPECT_EQ(non_http_kind("SSH-2.0-OpenSSH_"), "not_http");
+    EXPECT_EQ(non_http_kind(bytes({0, 0, 0x12, 4, 0, 0, 0, 0, 0, 0})), FailureKind::Http2Only);
+    EXPECT_EQ(non_http_kind("SSH-2.0-OpenSSH_"), FailureKind::NotHttp);
     EXPECT_EQ(describe_first_bytes("SSH-2.0-OpenSSH_"), "SSH-2.0-OpenSSH_");
     EXPECT_EQ(describe_first_bytes("ab\x01"), "61 62 01");
     EXPECT_EQ(describe_first_bytes("\xff"), "ff");

@@ -1,6 +1,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -136,7 +137,17 @@ TEST(SendFailures, EachKindComesFromARealPeer)
 
 TEST(SendFailures, CancelStopsATransferAndWritesNoHistory)
 {
-    TestServer hang(silent_for(2s));
+    std::promise<void> arrived;
+    std::promise<void> closed;
+    TestServer hang([&](PeerConnection& connection) {
+        if (!read_request(connection))
+            return;
+        arrived.set_value();
+        char buffer[256];
+        while (connection.read_some(buffer, sizeof buffer) > 0) {
+        }
+        closed.set_value();
+    });
     TestApp app;
     Json args = request_args(hang.url("/slow"));
     args["request"]["execId"] = "to-cancel";
@@ -144,17 +155,13 @@ TEST(SendFailures, CancelStopsATransferAndWritesNoHistory)
     EXPECT_EQ(app.call("cancel_request", Json {{"execId", "to-cancel"}}).value, false);
 
     std::thread canceller([&] {
-        for (int i = 0; i < 200; ++i) {
-            std::this_thread::sleep_for(10ms);
-            auto answer = app.call("cancel_request", Json {{"execId", "to-cancel"}});
-            if (answer.value == true)
-                return;
-        }
+        arrived.get_future().wait();
+        EXPECT_EQ(app.call("cancel_request", Json {{"execId", "to-cancel"}}).value, true);
     });
-    auto started = std::chrono::steady_clock::now();
     auto outcome = app.call("send_request", args);
     canceller.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 1500ms);
+    // The server saw the connection close: the cancel ended the transfer, not a timeout.
+    closed.get_future().wait();
     ASSERT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.failure["kind"], "cancelled");
     EXPECT_EQ(outcome.failure["message"], "Request cancelled");

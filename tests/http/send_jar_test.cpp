@@ -1,5 +1,9 @@
 #include <chrono>
+#include <future>
 #include <thread>
+
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 
 #include <gtest/gtest.h>
 
@@ -12,25 +16,44 @@ namespace {
 
 using namespace std::chrono_literals;
 
+std::int64_t unix_now()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// Waits until the peer's kernel holds every byte written: the client can read them.
+void wait_until_received(PeerConnection& connection)
+{
+    int unsent = 1;
+    while (::ioctl(connection.fd(), SIOCOUTQ, &unsent) == 0 && unsent > 0)
+        std::this_thread::yield();
+}
+
 TEST(SendJar, ACookieThatExpiresDuringTheSendIsRemovedAndCancelledSendsWriteBack)
 {
+    std::int64_t expiry = unix_now() + 1;
+    std::promise<void> cookie_sent;
     TestServer server(http_router({
-        {"/slow", [](const PeerRequest&, PeerConnection& c) {
-             std::this_thread::sleep_for(3100ms);
+        {"/slow", [expiry](const PeerRequest&, PeerConnection& c) {
+             // Answers once the brief cookie has expired.
+             while (unix_now() <= expiry)
+                 std::this_thread::sleep_for(20ms);
              c.write(http_response(200, "OK", {}, "late"));
          }},
-        {"/hang", [](const PeerRequest&, PeerConnection& c) {
+        {"/hang", [&cookie_sent](const PeerRequest&, PeerConnection& c) {
              c.write(std::string("HTTP/1.1 200 OK\r\nSet-Cookie: fresh=1; Path=/\r\nContent-Length: 10\r\n\r\nab"));
-             std::this_thread::sleep_for(1500ms);
+             wait_until_received(c);
+             cookie_sent.set_value();
+             char buffer[64];
+             while (c.read_some(buffer, sizeof buffer) > 0) {
+             }
          }},
     }));
     TestApp app;
-    std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-        std::chrono::system_clock::now().time_since_epoch()).count();
     {
         auto guard = app.db()->lock();
         auto& c = guard.value().connection();
-        ASSERT_TRUE(db::upsert_cookie(c, {"127.0.0.1", false, "/", false, now + 2, "brief", "1", false}).ok());
+        ASSERT_TRUE(db::upsert_cookie(c, {"127.0.0.1", false, "/", false, expiry, "brief", "1", false}).ok());
         ASSERT_TRUE(db::upsert_cookie(c, {"127.0.0.1", false, "/", false, 0, "session", "1", false}).ok());
     }
     auto outcome = app.call("send_request", request_args(server.url("/slow")));
@@ -40,7 +63,7 @@ TEST(SendJar, ACookieThatExpiresDuringTheSendIsRemovedAndCancelledSendsWriteBack
     Json args = request_args(server.url("/hang"));
     args["request"]["execId"] = "hang";
     std::thread canceller([&] {
-        std::this_thread::sleep_for(400ms);
+        cookie_sent.get_future().wait();
         app.call("cancel_request", Json {{"execId", "hang"}});
     });
     auto cancelled = app.call("send_request", args);

@@ -97,14 +97,19 @@ TEST(SendStreams, EventsArriveInBatchesInOrderAndTheStreamIsKept)
     EXPECT_EQ(outcome.value["stream"], (Json {{"events", 5}, {"end", "closed"}}));
 
     auto messages = app.shell().channel_messages(7);
-    ASSERT_GE(messages.size(), 2u);
-    ASSERT_EQ(messages[0].size(), 3u) << messages[0].dump();
+    // The three events of the first chunk travel together in the first message.
+    ASSERT_GE(messages.size(), 1u);
+    ASSERT_GE(messages[0].size(), 3u) << messages[0].dump();
     std::vector<std::string> data;
+    const Json* fourth = nullptr;
     for (const auto& batch : messages) {
         ASSERT_TRUE(batch.is_array());
         EXPECT_FALSE(batch.empty());
-        for (const auto& event : batch)
+        for (const auto& event : batch) {
             data.push_back(event["data"]);
+            if (event["data"] == "four")
+                fourth = &event;
+        }
     }
     EXPECT_EQ(data, (std::vector<std::string> {"one", "two", "three", "four", "five"}));
     const Json& first = messages[0][0];
@@ -117,8 +122,8 @@ TEST(SendStreams, EventsArriveInBatchesInOrderAndTheStreamIsKept)
     EXPECT_EQ(messages[0][1]["id"], nullptr);
     EXPECT_EQ(messages[0][2]["event"], "tick");
     EXPECT_GT(first["at"].get<std::int64_t>(), 1600000000000);
-    const Json& fourth = messages.back().size() == 2 ? messages.back()[0] : messages[1][0];
-    EXPECT_EQ(fourth["retry"], 3000);
+    ASSERT_TRUE(fourth);
+    EXPECT_EQ((*fourth)["retry"], 3000);
 
     auto body = app.call("response_body", Json {{"execId", args["request"]["execId"]}, {"pretty", false}});
     std::string raw(body.bytes.begin(), body.bytes.end());

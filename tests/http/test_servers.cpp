@@ -36,19 +36,25 @@ std::string lower(std::string_view text)
     return out;
 }
 
-int listen_on_loopback(std::uint16_t& port)
+int listen_on_loopback(std::uint16_t& port, Loopback loopback)
 {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    bool v6 = loopback == Loopback::V6;
+    int fd = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     int yes = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     sockaddr_in address {};
+    sockaddr_in6 address6 {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 64) != 0)
-        throw std::runtime_error("cannot listen on 127.0.0.1");
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(address.sin_port);
+    address6.sin6_family = AF_INET6;
+    address6.sin6_addr = in6addr_loopback;
+    auto* any = v6 ? reinterpret_cast<sockaddr*>(&address6) : reinterpret_cast<sockaddr*>(&address);
+    socklen_t length = v6 ? sizeof address6 : sizeof address;
+    // A deep backlog: benchmarks open a thousand connections at once.
+    if (::bind(fd, any, length) != 0 || ::listen(fd, 4096) != 0)
+        throw std::runtime_error("cannot listen on the loopback address");
+    ::getsockname(fd, any, &length);
+    port = ntohs(v6 ? address6.sin6_port : address.sin_port);
     return fd;
 }
 
@@ -183,7 +189,8 @@ std::string http_response(int status, const std::string& reason,
     return out;
 }
 
-TestServer::TestServer(Handler handler, std::optional<TlsFiles> tls) : m_handler(std::move(handler))
+TestServer::TestServer(Handler handler, std::optional<TlsFiles> tls, Loopback loopback)
+    : m_handler(std::move(handler)), m_loopback(loopback)
 {
     if (tls) {
         m_tls = SSL_CTX_new(TLS_server_method());
@@ -195,7 +202,7 @@ TestServer::TestServer(Handler handler, std::optional<TlsFiles> tls) : m_handler
             SSL_CTX_set_verify(m_tls, SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT, nullptr);
         }
     }
-    m_listener = listen_on_loopback(m_port);
+    m_listener = listen_on_loopback(m_port, loopback);
     m_acceptor = std::thread([this] { accept_loop(); });
 }
 
@@ -218,7 +225,8 @@ TestServer::~TestServer()
 
 std::string TestServer::url(std::string_view path) const
 {
-    return std::string(m_tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_port) + std::string(path);
+    std::string host = m_loopback == Loopback::V6 ? "[::1]" : "127.0.0.1";
+    return std::string(m_tls ? "https" : "http") + "://" + host + ":" + std::to_string(m_port) + std::string(path);
 }
 
 void TestServer::accept_loop()
@@ -336,7 +344,7 @@ ChildProcess::~ChildProcess()
 std::uint16_t free_port()
 {
     std::uint16_t port = 0;
-    int fd = listen_on_loopback(port);
+    int fd = listen_on_loopback(port, Loopback::V4);
     ::close(fd);
     return port;
 }

@@ -58,12 +58,14 @@ struct TlsFiles {
     std::optional<std::filesystem::path> client_ca;
 };
 
-// A TCP server on 127.0.0.1 (an ephemeral port) running the handler for every
+enum class Loopback { V4, V6 };
+
+// A TCP server on 127.0.0.1 or ::1 (an ephemeral port) running the handler for every
 // connection on a thread of its own; stopped and joined on destruction.
 class TestServer {
 public:
     using Handler = std::function<void(PeerConnection&)>;
-    explicit TestServer(Handler handler, std::optional<TlsFiles> tls = std::nullopt);
+    explicit TestServer(Handler handler, std::optional<TlsFiles> tls = std::nullopt, Loopback loopback = Loopback::V4);
     ~TestServer();
     TestServer(const TestServer&) = delete;
     TestServer& operator=(const TestServer&) = delete;
@@ -76,6 +78,7 @@ private:
     void accept_loop();
 
     Handler m_handler;
+    Loopback m_loopback;
     SSL_CTX* m_tls = nullptr;
     int m_listener = -1;
     std::uint16_t m_port = 0;

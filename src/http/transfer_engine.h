@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <variant>
+
+#include <curl/curl.h>
+
+#include "http/ca_store.h"
+
+namespace lk::http {
+
+// Runs every outgoing HTTP transfer of the program on one libcurl multi handle
+// driven by a thread of its own. A transfer is a configured easy handle; its
+// callbacks and its completion run on that thread, so both must be short.
+class TransferEngine {
+public:
+    using TransferId = std::uint64_t;
+    // Called once on the engine's thread, after the handle has left the engine.
+    using Done = std::function<void(CURLcode)>;
+
+    TransferEngine();
+    // Ends every transfer still running (each completes with CURLE_ABORTED_BY_CALLBACK).
+    ~TransferEngine();
+    TransferEngine(const TransferEngine&) = delete;
+    TransferEngine& operator=(const TransferEngine&) = delete;
+
+    // Starts the transfer; the handle must live until `done` has been called.
+    TransferId start(CURL* easy, Done done);
+    // Ends the transfer at once: its connection is closed and `done` gets
+    // CURLE_ABORTED_BY_CALLBACK. Harmless when it has already ended.
+    void cancel(TransferId id);
+
+    // Transfers started and not yet done.
+    std::size_t in_flight() const;
+
+    // Parsed CA stores, one per distinct bundle, for the handles of this engine.
+    CaStores& ca_stores() { return m_ca_stores; }
+
+private:
+    struct Start {
+        TransferId id;
+        CURL* easy;
+        Done done;
+    };
+    struct Cancel {
+        TransferId id;
+    };
+    using Order = std::variant<Start, Cancel>;
+    struct Running {
+        CURL* easy;
+        Done done;
+    };
+
+    void run();
+    void take_orders();
+    void finish_completed();
+    void finish(std::map<TransferId, Running>::iterator it, CURLcode code);
+
+    struct MultiDeleter {
+        void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+    };
+
+    CaStores m_ca_stores;
+    std::unique_ptr<CURLM, MultiDeleter> m_multi;
+
+    mutable std::mutex m_mutex;
+    std::deque<Order> m_orders;
+    TransferId m_next_id = 1;
+    std::size_t m_in_flight = 0;
+    bool m_stopping = false;
+
+    // Touched by the engine's thread only.
+    std::map<TransferId, Running> m_running;
+    std::map<CURL*, TransferId> m_ids;
+
+    std::thread m_thread;
+};
+
+} // namespace lk::http
