@@ -7,7 +7,7 @@ import { useSettings } from "../stores/settings";
 import { useUi } from "../stores/ui";
 import type { FeatureModule } from "../ui/feature";
 import { ConfirmLayer, MenuLayer, PromptLayer, Toasts } from "../ui/Layers";
-import { SettingsPagesContext } from "../ui/settingsPages";
+import { FeatureSlotsContext } from "../ui/slots";
 import { commandRouter } from "./commands";
 import { Splitter } from "./Splitter";
 import { followThemeAndZoom } from "./theme";
@@ -74,10 +74,16 @@ function Root({ features }: { features: FeatureModule[] }) {
   const Sidebar = features.find((feature) => feature.Sidebar)?.Sidebar ?? Nothing;
   const Main = features.find((feature) => feature.Main)?.Main;
   const dialogs = features.flatMap((feature) => feature.dialogs ?? []);
-  const settingsPages = useMemo(() => features.flatMap((feature) => feature.settingsPages ?? []), [features]);
+  const slots = useMemo(
+    () => ({
+      settingsPages: features.flatMap((feature) => feature.settingsPages ?? []),
+      tabBarItems: features.flatMap((feature) => feature.tabBarItems ?? []),
+    }),
+    [features],
+  );
 
   return (
-    <SettingsPagesContext.Provider value={settingsPages}>
+    <FeatureSlotsContext.Provider value={slots}>
     <div className="app-root" data-testid="app-root">
       {!coreApi().isDesktop && (
         <div className="window-dots" aria-hidden="true">
@@ -109,6 +115,6 @@ function Root({ features }: { features: FeatureModule[] }) {
       <MenuLayer />
       <Toasts />
     </div>
-    </SettingsPagesContext.Provider>
+    </FeatureSlotsContext.Provider>
   );
 }

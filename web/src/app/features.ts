@@ -1,5 +1,6 @@
 // The feature areas the application root is made of, in start-up order.
+import { backupsFeature } from "../features/backups";
 import { settingsFeature } from "../features/settings";
 import type { FeatureModule } from "../ui/feature";
 
-export const features: FeatureModule[] = [settingsFeature];
+export const features: FeatureModule[] = [settingsFeature, backupsFeature];

@@ -17,7 +17,7 @@ declare global {
       menu: (id: string) => void;
       kv: (key: string) => string | null;
     };
-    larkspirePreviewSeed?: { kv?: Record<string, string> };
+    larkspirePreviewSeed?: { kv?: Record<string, string>; pickPath?: string };
   }
 }
 

@@ -21,7 +21,15 @@ const noSystemProxy: SystemProxy = {
   autoDiscovery: false,
 };
 
-export const samplePath = "/home/user/Documents/larkspire-sample.json";
+// A fixed sample file, of the dialog's first file type; a test may name another one.
+function samplePath(options: Record<string, unknown>): string {
+  const given = (window as { larkspirePreviewSeed?: { pickPath?: string } }).larkspirePreviewSeed?.pickPath;
+  if (given) return given;
+  if (typeof options.defaultPath === "string") return options.defaultPath;
+  const filters = options.filters as { extensions?: string[] }[] | undefined;
+  if (options.directory) return "/home/user/Documents";
+  return `/home/user/Documents/larkspire-sample.${filters?.[0]?.extensions?.[0] ?? "json"}`;
+}
 
 export const appPreview: PreviewModule = ({ data }) => ({
   app_info: () => previewInfo,
@@ -43,8 +51,8 @@ export const appPreview: PreviewModule = ({ data }) => ({
   visualization_page: ({ html }) => URL.createObjectURL(new Blob([html], { type: "text/html" })),
   postman_import_cancel: () => null,
 
-  "plugin:dialog|open": (options) => (options.defaultPath as string | undefined) ?? samplePath,
-  "plugin:dialog|save": (options) => (options.defaultPath as string | undefined) ?? samplePath,
+  "plugin:dialog|open": (options) => samplePath(options),
+  "plugin:dialog|save": (options) => samplePath(options),
   "plugin:dialog|message": () => null,
   "plugin:window|set_theme": () => null,
   "plugin:window|start_dragging": () => null,

@@ -24,6 +24,8 @@ export interface FeatureModule {
   // Mounted once at the root; each shows itself while its ui state says so.
   dialogs?: ComponentType[];
   settingsPages?: SettingsPage[];
+  // Buttons drawn at the end of the tab bar (read there with `useTabBarItems`).
+  tabBarItems?: ComponentType[];
   // Native menu item ids (and palette commands) this feature answers.
   menu?: Record<string, () => void>;
 }

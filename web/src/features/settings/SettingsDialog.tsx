@@ -5,7 +5,7 @@ import { t } from "../../i18n";
 import { useSettings, type SettingsTab } from "../../stores/settings";
 import { useUi } from "../../stores/ui";
 import { Dialog } from "../../ui/Dialog";
-import { useSettingsPages } from "../../ui/settingsPages";
+import { useSettingsPages } from "../../ui/slots";
 
 export const pageOrder: SettingsTab[] = ["appearance", "requests", "network", "data", "agents", "cloud", "updates", "keyboard"];
 
