@@ -1,0 +1,104 @@
+// The page in the real window through the real core: an automatic backup made
+// from the settings and listed there, and the window in both languages and themes.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readdirSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { setTimeout as sleep } from "node:timers/promises";
+import { Driver } from "./webdriver.mjs";
+
+const binary = process.env.LARKSPIRE_BINARY;
+const out = process.env.LARKSPIRE_E2E_OUT ?? tmpdir();
+const dataDir = mkdtempSync(join(tmpdir(), "larkspire-page-"));
+let driver;
+let session;
+
+const call = async (command, args = {}) => {
+  const answer = await session.executeAsync(
+    `try { done({ value: await window.larkspireCore.invoke(arguments[0], arguments[1]) }); }
+     catch (error) { done({ error: String(error) }); }`,
+    [command, args],
+  );
+  if ("error" in answer) throw new Error(`${command}: ${answer.error}`);
+  return answer.value;
+};
+
+const menu = (id) => call("automation_emit", { event: "menu", payload: id });
+const click = (selector) => session.execute(`document.querySelector(arguments[0]).click();`, [selector]);
+
+// Waits until the element's text matches.
+async function textMatching(selector, pattern, timeoutMs = 15000) {
+  const until = Date.now() + timeoutMs;
+  for (;;) {
+    const text = await session.execute(`return document.querySelector(arguments[0])?.textContent ?? null;`, [selector]);
+    if (text !== null && pattern.test(text)) return text;
+    if (Date.now() > until) throw new Error(`${selector} reads ${JSON.stringify(text)}, not ${pattern}`);
+    await sleep(100);
+  }
+}
+
+async function settingsPage(id) {
+  await session.element("[data-testid=settings]");
+  await click(`#settings-tab-${id}`);
+  await session.element(`[data-testid=settings-page-${id}]`);
+}
+
+const radio = (group, index) => click(`[data-testid=${group}] [role=radio]:nth-child(${index})`);
+
+before(async () => {
+  driver = await Driver.start({ LARKSPIRE_DATA_DIR: dataDir });
+  session = await driver.session(binary, ["--automation"]);
+  await session.element("html.is-desktop [data-testid=app-root]");
+});
+
+after(async () => {
+  await session?.close().catch(() => {});
+  await driver?.stop();
+  rmSync(dataDir, { recursive: true, force: true });
+});
+
+describe("the page in the real window", () => {
+  it("makes an automatic backup when it is switched on and lists it", async () => {
+    await menu("settings");
+    await settingsPage("data");
+    await radio("auto-backup", 2);
+    const last = await textMatching("[data-testid=backup-last]", /1 backup in the folder$/);
+    const { backupDir } = await call("app_info");
+    assert.equal(await textMatching("[data-testid=backup-folder]", /./), backupDir);
+    const files = readdirSync(backupDir).filter((name) => name.startsWith("Larkspire auto-backup ") && name.endsWith(".zip"));
+    assert.equal(files.length, 1, `${last}: ${readdirSync(backupDir)}`);
+    const inspected = await call("backup_inspect", { path: join(backupDir, files[0]) });
+    assert.equal(inspected.manifest.version, "0.8.1");
+  });
+
+  it("shows its version and data folder on the Updates page", async () => {
+    await settingsPage("updates");
+    assert.equal(await textMatching("[data-testid=app-version]", /./), "0.8.1");
+    assert.equal(await textMatching("[data-testid=app-data-dir]", /./), dataDir);
+  });
+
+  for (const [language, languageIndex] of [["en", 1], ["ru", 2]]) {
+    for (const [theme, themeIndex] of [["light", 2], ["dark", 3]]) {
+      it(`keeps a screenshot in ${language}, ${theme}`, async () => {
+        await settingsPage("appearance");
+        await radio("language", languageIndex);
+        await radio("theme", themeIndex);
+        await session.element(`html[lang=${language}][data-theme=${theme}] [data-testid=settings]`);
+        await settingsPage("data");
+        await textMatching("[data-testid=backup-last]", language === "en" ? /1 backup in the folder$/ : /в папке 1 копия$/);
+        // The page settles its paint before the whole display is taken.
+        await session.executeAsync("requestAnimationFrame(() => requestAnimationFrame(() => done(true)));");
+        execFileSync("import", ["-window", "root", join(out, `page-${language}-${theme}.png`)]);
+      });
+    }
+  }
+
+  it("kept the settings it was given, in the database", async () => {
+    const stored = JSON.parse(await call("kv_get", { key: "settings" }));
+    assert.equal(stored.autoBackup, "daily");
+    assert.equal(stored.language, "ru");
+    assert.equal(stored.theme, "dark");
+  });
+});
