@@ -6,7 +6,8 @@ import { commandTable } from "./contract";
 
 const coreSource = fileURLToPath(new URL("../../../src", import.meta.url));
 
-// Every command the core registers: the `table.add("name", ...)` calls of its
+// Every command the core registers: the `table.add("name", ...)` calls (and their
+// `add_deferred` kind) of its
 // register_* functions. The shell's automation commands serve only the tests.
 function registeredCommands(): string[] {
   const names: string[] = [];
@@ -15,7 +16,7 @@ function registeredCommands(): string[] {
       const path = join(dir, entry.name);
       if (entry.isDirectory()) walk(path);
       else if (entry.name.endsWith(".cpp") && !entry.name.startsWith("automation_")) {
-        for (const match of readFileSync(path, "utf8").matchAll(/table\.add\(\s*"([a-z_]+)"/g)) names.push(match[1]);
+        for (const match of readFileSync(path, "utf8").matchAll(/table\.add(?:_[a-z]+)?\(\s*"([a-z_]+)"/g)) names.push(match[1]);
       }
     }
   };

@@ -268,6 +268,20 @@ export interface BackupAutoState {
   last: number | null;
 }
 
+// --- Imports -------------------------------------------------------------------
+
+export interface ImportReport {
+  collections: unknown[];
+  environments: unknown[];
+  skipped: unknown[];
+  unsupported: unknown[];
+  warnings: string[];
+  warningsTruncated: boolean;
+  documents: unknown[];
+}
+
+export type ImportAnswer = { report: ImportReport } | { merge: { token: string; plans: unknown[] } };
+
 // --- Sending -----------------------------------------------------------------
 
 export type HttpRequest = Record<string, unknown>;
@@ -362,6 +376,10 @@ export interface Commands {
   save_response_body: Cmd<{ execId: string | null; historyId: number | null; path: string }, null>;
 
   postman_import_cancel: Cmd<None, null>;
+  import_paths: Cmd<{ paths: string[] }, ImportAnswer>;
+  import_text: Cmd<{ text: string }, ImportAnswer>;
+  import_apply: Cmd<{ token: string; decisions: unknown }, ImportReport>;
+  import_discard: Cmd<{ token: string }, null>;
 }
 
 export type CommandName = keyof Commands;
@@ -440,6 +458,10 @@ export const commandTable = {
   save_response_body: { member: "saveResponseBody", keys: ["execId", "historyId", "path"] },
 
   postman_import_cancel: { member: "postmanImportCancel", keys: [] },
+  import_paths: { member: "importPaths", keys: ["paths"] },
+  import_text: { member: "importText", keys: ["text"] },
+  import_apply: { member: "importApply", keys: ["token", "decisions"] },
+  import_discard: { member: "importDiscard", keys: ["token"] },
 } as const satisfies { [K in CommandName]: { member: string; keys: readonly (keyof ArgsOf<K> & string)[] } };
 
 // Commands whose trailing arguments may be left out by the caller (sent as null).
