@@ -27,3 +27,34 @@ describe("start-up", () => {
     await context.close();
   });
 });
+
+describe("theme and zoom", () => {
+  it("follows the system's colour scheme while the theme is System, without a reload", async () => {
+    const { page, context } = await openPage({ colorScheme: "light" });
+    assert.equal(await page.evaluate(() => document.documentElement.dataset.theme), "light");
+    await page.emulateMedia({ colorScheme: "dark" });
+    await page.waitForFunction(() => document.documentElement.dataset.theme === "dark");
+    // The applied zoom is kept for the next first paint.
+    assert.equal(await page.evaluate(() => localStorage.getItem("lk-zoom")), "1");
+    await context.close();
+  });
+
+  it("paints the stored theme before the page's own script runs", async () => {
+    // Records the first theme the document gets: the one of the inline script in index.html.
+    const { page, context } = await openPage({
+      colorScheme: "light",
+      init: () => {
+        localStorage.setItem("lk-theme", '"dark"');
+        new MutationObserver((_, observer) => {
+          window.__firstTheme = document.documentElement.dataset.theme;
+          observer.disconnect();
+        }).observe(document, { subtree: true, attributes: true, attributeFilter: ["data-theme"] });
+      },
+    });
+    assert.equal(await page.evaluate(() => window.__firstTheme), "dark");
+    // The stored settings then decide: System, and the system is light.
+    assert.equal(await page.evaluate(() => document.documentElement.dataset.theme), "light");
+    await context.close();
+  });
+});
+

@@ -44,7 +44,15 @@ function useGlobalSubscriptions(run: (id: string) => boolean) {
       if (!(event.target as Element | null)?.closest?.(editable)) event.preventDefault();
     };
     document.addEventListener("contextmenu", noContextMenu);
+    // Marked regions (the welcome view, the empty part of the tab bar...) move the window.
+    const dragWindow = (event: MouseEvent) => {
+      const target = event.target as Element | null;
+      if (event.button !== 0 || !target?.closest?.(".drag-region") || target.closest("button, input, select, textarea, a, [role=tab]")) return;
+      void api.startDragging().catch(() => {});
+    };
+    document.addEventListener("mousedown", dragWindow);
     return () => {
+      document.removeEventListener("mousedown", dragWindow);
       stops.forEach((stop) => void stop.then((remove) => remove()));
       stopTheme();
       document.removeEventListener("contextmenu", noContextMenu);
