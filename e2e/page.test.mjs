@@ -101,4 +101,13 @@ describe("the page in the real window", () => {
     assert.equal(stored.language, "ru");
     assert.equal(stored.theme, "dark");
   });
+
+  it("starts again in the language and theme it was left in", async () => {
+    await session.close();
+    session = await driver.session(binary, ["--automation"]);
+    await session.element("html[lang=ru][data-theme=dark] [data-testid=app-root]");
+    await menu("settings");
+    await settingsPage("data");
+    await textMatching("[data-testid=backup-last]", /в папке 1 копия$/);
+  });
 });
