@@ -13,6 +13,7 @@
 #include "importers/pending_imports.h"
 #include "network/network_settings.h"
 #include "notify/notifications.h"
+#include "platform/credential_store.h"
 #include "postman_api/import_cancel.h"
 #include "updater/updates.h"
 #include "visualize/pages.h"
@@ -70,6 +71,7 @@ VoidResult setup_app(dispatch::App& app)
     states.manage(std::make_shared<network::NetworkState>());
     // Our own platform layers, after the listed states.
     states.manage(std::make_shared<notify::Notifications>(application_identifier));
+    states.manage(std::make_shared<platform::Credentials>(platform::make_secret_service_store(application_identifier)));
     states.manage(std::make_shared<InstanceLock>(std::move(lock)));
     return {};
 }

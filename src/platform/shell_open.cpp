@@ -70,30 +70,41 @@ bool show_in_file_manager(const std::string& uri)
     return true;
 }
 
+VoidResult show_selected(const std::string& uri)
+{
+    if (show_in_file_manager(uri))
+        return {};
+    // No file manager answers on the bus: open the containing folder instead.
+    GFile* file = g_file_new_for_uri(uri.c_str());
+    GFile* parent = g_file_get_parent(file);
+    char* parent_uri = parent ? g_file_get_uri(parent) : nullptr;
+    std::string folder = parent_uri ? parent_uri : uri;
+    g_free(parent_uri);
+    if (parent)
+        g_object_unref(parent);
+    g_object_unref(file);
+    return launch_default(folder);
+}
+
 } // namespace
 
 VoidResult shell_open(std::string_view target, OpenMode mode)
 {
     if (target.empty())
         return AppError::io("Nothing to open: the path is empty");
-    if (mode == OpenMode::Select) {
-        std::string uri = has_uri_scheme(target) && target.starts_with("file:") ? std::string(target) : file_uri(target);
-        if (show_in_file_manager(uri))
-            return {};
-        // No file manager answers on the bus: open the containing folder instead.
-        GFile* file = g_file_new_for_uri(uri.c_str());
-        GFile* parent = g_file_get_parent(file);
-        char* parent_uri = parent ? g_file_get_uri(parent) : nullptr;
-        std::string folder = parent_uri ? parent_uri : uri;
-        g_free(parent_uri);
-        if (parent)
-            g_object_unref(parent);
-        g_object_unref(file);
-        return launch_default(folder);
-    }
+    if (mode == OpenMode::Select)
+        return show_selected(
+            has_uri_scheme(target) && target.starts_with("file:") ? std::string(target) : file_uri(target));
     if (target[0] != '/' && has_uri_scheme(target))
         return launch_default(std::string(target));
     return launch_default(file_uri(target));
+}
+
+VoidResult reveal_in_folder(const std::filesystem::path& path)
+{
+    if (path.empty())
+        return AppError::io("Nothing to show: the path is empty");
+    return show_selected(file_uri(path.native()));
 }
 
 VoidResult open_notification_settings()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string_view>
 
 #include "support/result.h"
@@ -17,6 +18,11 @@ enum class OpenMode {
 // target nothing can open is a failure (an I/O error with the system's text).
 // Blocks until the handler has been started, not until it exits.
 VoidResult shell_open(std::string_view target, OpenMode mode);
+
+// Shows the file selected in its folder through the file manager's D-Bus
+// interface, else opens the folder that holds it. The path is always taken as
+// a path, never as an address, and the file itself is never opened or run.
+VoidResult reveal_in_folder(const std::filesystem::path& path);
 
 // Opens the desktop's notification settings; a failure when no settings
 // program for them is installed.

@@ -380,6 +380,12 @@ export interface Commands {
   import_text: Cmd<{ text: string }, ImportAnswer>;
   import_apply: Cmd<{ token: string; decisions: unknown }, ImportReport>;
   import_discard: Cmd<{ token: string }, null>;
+
+  open_url: Cmd<{ url: string }, null>;
+  reveal_file: Cmd<{ path: string }, null>;
+  copy_load_report: Cmd<{ text: string }, null>;
+  save_load_report: Cmd<{ path: string; text: string }, null>;
+  save_text_file: Cmd<{ path: string; text: string }, null>;
 }
 
 export type CommandName = keyof Commands;
@@ -462,6 +468,12 @@ export const commandTable = {
   import_text: { member: "importText", keys: ["text"] },
   import_apply: { member: "importApply", keys: ["token", "decisions"] },
   import_discard: { member: "importDiscard", keys: ["token"] },
+
+  open_url: { member: "openUrl", keys: ["url"] },
+  reveal_file: { member: "revealFile", keys: ["path"] },
+  copy_load_report: { member: "copyLoadReport", keys: ["text"] },
+  save_load_report: { member: "saveLoadReport", keys: ["path", "text"] },
+  save_text_file: { member: "saveTextFile", keys: ["path", "text"] },
 } as const satisfies { [K in CommandName]: { member: string; keys: readonly (keyof ArgsOf<K> & string)[] } };
 
 // Commands whose trailing arguments may be left out by the caller (sent as null).
