@@ -7,6 +7,7 @@
 #include <exception>
 #include <optional>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <thread>
 
 #include <gtk/gtk.h>
@@ -73,6 +74,15 @@ bool has_flag(int argc, char** argv, const char* flag)
     return false;
 }
 
+void raise_open_file_limit()
+{
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 [[noreturn]] void fail_to_run(const std::string& error)
 {
     std::fprintf(stderr, "error while running Larkspire: %s\n", error.c_str());
@@ -89,8 +99,12 @@ int run_app(int argc, char** argv)
     if (!gtk_init_check(&argc, &argv))
         fail_to_run("cannot open the display");
 
+    // Transfers hold no thread, only a socket each: the open-file limit bounds them.
+    raise_open_file_limit();
+    // Commands on the workers; the blocking pool serves database and file work,
+    // whose statements take the one database lock in turn.
     auto workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 8);
-    dispatch::Runtime runtime(workers, 8);
+    dispatch::Runtime runtime(workers, 4);
 
     shell::gtk::GtkShell::Options options {
         .automation = automation,

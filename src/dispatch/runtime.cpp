@@ -2,6 +2,14 @@
 
 namespace lk::dispatch {
 
+namespace {
+thread_local bool running_blocking_job = false;
+}
+
+Runtime::BlockingScope::BlockingScope() { running_blocking_job = true; }
+Runtime::BlockingScope::~BlockingScope() { running_blocking_job = false; }
+bool Runtime::on_blocking_thread() { return running_blocking_job; }
+
 Runtime::Runtime(std::size_t workers, std::size_t blocking_threads)
     : m_work(std::make_unique<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>>(
           m_io.get_executor()))

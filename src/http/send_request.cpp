@@ -196,7 +196,7 @@ void start_send_request(dispatch::App& app, HttpRequest request, std::optional<H
     send->flag = http->register_send(send->request.exec_id);
 
     auto prepared = prepare_transfer(
-        send->request, send->flag, send->jar ? &*send->jar : nullptr, limits, http->engine().ca_stores());
+        send->request, send->flag, send->jar ? &*send->jar : nullptr, limits, http->engine());
     if (prepared.is_error()) {
         complete(*send, prepared.release_error());
         return;

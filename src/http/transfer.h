@@ -6,6 +6,7 @@
 #include "http/ca_store.h"
 #include "http/easy_handle.h"
 #include "http/executor.h"
+#include "http/transfer_engine.h"
 #include "http/transfer_state.h"
 
 namespace lk::http {
@@ -27,7 +28,7 @@ struct Transfer {
 
 // Configures a fresh handle exactly as the request says; fails before any byte is sent.
 Result<std::unique_ptr<Transfer>, SendError> prepare_transfer(const HttpRequest& request, const CancelFlag& cancel,
-    CookieJar* jar, const TransferLimits& limits, CaStores& ca_stores);
+    CookieJar* jar, const TransferLimits& limits, TransferEngine& engine);
 
 // The exchange or failure of an ended transfer with libcurl's result code.
 Result<Exchange, SendError> finish_transfer(Transfer& transfer, CURLcode code);

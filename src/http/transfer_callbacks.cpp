@@ -1,5 +1,6 @@
 #include "http/transfer_state.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
@@ -22,6 +23,29 @@ std::string last_header_value(const TransferState& state, std::string_view name)
             return it->second;
     }
     return {};
+}
+
+// The body's declared length, when it is the length of what will be kept: a
+// decoded body may be longer than the Content-Length of its encoded form.
+std::optional<std::uint64_t> declared_body_length(const TransferState& state)
+{
+    std::string encoding = last_header_value(state, "content-encoding");
+    if (!encoding.empty() && !iequals_ascii(encoding, "identity"))
+        return std::nullopt;
+    std::string length = last_header_value(state, "content-length");
+    if (length.empty() || length.find_first_not_of("0123456789") != std::string::npos || length.size() > 18)
+        return std::nullopt;
+    return std::stoull(length);
+}
+
+// A body grows in place: its declared length is reserved once at the first chunk.
+void append_body(TransferState& state, std::string_view chunk)
+{
+    if (state.body.empty()) {
+        if (auto declared = declared_body_length(state); declared && *declared > chunk.size())
+            state.body.reserve(static_cast<std::size_t>(std::min(*declared, state.body_limit)));
+    }
+    state.body.append(chunk);
 }
 
 } // namespace
@@ -158,7 +182,7 @@ std::size_t on_body_chunk(char* data, std::size_t size, std::size_t count, void*
         state.too_large = true;
         return 0;
     }
-    state.body.append(chunk);
+    append_body(state, chunk);
     if (state.stream == StreamState::Waiting && !state.content_type_checked) {
         state.content_type_checked = true;
         std::string value = last_header_value(state, "content-type");
@@ -167,7 +191,7 @@ std::size_t on_body_chunk(char* data, std::size_t size, std::size_t count, void*
             state.stream = StreamState::Streaming;
             state.parser.emplace();
             state.events_parsed = 0;
-            state.batcher = EventBatcher::start(state.sink);
+            state.batcher = EventBatcher::start(state.sink, state.flusher);
         }
     }
     if (state.stream == StreamState::Streaming) {

@@ -11,6 +11,7 @@
 #include <curl/curl.h>
 
 #include "http/ca_store.h"
+#include "http/event_batcher.h"
 
 namespace lk::http {
 
@@ -40,6 +41,8 @@ public:
 
     // Parsed CA stores, one per distinct bundle, for the handles of this engine.
     CaStores& ca_stores() { return m_ca_stores; }
+    // The thread that hands the events of every open stream to its sink.
+    const std::shared_ptr<EventFlusher>& event_flusher() const { return m_event_flusher; }
 
 private:
     struct Start {
@@ -66,6 +69,7 @@ private:
     };
 
     CaStores m_ca_stores;
+    std::shared_ptr<EventFlusher> m_event_flusher = std::make_shared<EventFlusher>();
     std::unique_ptr<CURLM, MultiDeleter> m_multi;
 
     mutable std::mutex m_mutex;

@@ -435,7 +435,7 @@ Step open_save_file(Setup& setup)
 } // namespace
 
 Result<std::unique_ptr<Transfer>, SendError> prepare_transfer(const HttpRequest& request, const CancelFlag& cancel,
-    CookieJar* jar, const TransferLimits& limits, CaStores& ca_stores)
+    CookieJar* jar, const TransferLimits& limits, TransferEngine& engine)
 {
     if (jar)
         jar->after = jar->loaded;
@@ -449,12 +449,13 @@ Result<std::unique_ptr<Transfer>, SendError> prepare_transfer(const HttpRequest&
     TransferState& state = transfer->state;
     state.cancel = cancel;
     state.body_limit = limits.body_limit;
+    state.flusher = engine.event_flusher();
     if (request.events) {
         state.stream = StreamState::Waiting;
         state.sink = request.events;
     }
 
-    Setup setup {request, *transfer, ca_stores, {}, {}, {}};
+    Setup setup {request, *transfer, engine.ca_stores(), {}, {}, {}};
     TRY(set_callbacks(setup));
     TRY(set_method_and_url(setup));
     TRY(set_transfer_options(setup));

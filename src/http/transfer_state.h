@@ -74,6 +74,7 @@ struct TransferState {
     std::optional<SseParser> parser;
     std::uint64_t events_parsed = 0;
     std::unique_ptr<EventBatcher> batcher;
+    std::shared_ptr<EventFlusher> flusher;
 
     CancelFlag cancel;
     std::optional<UploadSource> upload;

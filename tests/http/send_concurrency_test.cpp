@@ -111,6 +111,9 @@ TEST(SendConcurrency, SixtyFourSlowTransfersStarveNothingAndEachCancelEndsItsOwn
     ASSERT_TRUE(stream_tally.wait_for([](int opened, int) { return opened == streams; }));
     ASSERT_TRUE(silent_tally.wait_for([](int opened, int) { return opened == silent; }));
     EXPECT_EQ(http->engine().in_flight(), 64u);
+    for (int i = 0; i < streams; ++i)
+        ASSERT_TRUE(app.shell().wait_for_channel(100 + i, 1, 60000));
+    EXPECT_EQ(http->engine().event_flusher()->streams(), static_cast<std::size_t>(streams));
 
     // Other commands, and a new send, answer while all 64 stay open.
     EXPECT_TRUE(app.call("load_workspace").ok);
