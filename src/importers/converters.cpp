@@ -3,6 +3,7 @@
 #include "importers/collection_writer.h"
 #include "importers/environment_import.h"
 #include "importers/import_messages.h"
+#include "importers/openapi_import.h"
 
 namespace lk::importers {
 
@@ -39,6 +40,9 @@ ConverterTable default_converters()
     });
     table.add(DocumentKind::PostmanGlobals, [](Importer& importer, const DocumentStep& step) {
         return import_environment(importer, step.label, step.document, true);
+    });
+    table.add(DocumentKind::OpenApi, [](Importer& importer, const DocumentStep& step) {
+        return import_openapi(importer, step.label, step.document);
     });
     return table;
 }
