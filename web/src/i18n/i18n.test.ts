@@ -114,3 +114,27 @@ describe("the Russian dictionary", () => {
     expect(plurals.filter(([, entry]) => !["one", "few", "many"].every((form) => form in (entry as object))).map(([key]) => key)).toEqual([]);
   });
 });
+
+describe("days and clock times", () => {
+  const now = new Date(2026, 11, 26, 15, 30);
+  const cases: [Date, string, string][] = [
+    [new Date(2026, 11, 26, 0, 5), "Today", "Сегодня"],
+    [new Date(2026, 11, 25, 23, 59), "Yesterday", "Вчера"],
+    [new Date(2026, 11, 21, 9, 0), "Mon 21 Dec", "пн, 21 дек."],
+    [new Date(2025, 10, 3, 9, 0), "Mon, 3 Nov 2025", "пн, 3 нояб. 2025 г."],
+  ];
+  for (const [time, en, ru] of cases) {
+    it(`day of ${time.toDateString()}`, async () => {
+      const { dayLabel } = await import("./format");
+      expect(dayLabel(time, now)).toBe(en);
+      setUiLanguage("ru");
+      expect(dayLabel(time, now)).toBe(ru);
+    });
+  }
+
+  it("writes clock times with two-digit hours and three-digit milliseconds", async () => {
+    const { clockTime, clockTimeMs } = await import("./format");
+    const time = new Date(2026, 0, 2, 7, 5, 9, 42);
+    expect([clockTime(time), clockTimeMs(time)]).toEqual(["07:05", "07:05:09.042"]);
+  });
+});
