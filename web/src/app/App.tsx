@@ -70,8 +70,19 @@ export function App({ features }: { features: FeatureModule[] }) {
       .setLanguage(language)
       .catch(() => {});
   }, [language]);
+  const slots = useMemo(
+    () => ({
+      settingsPages: features.flatMap((feature) => feature.settingsPages ?? []),
+      tabBarItems: features.flatMap((feature) => feature.tabBarItems ?? []),
+    }),
+    [features],
+  );
   // A new language rebuilds the whole view tree; the stores keep their state.
-  return <Root key={language} features={features} />;
+  return (
+    <FeatureSlotsContext.Provider value={slots}>
+      <Root key={language} features={features} />
+    </FeatureSlotsContext.Provider>
+  );
 }
 
 function Root({ features }: { features: FeatureModule[] }) {
@@ -82,16 +93,8 @@ function Root({ features }: { features: FeatureModule[] }) {
   const Sidebar = features.find((feature) => feature.Sidebar)?.Sidebar ?? Nothing;
   const Main = features.find((feature) => feature.Main)?.Main;
   const dialogs = features.flatMap((feature) => feature.dialogs ?? []);
-  const slots = useMemo(
-    () => ({
-      settingsPages: features.flatMap((feature) => feature.settingsPages ?? []),
-      tabBarItems: features.flatMap((feature) => feature.tabBarItems ?? []),
-    }),
-    [features],
-  );
 
   return (
-    <FeatureSlotsContext.Provider value={slots}>
     <div className="app-root" data-testid="app-root">
       {!coreApi().isDesktop && (
         <div className="window-dots" aria-hidden="true">
@@ -123,6 +126,5 @@ function Root({ features }: { features: FeatureModule[] }) {
       <MenuLayer />
       <Toasts />
     </div>
-    </FeatureSlotsContext.Provider>
   );
 }
