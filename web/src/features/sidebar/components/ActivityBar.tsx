@@ -1,0 +1,61 @@
+// The column of section buttons at the window's left edge.
+import { translate } from "../../../i18n";
+import { useUi, type Section } from "../../../stores/ui";
+import { useWorkspace } from "../../../stores/workspace";
+import { requestCounts } from "../model/treeRows";
+
+const sectionButtons: { section: Section; label: string; icon: string }[] = [
+  { section: "collections", label: "Collections", icon: "▤" },
+  { section: "environments", label: "Environments", icon: "◎" },
+  { section: "history", label: "History", icon: "↺" },
+  { section: "load", label: "Load tests", icon: "≋" },
+];
+
+function collectionsTooltip(collections: number, requests: number): string {
+  return [
+    translate("Collections"),
+    translate("{count} collection|{count} collections", { count: collections }),
+    translate("{count} request|{count} requests", { count: requests }),
+  ].join(" · ");
+}
+
+export function ActivityBar() {
+  const section = useUi((s) => s.section);
+  const { collections, requests } = useWorkspace((s) => {
+    let total = 0;
+    for (const count of requestCounts(s.items).values()) total += count;
+    return { collections: s.collectionOrder.length, requests: total };
+  });
+  return (
+    <nav className="activity-bar" aria-label={translate("Sections")}>
+      <div className="activity-head" data-drag-region />
+      {sectionButtons.map(({ section: id, label, icon }) => {
+        const title = id === "collections" ? collectionsTooltip(collections, requests) : translate(label);
+        return (
+          <button
+            key={id}
+            type="button"
+            className={`activity-button${section === id ? " active" : ""}`}
+            title={title}
+            aria-label={translate(label)}
+            aria-pressed={section === id}
+            data-testid={`section-${id}`}
+            onClick={() => useUi.getState().set({ section: id })}
+          >
+            {icon}
+          </button>
+        );
+      })}
+      <span className="activity-spacer" />
+      <button
+        type="button"
+        className="activity-button"
+        title={translate("Settings")}
+        aria-label={translate("Settings")}
+        onClick={() => useUi.getState().openSettings()}
+      >
+        ⚙
+      </button>
+    </nav>
+  );
+}

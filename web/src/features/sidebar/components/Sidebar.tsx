@@ -1,0 +1,37 @@
+// The sidebar: the activity bar and the panel of the chosen section.
+import { translate } from "../../../i18n";
+import { useUi } from "../../../stores/ui";
+import { ActivityBar } from "./ActivityBar";
+import { CollectionTree } from "./CollectionTree";
+import { CollectionsHead } from "./PanelHead";
+
+const sectionTitles = { environments: "Environments", history: "History", load: "Load tests" } as const;
+
+function SectionPanel() {
+  const section = useUi((s) => s.section);
+  if (section === "collections") {
+    return (
+      <>
+        <CollectionsHead />
+        <CollectionTree />
+      </>
+    );
+  }
+  // Their lists come with their own views.
+  return (
+    <header className="panel-head">
+      <h2>{translate(sectionTitles[section])}</h2>
+    </header>
+  );
+}
+
+export function Sidebar() {
+  return (
+    <div className="sidebar-frame" data-testid="sidebar">
+      <ActivityBar />
+      <section className="sidebar-panel">
+        <SectionPanel />
+      </section>
+    </div>
+  );
+}

@@ -1,0 +1,13 @@
+import type { FeatureModule } from "../../ui/feature";
+import { newCollection } from "./actions";
+import { SaveRequestDialog } from "./components/SaveRequestDialog";
+import { Sidebar } from "./components/Sidebar";
+
+export const sidebarFeature: FeatureModule = {
+  name: "sidebar",
+  Sidebar,
+  dialogs: [SaveRequestDialog],
+  menu: { new_collection: () => void newCollection() },
+};
+
+export { newCollection, addRequest, newFolder, renameNode, duplicateItem, moveItem, deleteNode } from "./actions";

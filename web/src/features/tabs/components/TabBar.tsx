@@ -1,0 +1,136 @@
+// The tab bar: one button per open tab, its context menu, and "+" for a new request.
+import { useEffect, useRef, type MouseEvent } from "react";
+import { translate } from "../../../i18n";
+import { useUi } from "../../../stores/ui";
+import { isDirty, shortMethod, type Tab } from "../model/tab";
+import { newRequest } from "../opening";
+import { closeTab, closeTabs } from "../saving";
+import { useTabs } from "../store";
+
+const kindLabels: Partial<Record<Tab["kind"], string>> = {
+  runner: "tab::Run",
+  load: "tab::Load test",
+  schedule: "tab::Schedule",
+  docs: "tab::Documentation",
+  mock: "tab::Mock server",
+};
+const kindIcons: Record<Tab["kind"], string> = {
+  request: "",
+  folder: "▭",
+  collection: "▤",
+  environment: "◎",
+  runner: "▶",
+  schedule: "◷",
+  load: "≋",
+  docs: "☰",
+  mock: "⇄",
+};
+
+function tabMenu(tab: Tab, event: MouseEvent) {
+  const ids = () => useTabs.getState().tabs.map((t) => t.id);
+  const after = () => ids().slice(ids().indexOf(tab.id) + 1);
+  const item = (label: string, pick: () => string[], shortcut?: string) => ({
+    label: translate(label),
+    shortcut,
+    onSelect: () => void closeTabs(pick()),
+  });
+  useUi.getState().openMenu(event, [
+    item("Close", () => [tab.id], "Ctrl+W"),
+    item("Close others", () => ids().filter((id) => id !== tab.id)),
+    item("Close tabs to the right", after),
+    item("Close saved tabs", () => useTabs.getState().tabs.filter((t) => !isDirty(t)).map((t) => t.id)),
+    { separator: true },
+    item("Close all", ids),
+  ]);
+}
+
+function TabButton({ tab, index, active }: { tab: Tab; index: number; active: boolean }) {
+  const dirty = isDirty(tab);
+  const ref = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    if (active) ref.current?.scrollIntoView({ block: "nearest", inline: "nearest" });
+  }, [active]);
+  const kind = kindLabels[tab.kind];
+  const title = kind ? `${tab.name} · ${translate(kind)}` : tab.name;
+  const classes = ["tab", active && "active", tab.preview && "preview", dirty && "dirty"].filter(Boolean).join(" ");
+  return (
+    <div
+      ref={ref}
+      className={classes}
+      role="tab"
+      aria-selected={active}
+      title={title}
+      data-testid="tab"
+      data-id={tab.id}
+      data-dirty={dirty}
+      data-preview={tab.preview}
+      draggable
+      onDragStart={(event) => event.dataTransfer.setData("application/x-larkspire-tab", String(index))}
+      onDragOver={(event) => event.dataTransfer.types.includes("application/x-larkspire-tab") && event.preventDefault()}
+      onDrop={(event) => {
+        const from = Number(event.dataTransfer.getData("application/x-larkspire-tab"));
+        if (Number.isInteger(from)) useTabs.getState().move(from, index);
+      }}
+      onMouseDown={(event) => event.button === 0 && useTabs.getState().activate(tab.id)}
+      onAuxClick={(event) => event.button === 1 && void closeTab(tab.id)}
+      onDoubleClick={() => tab.preview && useTabs.getState().patch(tab.id, { preview: false })}
+      onContextMenu={(event) => {
+        event.preventDefault();
+        tabMenu(tab, event);
+      }}
+    >
+      {tab.kind === "request" ? (
+        <span className="tab-method">{shortMethod((tab.draft as { method?: string })?.method ?? "GET")}</span>
+      ) : (
+        <span className="tab-icon" aria-hidden>
+          {kindIcons[tab.kind]}
+        </span>
+      )}
+      <span className="tab-name" data-testid="tab-name">
+        {tab.name}
+        {kind && <span className="tab-kind"> · {translate(kind)}</span>}
+      </span>
+      <button
+        type="button"
+        className="tab-close"
+        title={translate("Close tab")}
+        aria-label={translate("Close tab")}
+        data-testid="tab-close"
+        onMouseDown={(event) => event.stopPropagation()}
+        onClick={() => void closeTab(tab.id)}
+      >
+        {dirty && <span className="tab-dot" data-testid="tab-unsaved" aria-hidden />}
+        <span className="tab-x">×</span>
+      </button>
+    </div>
+  );
+}
+
+export function TabBar() {
+  const { tabs, activeId } = useTabs((s) => ({ tabs: s.tabs, activeId: s.activeId }));
+  return (
+    <div className="tab-bar" data-drag-region>
+      <div
+        className="tab-strip"
+        role="tablist"
+        onWheel={(event) => {
+          event.currentTarget.scrollLeft += event.deltaY + event.deltaX;
+        }}
+      >
+        {tabs.map((tab, index) => (
+          <TabButton key={tab.id} tab={tab} index={index} active={tab.id === activeId} />
+        ))}
+      </div>
+      <button
+        type="button"
+        className="tab-new"
+        title={`${translate("New request")} (Ctrl+T)`}
+        aria-label={translate("New request")}
+        data-testid="tab-new"
+        onClick={() => void newRequest()}
+      >
+        +
+      </button>
+    </div>
+  );
+}

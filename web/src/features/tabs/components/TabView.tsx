@@ -1,0 +1,25 @@
+// The main area: the tab bar and the active tab's view, or the welcome view.
+import type { ComponentType } from "react";
+import { translate } from "../../../i18n";
+import { activeTab, useTabs } from "../store";
+import { RequestPane } from "./RequestPane";
+import { TabBar } from "./TabBar";
+
+export function TabView({ Welcome }: { Welcome?: ComponentType }) {
+  const tab = useTabs(activeTab);
+  return (
+    <div className="tabs-area">
+      <TabBar />
+      <div className="tab-body" data-testid="tab-body">
+        {!tab && Welcome && <Welcome />}
+        {tab?.kind === "request" && <RequestPane key={tab.id} tab={tab} />}
+        {tab && tab.kind !== "request" && (
+          <div className="tab-placeholder">
+            <h2>{tab.name}</h2>
+            <p>{translate("This view is not available yet.")}</p>
+          </div>
+        )}
+      </div>
+    </div>
+  );
+}

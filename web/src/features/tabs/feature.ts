@@ -1,0 +1,25 @@
+import type { FeatureModule } from "../../ui/feature";
+import { TabView } from "./components/TabView";
+import { restoreTabsAtStart } from "./keeping";
+import { newRequest } from "./opening";
+import { closeTab, saveTab } from "./saving";
+import { useTabs } from "./store";
+
+const active = () => useTabs.getState().activeId;
+
+export const tabsFeature: FeatureModule = {
+  name: "tabs",
+  restore: restoreTabsAtStart,
+  Main: TabView,
+  menu: {
+    new_request: () => void newRequest(),
+    save: () => {
+      const id = active();
+      if (id) void saveTab(id);
+    },
+    close_tab: () => {
+      const id = active();
+      if (id) void closeTab(id);
+    },
+  },
+};
