@@ -1,4 +1,5 @@
 // The sidebar: the activity bar and the panel of the chosen section.
+import "../sidebar.css";
 import { translate } from "../../../i18n";
 import { useUi } from "../../../stores/ui";
 import { ActivityBar } from "./ActivityBar";

@@ -1,4 +1,5 @@
 // The main area: the tab bar and the active tab's view, or the welcome view.
+import "../tabs.css";
 import type { ComponentType } from "react";
 import { translate } from "../../../i18n";
 import { activeTab, useTabs } from "../store";

@@ -1,0 +1,154 @@
+// Run by hand: xvfb-run -a -s "-screen 0 1360x860x24" node bench/tree_window_bench.mjs build/larkspire
+// Opens the real window on a workspace of 50 collections and 20,000 requests,
+// every collection and folder expanded, and reports the time from launch to the
+// first drawn tree row, the resident memory of the program and its web
+// processes, and how long the frames take while the tree is scrolled end to end.
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { setTimeout as sleep } from "node:timers/promises";
+import { Driver } from "../e2e/webdriver.mjs";
+
+const binary = resolve(process.argv[2] ?? "build/larkspire");
+const runs = Number(process.env.RUNS ?? 3);
+const collections = 50;
+const foldersPerCollection = 10;
+const requestsPerFolder = 40;
+
+const dataDir = mkdtempSync(join(tmpdir(), "larkspire-tree-bench-"));
+const database = join(dataDir, "larkspire.db");
+
+function sqlite(sql) {
+  execFileSync("sqlite3", [database], { input: sql, stdio: ["pipe", "inherit", "inherit"] });
+}
+
+// 50 collections of 10 folders of 40 requests, written straight into the schema the program made.
+function fillWorkspace() {
+  sqlite(`
+    BEGIN;
+    WITH RECURSIVE n(c) AS (SELECT 0 UNION ALL SELECT c + 1 FROM n WHERE c < ${collections - 1})
+    INSERT INTO collections (id, name, sort, data, created_at, updated_at)
+      SELECT printf('c%02d', c), printf('Collection %02d', c), c, '{}', 0, 0 FROM n;
+    WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < ${collections - 1}),
+      f(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM f WHERE j < ${foldersPerCollection - 1})
+    INSERT INTO items (id, collection_id, parent_id, kind, name, sort, data, created_at, updated_at)
+      SELECT printf('f%02d-%02d', i, j), printf('c%02d', i), NULL, 'folder', printf('Folder %d', j), j, '{}', 0, 0 FROM c, f;
+    WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < ${collections - 1}),
+      f(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM f WHERE j < ${foldersPerCollection - 1}),
+      r(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM r WHERE k < ${requestsPerFolder - 1})
+    INSERT INTO items (id, collection_id, parent_id, kind, name, sort, method, url, data, created_at, updated_at)
+      SELECT printf('r%02d-%02d-%02d', i, j, k), printf('c%02d', i), printf('f%02d-%02d', i, j), 'request',
+             printf('Request %d of folder %d', k, j), k, 'GET', printf('https://api.example.test/%d/%d/%d', i, j, k),
+             json_object('method', 'GET', 'url', printf('https://api.example.test/%d/%d/%d', i, j, k)), 0, 0
+      FROM c, f, r;
+    INSERT OR REPLACE INTO kv (key, value)
+      SELECT 'ui', json_object('expanded', json_group_object(id, json('true')), 'activeEnvId', NULL, 'section', 'collections')
+      FROM (SELECT id FROM collections UNION ALL SELECT id FROM items WHERE kind = 'folder');
+    COMMIT;`);
+}
+
+function childrenOf(pid) {
+  const found = [];
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+      const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+      if (parent === pid) found.push(Number(entry));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return found;
+}
+
+function processInfo(pid) {
+  const status = readFileSync(`/proc/${pid}/status`, "utf8");
+  const name = /^Name:\s+(.*)$/m.exec(status)[1];
+  const rssKb = Number(/^VmRSS:\s+(\d+)/m.exec(status)?.[1] ?? 0);
+  return { pid, name, rssMb: rssKb / 1024 };
+}
+
+// The program and every process below it (the web and network processes).
+function programTree(driverPid) {
+  const program = childrenOf(driverPid)
+    .map(processInfo)
+    .find((info) => info.name.startsWith("larkspire"));
+  if (!program) return [];
+  const all = [program];
+  for (let i = 0; i < all.length; i++) all.push(...childrenOf(all[i].pid).map(processInfo));
+  return all;
+}
+
+async function firstRow(session) {
+  for (;;) {
+    const found = await session.execute(
+      `const row = document.querySelector("[data-testid=tree-row]");
+       return row ? { now: performance.now(), rows: document.querySelectorAll("[data-testid=tree-row]").length } : null;`,
+    );
+    if (found) return found;
+    await sleep(10);
+  }
+}
+
+// Scrolls the tree from top to bottom in steps of one screen per frame and times the frames.
+const scrollScript = `
+  const done = arguments[arguments.length - 1];
+  const tree = document.querySelector("[data-testid=tree]");
+  const frames = [];
+  let last = performance.now();
+  const step = () => {
+    const now = performance.now();
+    frames.push(now - last);
+    last = now;
+    if (tree.scrollTop + tree.clientHeight >= tree.scrollHeight - 1) {
+      frames.sort((a, b) => a - b);
+      done({ frames: frames.length, height: tree.scrollHeight, p50: frames[frames.length >> 1],
+             p95: frames[Math.floor(frames.length * 0.95)], max: frames[frames.length - 1] });
+      return;
+    }
+    tree.scrollTop += tree.clientHeight;
+    requestAnimationFrame(step);
+  };
+  requestAnimationFrame(step);`;
+
+const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
+
+const driver = await Driver.start({ LARKSPIRE_DATA_DIR: dataDir });
+try {
+  // A first start makes the database and its schema.
+  const setup = await driver.session(binary, ["--automation"]);
+  await setup.element("[data-testid=sidebar]", 60000);
+  await setup.close();
+  fillWorkspace();
+
+  const results = [];
+  for (let run = 0; run < runs; run++) {
+    const started = performance.now();
+    const session = await driver.session(binary, ["--automation"]);
+    const row = await firstRow(session);
+    const toTree = performance.now() - started;
+    await sleep(1500);
+    const processes = programTree(driver.child.pid);
+    const scroll = await session.request("POST", "/execute/async", { script: scrollScript, args: [] });
+    results.push({ toTree, pageToTree: row.now, rowsDrawn: row.rows, processes, scroll });
+    await session.close();
+  }
+
+  const total = (r) => r.processes.reduce((sum, p) => sum + p.rssMb, 0);
+  console.log(`workspace: ${collections} collections, ${collections * foldersPerCollection} folders, ${collections * foldersPerCollection * requestsPerFolder} requests, all expanded`);
+  for (const [i, r] of results.entries()) {
+    console.log(
+      `run ${i + 1}: launch to first tree row ${r.toTree.toFixed(0)} ms (page clock ${r.pageToTree.toFixed(0)} ms, ${r.rowsDrawn} rows drawn); ` +
+        `resident ${total(r).toFixed(1)} MB (${r.processes.map((p) => `${p.name} ${p.rssMb.toFixed(1)}`).join(", ")}); ` +
+        `scroll ${r.scroll.frames} frames over ${r.scroll.height} px: p50 ${r.scroll.p50.toFixed(1)} ms, p95 ${r.scroll.p95.toFixed(1)} ms, max ${r.scroll.max.toFixed(1)} ms`,
+    );
+  }
+  console.log(
+    `median: launch to first tree row ${median(results.map((r) => r.toTree)).toFixed(0)} ms, resident ${median(results.map(total)).toFixed(1)} MB`,
+  );
+} finally {
+  await driver.stop();
+  rmSync(dataDir, { recursive: true, force: true });
+}
