@@ -1,11 +1,11 @@
 // The workspace actions the tree and its menus start: each asks the core, then
 // brings the workspace store and the open tabs in line with its answer.
-import type { CollectionRow, ItemRow } from "../../core/contract";
+import type { CollectionRow, ItemRow, NodeKind } from "../../core/contract";
 import { coreApi } from "../../core/current";
-import { translate } from "../../i18n";
+import { deferText, translate } from "../../i18n";
 import { useUi, withErrorToast } from "../../stores/ui";
 import { useWorkspace } from "../../stores/workspace";
-import { defaultRequestData, openRequest, useTabs } from "../tabs";
+import { defaultRequestData, openRequest, useTabs } from "../../stores/tabs";
 import { idsBelow, itemsInCollection } from "./model/counts";
 import { topKey } from "./model/treeRows";
 
@@ -63,7 +63,7 @@ function placeNewItem(row: ItemRow): void {
   workspace().select(row.id);
 }
 
-export async function renameNode(kind: "collection" | "item", id: string, oldName: string, value: string): Promise<void> {
+export async function renameNode(kind: NodeKind, id: string, oldName: string, value: string): Promise<void> {
   const name = value.trim();
   if (name === "" || name === oldName) return;
   await withErrorToast("Cannot rename: {error}", async () => {
@@ -75,7 +75,7 @@ export async function renameNode(kind: "collection" | "item", id: string, oldNam
       const item = workspace().items[id];
       if (item) workspace().upsertItem({ ...item, name });
     }
-    useTabs.getState().tabsRenamed(kind, id, name);
+    useTabs.getState().tabsRenamed(kind === "collection" ? "collection" : "item", id, name);
   });
 }
 
@@ -109,9 +109,9 @@ export async function reorderCollections(ids: string[]): Promise<void> {
 }
 
 const deleteTitles: Record<string, string> = {
-  collection: "Delete collection “{name}”?",
-  folder: "Delete folder “{name}”?",
-  request: "Delete request “{name}”?",
+  collection: deferText("Delete collection “{name}”?"),
+  folder: deferText("Delete folder “{name}”?"),
+  request: deferText("Delete request “{name}”?"),
 };
 
 export function deleteConfirmation(kind: string, name: string, contained: number) {
@@ -141,7 +141,7 @@ export async function deleteNode(id: string): Promise<void> {
   const choice = await ui().confirmWith(deleteConfirmation(kind, collection?.name ?? item.name, contained));
   if (choice !== "delete") return;
   await withErrorToast("Cannot delete: {error}", async () => {
-    await coreApi().deleteNode(collection ? "collection" : "item", id);
+    await coreApi().deleteNode(kind, id);
     if (collection) workspace().removeCollection(id);
     else workspace().removeItem(id);
     useTabs.getState().tabsRemoved(removed, collection ? id : null);

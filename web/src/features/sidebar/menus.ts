@@ -2,48 +2,48 @@
 import { translate } from "../../i18n";
 import type { MenuItem } from "../../stores/ui";
 import { useWorkspace } from "../../stores/workspace";
-import { openCollection, openFolder, openRequest } from "../tabs";
+import { openCollection, openFolder, openRequest } from "../../stores/tabs";
 import { addRequest, deleteNode, duplicateItem, newFolder } from "./actions";
 import type { TreeRow } from "./model/treeRows";
 
 const item = (label: string, onSelect: () => void, extra: Partial<Extract<MenuItem, { label: string }>> = {}): MenuItem => ({
-  label: translate(label),
+  label,
   onSelect,
   ...extra,
 });
 const separator: MenuItem = { separator: true };
-const rename = (id: string) => item("Rename", () => useWorkspace.getState().startRename(id), { shortcut: "F2" });
-const remove = (id: string) => item("Delete", () => void deleteNode(id), { danger: true });
+const rename = (id: string) => item(translate("Rename"), () => useWorkspace.getState().startRename(id), { shortcut: "F2" });
+const remove = (id: string) => item(translate("Delete"), () => void deleteNode(id), { danger: true });
 
 export function rowMenu(row: TreeRow): MenuItem[] {
   switch (row.type) {
     case "collection":
       return [
-        item("Add request", () => void addRequest(row.id, null)),
-        item("Add folder", () => void newFolder(row.id, null)),
+        item(translate("Add request"), () => void addRequest(row.id, null)),
+        item(translate("Add folder"), () => void newFolder(row.id, null)),
         separator,
-        item("Collection settings", () => openCollection(row.id)),
-        item("Variables", () => openCollection(row.id, "variables")),
+        item(translate("Collection settings"), () => openCollection(row.id)),
+        item(translate("Variables"), () => openCollection(row.id, "variables")),
         rename(row.id),
         separator,
         remove(row.id),
       ];
     case "folder":
       return [
-        item("Add request", () => void addRequest(row.collectionId, row.id)),
-        item("Add folder", () => void newFolder(row.collectionId, row.id)),
+        item(translate("Add request"), () => void addRequest(row.collectionId, row.id)),
+        item(translate("Add folder"), () => void newFolder(row.collectionId, row.id)),
         separator,
-        item("Folder settings", () => void openFolder(row.id)),
+        item(translate("Folder settings"), () => void openFolder(row.id)),
         rename(row.id),
-        item("Duplicate", () => void duplicateItem(row.id)),
+        item(translate("Duplicate"), () => void duplicateItem(row.id)),
         separator,
         remove(row.id),
       ];
     case "request":
       return [
-        item("Open in a new tab", () => void openRequest(row.id, { preview: false })),
+        item(translate("Open in a new tab"), () => void openRequest(row.id, { preview: false })),
         rename(row.id),
-        item("Duplicate", () => void duplicateItem(row.id)),
+        item(translate("Duplicate"), () => void duplicateItem(row.id)),
         separator,
         remove(row.id),
       ];

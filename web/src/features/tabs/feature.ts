@@ -1,9 +1,6 @@
 import type { FeatureModule } from "../../ui/feature";
 import { TabView } from "./components/TabView";
-import { restoreTabsAtStart } from "./keeping";
-import { newRequest } from "./opening";
-import { closeTab, saveTab } from "./saving";
-import { useTabs } from "./store";
+import { restoreTabsAtStart, newRequest, closeTab, saveTab, useTabs } from "../../stores/tabs";
 
 const active = () => useTabs.getState().activeId;
 

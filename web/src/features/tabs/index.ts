@@ -1,9 +1,1 @@
-export { useTabs, activeTab, isDirty } from "./store";
-export type { TabsState } from "./store";
-export type { Tab, RequestTab } from "./model/tab";
-export { shortMethod } from "./model/tab";
-export { openRequest, openFolder, openCollection, openEnvironment, newRequest, editDraft, patchTab } from "./opening";
-export { saveTab, closeTab, closeTabs, saveRequestDialog } from "./saving";
-export { restoreTabsAtStart } from "./keeping";
-export { defaultRequestData, normaliseRequest } from "./requestDocument";
 export { tabsFeature } from "./feature";

@@ -10,7 +10,7 @@ const tabs: Dictionary = {
   "Untitled WebSocket": "WebSocket без названия",
   Untitled: "Без названия",
   "Close tab": "Закрыть вкладку",
-  Close: "Закрыть",
+  Save: "Сохранить",
   "Close others": "Закрыть другие",
   "Close tabs to the right": "Закрыть вкладки справа",
   "Close saved tabs": "Закрыть сохранённые вкладки",

@@ -1,14 +1,14 @@
 // The column of section buttons at the window's left edge.
-import { translate } from "../../../i18n";
+import { deferText, translate } from "../../../i18n";
 import { useUi, type Section } from "../../../stores/ui";
 import { useWorkspace } from "../../../stores/workspace";
 import { requestCounts } from "../model/treeRows";
 
 const sectionButtons: { section: Section; label: string; icon: string }[] = [
-  { section: "collections", label: "Collections", icon: "▤" },
-  { section: "environments", label: "Environments", icon: "◎" },
-  { section: "history", label: "History", icon: "↺" },
-  { section: "load", label: "Load tests", icon: "≋" },
+  { section: "collections", label: deferText("Collections"), icon: "▤" },
+  { section: "environments", label: deferText("Environments"), icon: "◎" },
+  { section: "history", label: deferText("History"), icon: "↺" },
+  { section: "load", label: deferText("Load tests"), icon: "≋" },
 ];
 
 function collectionsTooltip(collections: number, requests: number): string {

@@ -4,7 +4,7 @@ import { useCallback, useEffect, useMemo, useRef, type MouseEvent } from "react"
 import { translate } from "../../../i18n";
 import { useUi } from "../../../stores/ui";
 import { useWorkspace } from "../../../stores/workspace";
-import { openCollection, openFolder, openRequest, useTabs, type Tab } from "../../tabs";
+import { openCollection, openFolder, openRequest, useTabs, type Tab } from "../../../stores/tabs";
 import { addRequest, renameNode } from "../actions";
 import { rowMenu } from "../menus";
 import type { TreeRow } from "../model/treeRows";
@@ -72,11 +72,12 @@ export function CollectionTree() {
       useWorkspace.getState().select(row.id);
       useUi.getState().openMenu(event.currentTarget.getBoundingClientRect(), rowMenu(row));
     },
-    onAddRequest: (row) => void addRequest(row.type === "collection" ? row.id : (row as { collectionId: string }).collectionId, row.type === "collection" ? null : row.id),
+    onAddRequest: (row) =>
+      void (row.type === "collection" ? addRequest(row.id, null) : row.type === "folder" && addRequest(row.collectionId, row.id)),
     onSettings: (row) => (row.type === "collection" ? openCollection(row.id) : void openFolder(row.id)),
     onRenameEnd(row, value) {
       useWorkspace.getState().startRename(null);
-      if (value !== null) void renameNode(row.type === "collection" ? "collection" : "item", row.id, row.name, value);
+      if (value !== null) void renameNode(row.type, row.id, row.name, value);
       list.current?.focus({ preventScroll: true });
     },
     drag,

@@ -3,7 +3,7 @@ import type { MouseEvent } from "react";
 import { translate } from "../../../i18n";
 import { useUi } from "../../../stores/ui";
 import { useWorkspace } from "../../../stores/workspace";
-import { newRequest } from "../../tabs";
+import { newRequest } from "../../../stores/tabs";
 import { newCollection } from "../actions";
 
 function openNewMenu(event: MouseEvent<HTMLButtonElement>) {

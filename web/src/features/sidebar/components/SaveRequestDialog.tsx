@@ -6,26 +6,27 @@ import { translate } from "../../../i18n";
 import { Dialog } from "../../../ui/Dialog";
 import { useUi, withErrorToast } from "../../../stores/ui";
 import { useWorkspace } from "../../../stores/workspace";
-import { openRequest, saveRequestDialog, useTabs, type RequestTab } from "../../tabs";
+import { openRequest, saveRequestDialog, useTabs, type RequestTab } from "../../../stores/tabs";
 import { createCollectionByPrompt } from "../actions";
 import { initialTarget, pickerRows, targetKey, type SaveTarget } from "../model/savePicker";
 
 const untitledNames = () => new Set(["Untitled request", translate("Untitled request")]);
 
-function useSimilar(target: SaveTarget | null, tab: RequestTab): SimilarRequest[] {
+// Asked again whenever the target collection, the draft or the item changes.
+function useSimilar(collectionId: string | null, tab: RequestTab): SimilarRequest[] {
   const [similar, setSimilar] = useState<SimilarRequest[]>([]);
   const draft = tab.draft as RequestData;
   useEffect(() => {
     let current = true;
-    if (!target) return setSimilar([]);
+    if (!collectionId) return setSimilar([]);
     coreApi()
-      .similarRequests(target.collectionId, draft, tab.itemId)
+      .similarRequests(collectionId, draft, tab.itemId)
       .then((found) => current && setSimilar(found))
       .catch(() => current && setSimilar([]));
     return () => {
       current = false;
     };
-  }, [target?.collectionId, draft, tab.itemId]);
+  }, [collectionId, draft, tab.itemId]);
   return similar;
 }
 
@@ -63,7 +64,7 @@ function SaveRequestForm({ tab, onClose }: { tab: RequestTab; onClose: () => voi
   const [filter, setFilter] = useState("");
   const [target, setTarget] = useState(() => initialTarget(workspace, tab.collectionId, tab.parentId));
   const rows = useMemo(() => pickerRows(workspace, filter), [workspace, filter]);
-  const similar = useSimilar(target, tab);
+  const similar = useSimilar(target?.collectionId ?? null, tab);
   const canSave = name.trim() !== "" && target !== null;
 
   const save = async (chosen: SaveTarget | null = target) => {

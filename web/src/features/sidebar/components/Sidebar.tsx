@@ -1,12 +1,12 @@
 // The sidebar: the activity bar and the panel of the chosen section.
 import "../sidebar.css";
-import { translate } from "../../../i18n";
+import { deferText, translate } from "../../../i18n";
 import { useUi } from "../../../stores/ui";
 import { ActivityBar } from "./ActivityBar";
 import { CollectionTree } from "./CollectionTree";
 import { CollectionsHead } from "./PanelHead";
 
-const sectionTitles = { environments: "Environments", history: "History", load: "Load tests" } as const;
+const sectionTitles = { environments: deferText("Environments"), history: deferText("History"), load: deferText("Load tests") };
 
 function SectionPanel() {
   const section = useUi((s) => s.section);

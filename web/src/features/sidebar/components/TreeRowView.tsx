@@ -36,7 +36,7 @@ interface Props {
 
 function RowIcon({ row }: { row: TreeRow }) {
   if (row.type === "request") return <span className={`method method-${row.method.toLowerCase()}`}>{row.method}</span>;
-  const icon = row.type === "collection" ? "▤" : row.open ? "▾▭" : "▭";
+  const icon = row.type === "collection" ? "▤" : row.open ? "▱" : "▭";
   return (
     <>
       <span className={`chevron${row.open ? " open" : ""}`} aria-hidden>

@@ -1,7 +1,7 @@
 // Keys of the focused tree, turned into the tree's actions.
 import type { KeyboardEvent } from "react";
 import { useWorkspace } from "../../../stores/workspace";
-import { openRequest } from "../../tabs";
+import { openRequest } from "../../../stores/tabs";
 import { deleteNode, moveItem, reorderCollections } from "../actions";
 import { siblingMoveIndex, treeKeyAction } from "../model/keyboard";
 import { topKey, type TreeRow } from "../model/treeRows";

@@ -4,9 +4,7 @@ import { useEffect, useRef } from "react";
 import type { RequestData } from "../../../core/contract";
 import { translate } from "../../../i18n";
 import { useUi } from "../../../stores/ui";
-import type { RequestTab } from "../model/tab";
-import { editDraft } from "../opening";
-import { saveTab } from "../saving";
+import { editDraft, saveTab, type RequestTab } from "../../../stores/tabs";
 
 const methods = ["GET", "POST", "PUT", "PATCH", "DELETE", "HEAD", "OPTIONS"];
 

@@ -1,18 +1,15 @@
 // The tab bar: one button per open tab, its context menu, and "+" for a new request.
 import { useEffect, useRef, type MouseEvent } from "react";
-import { translate } from "../../../i18n";
+import { deferText, translate } from "../../../i18n";
 import { useUi } from "../../../stores/ui";
-import { isDirty, shortMethod, type Tab } from "../model/tab";
-import { newRequest } from "../opening";
-import { closeTab, closeTabs } from "../saving";
-import { useTabs } from "../store";
+import { isDirty, shortMethod, type Tab, newRequest, closeTab, closeTabs, useTabs } from "../../../stores/tabs";
 
 const kindLabels: Partial<Record<Tab["kind"], string>> = {
-  runner: "tab::Run",
-  load: "tab::Load test",
-  schedule: "tab::Schedule",
-  docs: "tab::Documentation",
-  mock: "tab::Mock server",
+  runner: deferText("tab::Run"),
+  load: deferText("tab::Load test"),
+  schedule: deferText("tab::Schedule"),
+  docs: deferText("tab::Documentation"),
+  mock: deferText("tab::Mock server"),
 };
 const kindIcons: Record<Tab["kind"], string> = {
   request: "",
@@ -30,17 +27,17 @@ function tabMenu(tab: Tab, event: MouseEvent) {
   const ids = () => useTabs.getState().tabs.map((t) => t.id);
   const after = () => ids().slice(ids().indexOf(tab.id) + 1);
   const item = (label: string, pick: () => string[], shortcut?: string) => ({
-    label: translate(label),
+    label,
     shortcut,
     onSelect: () => void closeTabs(pick()),
   });
   useUi.getState().openMenu(event, [
-    item("Close", () => [tab.id], "Ctrl+W"),
-    item("Close others", () => ids().filter((id) => id !== tab.id)),
-    item("Close tabs to the right", after),
-    item("Close saved tabs", () => useTabs.getState().tabs.filter((t) => !isDirty(t)).map((t) => t.id)),
+    item(translate("Close"), () => [tab.id], "Ctrl+W"),
+    item(translate("Close others"), () => ids().filter((id) => id !== tab.id)),
+    item(translate("Close tabs to the right"), after),
+    item(translate("Close saved tabs"), () => useTabs.getState().tabs.filter((t) => !isDirty(t)).map((t) => t.id)),
     { separator: true },
-    item("Close all", ids),
+    item(translate("Close all"), ids),
   ]);
 }
 

@@ -1,18 +1,18 @@
 // The main area: the tab bar and the active tab's view, or the welcome view.
 import "../tabs.css";
-import type { ComponentType } from "react";
+import type { ReactNode } from "react";
 import { translate } from "../../../i18n";
-import { activeTab, useTabs } from "../store";
+import { activeTab, useTabs } from "../../../stores/tabs";
 import { RequestPane } from "./RequestPane";
 import { TabBar } from "./TabBar";
 
-export function TabView({ Welcome }: { Welcome?: ComponentType }) {
+export function TabView({ welcome }: { welcome: ReactNode }) {
   const tab = useTabs(activeTab);
   return (
     <div className="tabs-area">
       <TabBar />
       <div className="tab-body" data-testid="tab-body">
-        {!tab && Welcome && <Welcome />}
+        {!tab && welcome}
         {tab?.kind === "request" && <RequestPane key={tab.id} tab={tab} />}
         {tab && tab.kind !== "request" && (
           <div className="tab-placeholder">

@@ -1,7 +1,7 @@
 // The tabs across restarts: read back at start, written 400 ms after the last change.
 import { coreApi } from "../../core/current";
-import { debouncedWrite, registerFlush } from "../../stores/persist";
-import { useWorkspace } from "../../stores/workspace";
+import { debouncedWrite, registerFlush } from "../persist";
+import { useWorkspace } from "../workspace";
 import { restoreTabs, storedForm } from "./model/storedTabs";
 import { defaultRequestData, normaliseRequest } from "./requestDocument";
 import { useTabs } from "./store";
@@ -30,12 +30,9 @@ function keepTabs(): void {
 
 // At start, after the workspace loaded; `restored` becomes true also when reading failed.
 export async function restoreTabsAtStart(): Promise<void> {
-  let text: string | null = null;
-  try {
-    text = await coreApi().kvGet(tabsKey);
-  } catch {
-    text = null;
-  }
+  const text = await coreApi()
+    .kvGet(tabsKey)
+    .catch(() => null);
   const workspace = useWorkspace.getState();
   const stored = restoreTabs(text, {
     hasItem: (id) => id in workspace.items,

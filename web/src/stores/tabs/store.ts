@@ -1,5 +1,5 @@
 // `useTabs`: the open tabs in bar order, the active one, and each tab's response.
-import { defineStore } from "../../stores/store";
+import { defineStore } from "../store";
 import { isDirty, type Tab } from "./model/tab";
 import { addTab, moveTab, removeTab, replaceTab } from "./model/tabList";
 import { tabsMoved, tabsRemoved, tabsRenamed } from "./model/workspaceSync";

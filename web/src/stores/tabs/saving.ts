@@ -2,8 +2,8 @@
 import type { CollectionData, FolderData, RequestData, Variable } from "../../core/contract";
 import { coreApi } from "../../core/current";
 import { translate } from "../../i18n";
-import { useUi, withErrorToast } from "../../stores/ui";
-import { useWorkspace } from "../../stores/workspace";
+import { useUi, withErrorToast } from "../ui";
+import { useWorkspace } from "../workspace";
 import { isDirty, type Tab } from "./model/tab";
 import { useTabs } from "./store";
 

@@ -61,14 +61,17 @@ function restoreTab(tab: Tab, context: RestoreContext): Tab | null {
   }
 }
 
+function readJson(text: string | null): unknown {
+  try {
+    return text === null ? null : JSON.parse(text);
+  } catch {
+    return null;
+  }
+}
+
 // A value that does not read gives no tabs; each stored tab is judged on its own.
 export function restoreTabs(text: string | null, context: RestoreContext): StoredTabs {
-  let stored: unknown = null;
-  try {
-    stored = text === null ? null : JSON.parse(text);
-  } catch {
-    stored = null;
-  }
+  const stored = readJson(text);
   if (!isObject(stored) || !Array.isArray(stored.tabs)) return { tabs: [], activeId: null };
   const tabs: Tab[] = [];
   const ids = new Set<string>();
