@@ -82,4 +82,28 @@ describe("tabs", () => {
     assert.equal(await tab(page, "Fresh").getAttribute("data-dirty"), "false");
     await context.close();
   });
+
+  it("brings the open tabs, a draft and its unsaved mark back after a reload", async () => {
+    const first = await openPage();
+    const { page } = first;
+    await openSample(page);
+    await row(page, "Get user").dblclick();
+    await row(page, "List users").click();
+    await tab(page, "Get user").click();
+    await page.getByTestId("request-url").fill("https://example.test/draft");
+    // Written 400 ms after the last change.
+    await page.waitForFunction(() => (window.larkspireMock.kv("tabs") ?? "").includes("example.test/draft"));
+    const kept = await page.evaluate(() => ({ tabs: window.larkspireMock.kv("tabs"), ui: window.larkspireMock.kv("ui") }));
+    await first.context.close();
+
+    // A reload of the preview starts from a fresh sample workspace, so the kept
+    // request's item is gone: its tab comes back as an unsaved new request.
+    const second = await openPage({ init: `window.larkspirePreviewSeed = { kv: ${JSON.stringify(kept)} };` });
+    await tab(second.page, "Get user").waitFor();
+    assert.deepEqual(await tabNames(second.page), ["Get user", "List users"]);
+    assert.equal(await tab(second.page, "Get user").getAttribute("data-dirty"), "true");
+    assert.equal(await tab(second.page, "Get user").getAttribute("aria-selected"), "true");
+    assert.equal(await second.page.getByTestId("request-url").inputValue(), "https://example.test/draft");
+    await second.context.close();
+  });
 });

@@ -116,7 +116,7 @@ function Root({ features }: { features: FeatureModule[] }) {
         </>
       )}
       <main className="main-area" data-testid="main-slot">
-        {Main ? <Main /> : <Welcome commands={commands} />}
+        {Main ? <Main welcome={<Welcome commands={commands} />} /> : <Welcome commands={commands} />}
       </main>
       {dialogs.map((Dialog, index) => (
         <Dialog key={index} />

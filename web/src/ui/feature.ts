@@ -1,6 +1,6 @@
 // What a feature area hands to the application root. The root mounts its views
 // and dialogs, runs its start-up steps in order and routes native menu commands.
-import type { ComponentType } from "react";
+import type { ComponentType, ReactNode } from "react";
 import type { SettingsTab } from "../stores/settings";
 
 export interface SettingsPage {
@@ -20,7 +20,8 @@ export interface FeatureModule {
   start?: () => void;
   // The sidebar slot and the main slot (tab bar and tab view); one feature each.
   Sidebar?: ComponentType;
-  Main?: ComponentType;
+  // The main slot shows `welcome` while nothing is open in it.
+  Main?: ComponentType<{ welcome: ReactNode }>;
   // Mounted once at the root; each shows itself while its ui state says so.
   dialogs?: ComponentType[];
   settingsPages?: SettingsPage[];

@@ -10,7 +10,6 @@ const tabs: Dictionary = {
   "Untitled WebSocket": "WebSocket без названия",
   Untitled: "Без названия",
   "Close tab": "Закрыть вкладку",
-  Save: "Сохранить",
   "Close others": "Закрыть другие",
   "Close tabs to the right": "Закрыть вкладки справа",
   "Close saved tabs": "Закрыть сохранённые вкладки",
