@@ -3,7 +3,7 @@
 // database, and so is a tab's unsaved draft.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
@@ -11,6 +11,7 @@ import { setTimeout as sleep } from "node:timers/promises";
 import { Driver } from "./webdriver.mjs";
 
 const binary = process.env.LARKSPIRE_BINARY;
+const out = process.env.LARKSPIRE_E2E_OUT ?? tmpdir();
 assert.ok(binary, "LARKSPIRE_BINARY names the executable");
 
 const dataDir = mkdtempSync(join(tmpdir(), "larkspire-tree-"));
@@ -18,7 +19,7 @@ const database = join(dataDir, "larkspire.db");
 let driver;
 let session;
 
-const keys = { enter: "\uE007", f2: "\uE032", up: "\uE013", down: "\uE015", alt: "\uE00A", backspace: "\uE003", control: "\uE009" };
+const keys = { enter: "\uE007", f2: "\uE032", up: "\uE013", down: "\uE015", right: "\uE014", alt: "\uE00A", backspace: "\uE003", control: "\uE009" };
 
 function query(sql) {
   const out = execFileSync("sqlite3", ["-json", `file:${database}?mode=ro`, sql], { encoding: "utf8" });
@@ -30,7 +31,11 @@ async function until(what, condition, timeoutMs = 15000) {
   for (;;) {
     const value = await condition();
     if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    if (Date.now() > end) {
+      // What the window showed when the wait gave up.
+      if (session) writeFileSync(join(out, "tree-timeout.png"), await session.screenshot().catch(() => Buffer.alloc(0)));
+      throw new Error(`timed out waiting for ${what}`);
+    }
     await sleep(100);
   }
 }
@@ -48,7 +53,12 @@ async function find(using, value) {
 const byCss = (selector) => find("css selector", selector);
 const click = async (element) => session.request("POST", `/element/${element}/click`, {});
 const typeInto = async (element, text) => session.request("POST", `/element/${element}/value`, { text });
-const clear = async (element) => session.request("POST", `/element/${element}/clear`, {});
+// The field's whole text is selected first, so the typed text replaces it.
+async function replaceText(element, text) {
+  await click(element);
+  await session.execute("document.activeElement.select()");
+  await typeInto(element, text);
+}
 
 async function press(...sequence) {
   const down = sequence.map((value) => ({ type: "keyDown", value }));
@@ -63,14 +73,19 @@ async function menuItem(label) {
 }
 
 async function answerPrompt(text) {
-  const field = await byCss(".prompt-dialog input, [data-testid=prompt-input]");
-  await clear(field);
-  await typeInto(field, text + keys.enter);
+  const field = await byCss("[data-testid=prompt] input");
+  await replaceText(field, text + keys.enter);
 }
 
+// The row's "More" button shows on hover; the page clicks it for the test.
 async function moreMenu(name, label) {
-  const found = await row(name);
-  await session.execute("arguments[0].querySelector('[data-testid=tree-more]').click()", [{ "element-6066-11e4-a52e-4a4c08e23d17": found }]);
+  await row(name);
+  await session.execute(
+    `const row = [...document.querySelectorAll("[data-testid=tree-row]")]
+       .find((r) => r.querySelector("[data-testid=tree-name]")?.textContent === arguments[0]);
+     row.querySelector("[data-testid=tree-more]").click();`,
+    [name],
+  );
   await menuItem(label);
 }
 
@@ -78,8 +93,7 @@ async function rename(name, to) {
   await click(await row(name));
   await press(keys.f2);
   const field = await byCss("[data-testid=tree-rename]");
-  await clear(field);
-  await typeInto(field, to + keys.enter);
+  await replaceText(field, to + keys.enter);
   await row(to);
 }
 
@@ -120,7 +134,9 @@ describe("the tree and the tabs through the real core", () => {
     await rename("New request", "First");
     await moreMenu("Things", "Add request");
     await rename("New request", "Second");
+    // A click on a folder also closes it: Right opens it again.
     await rename("Things", "Stuff");
+    await press(keys.right);
     // Second one place up in its folder, Beta above Alpha: moves by keyboard.
     await click(await row("Second"));
     await press(keys.alt, keys.up);
@@ -148,7 +164,6 @@ describe("the tree and the tabs through the real core", () => {
   it("keeps a tab's unsaved draft", async () => {
     await click(await row("First"));
     const url = await byCss("[data-testid=request-url]");
-    await clear(url);
     await typeInto(url, "https://example.test/draft");
     await byCss("[data-testid=tab][data-dirty=true]");
     await until("the draft in kv tabs", () => (query("SELECT value FROM kv WHERE key='tabs'")[0]?.value ?? "").includes("example.test/draft"));
@@ -162,8 +177,11 @@ describe("the tree and the tabs through the real core", () => {
     await row("Second");
     assert.deepEqual(await treeNames(), before);
     assert.deepEqual(before, ["Beta", "Alpha", "  Stuff", "    Second", "    First"]);
-    const dirty = await byCss("[data-testid=tab][data-dirty=true]");
-    assert.match(await session.request("GET", `/element/${dirty}/text`), /First/);
+    const tabs = await session.execute(
+      `return [...document.querySelectorAll("[data-testid=tab]")].map((tab) =>
+         tab.querySelector("[data-testid=tab-name]").textContent + (tab.dataset.dirty === "true" ? " (unsaved)" : ""))`,
+    );
+    assert.deepEqual(tabs, ["First (unsaved)", "Second"]);
     const url = await byCss("[data-testid=request-url]");
     assert.equal(await session.request("GET", `/element/${url}/property/value`), "https://example.test/draft");
   });
