@@ -102,6 +102,22 @@ describe("the collection tree", () => {
     await context.close();
   });
 
+  it("opens a closed folder hovered in its middle while dragging", async () => {
+    const { page, context } = await openPage();
+    await expand(page, "Acme Store API");
+    // The drag events themselves: a pointer held still sends no more of them.
+    const data = await page.evaluateHandle(() => new DataTransfer());
+    const auth = await row(page, "Auth").boundingBox();
+    await row(page, "Health check").dispatchEvent("dragstart", { dataTransfer: data });
+    await row(page, "Auth").dispatchEvent("dragover", { dataTransfer: data, clientX: auth.x + 40, clientY: auth.y + auth.height / 2 });
+    await page.locator("[data-testid=tree-row][data-drop=inside]", { hasText: "Auth" }).waitFor();
+    await page.locator("[data-testid=tree-row][aria-expanded=true]", { hasText: "Auth" }).waitFor();
+    await row(page, "Sign in").waitFor();
+    await row(page, "Health check").dispatchEvent("dragend", { dataTransfer: data });
+    await page.locator("[data-testid=tree-row][data-drop]").waitFor({ state: "detached" });
+    await context.close();
+  });
+
   it("moves by keyboard: Alt+Up and Alt+Down among siblings", async () => {
     const { page, context } = await openPage();
     await expand(page, "Acme Store API");

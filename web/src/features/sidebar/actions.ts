@@ -6,8 +6,7 @@ import { deferText, translate } from "../../i18n";
 import { useUi, withErrorToast } from "../../stores/ui";
 import { useWorkspace } from "../../stores/workspace";
 import { defaultRequestData, openRequest, useTabs } from "../../stores/tabs";
-import { idsBelow, itemsInCollection } from "./model/counts";
-import { topKey } from "./model/treeRows";
+import { deletion, idsBelow } from "./model/counts";
 
 const workspace = () => useWorkspace.getState();
 const ui = () => useUi.getState();
@@ -131,19 +130,18 @@ export function deleteConfirmation(kind: string, name: string, contained: number
 }
 
 export async function deleteNode(id: string): Promise<void> {
-  const { collections, items, children } = workspace();
+  const { collections, items } = workspace();
+  const removal = deletion(id, workspace());
+  if (!removal) return;
   const collection = collections[id];
-  const item = items[id];
-  if (!collection && !item) return;
-  const kind = collection ? "collection" : item.kind;
-  const removed = collection ? idsBelow(topKey(id), children) : [id, ...idsBelow(id, children)];
-  const contained = collection ? itemsInCollection(id, items) : removed.length - 1;
-  const choice = await ui().confirmWith(deleteConfirmation(kind, collection?.name ?? item.name, contained));
+  const kind = collection ? "collection" : items[id].kind;
+  const name = collection?.name ?? items[id].name;
+  const choice = await ui().confirmWith(deleteConfirmation(kind, name, removal.contained));
   if (choice !== "delete") return;
   await withErrorToast("Cannot delete: {error}", async () => {
     await coreApi().deleteNode(kind, id);
     if (collection) workspace().removeCollection(id);
     else workspace().removeItem(id);
-    useTabs.getState().tabsRemoved(removed, collection ? id : null);
+    useTabs.getState().tabsRemoved(removal.removed, collection ? id : null);
   });
 }
