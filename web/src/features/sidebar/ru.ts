@@ -6,7 +6,6 @@ const sidebar: Dictionary = {
   History: "История",
   "Load tests": "Нагрузочные тесты",
   Sections: "Разделы",
-  "{count} collection|{count} collections": { one: "{count} коллекция", few: "{count} коллекции", many: "{count} коллекций", other: "{count} коллекции" },
   "Collapse all": "Свернуть всё",
   Name: "Название",
   Create: "Создать",
