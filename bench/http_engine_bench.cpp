@@ -24,6 +24,8 @@
 
 #include <netinet/in.h>
 
+#include <curl/curl.h>
+
 #include "app/command_registry.h"
 #include "app/setup.h"
 #include "dispatch/app.h"
@@ -228,6 +230,28 @@ double curl_ms(const std::vector<std::string>& args, int runs)
     return median(times);
 }
 
+std::size_t discard(char*, std::size_t size, std::size_t count, void*) { return size * count; }
+
+// A fresh libcurl handle per send reading the same bundle: what a send cost
+// when every send parsed its own bundle.
+double bare_libcurl_ms(const std::string& url, const std::filesystem::path& bundle, int runs)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        auto start = Clock::now();
+        CURL* handle = curl_easy_init();
+        curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(handle, CURLOPT_CAINFO, bundle.c_str());
+        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, discard);
+        curl_easy_setopt(handle, CURLOPT_PROXY, "");
+        if (curl_easy_perform(handle) != CURLE_OK)
+            std::fprintf(stderr, "bare libcurl send failed\n");
+        curl_easy_cleanup(handle);
+        times.push_back(ms_since(start));
+    }
+    return median(times);
+}
+
 void https_with_a_large_bundle(Core& core, const std::filesystem::path& dir)
 {
     const auto& ca = lk::testing::TestCa::shared();
@@ -253,9 +277,11 @@ void https_with_a_large_bundle(Core& core, const std::filesystem::path& dir)
         ours.push_back(ms_since(start));
     }
     double curl = curl_ms({"--cacert", bundle.string(), url}, 40);
+    double bare = bare_libcurl_ms(url, bundle, 40);
     auto http = core.app.states().find<lk::http::HttpState>();
-    std::printf("HTTPS send, 145-certificate bundle: ours %.2f ms, curl %.2f ms (ratio %.2f); bundles parsed: %zu\n",
-        median(ours), curl, median(ours) / curl, http->engine().ca_stores().parsed_count());
+    std::printf("HTTPS send, 145-certificate bundle (medians): ours %.2f ms, curl command %.2f ms (ratio %.2f), "
+                "a fresh libcurl handle parsing the bundle %.2f ms (ratio %.2f); bundles parsed: %zu\n",
+        median(ours), curl, median(ours) / curl, bare, median(ours) / bare, http->engine().ca_stores().parsed_count());
     core.call("set_network", {{"network", lk::Json::object()}});
 }
 
@@ -297,10 +323,16 @@ void thousand_streams(Core& core, const StreamServer& server)
         static_cast<double>(held - before) / count);
     std::printf("history_list median: %.3f ms idle, %.3f ms with the streams open; a 40 MiB send meanwhile %.0f ms\n",
         median(idle), median(busy), send_ms);
-    for (int i = 0; i < count; ++i)
+    // From a cancel to the send's answer (the stream stopped, its connection closed).
+    std::vector<double> cancels;
+    for (int i = 0; i < count; ++i) {
+        auto cancelled = Clock::now();
         core.call("cancel_request", {{"execId", "stream-" + std::to_string(i)}});
-    for (auto& stream : streams)
-        stream.wait();
+        streams[i].wait();
+        cancels.push_back(ms_since(cancelled));
+    }
+    std::printf("cancel to answer of a stream: median %.3f ms, slowest %.3f ms\n", median(cancels),
+        *std::max_element(cancels.begin(), cancels.end()));
 }
 
 void kept_body_peak(Core& core, const StreamServer& server, const std::string& path, const char* label)

@@ -38,7 +38,7 @@ std::optional<std::uint64_t> declared_body_length(const TransferState& state)
     return std::stoull(length);
 }
 
-// A body grows in place: its declared length is reserved once at the first chunk.
+// A body with a declared length grows in place, reserved once at the first chunk.
 void append_body(TransferState& state, std::string_view chunk)
 {
     if (state.body.empty()) {

@@ -132,9 +132,9 @@ Exchange response_exchange(Transfer& transfer, const Timings& timings, std::opti
         meta.body_size = state.save_bytes;
         meta.saved_to = transfer.save_to;
     } else {
-        meta.body_kind = body_kind(meta.content_type, state.body);
-        meta.body_size = state.body.size();
-        exchange.body = std::move(state.body);
+        exchange.body = state.body.take();
+        meta.body_kind = body_kind(meta.content_type, exchange.body);
+        meta.body_size = exchange.body.size();
     }
     meta.timings = timings;
     meta.headers = std::move(state.headers);

@@ -10,6 +10,7 @@
 
 #include <curl/curl.h>
 
+#include "http/body_buffer.h"
 #include "http/event_batcher.h"
 #include "http/http_state.h"
 #include "http/records.h"
@@ -60,7 +61,7 @@ struct TransferState {
     std::string status_line;
     bool status_seen = false;
     std::vector<std::pair<std::string, std::string>> headers;
-    std::string body;
+    BodyBuffer body;
     std::uint64_t body_limit = 536870912;
     bool too_large = false;
     std::optional<std::string> first_bytes;

@@ -6,6 +6,7 @@
 #include "db/cookie_store.h"
 #include "db/database.h"
 #include "db/history_store.h"
+#include "http/body_buffer.h"
 #include "http/executor.h"
 #include "http/http_state.h"
 #include "http/test_servers.h"
@@ -50,6 +51,44 @@ TEST(Executor, TheBodyLimitIsExactAndInjectable)
     EXPECT_EQ(over.error().kind, FailureKind::TooLarge);
     EXPECT_EQ(over.error().message, "The response is larger than 512 MB");
     EXPECT_TRUE(over.error().timings);
+}
+
+// Bodies of every size arrive byte for byte, with a declared length or chunked
+// (kept in blocks of their own until the end).
+TEST(Executor, BodiesWithAndWithoutADeclaredLengthArriveWhole)
+{
+    auto pattern = [](std::size_t size) {
+        std::string out(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            out[i] = static_cast<char>('a' + (i * 7) % 26);
+        return out;
+    };
+    for (std::size_t size : {std::size_t {0}, std::size_t {1}, BodyBuffer::block_size, 2 * BodyBuffer::block_size + 7}) {
+        std::string body = pattern(size);
+        TestServer server([&body](PeerConnection& c) {
+            auto request = testing::read_request(c);
+            if (!request)
+                return;
+            if (request->target == "/declared") {
+                c.write(http_response(200, "OK", {}, body));
+                return;
+            }
+            c.write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n");
+            for (std::size_t at = 0; at < body.size(); at += 70001) {
+                std::string piece = body.substr(at, 70001);
+                char head[32];
+                std::snprintf(head, sizeof head, "%zx\r\n", piece.size());
+                c.write(head + piece + "\r\n");
+            }
+            c.write("0\r\n\r\n");
+        });
+        for (const char* path : {"/declared", "/chunked"}) {
+            auto outcome = execute_request(engine(), get(server.url(path)), fresh_flag(), nullptr);
+            ASSERT_TRUE(outcome.ok()) << outcome.error().message;
+            EXPECT_EQ(outcome.value().meta.body_size, size) << path;
+            EXPECT_TRUE(outcome.value().body == body) << path << " " << size;
+        }
+    }
 }
 
 TEST(Executor, InterimAnswersAndSecondServersAreJudgedAfresh)
