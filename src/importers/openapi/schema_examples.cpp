@@ -104,16 +104,21 @@ public:
             for (const auto& part : *all_of)
                 collect_member(part);
         if (const Json* properties = object_member(schema, "properties"))
-            for (const auto& [name, property] : properties->get_ref<const Json::object_t&>())
+            for (const auto& [name, property] : properties->get_ref<const Json::object_t&>()) {
+                ++m_work;
                 set(name, &property);
+            }
     }
 
     PropertyList take() { return std::move(m_list); }
+    // The members and properties looked at, the collection's cost.
+    std::size_t work() const { return m_work; }
 
 private:
     // Among `allOf` members the first definition of a name wins.
     void collect_member(const Json& part)
     {
+        ++m_work;
         if (const std::string* ref = text_member(part, "$ref"); ref && !m_visited.insert(*ref).second)
             return;
         const Json* resolved = resolve_reference(m_context, part);
@@ -121,6 +126,7 @@ private:
             return;
         PropertyCollector inner(m_context, m_visited);
         inner.collect(*resolved);
+        m_work += inner.m_work;
         for (auto& [name, property] : inner.m_list)
             if (!m_positions.contains(name))
                 append(std::move(name), property);
@@ -145,7 +151,17 @@ private:
     std::unordered_set<std::string>& m_visited;
     PropertyList m_list;
     std::unordered_map<std::string, std::size_t> m_positions;
+    std::size_t m_work = 0;
 };
+
+// The properties and what collecting them cost.
+std::pair<PropertyList, std::size_t> collect_with_work(OpenApiContext& context, const Json& schema)
+{
+    std::unordered_set<std::string> visited;
+    PropertyCollector collector(context, visited);
+    collector.collect(schema);
+    return {collector.take(), collector.work()};
+}
 
 class ExampleMaker {
 public:
@@ -210,7 +226,10 @@ private:
         Json object = Json::object();
         if (!m_budget.charge(1, node_bytes))
             return nullptr;
-        PropertyList properties = collect_properties(m_context, schema);
+        // Collecting is charged too: wide `allOf` lists cost their length every time.
+        auto [properties, work] = collect_with_work(m_context, schema);
+        if (!m_budget.charge(work, 0))
+            return nullptr;
         if (properties.size() > max_properties)
             properties.resize(max_properties);
         const char* hidden_flag = m_use == ExampleUse::Response ? "writeOnly" : "readOnly";
@@ -260,10 +279,7 @@ private:
 
 PropertyList collect_properties(OpenApiContext& context, const Json& schema)
 {
-    std::unordered_set<std::string> visited;
-    PropertyCollector collector(context, visited);
-    collector.collect(schema);
-    return collector.take();
+    return collect_with_work(context, schema).first;
 }
 
 Json example_from_schema(OpenApiContext& context, const Json& schema, ExampleUse use, int depth,

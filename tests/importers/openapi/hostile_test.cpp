@@ -52,6 +52,28 @@ TEST(OpenApiHostile, SchemaThatDoublesPerLevelIsCutAndReported)
     EXPECT_EQ(converted.notes.back(), (OpenApiNote{.kind = NoteKind::ExamplesCut, .count = 2}));
 }
 
+// Every object made from W merges 5,000 `allOf` members; W is met 40,000 times.
+TEST(OpenApiHostile, WideAllOfIsChargedToTheBudget)
+{
+    Json schemas = Json::object();
+    Json all_of = Json::array();
+    for (int k = 0; k < 5000; ++k) {
+        schemas["P" + std::to_string(k)] = Json{{"properties", {{"p" + std::to_string(k), {{"type", "integer"}}}}}};
+        all_of.push_back(ref_to("P" + std::to_string(k)));
+    }
+    schemas["W"] = Json{{"allOf", all_of}};
+    Json x_properties = Json::object();
+    Json top_properties = Json::object();
+    for (int k = 0; k < 200; ++k) {
+        x_properties["b" + std::to_string(k)] = ref_to("W");
+        top_properties["a" + std::to_string(k)] = ref_to("X");
+    }
+    schemas["X"] = Json{{"properties", x_properties}};
+    schemas["Top"] = Json{{"properties", top_properties}};
+    auto converted = openapi_to_postman(answering_with(ref_to("Top"), schemas), "f");
+    EXPECT_EQ(converted.notes.back(), (OpenApiNote{.kind = NoteKind::ExamplesCut, .count = 2}));
+}
+
 TEST(OpenApiHostile, LongReferenceChainAndLoopAreReported)
 {
     Json schemas = Json::object();
