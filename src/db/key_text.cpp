@@ -48,6 +48,49 @@ std::string lower_case_text(std::string_view text)
     });
 }
 
+namespace {
+
+bool is_letter_at(std::string_view text, std::size_t i)
+{
+    char32_t code = 0;
+    return i < text.size() && utf8_sequence(text, i, &code) > 0 && g_unichar_isalpha(static_cast<gunichar>(code));
+}
+
+bool is_letter_before(std::string_view text, std::size_t i)
+{
+    if (i == 0)
+        return false;
+    std::size_t lead = i - 1;
+    while (lead > 0 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80)
+        --lead;
+    return is_letter_at(text, lead);
+}
+
+} // namespace
+
+std::string full_lower_case_text(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t code = 0;
+        std::size_t length = utf8_sequence(text, i, &code);
+        if (length == 0) {
+            out.push_back(text[i]);
+            i += 1;
+            continue;
+        }
+        if (code == 0x0130)
+            out += "i\u0307";
+        else if (code == 0x03A3 && is_letter_before(text, i) && !is_letter_at(text, i + length))
+            out += "\u03C2";
+        else
+            out += lower_case_text(text.substr(i, length));
+        i += length;
+    }
+    return out;
+}
+
 std::string upper_case_text(std::string_view text)
 {
     return map_characters(text, [](char32_t c) -> char32_t {

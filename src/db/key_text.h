@@ -18,6 +18,10 @@ namespace lk::db {
 
 // Every character in lower case.
 std::string lower_case_text(std::string_view text);
+// Unicode's full lower-case mapping, the same in every locale: the simple
+// mapping, and also İ as i with a combining dot and a final capital sigma as ς.
+// (GLib's g_utf8_strdown gives the full mapping too, but follows the locale.)
+std::string full_lower_case_text(std::string_view text);
 // Every character in upper case.
 std::string upper_case_text(std::string_view text);
 
