@@ -49,6 +49,8 @@ TEST(WindowStateTest, keeps_the_file_in_the_folder_and_replaces_it_whole)
     ASSERT_TRUE(save_window_states(dir.path(), second).ok());
     EXPECT_EQ(load_window_states(dir.path()), second);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / ".window-state.json.tmp"));
+    EXPECT_EQ(std::filesystem::status(dir.path() / ".window-state.json").permissions(),
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_FALSE(save_window_states(dir.path() / "missing", second).ok());
 }
 
