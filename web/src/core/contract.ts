@@ -492,6 +492,7 @@ export interface Events {
   menu: string;
   "mcp-event": unknown;
   "update-status": UpdateStatus;
+  "keyring-unavailable": { message: string };
   "folder-status": unknown;
   "postman-import": { done: number; total: number; name: string };
   "cloud-sync": unknown;
