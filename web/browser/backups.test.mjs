@@ -13,9 +13,14 @@ describe("backups", () => {
     await menu(page, "backup");
     const dialog = page.getByTestId("backup-dialog");
     await dialog.getByRole("button", { name: "Save the backup…" }).click();
-    await page.getByTestId("toast").filter({ hasText: /^Backup saved, \d+ KB$/ }).waitFor();
+    const toast = page.getByTestId("toast").filter({ hasText: /^Backup saved, \d+ KB/ });
+    await toast.waitFor();
     await dialog.waitFor({ state: "detached" });
     assert.ok(await page.evaluate(() => window.larkspireMock.calls.includes("backup_create answered")));
+    // Its action shows the file in its folder and takes the toast away.
+    await toast.getByRole("button", { name: "Show in Folder" }).click();
+    await toast.waitFor({ state: "detached" });
+    assert.ok(await page.evaluate(() => window.larkspireMock.calls.includes("reveal_file answered")));
     assert.deepEqual(problems, []);
     await context.close();
   });

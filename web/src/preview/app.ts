@@ -31,6 +31,16 @@ function samplePath(options: Record<string, unknown>): string {
   return `/home/user/Documents/larkspire-sample.${filters?.[0]?.extensions?.[0] ?? "json"}`;
 }
 
+// Offers a text as a download named after the path's last part.
+function offerDownload(path: string, text: string): null {
+  const link = document.createElement("a");
+  link.href = URL.createObjectURL(new Blob([text], { type: "text/plain" }));
+  link.download = path.split(/[\\/]/).pop() || "download.txt";
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  return null;
+}
+
 export const appPreview: PreviewModule = ({ data }) => ({
   app_info: () => previewInfo,
   set_language: ({ lang }) => {
@@ -50,6 +60,20 @@ export const appPreview: PreviewModule = ({ data }) => ({
   notify_settings: () => null,
   visualization_page: ({ html }) => URL.createObjectURL(new Blob([html], { type: "text/html" })),
   postman_import_cancel: () => null,
+  open_url: ({ url }) => {
+    window.open(url, "_blank", "noopener");
+    return null;
+  },
+  reveal_file: () => null,
+  copy_load_report: async ({ text }) => {
+    await navigator.clipboard.writeText(text);
+    return null;
+  },
+  save_load_report: ({ path, text }) => offerDownload(path, text),
+  save_text_file: ({ path, text }) => {
+    (window as { __lkSaved?: unknown }).__lkSaved = { path, text };
+    return offerDownload(path, text);
+  },
 
   "plugin:dialog|open": (options) => samplePath(options),
   "plugin:dialog|save": (options) => samplePath(options),

@@ -4,7 +4,7 @@ import { coreApi } from "../../core/current";
 import { dateTimeShort, t } from "../../i18n";
 import { useSettings } from "../../stores/settings";
 import { Row, Segmented } from "../../ui/controls";
-import { chooseRestore, openBackupDialog } from "./actions";
+import { chooseRestore, openBackupDialog, showInFolder } from "./actions";
 import { readAutoState } from "./autoBackup";
 import { keptBackups } from "./stamp";
 import { useBackup } from "./store";
@@ -92,10 +92,17 @@ export function DataPage() {
             </span>
           </Row>
           <Row label={t("Last")}>
-            <span data-testid="backup-last">
-              {auto?.last
-                ? t("{when}; {count} backup in the folder|{when}; {count} backups in the folder", { when: dateTimeShort(auto.last), count: auto.count })
-                : t("None yet")}
+            <span className="inline-field">
+              <span data-testid="backup-last">
+                {auto?.last
+                  ? t("{when}; {count} backup in the folder|{when}; {count} backups in the folder", { when: dateTimeShort(auto.last), count: auto.count })
+                  : t("None yet")}
+              </span>
+              {auto && auto.count > 0 && (
+                <button type="button" className="link" onClick={() => void showInFolder(auto.dir)}>
+                  {t("Show in Folder")}
+                </button>
+              )}
             </span>
           </Row>
         </>

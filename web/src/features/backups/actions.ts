@@ -3,9 +3,13 @@ import type { Backup } from "../../core/contract";
 import { coreApi } from "../../core/current";
 import { formatSize, t } from "../../i18n";
 import { useSettings } from "../../stores/settings";
-import { errorText, useUi } from "../../stores/ui";
+import { errorText, useUi, withErrorToast } from "../../stores/ui";
 import { backupFilters, backupStamp, chosenFolder, defaultBackupName } from "./stamp";
 import { dialogNames, useBackup } from "./store";
+
+export async function showInFolder(path: string): Promise<void> {
+  await withErrorToast("Cannot show the file: {error}", () => coreApi().revealFile(path));
+}
 
 export function openBackupDialog(): void {
   useUi.setState({ settingsOpen: false });
@@ -20,7 +24,10 @@ export async function backUp(password: string | null): Promise<boolean> {
   useBackup.setState({ saving: true });
   try {
     const backup: Backup = await api.backupCreate(path, password);
-    useUi.getState().toast(t("Backup saved, {size}", { size: formatSize(backup.size) }), "success", 8000);
+    useUi.getState().toast(t("Backup saved, {size}", { size: formatSize(backup.size) }), "success", 8000, {
+      label: t("Show in Folder"),
+      run: () => void showInFolder(backup.path),
+    });
     useUi.getState().closeDialog(dialogNames.backup);
     return true;
   } catch (error) {

@@ -39,6 +39,8 @@ const backups: Dictionary = {
   "Save the backup": "Сохранить копию",
   "Backup saved, {size}": "Копия сохранена, {size}",
   "Cannot back up: {error}": "Не удалось создать копию: {error}",
+  "Show in Folder": "Показать в папке",
+  "Cannot show the file: {error}": "Не удалось показать файл: {error}",
   "Choose a backup": "Выберите резервную копию",
   "Restore from a backup": "Восстановление из копии",
   "Made {when} by Larkspire {version} · {size}": "Создана {when} в Larkspire {version} · {size}",
