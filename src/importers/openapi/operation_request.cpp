@@ -139,6 +139,25 @@ std::vector<Json> merged_parameters(OpenApiContext& context, const Json& path_it
     return merged;
 }
 
+namespace {
+
+// The Postman row of a query, path or header parameter. Query keys and values are
+// encoded: they go into the URL as they are.
+Json parameter_row(const Json& parameter, std::string_view in, std::string name, std::string value)
+{
+    Json row = Json::object();
+    bool query = in == "query";
+    append_new_member(row, "key", query ? encode_query_text(name, Part::Key) : std::move(name));
+    append_new_member(row, "value", query ? encode_query_text(value, Part::Value) : std::move(value));
+    if (const std::string* description = text_member(parameter, "description"); description && !description->empty())
+        append_new_member(row, "description", *description);
+    if (in != "path" && !is_true(member(parameter, "required")))
+        append_new_member(row, "disabled", true);
+    return row;
+}
+
+} // namespace
+
 RequestParameters sort_parameters(OpenApiContext& context, const std::vector<Json>& parameters)
 {
     RequestParameters sorted;
@@ -147,30 +166,16 @@ RequestParameters sort_parameters(OpenApiContext& context, const std::vector<Jso
         const std::string* name_text = text_member(parameter, "name");
         std::string name = name_text ? *name_text : std::string();
         std::string value = parameter_value(context, parameter);
-        bool required = is_true(member(parameter, "required"));
         const std::string* in_text = text_member(parameter, "in");
         std::string_view in = in_text ? std::string_view(*in_text) : std::string_view();
-        if (in == "cookie") {
+        if (in == "cookie")
             cookies.emplace_back(std::move(name), std::move(value));
-            continue;
-        }
-        if (in != "query" && in != "path" && in != "header")
-            continue;
-        if (in == "header" && is_dropped_header(name))
-            continue;
-        Json entry = Json::object();
-        if (in == "query") {
-            append_new_member(entry, "key", encode_query_text(name, Part::Key));
-            append_new_member(entry, "value", encode_query_text(value, Part::Value));
-        } else {
-            append_new_member(entry, "key", std::move(name));
-            append_new_member(entry, "value", std::move(value));
-        }
-        if (const std::string* description = text_member(parameter, "description"); description && !description->empty())
-            append_new_member(entry, "description", *description);
-        if (in != "path" && !required)
-            append_new_member(entry, "disabled", true);
-        (in == "query" ? sorted.query : in == "path" ? sorted.path_variables : sorted.headers).push_back(std::move(entry));
+        else if (in == "query")
+            sorted.query.push_back(parameter_row(parameter, in, std::move(name), std::move(value)));
+        else if (in == "path")
+            sorted.path_variables.push_back(parameter_row(parameter, in, std::move(name), std::move(value)));
+        else if (in == "header" && !is_dropped_header(name))
+            sorted.headers.push_back(parameter_row(parameter, in, std::move(name), std::move(value)));
     }
     if (!cookies.empty()) {
         context.add_note({.kind = NoteKind::CookieParameters, .count = cookies.size()});
