@@ -9,6 +9,7 @@
 #include "importers/import_messages.h"
 #include "importers/import_run.h"
 #include "importers/pending_imports.h"
+#include "support/file_path.h"
 
 namespace lk::commands {
 
@@ -63,6 +64,8 @@ CommandResult run_asking(CommandContext& context, const std::function<importers:
 CommandResult import_paths(CommandContext& context)
 {
     auto texts = TRY(context.arg<std::vector<std::string>>("paths"));
+    for (const auto& text : texts)
+        TRY(file_path_from_text(text));
     std::vector<std::filesystem::path> paths(texts.begin(), texts.end());
     return run_asking(context, [&](Lang lang) { return importers::read_import_paths(paths, lang); });
 }

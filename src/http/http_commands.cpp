@@ -12,6 +12,7 @@
 #include "http/response_body.h"
 #include "http/send_request.h"
 #include "network/network_settings.h"
+#include "support/file_path.h"
 #include "support/unique_fd.h"
 
 namespace lk::http {
@@ -89,6 +90,7 @@ CommandResult save_response_body(CommandContext& context)
     auto exec_id = TRY(context.arg<std::string>("execId"));
     auto history_id = TRY(context.optional_arg<std::int64_t>("historyId"));
     auto path = TRY(context.arg<std::string>("path"));
+    TRY(file_path_from_text(path));
     SharedBytes body = TRY(lookup_body(context, exec_id, history_id));
     UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (!fd.valid())

@@ -131,6 +131,9 @@ TEST_F(FileCommands, PathsWithANulAreRefused)
     EXPECT_EQ(fails("save_text_file", {{"path", with_nul}, {"text", "x"}}), "The path contains a NUL character");
     EXPECT_EQ(fails("save_load_report", {{"path", with_nul}, {"text", "x"}}), "The path contains a NUL character");
     EXPECT_EQ(fails("reveal_file", {{"path", with_nul}}), "The path contains a NUL character");
+    EXPECT_EQ(fails("save_response_body", {{"execId", "e"}, {"historyId", nullptr}, {"path", with_nul}}),
+        "The path contains a NUL character");
+    EXPECT_EQ(fails("import_paths", {{"paths", {cut, with_nul}}}), "The path contains a NUL character");
     EXPECT_EQ(entries_in(dir.path()), 0u);
 }
 
