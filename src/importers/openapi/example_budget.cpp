@@ -28,6 +28,16 @@ bool ExampleBudget::charge(std::size_t nodes, std::size_t bytes)
     return true;
 }
 
+bool ExampleBudget::charge_copy(std::size_t bytes)
+{
+    if (m_import_bytes + bytes > m_limits.bytes_per_import) {
+        ++m_cut_examples;
+        return false;
+    }
+    m_import_bytes += bytes;
+    return true;
+}
+
 void ExampleBudget::finish_example()
 {
     if (m_current_cut)

@@ -28,6 +28,10 @@ public:
     // Ends the example: counts it when something in it was cut.
     void finish_example();
 
+    // Charges a copy of an example already made (a request body repeated in a saved
+    // example) to the import's bytes; false, and one more cut, when it does not fit.
+    bool charge_copy(std::size_t bytes);
+
     std::uint64_t cut_examples() const { return m_cut_examples; }
 
 private:

@@ -102,6 +102,22 @@ std::string example_name(const Json& response, int code)
     return std::to_string(code) + " " + std::string(status_text(code));
 }
 
+// The finished request as a saved example repeats it. Its body counts against the
+// import's example budget; past it, the copy goes without its body.
+Json original_request(OpenApiContext& context, const Json& request)
+{
+    auto body = request.find("body");
+    if (body == request.end())
+        return request;
+    auto raw = body->find("raw");
+    std::size_t bytes = raw != body->end() && raw->is_string() ? raw->get_ref<const std::string&>().size() : body->size();
+    if (context.examples().charge_copy(bytes))
+        return request;
+    Json copy = request;
+    copy.erase("body");
+    return copy;
+}
+
 Json saved_example(OpenApiContext& context, const Json& response_value, int code, const Json& request)
 {
     const Json& response = resolved_or_null(context, response_value);
@@ -115,7 +131,7 @@ Json saved_example(OpenApiContext& context, const Json& response_value, int code
     }
     Json example = Json::object();
     append_new_member(example, "name", example_name(response, code));
-    append_new_member(example, "originalRequest", request);
+    append_new_member(example, "originalRequest", original_request(context, request));
     append_new_member(example, "status", std::string(status_text(code)));
     append_new_member(example, "code", code);
     append_new_member(example, "header", std::move(headers));

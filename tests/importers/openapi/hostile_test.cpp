@@ -74,6 +74,25 @@ TEST(OpenApiHostile, WideAllOfIsChargedToTheBudget)
     EXPECT_EQ(converted.notes.back(), (OpenApiNote{.kind = NoteKind::ExamplesCut, .count = 2}));
 }
 
+// A body repeated in every saved example counts against the import's allowance too.
+TEST(OpenApiHostile, RepeatedRequestBodiesAreBounded)
+{
+    Json responses = Json::object();
+    for (int code = 200; code < 300; ++code)
+        responses[std::to_string(code)] = Json{{"description", "ok"}};
+    Json document = {{"openapi", "3.0.0"},
+                     {"paths", {{"/p", {{"post", {{"requestBody", {{"content", {{"text/plain", {{"example", std::string(10000, 'x')}}}}}}},
+                                                  {"responses", responses}}}}}}}};
+    auto converted = openapi_to_postman(document, "f", ExampleLimits{.bytes_per_import = 250'000});
+    const Json& examples = converted.collection["item"][0]["response"];
+    ASSERT_EQ(examples.size(), 100u);
+    std::size_t with_body = 0;
+    for (const auto& example : examples)
+        with_body += example["originalRequest"].contains("body");
+    EXPECT_EQ(with_body, 25u);
+    EXPECT_EQ(converted.notes.back(), (OpenApiNote{.kind = NoteKind::ExamplesCut, .count = 75}));
+}
+
 TEST(OpenApiHostile, LongReferenceChainAndLoopAreReported)
 {
     Json schemas = Json::object();
