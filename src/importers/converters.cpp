@@ -4,6 +4,7 @@
 #include "importers/environment_import.h"
 #include "importers/import_messages.h"
 #include "importers/openapi_import.h"
+#include "importers/v3_import.h"
 
 namespace lk::importers {
 
@@ -43,6 +44,9 @@ ConverterTable default_converters()
     });
     table.add(DocumentKind::OpenApi, [](Importer& importer, const DocumentStep& step) {
         return import_openapi(importer, step.label, step.document);
+    });
+    table.add(DocumentKind::V3Folder, [](Importer& importer, const DocumentStep& step) {
+        return import_v3_folder(importer, step.label, *step.folder);
     });
     return table;
 }

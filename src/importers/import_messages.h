@@ -87,4 +87,35 @@ inline constexpr Message too_many_pending{
 inline constexpr Message pending_too_large{
     "the files of the import are larger than {limit} MB", "файлы импорта больше {limit} МБ"};
 
+inline constexpr Message v3_not_a_request{
+    "{file}: “{kind}” is not a request; the file is left out", "{file}: «{kind}» — не запрос, файл пропущен"};
+inline constexpr Message v3_map_for_list{"{field}: a map in place of a list", "{field}: словарь вместо списка"};
+inline constexpr Message v3_yaml_body{"body: YAML in place of text", "тело: YAML вместо текста"};
+inline constexpr Message v3_deviations{
+    "Written otherwise than Postman v3 says ({what}), {n} time(s) — read anyway. For example: {places}.",
+    "Записано не так, как в формате Postman v3 ({what}), раз: {n} — прочитано всё равно. Например: {places}."};
+inline constexpr Message requests_feature{"Requests: {kind}", "Запросы: {kind}"};
+inline constexpr Message v3_requests_note{
+    "Not imported: Larkspire has no such requests yet. Their files are kept with the collection.",
+    "Не импортированы: таких запросов в Larkspire пока нет. Их файлы сохранены с коллекцией."};
+inline constexpr Message auth_by_rules_feature{"Auth chosen by rules", "Авторизация по правилам"};
+inline constexpr Message auth_by_rules_note{
+    "Every request takes the first credential set; the others are kept.", "Все запросы берут первый набор, остальные сохранены."};
+inline constexpr Message other_scripts_feature{"Scripts of {kind} requests", "Скрипты запросов {kind}"};
+inline constexpr Message other_scripts_note{"Kept with the collection; they run for requests Larkspire does not have.",
+    "Сохранены с коллекцией: они выполняются для запросов, которых в Larkspire нет."};
+inline constexpr Message run_request_note{
+    "Larkspire runs scripts, but not this yet: a script stops with an error where it uses it.",
+    "Larkspire выполняет скрипты, но этого пока не умеет: скрипт останавливается с ошибкой там, где это используется."};
+inline constexpr Message vault_feature{"Secrets from a vault", "Секреты из хранилищ"};
+inline constexpr Message vault_note{
+    "The values are not in the files: the variables come empty. Fill them in Larkspire, in its vault for example.",
+    "Значений в файлах нет: переменные импортированы пустыми. Заполните их в Larkspire, например в его хранилище секретов."};
+inline constexpr Message ws_examples_feature{"Examples of WebSocket requests", "Примеры WebSocket-запросов"};
+inline constexpr Message ws_examples_note{
+    "Not imported: Larkspire keeps examples of HTTP responses. Their files are kept with the request.",
+    "Не импортированы: Larkspire хранит примеры HTTP-ответов. Их файлы сохранены с запросом."};
+inline constexpr Message url_query_mismatch{"The URL and queryParams differ: the URL is built from queryParams",
+    "Адрес и queryParams расходятся: адрес собран по queryParams"};
+
 } // namespace lk::importers::texts

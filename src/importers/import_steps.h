@@ -8,16 +8,13 @@
 #include <variant>
 #include <vector>
 
+#include "postman/v3_context.h"
 #include "support/json.h"
 
 namespace lk::importers {
 
 // The files of a collection folder in the folder format, by path relative to its root.
-struct V3FolderFiles {
-    std::string name;
-    std::vector<std::pair<std::string, std::string>> unreadable; // path, reason
-    std::map<std::string, std::string> files;
-};
+using V3FolderFiles = postman::V3FolderFiles;
 
 // One .http file handed to the .http importer.
 struct HttpFileInput {
