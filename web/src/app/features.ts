@@ -1,8 +1,9 @@
 // The feature areas the application root is made of, in start-up order.
 import { backupsFeature } from "../features/backups";
+import { importFeature } from "../features/import";
 import { settingsFeature } from "../features/settings";
 import { sidebarFeature } from "../features/sidebar";
 import { tabsFeature } from "../features/tabs";
 import type { FeatureModule } from "../ui/feature";
 
-export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature];
+export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, importFeature];

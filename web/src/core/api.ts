@@ -63,6 +63,7 @@ interface EventMembers {
   onMenu(callback: Callback<"menu">): Promise<Unlisten>;
   onMcpEvent(callback: Callback<"mcp-event">): Promise<Unlisten>;
   onUpdateStatus(callback: Callback<"update-status">): Promise<Unlisten>;
+  onImportProgress(callback: Callback<"import-progress">): Promise<Unlisten>;
   onFolderStatus(callback: Callback<"folder-status">): Promise<Unlisten>;
   onCloudSync(callback: Callback<"cloud-sync">): Promise<Unlisten>;
   onCloudKeys(callback: Callback<"cloud-keys">): Promise<Unlisten>;
@@ -141,6 +142,7 @@ export function createApi(transport: Transport): CoreApi {
     onMenu: on("menu"),
     onMcpEvent: on("mcp-event"),
     onUpdateStatus: on("update-status"),
+    onImportProgress: on("import-progress"),
     onFolderStatus: on("folder-status"),
     onCloudSync: on("cloud-sync"),
     onCloudKeys: on("cloud-keys"),

@@ -270,17 +270,61 @@ export interface BackupAutoState {
 
 // --- Imports -------------------------------------------------------------------
 
-export interface ImportReport {
-  collections: unknown[];
-  environments: unknown[];
-  skipped: unknown[];
-  unsupported: unknown[];
-  warnings: string[];
-  warningsTruncated: boolean;
-  documents: unknown[];
+export interface MergeCounts {
+  added: number;
+  updated: number;
+  kept: number;
+  same: number;
+  onlyYours: number;
 }
 
-export type ImportAnswer = { report: ImportReport } | { merge: { token: string; plans: unknown[] } };
+export interface ImportReport {
+  collections: { id: string; name: string; schema: string; folders: number; requests: number; variables: number; source: string; duplicate: boolean; merge: MergeCounts | null }[];
+  environments: { id: string; name: string; variables: number; isGlobal: boolean; source: string; merge: MergeCounts | null }[];
+  skipped: { source: string; reason: string }[];
+  unsupported: { feature: string; count: number; note: string; examples: string[] }[];
+  warnings: { source: string; location: string; message: string }[];
+  warningsTruncated: number;
+  documents: number;
+}
+
+// One item of a merge plan the user decides on.
+export interface MergePlanItem {
+  key: string;
+  kind: "collection" | "folder" | "request";
+  name: string;
+  location: string[];
+  status: "changed" | "new";
+  differs: string[];
+  reason: "theirs" | "yours" | "both" | "nobase";
+  suggested: string;
+  incoming?: RequestData;
+  existing?: { id: string; location: string[] };
+  similar?: { id: string; name: string; location: string[] };
+}
+
+export interface MergePlan {
+  key: string;
+  kind: "collection" | "environment" | "globals";
+  name: string;
+  source: string;
+  target: { id: string; name: string; location: string };
+  sameId: boolean;
+  items: MergePlanItem[];
+  same: string[];
+  onlyYours: string[];
+  variables: { key: string; old: string; new: string; secret: boolean }[];
+  addedVariables: string[];
+}
+
+export interface MergeDecision {
+  key: string;
+  asCopy: boolean;
+  choices: Record<string, string>;
+  variables: Record<string, "old" | "new">;
+}
+
+export type ImportAnswer = { report: ImportReport } | { merge: { token: string; plans: MergePlan[] } };
 
 // --- Sending -----------------------------------------------------------------
 
@@ -378,7 +422,7 @@ export interface Commands {
   postman_import_cancel: Cmd<None, null>;
   import_paths: Cmd<{ paths: string[] }, ImportAnswer>;
   import_text: Cmd<{ text: string }, ImportAnswer>;
-  import_apply: Cmd<{ token: string; decisions: unknown }, ImportReport>;
+  import_apply: Cmd<{ token: string; decisions: MergeDecision[] }, ImportReport>;
   import_discard: Cmd<{ token: string }, null>;
 
   open_url: Cmd<{ url: string }, null>;
@@ -495,6 +539,7 @@ export interface Events {
   "keyring-unavailable": { message: string };
   "folder-status": unknown;
   "postman-import": { done: number; total: number; name: string };
+  "import-progress": { done: number; total: number };
   "cloud-sync": unknown;
   "cloud-keys": unknown;
   "cloud-roles": void;

@@ -1,0 +1,62 @@
+// Import on the browser preview: a pasted collection, then a newer version of it through the merge review.
+import assert from "node:assert/strict";
+import { describe, it } from "node:test";
+import { openPage, useBrowser } from "./harness.mjs";
+
+useBrowser();
+
+const collection = (url, extra = []) =>
+  JSON.stringify({
+    info: { name: "Shop", _postman_id: "shop-1", schema: "https://schema.getpostman.com/json/collection/v2.1.0/collection.json" },
+    item: [{ name: "List", request: { method: "GET", url } }, { name: "Health", request: "https://api.test/health" }, ...extra],
+  });
+
+async function paste(dialog, text) {
+  if ((await dialog.getByTestId("import-paste").count()) === 0) await dialog.getByText("Paste JSON").click();
+  await dialog.getByTestId("import-paste").fill(text);
+  await dialog.getByTestId("import-paste-run").click();
+}
+
+describe("import", () => {
+  it("imports a pasted collection, then reviews and applies a newer version of it", async () => {
+    const { page, context, problems } = await openPage();
+    await page.evaluate(() => window.larkspireMock.menu("import"));
+    const dialog = page.getByTestId("import-dialog");
+    await paste(dialog, collection("https://api.test/items"));
+    await dialog.getByTestId("import-report").waitFor();
+    assert.equal(await dialog.getByTestId("tile-collections").textContent(), "1 collection");
+    assert.equal(await dialog.getByTestId("tile-requests").textContent(), "2 requests");
+
+    await dialog.getByRole("button", { name: "Import more" }).click();
+    await paste(dialog, collection("https://api.test/items?all=1", [{ name: "Create", request: { method: "POST", url: "https://api.test/items" } }]));
+    const review = dialog.getByTestId("merge-review");
+    await review.waitFor();
+    assert.equal(await review.getByTestId("merge-changed").count(), 1);
+    assert.equal(await review.getByTestId("merge-new").count(), 1);
+    await review.getByTestId("merge-new").getByRole("checkbox").uncheck();
+    assert.equal(await review.getByLabel("Add all").isChecked(), false);
+    await dialog.getByTestId("import-apply").click();
+
+    const entry = dialog.getByTestId("report-collection");
+    await entry.waitFor();
+    assert.equal(await entry.textContent(), "Shop merged · updated: 1 · kept as they were: 1 · unchanged: 1");
+    assert.ok(await page.evaluate(() => !window.larkspireMock.calls.includes("import_discard")));
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  it("discards a waiting import when the review is cancelled", async () => {
+    const { page, context } = await openPage();
+    await page.evaluate(() => window.larkspireMock.menu("import"));
+    const dialog = page.getByTestId("import-dialog");
+    await paste(dialog, collection("https://api.test/a"));
+    await dialog.getByTestId("import-report").waitFor();
+    await dialog.getByRole("button", { name: "Import more" }).click();
+    await paste(dialog, collection("https://api.test/b"));
+    await dialog.getByTestId("merge-review").waitFor();
+    await dialog.getByRole("button", { name: "Cancel" }).click();
+    await dialog.waitFor({ state: "detached" });
+    await page.waitForFunction(() => window.larkspireMock.calls.includes("import_discard answered"));
+    await context.close();
+  });
+});
