@@ -146,6 +146,9 @@ function MergeReview({ plans, decisions }: { plans: MergePlan[]; decisions: Merg
 
 const place = (item: MergePlanItem) => [...item.location, item.name].join(" › ");
 
+// The core's names of the parts of a request, as the review shows them.
+const partNames: Record<string, string> = { url: "URL", examples: "saved examples" };
+
 function whyText(item: MergePlanItem): string {
   const reasons: Record<MergePlanItem["reason"], string> = {
     theirs: t("changes only in the import"),
@@ -153,7 +156,8 @@ function whyText(item: MergePlanItem): string {
     both: t("changes in Larkspire and in the import"),
     nobase: t("no earlier import to tell where the changes are"),
   };
-  const parts = item.differs.length > 0 ? [t("differs: {parts}", { parts: item.differs.join(", ") })] : [];
+  const named = item.differs.map((part) => partNames[part] ?? part);
+  const parts = named.length > 0 ? [t("differs: {parts}", { parts: named.join(", ") })] : [];
   return [...parts, reasons[item.reason]].join(" · ");
 }
 

@@ -1,0 +1,80 @@
+// Import in the real window through the real core: a dropped collection file is
+// imported, a newer version of it dropped again shows the merge review, and the
+// applied merge is what the workspace then holds.
+import assert from "node:assert/strict";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { setTimeout as sleep } from "node:timers/promises";
+import { Driver } from "./webdriver.mjs";
+
+const binary = process.env.LARKSPIRE_BINARY;
+const dataDir = mkdtempSync(join(tmpdir(), "larkspire-import-"));
+const files = mkdtempSync(join(tmpdir(), "larkspire-import-files-"));
+let driver;
+let session;
+
+const call = async (command, args = {}) => {
+  const answer = await session.executeAsync(
+    `try { done({ value: await window.larkspireCore.invoke(arguments[0], arguments[1]) }); }
+     catch (error) { done({ error: String(error) }); }`,
+    [command, args],
+  );
+  if ("error" in answer) throw new Error(`${command}: ${answer.error}`);
+  return answer.value;
+};
+
+const drop = (paths) => call("automation_emit", { event: "file-drop", payload: { type: "drop", paths } });
+const click = (selector) => session.execute(`document.querySelector(arguments[0]).click();`, [selector]);
+
+async function textMatching(selector, pattern, timeoutMs = 20000) {
+  const until = Date.now() + timeoutMs;
+  for (;;) {
+    const text = await session.execute(`return document.querySelector(arguments[0])?.textContent ?? null;`, [selector]);
+    if (text !== null && pattern.test(text)) return text;
+    if (Date.now() > until) throw new Error(`${selector} reads ${JSON.stringify(text)}, not ${pattern}`);
+    await sleep(100);
+  }
+}
+
+const collection = (url) =>
+  JSON.stringify({
+    info: { name: "Shop", _postman_id: "e2e-shop", schema: "https://schema.getpostman.com/json/collection/v2.1.0/collection.json" },
+    item: [{ name: "Orders", item: [{ name: "List", request: { method: "GET", url } }] }],
+  });
+
+before(async () => {
+  driver = await Driver.start({ LARKSPIRE_DATA_DIR: dataDir });
+  session = await driver.session(binary, ["--automation"]);
+  await session.element("html.is-desktop [data-testid=app-root]");
+});
+
+after(async () => {
+  await session?.close().catch(() => {});
+  await driver?.stop();
+  rmSync(dataDir, { recursive: true, force: true });
+  rmSync(files, { recursive: true, force: true });
+});
+
+describe("import in the window", () => {
+  it("imports a dropped file, then reviews and applies its newer version", async () => {
+    const path = join(files, "shop.postman_collection.json");
+    writeFileSync(path, collection("https://api.test/orders"));
+    await drop([path]);
+    await textMatching("[data-testid=report-collection]", /^Shop 1 request · 1 folder · 0 variables · v2\.1$/);
+
+    writeFileSync(path, collection("https://api.test/orders?status=open"));
+    await drop([path]);
+    await textMatching("[data-testid=merge-changed]", /List.*differs: URL/);
+    await click("[data-testid=import-apply]");
+    await textMatching("[data-testid=report-collection]", /^Shop merged · updated: 1$/);
+
+    // The sidebar's tree is not in the page yet: the workspace the core answers holds the result.
+    const workspace = await call("load_workspace");
+    const list = workspace.items.filter((item) => item.name === "List");
+    assert.equal(workspace.collections.length, 1);
+    assert.equal(list.length, 1);
+    assert.equal(list[0].url, "https://api.test/orders?status=open");
+  });
+});
