@@ -70,7 +70,11 @@ describe("import in the window", () => {
     await click("[data-testid=import-apply]");
     await textMatching("[data-testid=report-collection]", /^Shop merged · updated: 1$/);
 
-    // The sidebar's tree is not in the page yet: the workspace the core answers holds the result.
+    // The collection stands in the sidebar's tree, and the core's workspace holds the merged request.
+    await session.execute(`[...document.querySelectorAll("[data-testid=import-dialog] button")].find((b) => b.textContent === "Done").click();`);
+    const names = async () => session.execute(`return [...document.querySelectorAll("[data-testid=tree-name]")].map((n) => n.textContent);`);
+    for (const until = Date.now() + 15000; !(await names()).includes("Shop"); await sleep(100))
+      if (Date.now() > until) throw new Error(`the tree shows ${JSON.stringify(await names())}`);
     const workspace = await call("load_workspace");
     const list = workspace.items.filter((item) => item.name === "List");
     assert.equal(workspace.collections.length, 1);
