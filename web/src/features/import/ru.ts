@@ -63,7 +63,6 @@ const importTexts: Dictionary = {
   "the same endpoint as “{name}”": "тот же адрес, что у «{name}»",
   "settings::Old": "Старые",
   "settings::New": "Новые",
-  Variables: "Переменные",
   "value::Old": "Старое",
   "value::New": "Новое",
   "New ones are added: {names}": "Новые добавляются: {names}",
