@@ -28,6 +28,7 @@ export function createPreview({ sample = true, log = [] as CallLog, seed = {} as
     api: createApi(transport),
     calls: log,
     menu: (id: string) => transport.emit("menu", id),
+    emit: transport.emit,
     kv: (key: string) => data.kv.get(key) ?? null,
   };
 }

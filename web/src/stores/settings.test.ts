@@ -94,3 +94,14 @@ describe("zoom steps", () => {
   ];
   for (const [zoom, direction, next] of cases) it(`${zoom} ${direction > 0 ? "in" : "out"}`, () => expect(zoomStep(zoom, direction)).toBe(next));
 });
+
+describe("the keyring notice", () => {
+  it("shows the core's text when it says the settings' secrets stay in the clear", async () => {
+    const made = createPreview({ sample: false });
+    chooseCoreApi(made.api);
+    await useSettings.getState().load();
+    made.emit("keyring-unavailable", { message: "No keyring answers: the proxy password stays in the settings." });
+    const { useUi } = await import("./ui");
+    expect(useUi.getState().toasts.map((toast) => [toast.text, toast.kind])).toEqual([["No keyring answers: the proxy password stays in the settings.", "error"]]);
+  });
+});

@@ -3,6 +3,7 @@ import { coreApi } from "../core/current";
 import type { ClientCert, Network, Proxy } from "../core/contract";
 import { debouncedWrite, registerFlush } from "./persist";
 import { defineStore } from "./store";
+import { useUi } from "./ui";
 
 export type Theme = "system" | "light" | "dark";
 export type SettingsTab = "appearance" | "requests" | "network" | "data" | "agents" | "cloud" | "updates" | "keyboard";
@@ -110,6 +111,9 @@ export const useSettings = defineStore<SettingsState>((set, get) => ({
   userAgent: "Larkspire/0.1.0",
   async load() {
     const api = coreApi();
+    // Told while the document is read or written, when no keyring keeps its secrets.
+    // Not awaited: the listener is in place as the call is made, and the reads start beside the others.
+    void api.listen("keyring-unavailable", ({ message }) => useUi.getState().toast(message, "error", 12_000)).catch(() => {});
     try {
       const [text, info] = await Promise.all([api.kvGet("settings"), api.appInfo()]);
       set({ ...mergeStored(text ? JSON.parse(text) : {}), loaded: true, userAgent: info.userAgent });
