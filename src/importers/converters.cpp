@@ -48,6 +48,9 @@ ConverterTable default_converters()
     table.add(DocumentKind::V3Folder, [](Importer& importer, const DocumentStep& step) {
         return import_v3_folder(importer, step.label, *step.folder);
     });
+    table.add(DocumentKind::V3Environment, [](Importer& importer, const DocumentStep& step) {
+        return import_v3_environment(importer, step.label, step.text, step.is_global);
+    });
     return table;
 }
 

@@ -4,7 +4,11 @@
 
 #include "importers/collection_writer.h"
 #include "importers/import_messages.h"
+#include "importers/disk_reader.h"
+#include "importers/environment_import.h"
+#include "postman/v3_environment.h"
 #include "postman/v3_folder_reader.h"
+#include "yaml/yaml_loader.h"
 
 namespace lk::importers {
 
@@ -110,6 +114,22 @@ VoidResult import_v3_folder(Importer& importer, const std::string& label, const 
     }
     report_v3_notes(importer, label, read.value().notes);
     return import_postman_collection(importer, label, read.value().document);
+}
+
+VoidResult import_v3_environment(Importer& importer, const std::string& label, const std::string& text, bool is_global)
+{
+    ++importer.report.documents;
+    importer.source = label;
+    auto root = yaml::load_yaml(text);
+    if (root.is_error()) { // the decoder loaded it once already; a second load fails the same way
+        add_skipped(importer, label, localized_message(importer.language, texts::broken_yaml, {{"e", root.error().message}}));
+        return {};
+    }
+    postman::V3Notes notes;
+    auto scope = is_global ? postman::EnvironmentScope::Globals : postman::EnvironmentScope::Environment;
+    auto document = postman::read_v3_environment(label_last_piece(label), text, root.value(), scope, notes);
+    report_v3_notes(importer, label, notes);
+    return import_environment(importer, label, document, is_global);
 }
 
 } // namespace lk::importers

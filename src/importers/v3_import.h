@@ -12,6 +12,9 @@ namespace lk::importers {
 // load is a skipped source.
 VoidResult import_v3_folder(Importer& importer, const std::string& label, const postman::V3FolderFiles& files);
 
+// An environment file of the folder format, read and imported as an environment or the globals.
+VoidResult import_v3_environment(Importer& importer, const std::string& label, const std::string& text, bool is_global);
+
 // The folder reader's notes as skipped entries, warnings and unsupported features.
 void report_v3_notes(Importer& importer, const std::string& source, const postman::V3Notes& notes);
 

@@ -59,5 +59,21 @@ TEST_F(FolderImport, CollectionRootsInAnArchive)
     EXPECT_TRUE(report.skipped[0].reason.starts_with("Broken YAML in the collection's definition: ")) << report.skipped[0].reason;
 }
 
+TEST_F(FolderImport, EnvironmentFilesOfTheFolderFormat)
+{
+    auto archive = ZipBuilder()
+                       .add("postman/environments/dev.environment.yaml", "name: Dev\nvalues:\n  - key: host\n    value: a\n")
+                       .add("postman/globals/workspace.globals.yaml", "name: Globals\nvalues:\n  - key: g\n    value: '1'\n")
+                       .bytes();
+    auto report = import_one("repo.zip", archive);
+    ASSERT_EQ(report.environments.size(), 2u) << (report.skipped.empty() ? "" : report.skipped[0].reason);
+    EXPECT_EQ(report.environments[0].name, "Dev");
+    EXPECT_EQ(report.environments[0].variables, 1u);
+    EXPECT_FALSE(report.environments[0].is_global);
+    EXPECT_TRUE(report.environments[1].is_global);
+    EXPECT_EQ(report.environments[1].source, "repo.zip \u203A postman/globals/workspace.globals.yaml");
+    EXPECT_EQ(count("environments WHERE name = 'Dev' AND variables LIKE '%host%'"), 1);
+}
+
 } // namespace
 } // namespace lk::testing
