@@ -66,6 +66,27 @@ TEST_F(ImportCommands, PastedTextDiscardAndArgumentErrors)
     EXPECT_NE(bad.find("missing field `key`"), std::string::npos) << bad;
 }
 
+TEST_F(ImportCommands, APlanRollsBackTheWholeRunAndTheApplyWritesBoth)
+{
+    ok("import_text", {{"text", version_one}});
+    const std::string other = R"({"info":{"name":"Other","schema":"https://schema.getpostman.com/json/collection/v2.1.0/collection.json"},"item":[]})";
+    auto first = write("other.json", other);
+    auto second = write("shop.json", version_two);
+    auto answer = ok("import_paths", {{"paths", {first, second}}});
+    ASSERT_TRUE(answer.contains("merge")) << answer.dump();
+    EXPECT_EQ(answer["merge"]["plans"].size(), 1u);
+    EXPECT_EQ(count("collections WHERE name = 'Other'"), 0); // nothing of the run stays while it waits
+    auto report = ok("import_apply", {{"token", answer["merge"]["token"]}, {"decisions", Json::array({Json{{"key", "p-1"}}})}});
+    EXPECT_EQ(report["collections"].size(), 2u) << report.dump();
+    EXPECT_EQ(count("collections WHERE name = 'Other'"), 1);
+    EXPECT_EQ(count("collections WHERE name = 'Shop'"), 1);
+
+    bool progress = false;
+    for (const auto& event : app.shell().events())
+        progress = progress || (event.name == "import-progress" && event.payload["done"] == event.payload["total"]);
+    EXPECT_TRUE(progress) << "a finished run tells the page so";
+}
+
 TEST(PendingImportsBounds, RefusedImportsAreFailuresNotTokens)
 {
     importers::PendingImports pending({.max_entries = 2, .max_bytes = 100, .lifetime_ms = 60'000});
