@@ -43,7 +43,7 @@ function fillWorkspace() {
              json_object('method', 'GET', 'url', printf('https://api.example.test/%d/%d/%d', i, j, k)), 0, 0
       FROM c, f, r;
     INSERT OR REPLACE INTO kv (key, value)
-      SELECT 'ui', json_object('expanded', json_group_object(id, json('true')), 'activeEnvId', NULL, 'section', 'collections')
+      SELECT 'ui', json_object('expanded', json_group_array(id), 'activeEnvId', NULL, 'section', 'collections')
       FROM (SELECT id FROM collections UNION ALL SELECT id FROM items WHERE kind = 'folder');
     COMMIT;`);
 }
@@ -92,23 +92,26 @@ async function firstRow(session) {
   }
 }
 
-// Scrolls the tree from top to bottom in steps of one screen per frame and times the frames.
+// Scrolls the tree by `stepPx` pixels a frame (a whole screen when null), to the
+// end or for `limit` frames, and times the frames.
 const scrollScript = `
   const done = arguments[arguments.length - 1];
+  const [stepPx, limit] = arguments;
   const tree = document.querySelector("[data-testid=tree]");
+  tree.scrollTop = 0;
   const frames = [];
   let last = performance.now();
   const step = () => {
     const now = performance.now();
     frames.push(now - last);
     last = now;
-    if (tree.scrollTop + tree.clientHeight >= tree.scrollHeight - 1) {
+    if (tree.scrollTop + tree.clientHeight >= tree.scrollHeight - 1 || frames.length > limit) {
       frames.sort((a, b) => a - b);
       done({ frames: frames.length, height: tree.scrollHeight, p50: frames[frames.length >> 1],
              p95: frames[Math.floor(frames.length * 0.95)], max: frames[frames.length - 1] });
       return;
     }
-    tree.scrollTop += tree.clientHeight;
+    tree.scrollTop += stepPx ?? tree.clientHeight;
     requestAnimationFrame(step);
   };
   requestAnimationFrame(step);`;
@@ -117,9 +120,12 @@ const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1]
 
 const driver = await Driver.start({ LARKSPIRE_DATA_DIR: dataDir });
 try {
-  // A first start makes the database and its schema.
+  // A first start makes the database and its schema; on the empty workspace it
+  // is also the baseline of a start without the tree.
+  const setupStarted = performance.now();
   const setup = await driver.session(binary, ["--automation"]);
-  await setup.element("[data-testid=sidebar]", 60000);
+  await setup.element("[data-testid=tree-empty]", 60000);
+  const emptyStart = performance.now() - setupStarted;
   await setup.close();
   fillWorkspace();
 
@@ -130,19 +136,27 @@ try {
     const row = await firstRow(session);
     const toTree = performance.now() - started;
     await sleep(1500);
+    await session.request("POST", "/timeouts", { script: 600000 });
     const processes = programTree(driver.child.pid);
-    const scroll = await session.request("POST", "/execute/async", { script: scrollScript, args: [] });
-    results.push({ toTree, pageToTree: row.now, rowsDrawn: row.rows, processes, scroll });
+    const scroll = await session.request("POST", "/execute/async", { script: scrollScript, args: [null, 1e9] });
+    // Frames with nothing scrolled: what the window gives at all.
+    const idle = await session.request("POST", "/execute/async", { script: scrollScript, args: [0, 300] });
+    // Three rows a frame, as a wheel scrolls.
+    const wheel = await session.request("POST", "/execute/async", { script: scrollScript, args: [3 * 28, 600] });
+    results.push({ toTree, pageToTree: row.now, rowsDrawn: row.rows, processes, scroll, wheel, idle });
     await session.close();
   }
 
   const total = (r) => r.processes.reduce((sum, p) => sum + p.rssMb, 0);
+  console.log(`empty workspace: launch to the drawn sidebar ${emptyStart.toFixed(0)} ms (element lookups poll every 100 ms)`);
   console.log(`workspace: ${collections} collections, ${collections * foldersPerCollection} folders, ${collections * foldersPerCollection * requestsPerFolder} requests, all expanded`);
   for (const [i, r] of results.entries()) {
     console.log(
       `run ${i + 1}: launch to first tree row ${r.toTree.toFixed(0)} ms (page clock ${r.pageToTree.toFixed(0)} ms, ${r.rowsDrawn} rows drawn); ` +
         `resident ${total(r).toFixed(1)} MB (${r.processes.map((p) => `${p.name} ${p.rssMb.toFixed(1)}`).join(", ")}); ` +
-        `scroll ${r.scroll.frames} frames over ${r.scroll.height} px: p50 ${r.scroll.p50.toFixed(1)} ms, p95 ${r.scroll.p95.toFixed(1)} ms, max ${r.scroll.max.toFixed(1)} ms`,
+        `a screen a frame, ${r.scroll.frames} frames over ${r.scroll.height} px: p50 ${r.scroll.p50.toFixed(1)} ms, p95 ${r.scroll.p95.toFixed(1)} ms, max ${r.scroll.max.toFixed(1)} ms; ` +
+        `three rows a frame, ${r.wheel.frames} frames: p50 ${r.wheel.p50.toFixed(1)} ms, p95 ${r.wheel.p95.toFixed(1)} ms, max ${r.wheel.max.toFixed(1)} ms; ` +
+        `not scrolling, ${r.idle.frames} frames: p50 ${r.idle.p50.toFixed(1)} ms, p95 ${r.idle.p95.toFixed(1)} ms, max ${r.idle.max.toFixed(1)} ms`,
     );
   }
   console.log(

@@ -1,4 +1,5 @@
 // The column of section buttons at the window's left edge.
+import { useMemo } from "react";
 import { deferText, translate } from "../../../i18n";
 import { useUi, type Section } from "../../../stores/ui";
 import { useWorkspace } from "../../../stores/workspace";
@@ -21,11 +22,12 @@ function collectionsTooltip(collections: number, requests: number): string {
 
 export function ActivityBar() {
   const section = useUi((s) => s.section);
-  const { collections, requests } = useWorkspace((s) => {
+  const { collections, items } = useWorkspace((s) => ({ collections: s.collectionOrder.length, items: s.items }));
+  const requests = useMemo(() => {
     let total = 0;
-    for (const count of requestCounts(s.items).values()) total += count;
-    return { collections: s.collectionOrder.length, requests: total };
-  });
+    for (const count of requestCounts(items).values()) total += count;
+    return total;
+  }, [items]);
   return (
     <nav className="activity-bar" aria-label={translate("Sections")}>
       <div className="activity-head" data-drag-region />

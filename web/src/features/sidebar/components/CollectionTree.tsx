@@ -15,6 +15,33 @@ import { useTreeRows } from "./useTreeRows";
 
 const overscan = 16;
 
+// One handlers object for the life of the tree, calling the newest functions,
+// so that rows whose own data did not change are not drawn again.
+function useStableHandlers(handlers: RowHandlers): RowHandlers {
+  const latest = useRef(handlers);
+  useEffect(() => {
+    latest.current = handlers;
+  });
+  return useMemo(
+    () => ({
+      onClick: (event, row) => latest.current.onClick(event, row),
+      onDoubleClick: (row) => latest.current.onDoubleClick(row),
+      onContextMenu: (event, row) => latest.current.onContextMenu(event, row),
+      onMore: (event, row) => latest.current.onMore(event, row),
+      onAddRequest: (row) => latest.current.onAddRequest(row),
+      onSettings: (row) => latest.current.onSettings(row),
+      onRenameEnd: (row, value) => latest.current.onRenameEnd(row, value),
+      drag: {
+        start: (event, row) => latest.current.drag.start(event, row),
+        over: (event, row) => latest.current.drag.over(event, row),
+        drop: (event, row) => latest.current.drag.drop(event, row),
+        end: () => latest.current.drag.end(),
+      },
+    }),
+    [],
+  );
+}
+
 function activeRowId(tab: Tab | null): string | null {
   if (!tab) return null;
   if (tab.kind === "request" || tab.kind === "folder") return tab.itemId;
@@ -51,7 +78,7 @@ export function CollectionTree() {
   const drag = useTreeDrag();
   const onKeyDown = useTreeKeys(rows, scrollTo);
 
-  const handlers: RowHandlers = {
+  const current: RowHandlers = {
     onClick(event: MouseEvent, row: TreeRow) {
       useWorkspace.getState().select(row.id);
       list.current?.focus({ preventScroll: true });
@@ -82,6 +109,7 @@ export function CollectionTree() {
     },
     drag,
   };
+  const handlers = useStableHandlers(current);
 
   if (rows.length === 0) {
     return (

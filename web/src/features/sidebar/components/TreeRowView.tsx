@@ -1,5 +1,5 @@
 // One row of the tree: chevron, icon or method, name, count and hover buttons.
-import type { DragEvent, MouseEvent } from "react";
+import { memo, type DragEvent, type MouseEvent } from "react";
 import { translate } from "../../../i18n";
 import type { DropIndicator } from "./useTreeDrag";
 import { RenameField } from "./RenameField";
@@ -49,7 +49,8 @@ function RowIcon({ row }: { row: TreeRow }) {
   );
 }
 
-export function TreeRowView({ row, top, selected, active, renaming, indicator, handlers }: Props) {
+// Rows are redrawn only when their own props change: scrolling draws the new ones.
+export const TreeRowView = memo(function TreeRowView({ row, top, selected, active, renaming, indicator, handlers }: Props) {
   const classes = ["tree-row", `tree-${row.type}`, selected && "selected", active && "active", indicator && `drop-${indicator.position}`]
     .filter(Boolean)
     .join(" ");
@@ -65,7 +66,7 @@ export function TreeRowView({ row, top, selected, active, renaming, indicator, h
       data-id={row.id}
       data-type={row.type}
       data-drop={indicator?.position}
-      style={{ position: "absolute", top, left: 0, right: 0, height: rowHeight, paddingLeft: indent(row.depth) }}
+      style={{ position: "absolute", top: 0, left: 0, right: 0, height: rowHeight, paddingLeft: indent(row.depth), transform: `translateY(${top}px)` }}
       draggable={!renaming}
       onDragStart={(event) => handlers.drag.start(event, row)}
       onDragOver={(event) => handlers.drag.over(event, row)}
@@ -106,4 +107,4 @@ export function TreeRowView({ row, top, selected, active, renaming, indicator, h
       </span>
     </div>
   );
-}
+});
