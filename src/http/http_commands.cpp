@@ -61,12 +61,13 @@ CommandResult cancel_request(CommandContext& context)
     return Json(http->cancel_send(exec_id));
 }
 
-Result<SharedBytes, CommandFailure> lookup_body(CommandContext& context, const std::string& exec_id,
+// A null `execId` reads a history entry's body by `historyId` alone.
+Result<SharedBytes, CommandFailure> lookup_body(CommandContext& context, const std::optional<std::string>& exec_id,
     std::optional<std::int64_t> history_id)
 {
     auto http = context.app().states().find<HttpState>();
     auto db = context.app().states().find<db::Db>();
-    auto body = find_response_body(http.get(), db.get(), exec_id, history_id);
+    auto body = find_response_body(exec_id ? http.get() : nullptr, db.get(), exec_id.value_or(""), history_id);
     if (body.is_error())
         return CommandFailure(body.error());
     return body.release_value();
@@ -74,7 +75,7 @@ Result<SharedBytes, CommandFailure> lookup_body(CommandContext& context, const s
 
 CommandResult response_body(CommandContext& context)
 {
-    auto exec_id = TRY(context.arg<std::string>("execId"));
+    auto exec_id = TRY(context.optional_arg<std::string>("execId"));
     auto history_id = TRY(context.optional_arg<std::int64_t>("historyId"));
     auto pretty = TRY(context.arg<bool>("pretty"));
     SharedBytes body = TRY(lookup_body(context, exec_id, history_id));
@@ -87,7 +88,7 @@ CommandResult response_body(CommandContext& context)
 
 CommandResult save_response_body(CommandContext& context)
 {
-    auto exec_id = TRY(context.arg<std::string>("execId"));
+    auto exec_id = TRY(context.optional_arg<std::string>("execId"));
     auto history_id = TRY(context.optional_arg<std::int64_t>("historyId"));
     auto path = TRY(context.arg<std::string>("path"));
     TRY(file_path_from_text(path));

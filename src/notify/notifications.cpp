@@ -54,14 +54,29 @@ static bool server_reads_body_markup()
     return markup;
 }
 
+// The text with each NUL byte as U+FFFD.
+static std::string nul_replaced(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '\0')
+            out += "\xEF\xBF\xBD";
+        else
+            out += c;
+    }
+    return out;
+}
+
 Result<std::uint32_t, NotifyError> Notifications::show(std::string_view id, std::string_view title, std::string_view body)
 {
     if (permission() != Permission::Allowed)
         return NotifyError {"unavailable"};
     std::lock_guard lock(m_library_mutex);
 
-    std::string summary(title);
-    std::string text(body);
+    // The library takes C strings: a NUL would cut the text short.
+    std::string summary = nul_replaced(title);
+    std::string text = nul_replaced(body);
     if (server_reads_body_markup()) {
         char* escaped = g_markup_escape_text(text.c_str(), static_cast<gssize>(text.size()));
         text = escaped;

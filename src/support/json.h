@@ -32,7 +32,8 @@ std::string write_json(const Json& value);
 // The same, appended to `out`.
 void append_json(std::string& out, const Json& value);
 // A text as a JSON string: quote and backslash escaped, \b \f \n \r \t, other bytes
-// below 0x20 as \u00XX (lower-case hex); everything else, "/" and UTF-8 included, as is.
+// below 0x20 as \u00XX (lower-case hex); everything else, "/" and UTF-8 included, as is,
+// except bytes that are not UTF-8, which become U+FFFD.
 void append_json_string(std::string& out, std::string_view text);
 // A float as the writer prints it: the shortest digits that read back, plain from
 // 1e-6 up to below 1e21 and in exponent form (1e+21, 1e-7) outside, whole values

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "support/utf8.h"
+
 namespace lk {
 
 void append_json_string(std::string& out, std::string_view text)
@@ -14,6 +16,18 @@ void append_json_string(std::string& out, std::string_view text)
     std::size_t run_start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x80) {
+            if (std::size_t length = utf8_sequence(text, i)) {
+                i += length - 1;
+                continue;
+            }
+            // Never invalid UTF-8 out: the bytes become U+FFFD as the page would decode them.
+            out.append(text, run_start, i - run_start);
+            out += "\xEF\xBF\xBD";
+            i += utf8_invalid_length(text, i) - 1;
+            run_start = i + 1;
+            continue;
+        }
         if (byte >= 0x20 && byte != '"' && byte != '\\')
             continue;
         out.append(text, run_start, i - run_start);

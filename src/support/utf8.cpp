@@ -81,6 +81,27 @@ std::string_view trim_unicode_space(std::string_view text)
     return trim_unicode_space_end(text);
 }
 
+std::size_t utf8_invalid_length(std::string_view text, std::size_t i)
+{
+    auto c = static_cast<unsigned char>(text[i]);
+    std::size_t needed = (c >= 0xC2 && c <= 0xDF) ? 1 : (c >= 0xE0 && c <= 0xEF) ? 2 : (c >= 0xF0 && c <= 0xF4) ? 3 : 0;
+    // The second byte's range narrows for the leads that would give overlong
+    // forms, surrogates or code points above U+10FFFF.
+    unsigned char low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
+    unsigned char high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
+    std::size_t length = 1;
+    while (needed > 0 && i + length < text.size()) {
+        auto next = static_cast<unsigned char>(text[i + length]);
+        if (next < low || next > high)
+            break;
+        ++length;
+        --needed;
+        low = 0x80;
+        high = 0xBF;
+    }
+    return length;
+}
+
 std::string lossy_utf8(std::string_view bytes)
 {
     std::string out;
@@ -93,13 +114,7 @@ std::string lossy_utf8(std::string_view bytes)
             i += length;
             continue;
         }
-        // One replacement per maximal invalid prefix of a sequence.
-        unsigned char c = static_cast<unsigned char>(bytes[i]);
-        std::size_t skip = 1;
-        std::size_t expected = (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3 : (c >= 0xF0 && c <= 0xF4) ? 4 : 1;
-        while (skip < expected && i + skip < bytes.size() &&
-            (static_cast<unsigned char>(bytes[i + skip]) & 0xC0) == 0x80)
-            ++skip;
+        std::size_t skip = utf8_invalid_length(bytes, i);
         out += "\xEF\xBF\xBD";
         i += skip;
     }

@@ -10,6 +10,9 @@ namespace lk {
 // The length of the valid UTF-8 sequence at `i` (its code point in `code`), or 0.
 std::size_t utf8_sequence(std::string_view text, std::size_t i, char32_t* code = nullptr);
 bool is_valid_utf8(std::string_view bytes);
+// Where the sequence at `i` is not valid: how many bytes one U+FFFD stands for, as a
+// WHATWG decoder reads them (the lead byte and the continuation bytes it still accepted).
+std::size_t utf8_invalid_length(std::string_view text, std::size_t i);
 // Unicode's White_Space property.
 bool is_unicode_white_space(char32_t code);
 // The text without white space at either end, or at its end only; bytes that are

@@ -125,6 +125,31 @@ TEST(SendRequest, AnswersMetaKeepsBodyAndWritesHistory)
     EXPECT_EQ(std::string(blob.begin(), blob.end()), echo.dump());
 }
 
+TEST(SendRequest, AHistoryEntrysBodyIsReadAndSavedByItsIdAlone)
+{
+    TestServer server(http_router({{"/", echo_route()}}));
+    TestApp app;
+    Json args = request_args(server.url("/echo"));
+    args["history"] = history_arg("Echo");
+    auto sent = app.call("send_request", args);
+    ASSERT_TRUE(sent.ok) << sent.failure_text();
+    Json history_id = sent.value["historyId"];
+    std::string expected = echo_of(app, sent.value["execId"]).dump();
+
+    auto read = app.call("response_body", Json {{"execId", nullptr}, {"historyId", history_id}, {"pretty", false}});
+    ASSERT_TRUE(read.ok) << read.failure_text();
+    EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()), expected);
+
+    auto path = app.dir() / "body.json";
+    auto saved = app.call("save_response_body", Json {{"execId", nullptr}, {"historyId", history_id}, {"path", path.string()}});
+    ASSERT_TRUE(saved.ok) << saved.failure_text();
+    std::ifstream file(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), expected);
+
+    auto missing = app.call("response_body", Json {{"execId", nullptr}, {"historyId", nullptr}, {"pretty", false}});
+    EXPECT_EQ(missing.failure_text(), "Not found: response body");
+}
+
 TEST(SendRequest, MethodsHeadersAndBodiesAreSentAsBuilt)
 {
     TestServer server(http_router({{"/", echo_route()}}));

@@ -72,7 +72,7 @@ TEST_F(ShellContextTest, adds_every_script_hash_and_only_the_pages_own_inline_ha
     EXPECT_EQ(context.content_security_policy("/index.html"),
         "default-src 'self'; script-src 'self' 'sha256-AAA=' 'sha256-BBB=' 'sha256-INLINE='; "
         "style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; font-src 'self' data:; "
-        "connect-src 'self' ipc:; frame-src 'self' blob: lkviz:");
+        "connect-src 'self' ipc:; frame-src 'self' blob: lkviz:; form-action 'none'");
     EXPECT_EQ(context.content_security_policy("/other.html").find("INLINE"), std::string::npos);
 }
 

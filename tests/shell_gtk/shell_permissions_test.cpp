@@ -37,6 +37,23 @@ TEST(ShellPermissionsTest, allows_only_what_the_page_uses_and_only_in_the_main_w
         {"main", "plugin:webview|SET_ZOOM", false},
         {"main", "plugin:webview|set_zoom ", false},
         {"main", "set_zoom", false},
+        // The rest of the shell's default sets: the page does not use them.
+        {"main", "plugin:app|version", false},
+        {"main", "plugin:event|listen", false},
+        {"main", "plugin:event|emit", false},
+        {"main", "plugin:image|from_path", false},
+        {"main", "plugin:menu|new", false},
+        {"main", "plugin:path|resolve_directory", false},
+        {"main", "plugin:resources|close", false},
+        {"main", "plugin:tray|new", false},
+        {"main", "plugin:webview|internal_toggle_devtools", false},
+        {"main", "plugin:window|minimize", false},
+        {"main", "plugin:window|set_title", false},
+        {"main", "plugin:window|create", false},
+        {"main", "plugin:window-state|save_window_state", false},
+        {"main", "plugin:dialog|ask", false},
+        {"main", "plugin:fs|read_file", false},
+        {"main", "plugin:shell|open", false},
     };
     for (const auto& test : cases)
         EXPECT_EQ(shell_command_allowed(test.window, test.command), test.allowed) << test.window << " " << test.command;

@@ -46,6 +46,36 @@ TEST(JsonWriter, CompactWithFixedEscapes)
                                  "\"a\":[1,-1,true,null,{},[]],\"n\":18446744073709551615}");
 }
 
+TEST(JsonWriter, BytesThatAreNotUtf8BecomeReplacementCharactersAsAWebDecoderReadsThem)
+{
+    struct Case {
+        const char* text;
+        const char* written; // inside the quotes
+    };
+#define FFFD "\xEF\xBF\xBD"
+    const Case cases[] = {
+        {.text = "Caf\xE9", .written = "Caf" FFFD},
+        {.text = "\xE9t\xE9!", .written = FFFD "t" FFFD "!"},
+        {.text = "\xE2\x82(", .written = FFFD "("},
+        {.text = "\xF0\x9F\x98x", .written = FFFD "x"},
+        {.text = "\xE0\x80", .written = FFFD FFFD},
+        {.text = "\xC0\xAF", .written = FFFD FFFD},
+        {.text = "\xED\xA0\x80", .written = FFFD FFFD FFFD},
+        {.text = "\xF4\x90\x80\x80", .written = FFFD FFFD FFFD FFFD},
+        {.text = "\x80\xBF", .written = FFFD FFFD},
+        {.text = "\xFF\xFE\"", .written = FFFD FFFD "\\\""},
+        {.text = "\xF0\x9F\x98\x80 \xC3\xA9 \xEF\xBF\xBD", .written = "\xF0\x9F\x98\x80 \xC3\xA9 " FFFD},
+    };
+#undef FFFD
+    for (const auto& c : cases) {
+        EXPECT_EQ(write_json(Json(c.text)), std::string("\"") + c.written + "\"") << c.text;
+        // Keys too.
+        Json object = Json::object();
+        object[c.text] = 1;
+        EXPECT_EQ(write_json(object), std::string("{\"") + c.written + "\":1}") << c.text;
+    }
+}
+
 TEST(JsonWriter, FoundValuesAsFailuresNameThem)
 {
     EXPECT_EQ(json_found(Json(nullptr)), "null");

@@ -39,6 +39,13 @@ static CommandResult automation_bytes(CommandContext& context)
     return bytes;
 }
 
+// Answers its argument as it came: the bridge's round trip, both ways.
+static CommandResult automation_echo(CommandContext& context)
+{
+    auto value = TRY(context.optional_arg<Json>("value"));
+    return value.value_or(Json());
+}
+
 static CommandResult automation_copy(CommandContext& context)
 {
     auto text = TRY(context.arg<std::string>("text"));
@@ -52,6 +59,7 @@ void register_automation_commands(dispatch::CommandTable& table, GtkShell& shell
     table.add("automation_stream", RunMode::Task, automation_stream);
     table.add("automation_bytes", RunMode::Task, automation_bytes);
     table.add("automation_copy", RunMode::Task, automation_copy);
+    table.add("automation_echo", RunMode::Task, automation_echo);
     // Quick: it runs on the main thread, where GTK may be asked.
     table.add("automation_window", RunMode::Quick, [&shell](CommandContext&) -> CommandResult {
         Json report = Json::object();

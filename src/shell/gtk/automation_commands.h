@@ -12,6 +12,7 @@ class GtkShell;
 // `automation_stream` {count, onEvent} sends {index} messages 0..count-1 on the
 // channel from a task; `automation_bytes` {size} answers that many raw bytes
 // (0, 1, 2, ... modulo 256); `automation_copy` {text} puts the text on the clipboard;
+// `automation_echo` {value} answers the value as it arrived;
 // `automation_window` answers {zoom, clipboard, width, height, x, y}.
 void register_automation_commands(dispatch::CommandTable& table, GtkShell& shell);
 

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <thread>
 #include <unistd.h>
 #include <mutex>
@@ -18,13 +17,19 @@
 #include "app/base/menu.h"
 #include "dispatch/app.h"
 #include "dispatch/dispatcher.h"
+#include "dispatch/runtime.h"
+#include "platform/shell_open.h"
+#include "shell/gtk/bridge_wire.h"
+#include "shell/gtk/file_drop.h"
 #include "shell/gtk/main_queue.h"
+#include "shell/gtk/navigation_policy.h"
+#include "shell/gtk/pending_bytes.h"
+#include "shell/gtk/web_storage.h"
 #include "shell/gtk/native_dialogs.h"
 #include "shell/gtk/native_menu.h"
 #include "shell/gtk/page_bridge_script.h"
 #include "shell/gtk/shell_permissions.h"
 #include "shell/gtk/window_state.h"
-#include "support/uuid.h"
 #include "visualize/scheme_response.h"
 
 namespace lk::shell::gtk {
@@ -32,15 +37,17 @@ namespace lk::shell::gtk {
 namespace {
 
 constexpr const char* app_scheme = "larkspire";
-constexpr const char* app_origin = "larkspire://localhost";
 constexpr const char* ipc_scheme = "ipc";
 constexpr const char* refused_text = "Refused: only Larkspire's own page may call the core";
+constexpr const char* unanswerable_text = "The answer could not be passed to the page";
+// JavaScript strings hold fewer UTF-16 units than this; no UTF-8 text longer
+// than it is passed as one.
+constexpr std::size_t longest_answer = (std::size_t(1) << 31) - 1;
 
-bool is_own_page(const char* uri)
-{
-    std::string_view address = uri ? uri : "";
-    return address.starts_with(std::string(app_origin) + "/");
-}
+bool is_own_page(const char* uri) { return is_app_address(uri ? uri : ""); }
+
+// The page's script goes to the top frame of the app's own page only.
+const gchar* const own_page_only[] = {"larkspire://localhost/*", nullptr};
 
 // A page call waiting for its one answer. Main thread only.
 class PendingReply {
@@ -58,19 +65,22 @@ public:
     PendingReply(const PendingReply&) = delete;
     PendingReply& operator=(const PendingReply&) = delete;
 
-    void answer(const Json& envelope)
+    // The envelope's JSON text, as one string; one that cannot be made a
+    // string gives a failure instead.
+    void answer(const std::string& text)
     {
         if (!m_reply)
             return;
-        std::string text = write_json(envelope);
-        JSCValue* value = jsc_value_new_from_json(m_context, text.c_str());
+        JSCValue* value = text.size() <= longest_answer ? jsc_value_new_string(m_context, text.c_str()) : nullptr;
+        if (!value)
+            value = jsc_value_new_string(m_context, failure_answer(Json(unanswerable_text)).c_str());
         webkit_script_message_reply_return_value(m_reply, value);
         g_object_unref(value);
         webkit_script_message_reply_unref(m_reply);
         m_reply = nullptr;
     }
-    void succeed(Json value) { answer(Json {{"ok", true}, {"value", std::move(value)}}); }
-    void fail(Json error) { answer(Json {{"ok", false}, {"error", std::move(error)}}); }
+    void succeed(const Json& value) { answer(success_answer(value)); }
+    void fail(const Json& error) { answer(failure_answer(error)); }
 
 private:
     WebKitScriptMessageReply* m_reply;
@@ -78,6 +88,27 @@ private:
 };
 
 using PendingPtr = std::shared_ptr<PendingReply>;
+
+// A command's answer made ready for the page off the main thread: the
+// envelope's text, or bytes the page fetches.
+struct ReadyAnswer {
+    std::string text;
+    std::optional<std::string> bytes;
+};
+
+ReadyAnswer ready_answer(dispatch::CommandResult result)
+{
+    try {
+        if (result.is_error())
+            return {failure_answer(result.error().value()), std::nullopt};
+        if (!result.value().is_bytes())
+            return {success_answer(result.value().json()), std::nullopt};
+        const auto& bytes = result.value().bytes();
+        return {std::string(), std::string(bytes.begin(), bytes.end())};
+    } catch (const std::exception& error) {
+        return {failure_answer(Json(fmt::format("{}: {}", unanswerable_text, error.what()))), std::nullopt};
+    }
+}
 
 void finish_with_bytes(WebKitURISchemeRequest* request, int status, const std::string& content_type,
     std::string bytes, const std::vector<std::pair<std::string, std::string>>& headers)
@@ -136,7 +167,9 @@ private:
 struct GtkShell::Impl {
     ShellContext context;
     Options options;
-    std::string token = new_bridge_token();
+    // The token of the page shown, and the one the page being loaded gets.
+    std::string token;
+    std::string next_token;
     std::shared_ptr<MainQueue> queue = MainQueue::create();
     dispatch::App* app = nullptr;
 
@@ -148,7 +181,8 @@ struct GtkShell::Impl {
     std::unique_ptr<NativeMenu> menu;
 
     WindowState state;
-    std::map<std::string, std::string> pending_bytes; // answers of bytes commands by id
+    PendingBytes pending_bytes;
+    guint expiry_source = 0;
     bool prefer_dark_at_start = false;
     // The program's path, taken at start: after an update has replaced the file,
     // "/proc/self/exe" names the old, deleted one.
@@ -164,6 +198,8 @@ struct GtkShell::Impl {
 
     ~Impl()
     {
+        if (expiry_source)
+            g_source_remove(expiry_source);
         drop_menu();
         if (window)
             gtk_widget_destroy(window);
@@ -194,88 +230,145 @@ struct GtkShell::Impl {
         queue->post([self, delivery = std::move(delivery)] { self->deliver(delivery); });
     }
 
-    void answer_result(const PendingPtr& pending, dispatch::CommandResult result)
+    void answer_ready(const PendingPtr& pending, ReadyAnswer ready)
     {
-        if (result.is_error()) {
-            pending->fail(result.error().value());
-            return;
-        }
-        if (!result.value().is_bytes()) {
-            pending->succeed(result.value().json());
+        if (!ready.bytes) {
+            pending->answer(ready.text);
             return;
         }
         // Raw bytes are fetched by the page from the command endpoint, once.
-        std::string id = new_uuid_v4();
-        const auto& bytes = result.value().bytes();
-        pending_bytes[id] = std::string(bytes.begin(), bytes.end());
-        pending->answer(Json {{"ok", true}, {"bytes", fmt::format("{}://localhost/bytes/{}", ipc_scheme, id)}});
+        std::string id = pending_bytes.put(std::move(*ready.bytes), PendingBytes::Clock::now());
+        watch_pending_bytes();
+        pending->answer(bytes_answer(fmt::format("{}://localhost/bytes/{}", ipc_scheme, id)));
+    }
+
+    // Bytes the page did not fetch go after their lifetime.
+    void watch_pending_bytes()
+    {
+        if (expiry_source || pending_bytes.empty())
+            return;
+        auto seconds = static_cast<guint>(PendingBytes::lifetime.count());
+        expiry_source = g_timeout_add_seconds(seconds, [](gpointer data) -> gboolean {
+            auto* self = static_cast<Impl*>(data);
+            self->expiry_source = 0;
+            self->pending_bytes.expire(PendingBytes::Clock::now());
+            self->watch_pending_bytes();
+            return G_SOURCE_REMOVE;
+        }, this);
+    }
+
+    // The page's script for the next page load, with that load's own token.
+    void prepare_page_load()
+    {
+        next_token = new_bridge_token();
+        webkit_user_content_manager_remove_all_scripts(content);
+        std::string script_text = page_bridge_script(next_token, options.automation);
+        WebKitUserScript* script = webkit_user_script_new(script_text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, own_page_only, nullptr);
+        webkit_user_content_manager_add_script(content, script);
+        webkit_user_script_unref(script);
+    }
+
+    // The window stays on the app's page: frames load only what the page frames,
+    // and a link the user follows out of it opens in the system's browser or
+    // mail program instead.
+    bool decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type)
+    {
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+            auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+            const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+            if (!webkit_response_policy_decision_is_main_frame_main_resource(response) || is_own_page(uri))
+                return false;
+            webkit_policy_decision_ignore(decision);
+            return true;
+        }
+        if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+            return false;
+        WebKitNavigationAction* action
+            = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        const char* raw = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        std::string uri = raw ? raw : "";
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && may_load_in_frame(uri))
+            return false;
+        webkit_policy_decision_ignore(decision);
+        if (webkit_navigation_action_is_user_gesture(action) && is_openable_link(uri))
+            open_outside(std::move(uri));
+        return true;
+    }
+
+    void open_outside(std::string uri)
+    {
+        if (!app)
+            return;
+        app->runtime().spawn([uri = std::move(uri)] { (void)platform::shell_open(uri, platform::OpenMode::Open); });
+    }
+
+    // An event of the shell itself to the page.
+    void emit_shell_event(std::string_view event, Json payload)
+    {
+        deliver(Json {{"type", "event"}, {"event", event}, {"payload", std::move(payload)}});
+    }
+
+    void load_changed(WebKitLoadEvent event)
+    {
+        if (event == WEBKIT_LOAD_STARTED) {
+            prepare_page_load();
+        } else if (event == WEBKIT_LOAD_COMMITTED) {
+            // The new document runs the script with the new token; the old
+            // one's token and its unfetched answers go with it.
+            token = next_token;
+            pending_bytes.clear();
+        }
     }
 
     void page_call(JSCValue* message, WebKitScriptMessageReply* reply)
     {
         auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
-        if (!showing_own_page() || !jsc_value_is_object(message)) {
+        if (!showing_own_page() || !jsc_value_is_string(message) || token.empty()) {
             pending->fail(refused_text);
             return;
         }
-        auto string_property = [&](const char* name) -> std::optional<std::string> {
-            JSCValue* value = jsc_value_object_get_property(message, name);
-            std::optional<std::string> text;
-            if (jsc_value_is_string(value)) {
-                char* raw = jsc_value_to_string(value);
-                text = raw;
-                g_free(raw);
-            }
-            g_object_unref(value);
-            return text;
-        };
-        auto given_token = string_property("token");
-        if (!given_token || *given_token != token) {
+        char* raw = jsc_value_to_string(message);
+        std::string text = raw ? raw : "";
+        g_free(raw);
+        auto call = split_bridge_call(text);
+        if (!call || call->token != token) {
             pending->fail(refused_text);
             return;
         }
-        auto command = string_property("command");
-        if (!command) {
+        std::string command(call->command);
+        if (command.empty()) {
             pending->fail("The call names no command");
             return;
         }
-        JSCValue* args_value = jsc_value_object_get_property(message, "args");
-        char* args_text = jsc_value_is_undefined(args_value) ? nullptr : jsc_value_to_json(args_value, 0);
-        g_object_unref(args_value);
-        Json args = Json::object();
-        if (args_text) {
-            auto parsed = parse_json(args_text);
-            g_free(args_text);
-            if (parsed.is_error()) {
-                pending->fail("The call's arguments are not JSON: " + parsed.error().display());
-                return;
-            }
-            args = parsed.release_value();
+        auto args = parse_call_arguments(command, call->arguments);
+        if (args.is_error()) {
+            pending->fail(args.error());
+            return;
         }
-
-        if (is_shell_command(*command)) {
-            shell_command(*command, args, pending);
+        if (is_shell_command(command)) {
+            shell_command(command, args.value(), pending);
             return;
         }
         if (!app) {
-            pending->fail(dispatch::command_not_found_text(*command));
+            pending->fail(dispatch::command_not_found_text(command));
             return;
         }
         auto* self = this;
         auto main = queue;
-        dispatch::Call call {
-            .name = *command,
-            .payload = std::move(args),
+        dispatch::Call dispatched {
+            .name = command,
+            .payload = args.release_value(),
+            // Called on the thread that ran the command: the answer's text is made there.
             .reply =
                 [self, main, pending](dispatch::CommandResult result) {
-                    main->post([self, pending, result = std::move(result)]() mutable {
-                        self->answer_result(pending, std::move(result));
+                    main->post([self, pending, ready = ready_answer(std::move(result))]() mutable {
+                        self->answer_ready(pending, std::move(ready));
                     });
                 },
         };
-        std::string name = *command;
-        if (!dispatch::dispatch(*app, std::move(call)))
-            pending->fail(dispatch::command_not_found_text(name));
+        if (!dispatch::dispatch(*app, std::move(dispatched)))
+            pending->fail(dispatch::command_not_found_text(command));
     }
 
     void shell_command(const std::string& name, const Json& args, const PendingPtr& pending)
@@ -355,16 +448,14 @@ struct GtkShell::Impl {
     {
         std::string_view path = webkit_uri_scheme_request_get_path(request);
         std::vector<std::pair<std::string, std::string>> headers {
-            {"Access-Control-Allow-Origin", app_origin},
+            {"Access-Control-Allow-Origin", std::string(app_origin)},
             {"Cache-Control", "no-store"},
         };
         constexpr std::string_view prefix = "/bytes/";
         if (path.starts_with(prefix)) {
-            auto it = pending_bytes.find(std::string(path.substr(prefix.size())));
-            if (it != pending_bytes.end()) {
-                std::string bytes = std::move(it->second);
-                pending_bytes.erase(it);
-                finish_with_bytes(request, 200, "application/octet-stream", std::move(bytes), headers);
+            auto bytes = pending_bytes.take(path.substr(prefix.size()), PendingBytes::Clock::now());
+            if (bytes) {
+                finish_with_bytes(request, 200, "application/octet-stream", std::move(*bytes), headers);
                 return;
             }
         }
@@ -533,6 +624,13 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data)
     return TRUE;
 }
 
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) { static_cast<Impl*>(data)->load_changed(event); }
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
+{
+    return static_cast<Impl*>(data)->decide_policy(decision, type);
+}
+
 // WebDriver and window.close() close the window through the web view.
 void on_view_close(WebKitWebView*, gpointer data) { static_cast<Impl*>(data)->close_window(); }
 
@@ -550,9 +648,6 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
     g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_view), impl);
 }
 
-// Every frame but the top one and every page but the app's own are refused too.
-const gchar* const own_page_only[] = {"larkspire://localhost/*", nullptr};
-
 } // namespace
 
 Result<std::unique_ptr<GtkShell>> GtkShell::create(const ShellContext& context, Options options)
@@ -561,7 +656,11 @@ Result<std::unique_ptr<GtkShell>> GtkShell::create(const ShellContext& context, 
     Impl* self = impl.get();
     const auto& config = self->window_config();
 
-    self->web_context = webkit_web_context_new();
+    if (!self->options.automation)
+        clear_inspector_environment();
+    WebKitWebsiteDataManager* website_data = new_website_data_manager(self->options.state_folder);
+    self->web_context = webkit_web_context_new_with_website_data_manager(website_data);
+    g_object_unref(website_data);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(self->web_context);
     for (const char* scheme : {app_scheme, ipc_scheme}) {
         webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
@@ -583,11 +682,6 @@ Result<std::unique_ptr<GtkShell>> GtkShell::create(const ShellContext& context, 
     if (!webkit_user_content_manager_register_script_message_handler_with_reply(
             self->content, bridge_handler_name, nullptr))
         return AppError::msg("The web view refused the page bridge");
-    std::string script_text = page_bridge_script(self->token, self->options.automation);
-    WebKitUserScript* script = webkit_user_script_new(script_text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, own_page_only, nullptr);
-    webkit_user_content_manager_add_script(self->content, script);
-    webkit_user_script_unref(script);
 
     self->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", self->web_context,
         "user-content-manager", self->content, "is-controlled-by-automation",
@@ -597,6 +691,9 @@ Result<std::unique_ptr<GtkShell>> GtkShell::create(const ShellContext& context, 
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     g_signal_connect(self->view, "script-dialog", G_CALLBACK(on_script_dialog), self);
     g_signal_connect(self->view, "close", G_CALLBACK(on_view_close), self);
+    g_signal_connect(self->view, "load-changed", G_CALLBACK(on_load_changed), self);
+    g_signal_connect(self->view, "decide-policy", G_CALLBACK(on_decide_policy), self);
+    attach_file_drop(GTK_WIDGET(self->view), [self](Json drop) { self->emit_shell_event(file_drop_event, std::move(drop)); });
 
     self->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(self->window), config.title.c_str());

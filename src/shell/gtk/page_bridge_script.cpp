@@ -14,12 +14,16 @@ std::string page_bridge_script(std::string_view token, bool automation)
     return fmt::format(R"js((() => {{
   const token = "{}";
   const handler = window.webkit.messageHandlers.{};
+  const post = handler.postMessage;
+  const apply = Reflect.apply;
   let sink = null;
   const waiting = [];
   const bridge = {{
     automation: {},
-    invoke(command, args) {{
-      return handler.postMessage({{ token, command, args: args ?? {{}} }});
+    // One call: the command's name and its arguments as JSON text; the answer
+    // is the JSON text of its envelope.
+    invoke(command, argumentsText) {{
+      return apply(post, handler, [token + "\n" + command + "\n" + argumentsText]);
     }},
     connect(next) {{
       sink = next;

@@ -15,7 +15,7 @@ namespace lk::shell::gtk {
 static constexpr const char* page_policy = "default-src 'self'; script-src 'self'; "
                                            "style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; "
                                            "font-src 'self' data:; connect-src 'self' ipc:; "
-                                           "frame-src 'self' blob: lkviz:";
+                                           "frame-src 'self' blob: lkviz:; form-action 'none'";
 
 ShellConfig larkspire_config()
 {

@@ -108,6 +108,30 @@ TEST(WithServer, SameIdReplacesAndBodiesArePlainText)
     EXPECT_EQ(bodies, (std::set<std::string> {"&lt;b&gt;bold&lt;/b&gt; &amp; more", "again"}));
 }
 
+TEST(WithServer, ANulByteDoesNotCutTheTitleOrBodyShort)
+{
+    TestApp app;
+    using namespace std::string_literals;
+    auto shown = app.call("notify", Json {{"id", "nul"}, {"title", "Run\0failed"s}, {"body", "first\0second"s}});
+    ASSERT_TRUE(shown.ok) << shown.failure_text();
+    std::string history;
+    for (int i = 0; i < 50 && history.find("second") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        output_of({"dunstctl", "close-all"});
+        history = output_of({"dunstctl", "history"});
+    }
+    auto parsed = parse_json(history);
+    ASSERT_TRUE(parsed.ok()) << history;
+    bool found = false;
+    for (const auto& entry : parsed.value()["data"][0]) {
+        if (entry["summary"]["data"] == "Run\xEF\xBF\xBD" "failed") {
+            found = true;
+            EXPECT_EQ(entry["body"]["data"], "first\xEF\xBF\xBDsecond");
+        }
+    }
+    EXPECT_TRUE(found) << history;
+}
+
 TEST(WithoutServer, UnavailableWithoutAServer)
 {
     TestApp app;

@@ -1,11 +1,41 @@
+// The desktop transport: how the page reaches the core and the shell inside the
+// desktop window. `createApi` builds the page's `coreApi` on it.
+//
+// `createDesktopTransport(bridge)` answers a `Transport`:
+//   invoke(command, args)    a core command, or one of the shell's own commands the
+//                            page is granted; resolves to the answer's value (an
+//                            ArrayBuffer for bytes answers, fetched once from the
+//                            command endpoint), rejects with the failure value
+//                            unchanged
+//   listen(event, callback)  an event of the core or of the shell; resolves to the remover
+//   channel(callback)        a channel for one call, passed as an argument value; its
+//                            messages reach the callback in order, once each
+// The shell's own commands (any others are refused):
+//   "plugin:dialog|open"     {directory, multiple, filters, title, defaultPath}: null
+//                            when cancelled, otherwise an array of paths
+//   "plugin:dialog|save"     {defaultPath, filters, title}: the chosen path or null
+//   "plugin:dialog|message"  {message, title, kind}: null once dismissed
+//   "plugin:window|set_theme"       {theme: "light" | "dark" | null (follow the system)}
+//   "plugin:webview|set_zoom"       {factor}
+//   "plugin:window|start_dragging"  moves the window with the pointer (from a drag region)
+//   "plugin:window|toggle_maximize" maximizes the window, or gives it back its size
+//   "plugin:window|close"           closes the window, which ends the program
+// The shell's own event:
+//   "file-drop"              {type: "over" | "drop" | "leave", paths}: files dragged
+//                            onto the window from outside, with their real paths
+//
+// On the wire, arguments go out as JSON text (JSON.stringify) and answers come
+// back as JSON text (JSON.parse): member order is kept both ways.
 import { ChannelInbox } from "./channel";
-import type { Args, ChannelHandle, CoreApi, Unlisten } from "./types";
+import type { Transport } from "./api";
+import type { Args, ChannelHandle, Unlisten } from "./contract";
 
-// The shell's page global: calls go out through `invoke`, one answer each;
-// events and channel messages come back through the sink given to `connect`.
+// The shell's page global, which one transport connects to: `invoke` sends one
+// call and answers its envelope's JSON text; events and channel messages come
+// back through the sink given to `connect`.
 export interface DesktopBridge {
   readonly automation?: boolean;
-  invoke(command: string, args: Args): Promise<Envelope>;
+  invoke(command: string, argumentsText: string): Promise<string>;
   connect(sink: (delivery: Delivery) => void): void;
 }
 
@@ -21,15 +51,29 @@ export type Delivery =
 
 class ChannelRef implements ChannelHandle {
   constructor(readonly channel: number) {}
+  toJSON() {
+    return { channel: this.channel };
+  }
 }
 
-// Replaces channel objects by their wire form {"channel": id}.
-function wireArgs(args: Args): Args {
-  const out: Args = {};
-  for (const [key, value] of Object.entries(args)) {
-    out[key] = value instanceof ChannelRef ? { channel: value.channel } : value === undefined ? null : value;
+// The arguments' JSON text; an argument left undefined is sent as null.
+export function argumentsText(command: string, args: Args): string {
+  const wire: Args = {};
+  for (const [key, value] of Object.entries(args)) wire[key] = value === undefined ? null : value;
+  try {
+    return JSON.stringify(wire);
+  } catch (error) {
+    // Too deep, cyclic or not representable: answered like the core's own refusal.
+    throw `invalid args for command \`${command}\`: ${error instanceof Error ? error.message : String(error)}`;
   }
-  return out;
+}
+
+function readEnvelope(text: string): Envelope {
+  try {
+    return JSON.parse(text) as Envelope;
+  } catch {
+    throw "The core's answer could not be read";
+  }
 }
 
 async function fetchBytes(address: string): Promise<ArrayBuffer> {
@@ -38,7 +82,7 @@ async function fetchBytes(address: string): Promise<ArrayBuffer> {
   return response.arrayBuffer();
 }
 
-export function createBridgeApi(bridge: DesktopBridge): CoreApi {
+export function createDesktopTransport(bridge: DesktopBridge): Transport {
   const listeners = new Map<string, Set<(payload: unknown) => void>>();
   const channels = new Map<number, ChannelInbox<unknown>>();
   let nextChannel = 1;
@@ -64,7 +108,7 @@ export function createBridgeApi(bridge: DesktopBridge): CoreApi {
   });
 
   async function invoke<T>(command: string, args: Args = {}): Promise<T> {
-    const envelope = await bridge.invoke(command, wireArgs(args));
+    const envelope = readEnvelope(await bridge.invoke(command, argumentsText(command, args)));
     if (!envelope.ok) throw envelope.error;
     if ("bytes" in envelope) return (await fetchBytes(envelope.bytes)) as T;
     return envelope.value as T;
@@ -86,28 +130,5 @@ export function createBridgeApi(bridge: DesktopBridge): CoreApi {
     return new ChannelRef(id);
   }
 
-  const on = (event: string) => (callback: (payload: never) => void) => listen(event, callback);
-  // Events whose payload the page does not read: the callback gets no argument.
-  const onBare = (event: string) => (callback: () => void) => listen(event, () => callback());
-
-  return {
-    isDesktop: true,
-    invoke,
-    listen,
-    channel,
-    appInfo: () => invoke("app_info"),
-    setLanguage: (lang) => invoke("set_language", { lang }),
-    setZoom: (factor) => invoke("plugin:webview|set_zoom", { factor }),
-    setWindowTheme: (theme) => invoke("plugin:window|set_theme", { theme }),
-    onMenu: on("menu"),
-    onMcpEvent: on("mcp-event"),
-    onUpdateStatus: on("update-status"),
-    onFolderStatus: on("folder-status"),
-    onCloudSync: on("cloud-sync"),
-    onCloudKeys: on("cloud-keys"),
-    onCloudRoles: onBare("cloud-roles"),
-    onCloudSignedOut: onBare("cloud-signed-out"),
-    onCloudMembers: on("cloud-members"),
-    onCloudInvitations: onBare("cloud-invitations"),
-  };
+  return { isDesktop: true, invoke, listen, channel };
 }

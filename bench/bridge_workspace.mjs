@@ -1,0 +1,136 @@
+// `load_workspace` of 50 collections, 2,000 folders and 20,000 requests as the page
+// sees it, through the real bridge of the real window (WebKitGTK under Xvfb, driven
+// by WebDriver): the time from the call to the page holding the value, how long a
+// quick `app_info` waits meanwhile, and the web process's resident memory across
+// calls. A 5 MB `kv_get` answer is measured too.
+//
+//   xvfb-run -a node bench/bridge_workspace.mjs build/larkspire [calls]
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { Driver } from "../e2e/webdriver.mjs";
+
+const binary = resolve(process.argv[2] ?? "build/larkspire");
+const calls = Number(process.argv[3] ?? 10);
+const dataDir = mkdtempSync(join(tmpdir(), "larkspire-bench-"));
+
+const collections = 50;
+const foldersPerCollection = 40;
+const requestsPerFolder = 10;
+
+// The rows, written straight into the database the program made.
+function fillWorkspace() {
+  const request = JSON.stringify({
+    method: "POST",
+    url: "{{base}}/users/{{id}}/orders?page={{page}}",
+    headers: [{ key: "Authorization", value: "Bearer {{token}}", enabled: true, description: "" }],
+    body: { mode: "raw", raw: '{"name":"{{name}}"}', language: "json" },
+    auth: { type: "inherit" },
+    description: "Creates an order",
+  }).replaceAll("'", "''");
+  const sql = `PRAGMA busy_timeout = 10000;
+    BEGIN;
+    WITH RECURSIVE c(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM c WHERE n + 1 < ${collections})
+    INSERT INTO collections (id, name, sort, data, created_at, updated_at)
+      SELECT printf('c-%03d', n), printf('Collection %d', n), n, '{}', 0, 0 FROM c;
+    WITH RECURSIVE f(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM f WHERE n + 1 < ${collections * foldersPerCollection})
+    INSERT INTO items (id, collection_id, parent_id, kind, name, sort, method, url, data, created_at, updated_at)
+      SELECT printf('f-%05d', n), printf('c-%03d', n / ${foldersPerCollection}), NULL, 'folder',
+             printf('Folder %d', n), n % ${foldersPerCollection}, NULL, NULL, '{"auth":{"type":"inherit"}}', 0, 0 FROM f;
+    WITH RECURSIVE r(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM r WHERE n + 1 < ${collections * foldersPerCollection * requestsPerFolder})
+    INSERT INTO items (id, collection_id, parent_id, kind, name, sort, method, url, data, created_at, updated_at)
+      SELECT printf('r-%06d', n), printf('c-%03d', n / ${foldersPerCollection * requestsPerFolder}),
+             printf('f-%05d', n / ${requestsPerFolder}), 'request', printf('Create order %d', n), n % ${requestsPerFolder},
+             'POST', printf('{{base}}/users/{{id}}/orders/%d?page={{page}}', n), '${request}', 0, 0 FROM r;
+    COMMIT;`;
+  execFileSync("sqlite3", [join(dataDir, "larkspire.db"), sql]);
+}
+
+// Resident kilobytes of the program's web processes.
+function webProcessResidentKb(programPid) {
+  let total = 0;
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+      const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+      if (parent !== programPid || !stat.includes("WebKitWebProces")) continue;
+      total += Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${entry}/status`, "utf8"))[1]);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return total;
+}
+
+function programPid(driverPid) {
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+      const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+      if (parent === driverPid && readFileSync(`/proc/${entry}/cmdline`, "utf8").startsWith(binary)) return Number(entry);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  throw new Error("the program is not running");
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+const driver = await Driver.start({ LARKSPIRE_DATA_DIR: dataDir });
+try {
+  // The first start makes the database; the rows go in while no window holds it.
+  let session = await driver.session(binary, ["--automation"]);
+  await session.element("[data-testid=app-root]");
+  await session.close();
+  fillWorkspace();
+  session = await driver.session(binary, ["--automation"]);
+  await session.element("[data-testid=app-root]");
+  const pid = programPid(driver.child.pid);
+
+  const rounds = [];
+  for (let i = 0; i < calls; i++) {
+    const round = await session.executeAsync(
+      `const core = window.larkspireCore;
+       const started = performance.now();
+       const loading = core.invoke("load_workspace").then((workspace) => ({ workspace, at: performance.now() }));
+       const quick = core.invoke("app_info").then(() => performance.now());
+       const [{ workspace, at }, quickAt] = await Promise.all([loading, quick]);
+       done({ ms: at - started, quickMs: quickAt - started, items: workspace.items.length,
+              collections: workspace.collections.length });`,
+    );
+    assert.equal(round.items, collections * foldersPerCollection * (1 + requestsPerFolder));
+    round.webKb = webProcessResidentKb(pid);
+    rounds.push(round);
+  }
+  const big = "x".repeat(5 * 1024 * 1024);
+  const kv = await session.executeAsync(
+    `const core = window.larkspireCore;
+     await core.invoke("kv_set", { key: "bench", value: JSON.stringify(arguments[0]) });
+     const times = [];
+     for (let i = 0; i < 5; i++) {
+       const started = performance.now();
+       const text = await core.invoke("kv_get", { key: "bench" });
+       times.push(performance.now() - started);
+       if (text.length < 5 * 1024 * 1024) throw new Error("short answer");
+     }
+     done(times);`,
+    [big],
+  );
+  await session.close();
+
+  console.log(`load_workspace, ${rounds[0].collections} collections and ${rounds[0].items} items, ${calls} calls`);
+  rounds.forEach((r, i) =>
+    console.log(`  call ${i + 1}: ${r.ms.toFixed(1)} ms in the page, app_info meanwhile ${r.quickMs.toFixed(1)} ms, web process ${(r.webKb / 1024).toFixed(0)} MB`),
+  );
+  console.log(`  median ${median(rounds.map((r) => r.ms)).toFixed(1)} ms; first ${rounds[0].ms.toFixed(1)} ms`);
+  console.log(`  web process after call 1: ${(rounds[0].webKb / 1024).toFixed(0)} MB, after call ${calls}: ${(rounds.at(-1).webKb / 1024).toFixed(0)} MB`);
+  console.log(`kv_get of a 5 MiB text: median ${median(kv).toFixed(1)} ms (${kv.map((t) => t.toFixed(1)).join(", ")})`);
+} finally {
+  await driver.stop();
+  rmSync(dataDir, { recursive: true, force: true });
+}
