@@ -107,6 +107,19 @@ try {
     round.webKb = webProcessResidentKb(pid);
     rounds.push(round);
   }
+  // Where the time goes: the answer's text arriving, then JSON.parse in the page.
+  const phases = await session.executeAsync(
+    `const ipc = window.__LARKSPIRE_IPC__;
+     const seen = [];
+     for (let i = 0; i < 5; i++) {
+       const started = performance.now();
+       const text = await ipc.invoke("load_workspace", "{}");
+       const arrived = performance.now();
+       JSON.parse(text);
+       seen.push({ arrive: arrived - started, parse: performance.now() - arrived, length: text.length });
+     }
+     done(seen);`,
+  );
   const big = "x".repeat(5 * 1024 * 1024);
   const kv = await session.executeAsync(
     `const core = window.larkspireCore;
@@ -129,6 +142,9 @@ try {
   );
   console.log(`  median ${median(rounds.map((r) => r.ms)).toFixed(1)} ms; first ${rounds[0].ms.toFixed(1)} ms`);
   console.log(`  web process after call 1: ${(rounds[0].webKb / 1024).toFixed(0)} MB, after call ${calls}: ${(rounds.at(-1).webKb / 1024).toFixed(0)} MB`);
+  console.log(
+    `  the answer's text (${(phases[0].length / 1e6).toFixed(1)} M characters): arrives in median ${median(phases.map((p) => p.arrive)).toFixed(1)} ms, JSON.parse median ${median(phases.map((p) => p.parse)).toFixed(1)} ms`,
+  );
   console.log(`kv_get of a 5 MiB text: median ${median(kv).toFixed(1)} ms (${kv.map((t) => t.toFixed(1)).join(", ")})`);
 } finally {
   await driver.stop();
