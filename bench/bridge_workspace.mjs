@@ -79,17 +79,20 @@ function programPid(driverPid) {
   throw new Error("the program is not running");
 }
 
+// The page's root; an older page shows its first screen instead.
+const page = "[data-testid=app-root], [data-testid=app-version]";
+
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 const driver = await Driver.start({ LARKSPIRE_DATA_DIR: dataDir });
 try {
   // The first start makes the database; the rows go in while no window holds it.
   let session = await driver.session(binary, ["--automation"]);
-  await session.element("[data-testid=app-root]");
+  await session.element(page);
   await session.close();
   fillWorkspace();
   session = await driver.session(binary, ["--automation"]);
-  await session.element("[data-testid=app-root]");
+  await session.element(page);
   const pid = programPid(driver.child.pid);
 
   const rounds = [];
@@ -115,6 +118,7 @@ try {
        const started = performance.now();
        const text = await ipc.invoke("load_workspace", "{}");
        const arrived = performance.now();
+       if (typeof text !== "string") { done([]); return; } // a bridge that answers values
        JSON.parse(text);
        seen.push({ arrive: arrived - started, parse: performance.now() - arrived, length: text.length });
      }
@@ -142,7 +146,7 @@ try {
   );
   console.log(`  median ${median(rounds.map((r) => r.ms)).toFixed(1)} ms; first ${rounds[0].ms.toFixed(1)} ms`);
   console.log(`  web process after call 1: ${(rounds[0].webKb / 1024).toFixed(0)} MB, after call ${calls}: ${(rounds.at(-1).webKb / 1024).toFixed(0)} MB`);
-  console.log(
+  if (phases.length) console.log(
     `  the answer's text (${(phases[0].length / 1e6).toFixed(1)} M characters): arrives in median ${median(phases.map((p) => p.arrive)).toFixed(1)} ms, JSON.parse median ${median(phases.map((p) => p.parse)).toFixed(1)} ms`,
   );
   console.log(`kv_get of a 5 MiB text: median ${median(kv).toFixed(1)} ms (${kv.map((t) => t.toFixed(1)).join(", ")})`);

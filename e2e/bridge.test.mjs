@@ -185,14 +185,14 @@ describe("the token", () => {
 });
 
 describe("the window stays on the app's page", () => {
+  // A call answered after the navigation was asked for: its decision came first.
   const stays = async () => {
-    assert.equal(await session.execute("return location.href"), "larkspire://localhost/index.html");
     assert.equal((await call("app_info")).value.version, "0.8.1");
+    assert.equal(await session.execute("return location.href"), "larkspire://localhost/index.html");
   };
 
   it("refuses navigations away from it, from the page and from outside", async () => {
     await session.execute(`location.href = "https://example.invalid/away";`);
-    await sleep(300);
     await stays();
     const kept = await call("visualization_page", { html: "<p>elsewhere</p>" });
     await session.request("POST", "/url", { url: `lkviz://localhost/${kept.value}` });
@@ -221,14 +221,14 @@ describe("the window stays on the app's page", () => {
 
   it("posts no form out", async () => {
     const violations = await session.executeAsync(
-      `const seen = [];
-       document.addEventListener("securitypolicyviolation", (e) => seen.push(e.effectiveDirective));
+      `const refused = new Promise((resolve) =>
+         document.addEventListener("securitypolicyviolation", (e) => resolve([e.effectiveDirective]), { once: true }));
        const form = document.createElement("form");
        form.method = "post";
        form.action = "https://example.invalid/collect";
        document.body.appendChild(form);
        form.submit();
-       await new Promise((r) => setTimeout(r, 300));
+       const seen = await refused;
        form.remove();
        done(seen);`,
     );
