@@ -59,7 +59,7 @@ TEST(BridgeWireTest, answers_are_envelopes_of_json_text_that_keep_member_order)
     EXPECT_EQ(success_answer(Json("Caf\xE9")), "{\"ok\":true,\"value\":\"Caf\xEF\xBF\xBD\"}");
 }
 
-TEST(NavigationPolicyTest, frames_load_only_what_the_page_frames_and_links_open_by_open_url_rules)
+TEST(NavigationPolicyTest, frames_load_only_what_the_page_frames)
 {
     EXPECT_TRUE(is_app_address("larkspire://localhost/index.html"));
     EXPECT_FALSE(is_app_address("larkspire://localhostevil/index.html"));
@@ -70,14 +70,6 @@ TEST(NavigationPolicyTest, frames_load_only_what_the_page_frames_and_links_open_
     for (const char* uri : {"https://example.com/", "http://127.0.0.1/", "file:///etc/passwd", "data:text/html,x",
              "javascript:alert(1)", "about:config"})
         EXPECT_FALSE(may_load_in_frame(uri)) << uri;
-    for (const char* uri : {"https://example.com/a?b=1", "HTTP://EXAMPLE.COM", "mailto:someone@example.com",
-             "MailTo:x@y", "https://example.com/caf\xC3\xA9"})
-        EXPECT_TRUE(is_openable_link(uri)) << uri;
-    for (const char* uri : {"file:///etc/passwd", "javascript:alert(1)", "https:/example.com", "ftp://example.com",
-             "https://example.com/a b", "https://example.com/\t", "https://example.com/\x7f",
-             "https://example.com/\xC2\xA0", "https://example.com/\xE2\x80\xA8", "https://example.com/\xC2\x85",
-             "https://example.com/\xE9", "mailto"})
-        EXPECT_FALSE(is_openable_link(uri)) << uri;
 }
 
 TEST(PendingBytesTest, each_answer_is_given_once_and_only_within_its_lifetime)

@@ -15,6 +15,7 @@
 #include <webkit2/webkit2.h>
 
 #include "app/base/menu.h"
+#include "commands/file_commands.h"
 #include "dispatch/app.h"
 #include "dispatch/dispatcher.h"
 #include "dispatch/runtime.h"
@@ -291,7 +292,8 @@ struct GtkShell::Impl {
         if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && may_load_in_frame(uri))
             return false;
         webkit_policy_decision_ignore(decision);
-        if (webkit_navigation_action_is_user_gesture(action) && is_openable_link(uri))
+        // Links follow open_url's rules.
+        if (webkit_navigation_action_is_user_gesture(action) && commands::is_web_address(uri))
             open_outside(std::move(uri));
         return true;
     }

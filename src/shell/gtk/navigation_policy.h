@@ -14,9 +14,4 @@ bool is_app_address(std::string_view uri);
 // An address a frame of the page may load: the app's own, a visualization page,
 // a blob: the page made, or an empty document.
 bool may_load_in_frame(std::string_view uri);
-// A link the system browser or mail program may open, by `open_url`'s rules:
-// http:// or https:// (any letter case) or mailto:, with no white space or
-// control character.
-bool is_openable_link(std::string_view uri);
-
 } // namespace lk::shell::gtk
