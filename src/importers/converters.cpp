@@ -1,5 +1,6 @@
 #include "importers/converters.h"
 
+#include "importers/capture_import.h"
 #include "importers/collection_writer.h"
 #include "importers/environment_import.h"
 #include "importers/import_messages.h"
@@ -44,6 +45,9 @@ ConverterTable default_converters()
     });
     table.add(DocumentKind::OpenApi, [](Importer& importer, const DocumentStep& step) {
         return import_openapi(importer, step.label, step.document);
+    });
+    table.add(DocumentKind::Har, [](Importer& importer, const DocumentStep& step) {
+        return import_har(importer, step.label, step.document);
     });
     table.add(DocumentKind::V3Folder, [](Importer& importer, const DocumentStep& step) {
         return import_v3_folder(importer, step.label, *step.folder);

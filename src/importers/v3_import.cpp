@@ -16,8 +16,9 @@ using postman::V3NoteKind;
 
 std::string request_kind_label(std::string_view kind)
 {
-    auto at = kind.find("-request");
-    auto part = at == std::string_view::npos ? std::string_view() : kind.substr(0, at);
+    auto part = kind;
+    while (part.ends_with("-request"))
+        part.remove_suffix(std::string_view("-request").size());
     static const std::pair<std::string_view, std::string_view> names[] = {{"llm", "LLM"}, {"mcp", "MCP"},
         {"grpc", "gRPC"}, {"mqtt", "MQTT"}, {"data", "Data"}, {"kafka", "Kafka"}, {"graphql", "GraphQL"},
         {"socket.io", "Socket.IO"}};
