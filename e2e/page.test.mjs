@@ -96,7 +96,14 @@ describe("the page in the real window", () => {
   }
 
   it("kept the settings it was given, in the database", async () => {
-    const stored = JSON.parse(await call("kv_get", { key: "settings" }));
+    // The settings are written after their pause: wait for the last change to arrive.
+    const until = Date.now() + 15000;
+    let stored;
+    for (;;) {
+      stored = JSON.parse(await call("kv_get", { key: "settings" }));
+      if (stored.theme === "dark" || Date.now() > until) break;
+      await sleep(100);
+    }
     assert.equal(stored.autoBackup, "daily");
     assert.equal(stored.language, "ru");
     assert.equal(stored.theme, "dark");
