@@ -2,6 +2,7 @@
 
 #include "app/app_commands.h"
 #include "backup/backup_commands.h"
+#include "commands/export_commands.h"
 #include "commands/file_commands.h"
 #include "commands/import_commands.h"
 #include "commands/kv_commands.h"
@@ -30,6 +31,7 @@ dispatch::CommandTable build_command_table()
     db_commands::register_example_commands(table);
     commands::register_import_commands(table);
     commands::register_file_commands(table);
+    commands::register_export_commands(table);
     return table;
 }
 

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "documents/auth.h"
+#include "support/json.h"
+
+namespace lk::exporting {
+
+// Writes the stored scripts into the object's "event" list. A script that still
+// reads as the kept events of its kind gave it leaves those events untouched;
+// an edited one replaces them with one event (keeping the first one's other
+// keys); an emptied one removes them. Events of other kinds stay. A list left
+// empty is removed; a new list goes at the end of the object.
+void write_script_events(Json& object, const documents::Scripts& scripts);
+
+} // namespace lk::exporting
