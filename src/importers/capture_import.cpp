@@ -1,8 +1,10 @@
 #include "importers/capture_import.h"
 
+#include "importers/captures/saz_reader.h"
 #include "importers/collection_writer.h"
 #include "importers/disk_reader.h"
 #include "importers/har/har_to_postman.h"
+#include "importers/zip_reader.h"
 
 namespace lk::importers {
 
@@ -49,6 +51,30 @@ std::string har_version(const Json& document)
     return "1.2";
 }
 
+class ZipCaptureArchive : public captures::CaptureArchive {
+public:
+    explicit ZipCaptureArchive(const ZipReader& zip) : m_zip(zip) {}
+    std::uint64_t entry_count() const override { return m_zip.entry_count(); }
+    std::optional<std::string> entry_name(std::uint64_t index) const override
+    {
+        auto raw = m_zip.raw_name(index);
+        return raw.ok() ? std::optional(decode_entry_name(raw.value())) : std::nullopt;
+    }
+    std::optional<std::uint64_t> declared_size(std::uint64_t index) const override
+    {
+        auto size = m_zip.declared_size(index);
+        return size.ok() ? std::optional(size.value()) : std::nullopt;
+    }
+    std::optional<std::string> read(std::uint64_t index, std::uint64_t limit) const override
+    {
+        auto bytes = m_zip.read(index, limit);
+        return bytes.ok() ? std::optional(bytes.release_value()) : std::nullopt;
+    }
+
+private:
+    const ZipReader& m_zip;
+};
+
 } // namespace
 
 VoidResult import_har(Importer& importer, const std::string& source, const Json& document,
@@ -82,6 +108,16 @@ VoidResult import_capture(Importer& importer, const std::string& source, capture
         entries.push_back(std::move(entry));
     Json log{{"log", {{"version", "1.2"}, {"entries", std::move(entries)}}}};
     return import_har(importer, source, log, capture_label);
+}
+
+VoidResult import_fiddler_archive(Importer& importer, const std::string& source, std::string_view bytes)
+{
+    auto zip = ZipReader::open(bytes);
+    if (zip.is_error()) {
+        add_skipped(importer, source, zip.error().text);
+        return {};
+    }
+    return import_capture(importer, source, captures::saz_to_entries(ZipCaptureArchive(zip.value())), "Fiddler SAZ");
 }
 
 } // namespace lk::importers

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "importers/captures/capture_entries.h"
 #include "importers/importer.h"
@@ -16,5 +17,8 @@ VoidResult import_har(Importer& importer, const std::string& source, const Json&
 // The entries of another capture tool's session, imported as a HAR log.
 VoidResult import_capture(Importer& importer, const std::string& source, captures::CaptureEntries capture,
     const std::string& capture_label);
+
+// A Fiddler session archive, read from its ZIP bytes.
+VoidResult import_fiddler_archive(Importer& importer, const std::string& source, std::string_view bytes);
 
 } // namespace lk::importers

@@ -49,6 +49,9 @@ ConverterTable default_converters()
     table.add(DocumentKind::Har, [](Importer& importer, const DocumentStep& step) {
         return import_har(importer, step.label, step.document);
     });
+    table.add(DocumentKind::FiddlerArchive, [](Importer& importer, const DocumentStep& step) {
+        return import_fiddler_archive(importer, step.label, step.text);
+    });
     table.add(DocumentKind::V3Folder, [](Importer& importer, const DocumentStep& step) {
         return import_v3_folder(importer, step.label, *step.folder);
     });
