@@ -424,6 +424,8 @@ export interface Commands {
   import_text: Cmd<{ text: string }, ImportAnswer>;
   import_apply: Cmd<{ token: string; decisions: MergeDecision[] }, ImportReport>;
   import_discard: Cmd<{ token: string }, null>;
+  export_collection: Cmd<{ id: string; path: string }, number>;
+  export_environment: Cmd<{ id: string; path: string; includeSecrets: boolean | null }, null>;
 
   open_url: Cmd<{ url: string }, null>;
   reveal_file: Cmd<{ path: string }, null>;
@@ -512,6 +514,8 @@ export const commandTable = {
   import_text: { member: "importText", keys: ["text"] },
   import_apply: { member: "importApply", keys: ["token", "decisions"] },
   import_discard: { member: "importDiscard", keys: ["token"] },
+  export_collection: { member: "exportCollection", keys: ["id", "path"] },
+  export_environment: { member: "exportEnvironment", keys: ["id", "path", "includeSecrets"] },
 
   open_url: { member: "openUrl", keys: ["url"] },
   reveal_file: { member: "revealFile", keys: ["path"] },
@@ -528,6 +532,7 @@ export const trailingOptional = [
   "runs_list",
   "cookie_save",
   "cookies_clear",
+  "export_environment",
 ] as const satisfies readonly CommandName[];
 
 // --- Events ----------------------------------------------------------------
