@@ -1,5 +1,6 @@
 #include "importers/capture_import.h"
 
+#include "importers/captures/charles_reader.h"
 #include "importers/captures/saz_reader.h"
 #include "importers/collection_writer.h"
 #include "importers/disk_reader.h"
@@ -118,6 +119,11 @@ VoidResult import_fiddler_archive(Importer& importer, const std::string& source,
         return {};
     }
     return import_capture(importer, source, captures::saz_to_entries(ZipCaptureArchive(zip.value())), "Fiddler SAZ");
+}
+
+VoidResult import_charles_session(Importer& importer, const std::string& source, const Json& document)
+{
+    return import_capture(importer, source, captures::charles_to_entries(document), "Charles JSON");
 }
 
 } // namespace lk::importers

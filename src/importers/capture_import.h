@@ -21,4 +21,7 @@ VoidResult import_capture(Importer& importer, const std::string& source, capture
 // A Fiddler session archive, read from its ZIP bytes.
 VoidResult import_fiddler_archive(Importer& importer, const std::string& source, std::string_view bytes);
 
+// A Charles JSON session.
+VoidResult import_charles_session(Importer& importer, const std::string& source, const Json& document);
+
 } // namespace lk::importers

@@ -52,6 +52,9 @@ ConverterTable default_converters()
     table.add(DocumentKind::FiddlerArchive, [](Importer& importer, const DocumentStep& step) {
         return import_fiddler_archive(importer, step.label, step.text);
     });
+    table.add(DocumentKind::CharlesSession, [](Importer& importer, const DocumentStep& step) {
+        return import_charles_session(importer, step.label, step.document);
+    });
     table.add(DocumentKind::V3Folder, [](Importer& importer, const DocumentStep& step) {
         return import_v3_folder(importer, step.label, *step.folder);
     });

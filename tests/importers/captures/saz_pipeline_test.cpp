@@ -53,3 +53,27 @@ TEST_F(SazPipeline, AHundredThousandSessionsEndWithACountedReport)
 
 } // namespace
 } // namespace lk::testing
+
+namespace lk::testing {
+namespace {
+
+TEST_F(SazPipeline, ACharlesSessionIsACaptureOfItsOwn)
+{
+    Json session = Json::array({Json{{"method", "GET"}, {"scheme", "https"}, {"host", "api"}, {"path", "/me"},
+                                    {"request", {{"header", {{"headers", {{{"name", "Authorization"}, {"value", "Bearer t"}}}}}}}},
+                                    {"response", {{"status", 200}, {"body", {{"encoded", "AA=="}}}}}},
+        Json{{"method", "CONNECT"}, {"host", "api"}}});
+    auto report = import_one("session.chlsj", session.dump());
+    ASSERT_EQ(report.collections.size(), 1u);
+    EXPECT_EQ(report.collections[0].schema, "Charles JSON");
+    EXPECT_EQ(report.collections[0].name, "session");
+    std::vector<std::string> messages;
+    for (const auto& warning : report.warnings)
+        messages.push_back(warning.message);
+    EXPECT_EQ(messages, (std::vector<std::string>{"Non-HTTP, incomplete or unreadable transactions skipped: 1",
+                            "Binary or unreadable bodies skipped: 1",
+                            "Requests with Cookie or Authorization headers that can hold credentials: 1. Remove them, or put them into variables"}));
+}
+
+} // namespace
+} // namespace lk::testing
