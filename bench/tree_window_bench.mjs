@@ -1,8 +1,10 @@
 // Run by hand: xvfb-run -a -s "-screen 0 1360x860x24" node bench/tree_window_bench.mjs build/larkspire
 // Opens the real window on a workspace of 50 collections and 20,000 requests,
 // every collection and folder expanded, and reports the time from launch to the
-// first drawn tree row, the resident memory of the program and its web
-// processes, and how long the frames take while the tree is scrolled end to end.
+// first drawn tree row, the workspace read through the bridge, the resident
+// memory of the program and its web processes, and how long the frames take
+// while the tree is scrolled, beside frames without scrolling and frames of the
+// same scrolling over plain rows.
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -116,6 +118,49 @@ const scrollScript = `
   };
   requestAnimationFrame(step);`;
 
+// The same wheel-sized scrolling over 60 plain rows placed by hand, without
+// the page's code: what this window's painting costs on its own.
+const plainScrollScript = `
+  const done = arguments[arguments.length - 1];
+  const box = document.createElement("div");
+  box.style.cssText = "position:fixed;left:44px;top:40px;width:245px;height:790px;overflow:auto;contain:strict;z-index:999;background:#fff";
+  const inner = document.createElement("div");
+  inner.style.cssText = "position:relative;height:575400px";
+  box.appendChild(inner);
+  document.body.appendChild(box);
+  const rows = [];
+  for (let i = 0; i < 60; i++) {
+    const row = document.createElement("div");
+    row.style.cssText = "position:absolute;left:0;right:0;height:28px";
+    inner.appendChild(row);
+    rows.push(row);
+  }
+  const place = () => {
+    const first = Math.floor(box.scrollTop / 28) - 16;
+    rows.forEach((row, k) => {
+      row.style.transform = "translateY(" + (first + k) * 28 + "px)";
+      row.textContent = "GET Request " + (first + k);
+    });
+  };
+  box.addEventListener("scroll", place);
+  place();
+  const frames = [];
+  let last = performance.now();
+  const step = () => {
+    const now = performance.now();
+    frames.push(now - last);
+    last = now;
+    if (frames.length > 600) {
+      box.remove();
+      frames.sort((a, b) => a - b);
+      done({ frames: frames.length, p50: frames[frames.length >> 1], p95: frames[Math.floor(frames.length * 0.95)], max: frames[frames.length - 1] });
+      return;
+    }
+    box.scrollTop += 84;
+    requestAnimationFrame(step);
+  };
+  requestAnimationFrame(step);`;
+
 const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
 
 const driver = await Driver.start({ LARKSPIRE_DATA_DIR: dataDir });
@@ -139,11 +184,19 @@ try {
     await session.request("POST", "/timeouts", { script: 600000 });
     const processes = programTree(driver.child.pid);
     const scroll = await session.request("POST", "/execute/async", { script: scrollScript, args: [null, 1e9] });
+    // The workspace read alone, through the bridge, as the page makes it at start.
+    const read = await session.request("POST", "/execute/async", {
+      script: `const done = arguments[arguments.length - 1];
+        const started = performance.now();
+        window.larkspireCore.invoke("load_workspace", {}).then((w) => done({ ms: performance.now() - started, items: w.items.length }));`,
+      args: [],
+    });
     // Frames with nothing scrolled: what the window gives at all.
     const idle = await session.request("POST", "/execute/async", { script: scrollScript, args: [0, 300] });
     // Three rows a frame, as a wheel scrolls.
     const wheel = await session.request("POST", "/execute/async", { script: scrollScript, args: [3 * 28, 600] });
-    results.push({ toTree, pageToTree: row.now, rowsDrawn: row.rows, processes, scroll, wheel, idle });
+    const plain = await session.request("POST", "/execute/async", { script: plainScrollScript, args: [] });
+    results.push({ toTree, pageToTree: row.now, rowsDrawn: row.rows, processes, scroll, wheel, idle, read, plain });
     await session.close();
   }
 
@@ -153,10 +206,12 @@ try {
   for (const [i, r] of results.entries()) {
     console.log(
       `run ${i + 1}: launch to first tree row ${r.toTree.toFixed(0)} ms (page clock ${r.pageToTree.toFixed(0)} ms, ${r.rowsDrawn} rows drawn); ` +
+        `load_workspace of ${r.read.items} items ${r.read.ms.toFixed(0)} ms; ` +
         `resident ${total(r).toFixed(1)} MB (${r.processes.map((p) => `${p.name} ${p.rssMb.toFixed(1)}`).join(", ")}); ` +
         `a screen a frame, ${r.scroll.frames} frames over ${r.scroll.height} px: p50 ${r.scroll.p50.toFixed(1)} ms, p95 ${r.scroll.p95.toFixed(1)} ms, max ${r.scroll.max.toFixed(1)} ms; ` +
         `three rows a frame, ${r.wheel.frames} frames: p50 ${r.wheel.p50.toFixed(1)} ms, p95 ${r.wheel.p95.toFixed(1)} ms, max ${r.wheel.max.toFixed(1)} ms; ` +
-        `not scrolling, ${r.idle.frames} frames: p50 ${r.idle.p50.toFixed(1)} ms, p95 ${r.idle.p95.toFixed(1)} ms, max ${r.idle.max.toFixed(1)} ms`,
+        `not scrolling, ${r.idle.frames} frames: p50 ${r.idle.p50.toFixed(1)} ms, p95 ${r.idle.p95.toFixed(1)} ms, max ${r.idle.max.toFixed(1)} ms; ` +
+        `plain rows, three a frame: p50 ${r.plain.p50.toFixed(1)} ms, p95 ${r.plain.p95.toFixed(1)} ms, max ${r.plain.max.toFixed(1)} ms`,
     );
   }
   console.log(
