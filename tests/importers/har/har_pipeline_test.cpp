@@ -55,5 +55,17 @@ TEST_F(HarPipeline, NotesComeInTheirOrderInTheRunsLanguage)
     }));
 }
 
+TEST_F(HarPipeline, DeepNestingInsideALogEndsWithAClearReport)
+{
+    const std::size_t depth = 100'000;
+    std::string text = R"({"log":{"version":"1.2","entries":[{"request":{"url":"http://h/","postData":)";
+    text += std::string(depth, '[') + std::string(depth, ']') + "}}]}}";
+    auto report = import_one("deep.har", text);
+    EXPECT_TRUE(report.collections.empty());
+    ASSERT_EQ(report.skipped.size(), 1u);
+    EXPECT_EQ(report.skipped[0].source, "deep.har");
+    EXPECT_NE(report.skipped[0].reason.find("recursion limit"), std::string::npos) << report.skipped[0].reason;
+}
+
 } // namespace
 } // namespace lk::testing
