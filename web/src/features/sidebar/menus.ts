@@ -4,6 +4,7 @@ import type { MenuItem } from "../../stores/ui";
 import { useWorkspace } from "../../stores/workspace";
 import { openCollection, openFolder, openRequest } from "../../stores/tabs";
 import { addRequest, deleteNode, duplicateItem, newFolder } from "./actions";
+import { exportCollection } from "./exportActions";
 import type { TreeRow } from "./model/treeRows";
 
 const item = (label: string, onSelect: () => void, extra: Partial<Extract<MenuItem, { label: string }>> = {}): MenuItem => ({
@@ -25,6 +26,7 @@ export function rowMenu(row: TreeRow): MenuItem[] {
         item(translate("Collection settings"), () => openCollection(row.id)),
         item(translate("Variables"), () => openCollection(row.id, "variables")),
         rename(row.id),
+        item(translate("Export…"), () => void exportCollection(row.id, row.name)),
         separator,
         remove(row.id),
       ];

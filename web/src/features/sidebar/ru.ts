@@ -54,6 +54,17 @@ const sidebar: Dictionary = {
   "the same": "такой же",
   "and {count} more": "и ещё {count}",
   "Open the existing one instead, or save this one anyway.": "Откройте существующий или всё равно сохраните этот.",
+  "Export…": "Экспорт…",
+  "Export collection": "Экспорт коллекции",
+  "Collection (JSON)": "Коллекция (JSON)",
+  "Exported “{name}”": "Экспортировано: «{name}»",
+  "Exported “{name}”: {count} WebSocket request stayed out, Postman’s format has none.|Exported “{name}”: {count} WebSocket requests stayed out, Postman’s format has none.": {
+    one: "Экспортировано: «{name}». {count} запрос WebSocket не вошёл: в формате Postman их нет.",
+    few: "Экспортировано: «{name}». {count} запроса WebSocket не вошли: в формате Postman их нет.",
+    many: "Экспортировано: «{name}». {count} запросов WebSocket не вошли: в формате Postman их нет.",
+    other: "Экспортировано: «{name}». {count} запроса WebSocket не вошли: в формате Postman их нет.",
+  },
+  "Export failed: {error}": "Не удалось экспортировать: {error}",
 };
 
 export default sidebar;
