@@ -3,6 +3,7 @@
 #include "importers/capture_import.h"
 #include "importers/collection_writer.h"
 #include "importers/environment_import.h"
+#include "importers/http_file_import.h"
 #include "importers/import_messages.h"
 #include "importers/openapi_import.h"
 #include "importers/v3_import.h"
@@ -61,6 +62,7 @@ ConverterTable default_converters()
     table.add(DocumentKind::V3Environment, [](Importer& importer, const DocumentStep& step) {
         return import_v3_environment(importer, step.label, step.text, step.is_global);
     });
+    table.add(DocumentKind::HttpFiles, import_http_files);
     return table;
 }
 

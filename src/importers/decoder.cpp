@@ -119,7 +119,7 @@ private:
         const std::optional<std::filesystem::path>& base_folder)
     {
         if (bytes.size() >= 4 && bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4)) {
-            import_zip(label, bytes, depth, base_folder);
+            import_zip(label, bytes, depth);
             return;
         }
         bytes = without_bom(bytes);
@@ -395,8 +395,7 @@ private:
         return outer;
     }
 
-    void import_zip(const std::string& label, std::string_view bytes, int depth,
-        const std::optional<std::filesystem::path>& base_folder)
+    void import_zip(const std::string& label, std::string_view bytes, int depth)
     {
         if (depth > max_archive_depth) {
             skip(label, texts::nested_archive);
@@ -439,7 +438,8 @@ private:
         for (auto& entry : entries) {
             if (std::any_of(roots.begin(), roots.end(), [&](const std::string& root) { return entry.name.starts_with(root); }))
                 continue;
-            import_bytes(entry.label, entry.bytes, true, depth + 1, base_folder);
+            // An archive's files have no folder on disk: their relative paths stay references.
+            import_bytes(entry.label, entry.bytes, true, depth + 1, std::nullopt);
             entry.bytes = std::string(); // what was decoded needs its bytes no longer
         }
     }
