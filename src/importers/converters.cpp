@@ -66,46 +66,6 @@ ConverterTable default_converters()
     return table;
 }
 
-std::vector<Json> http_client_environments(const HttpEnvironmentFolder& folder, const std::string& folder_key)
-{
-    static const std::vector<HttpEnvironmentValue> none;
-    auto shared_it = folder.environments.find("$shared");
-    const auto& shared = shared_it == folder.environments.end() ? none : shared_it->second;
-    auto value_json = [](const HttpEnvironmentValue& value) {
-        return Json{{"key", value.name}, {"value", value.value}, {"enabled", true},
-            {"type", value.is_private ? "secret" : "default"}};
-    };
-    std::vector<Json> out;
-    for (const auto& [name, values] : folder.environments) {
-        if (name == "$shared")
-            continue;
-        Json list = Json::array();
-        for (const auto& value : shared)
-            if (std::none_of(values.begin(), values.end(), [&](const auto& own) { return own.name == value.name; }))
-                list.push_back(value_json(value));
-        for (const auto& value : values)
-            list.push_back(value_json(value));
-        out.push_back(Json{{"id", "http-client:" + folder_key + ":" + name}, {"name", name}, {"values", std::move(list)}});
-    }
-    return out;
-}
-
-static VoidResult import_http_environments(Importer& importer, const DecodedImport& decoded)
-{
-    for (const auto& [key, folder] : decoded.http_environments) {
-        if (folder.environments.empty())
-            continue;
-        auto source = key.empty() ? std::string("http-client.env.json") : key + "/http-client.env.json";
-        importer.source = source;
-        if (folder.settings_count > 0)
-            note_unsupported(importer, pick_message(importer.language, texts::http_env_settings_feature),
-                folder.settings_count, texts::http_env_settings_note, {source});
-        for (const auto& document : http_client_environments(folder, key))
-            TRY(import_environment(importer, source, document, false));
-    }
-    return {};
-}
-
 VoidResult write_steps(Importer& importer, const DecodedImport& decoded, const ConverterTable& converters,
     const std::function<void(std::size_t, std::size_t)>& progress)
 {

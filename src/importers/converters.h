@@ -34,7 +34,4 @@ ConverterTable default_converters();
 VoidResult write_steps(Importer& importer, const DecodedImport& decoded, const ConverterTable& converters,
     const std::function<void(std::size_t done, std::size_t total)>& progress = {});
 
-// The environments of one folder of .http environment files as Postman environment documents.
-std::vector<Json> http_client_environments(const HttpEnvironmentFolder& folder, const std::string& folder_key);
-
 } // namespace lk::importers

@@ -1,13 +1,16 @@
 #include "importers/http_file_import.h"
 
 #include "importers/collection_writer.h"
+#include "importers/environment_import.h"
+#include "importers/http_file/http_environments.h"
 #include "importers/http_file/http_file_parser.h"
+#include "importers/import_messages.h"
 
 namespace lk::importers {
 
 namespace {
 
-namespace texts {
+namespace http_texts {
 inline constexpr Message handlers_feature{"Response handlers of HTTP files", "Обработчики ответов HTTP-файлов"};
 inline constexpr Message handlers_note{
     "Not carried over: their code is the client's own. Write such checks as tests of the request.",
@@ -37,7 +40,9 @@ inline constexpr Message unknown_folder_bodies{
     "Тела из файлов с путями от файла, папка которого неизвестна: {n}. Выберите файлы в Larkspire"};
 inline constexpr Message conflicting_variables{"Variables the files give different values, the first one taken: {list}",
     "Переменные, которым файлы дают разные значения, — взято первое: {list}"};
-} // namespace texts
+inline constexpr Message stored_as_secrets{"Values of the private environment file stored as secrets: {list}",
+    "Значения из закрытого файла окружений сохранены как секреты: {list}"};
+} // namespace http_texts
 
 template <typename Texts>
 std::string joined(const Texts& texts, std::string_view prefix = {})
@@ -67,23 +72,64 @@ void warn_list(Importer& importer, const Place& place, const Texts& texts, const
 void report_notes(Importer& importer, const Place& place, const http_file::HttpFileNotes& notes)
 {
     const Lang lang = importer.language;
-    count(importer, place, notes.response_handlers, texts::handlers_feature, texts::handlers_note);
-    count(importer, place, notes.pre_request_scripts, texts::scripts_feature, texts::scripts_note);
+    count(importer, place, notes.response_handlers, http_texts::handlers_feature, http_texts::handlers_note);
+    count(importer, place, notes.pre_request_scripts, http_texts::scripts_feature, http_texts::scripts_note);
     for (const auto& [kind, n] : notes.request_kinds)
-        note_unsupported(importer, localized_message(lang, texts::kinds_feature, {{"kind", kind}}), n, texts::kinds_note, place);
-    count(importer, place, notes.curl_commands, texts::curl_feature, texts::curl_note);
-    count(importer, place, notes.response_references, texts::references_feature, texts::references_note);
-    warn_list(importer, place, notes.unknown_dynamic_variables, texts::unknown_dynamic);
-    warn_list(importer, place, notes.unknown_settings, texts::unknown_settings, "@");
-    count(importer, place, notes.digest_auth, texts::digest_feature, texts::digest_note);
-    warn_list(importer, place, notes.missing_body_files, texts::missing_bodies);
+        note_unsupported(importer, localized_message(lang, http_texts::kinds_feature, {{"kind", kind}}), n, http_texts::kinds_note, place);
+    count(importer, place, notes.curl_commands, http_texts::curl_feature, http_texts::curl_note);
+    count(importer, place, notes.response_references, http_texts::references_feature, http_texts::references_note);
+    warn_list(importer, place, notes.unknown_dynamic_variables, http_texts::unknown_dynamic);
+    warn_list(importer, place, notes.unknown_settings, http_texts::unknown_settings, "@");
+    count(importer, place, notes.digest_auth, http_texts::digest_feature, http_texts::digest_note);
+    warn_list(importer, place, notes.missing_body_files, http_texts::missing_bodies);
     if (notes.unknown_folder_bodies > 0)
         add_warning(importer, place,
-            localized_message(lang, texts::unknown_folder_bodies, {{"n", std::to_string(notes.unknown_folder_bodies)}}));
-    warn_list(importer, place, notes.conflicting_variables, texts::conflicting_variables);
+            localized_message(lang, http_texts::unknown_folder_bodies, {{"n", std::to_string(notes.unknown_folder_bodies)}}));
+    warn_list(importer, place, notes.conflicting_variables, http_texts::conflicting_variables);
+}
+
+http_file::HttpFileEnvironments environments_of(const HttpEnvironmentFolder& folder)
+{
+    http_file::HttpFileEnvironments out;
+    for (const auto& [name, values] : folder.environments)
+        for (const auto& value : values)
+            out[name].push_back({value.name, value.value, value.is_private});
+    return out;
+}
+
+// The keys of an environment document whose values are stored as secrets.
+std::vector<std::string> secret_keys(const Json& document)
+{
+    std::vector<std::string> keys;
+    for (const auto& value : document["values"])
+        if (value["type"] == "secret")
+            keys.push_back(value["key"].get<std::string>());
+    return keys;
+}
+
+VoidResult import_folder_environments(Importer& importer, const std::string& folder_key, const HttpEnvironmentFolder& folder)
+{
+    auto source = folder_key.empty() ? std::string("http-client.env.json") : folder_key + "/http-client.env.json";
+    importer.source = source;
+    if (folder.settings_count > 0)
+        note_unsupported(importer, pick_message(importer.language, texts::http_env_settings_feature), folder.settings_count,
+            texts::http_env_settings_note, {source});
+    for (const auto& document : http_file::http_client_environments(folder_key, environments_of(folder))) {
+        warn_list(importer, {source, document["name"].get<std::string>()}, secret_keys(document), http_texts::stored_as_secrets);
+        TRY(import_environment(importer, source, document, false));
+    }
+    return {};
 }
 
 } // namespace
+
+VoidResult import_http_environments(Importer& importer, const DecodedImport& decoded)
+{
+    for (const auto& [key, folder] : decoded.http_environments)
+        if (!folder.environments.empty())
+            TRY(import_folder_environments(importer, key, folder));
+    return {};
+}
 
 VoidResult import_http_files(Importer& importer, const DocumentStep& step)
 {

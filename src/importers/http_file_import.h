@@ -10,4 +10,8 @@ namespace lk::importers {
 // the collection writer.
 VoidResult import_http_files(Importer& importer, const DocumentStep& step);
 
+// The environments of the .http folders met in the decoded sources, each one
+// imported like an environment file; values of the private files are secrets.
+VoidResult import_http_environments(Importer& importer, const DecodedImport& decoded);
+
 } // namespace lk::importers
