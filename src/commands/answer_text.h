@@ -2,16 +2,15 @@
 
 #include <string>
 
+#include "dispatch/command.h"
 #include "support/json.h"
 
 namespace lk::commands {
 
-// An answer written as JSON text by the stores' writers, as a value. Those
-// writers always produce valid JSON.
-inline Json answer_from_text(const std::string& text)
+// An answer the stores' writers wrote as JSON text, passed to the page as is.
+inline dispatch::CommandValue written_answer(std::string text)
 {
-    auto parsed = parse_json(text);
-    return parsed.ok() ? parsed.release_value() : Json();
+    return dispatch::CommandValue(dispatch::WrittenJson {std::move(text)});
 }
 
 } // namespace lk::commands

@@ -15,11 +15,11 @@ using dispatch::CommandResult;
 
 namespace {
 
-Json environment_answer(const db::Environment& environment)
+dispatch::CommandValue environment_answer(const db::Environment& environment)
 {
     std::string text;
     db::serialize_environment(environment, text);
-    return answer_from_text(text);
+    return written_answer(std::move(text));
 }
 
 // A new environment (not global) after every other one, as stored.

@@ -25,7 +25,7 @@ CommandResult request_examples(CommandContext& context)
         auto guard = TRY(db->lock());
         examples = TRY(exporting::load_request_examples(guard.connection(), id));
     }
-    return answer_from_text(exporting::examples_to_json(examples));
+    return written_answer(exporting::examples_to_json(examples));
 }
 
 Result<std::vector<std::pair<std::string, std::vector<exporting::ExampleRow>>>> load_collection_examples(
@@ -57,10 +57,15 @@ CommandResult collection_examples(CommandContext& context)
         auto guard = TRY(db->lock());
         found = TRY(load_collection_examples(guard.connection(), id));
     }
-    Json out = Json::object();
-    for (const auto& [request_id, examples] : found)
-        out[request_id] = answer_from_text(exporting::examples_to_json(examples));
-    return out;
+    std::string text = "{";
+    for (const auto& [request_id, examples] : found) {
+        if (text.size() > 1)
+            text += ',';
+        append_json_string(text, request_id);
+        text += ':' + exporting::examples_to_json(examples);
+    }
+    text += '}';
+    return written_answer(std::move(text));
 }
 
 CommandResult collection_openapi(CommandContext& context)

@@ -14,14 +14,17 @@ using dispatch::CommandResult;
 
 namespace {
 
-Json item_answer(const db::ItemRow& row)
+dispatch::CommandValue item_answer(const db::ItemRow& row)
 {
     std::string text;
     db::write_item_row(row, text);
-    return answer_from_text(text);
+    return written_answer(std::move(text));
 }
 
-Json collection_answer(const db::CollectionRow& row) { return answer_from_text(db::write_collection_row(row)); }
+dispatch::CommandValue collection_answer(const db::CollectionRow& row)
+{
+    return written_answer(db::write_collection_row(row));
+}
 
 // A new collection after every other one, as its row.
 Result<db::CollectionRow> insert_collection(db::Connection& connection, std::string_view name,

@@ -88,7 +88,7 @@ CommandResult load_workspace(CommandContext& context)
     }
     std::string text;
     db::write_workspace(workspace, text);
-    return answer_from_text(text);
+    return written_answer(std::move(text));
 }
 
 CommandResult records(CommandContext& context)
@@ -105,7 +105,7 @@ CommandResult records(CommandContext& context)
     text += ",\"folders\":";
     documents::append_list(text, found.folders, write_folder_record);
     text += '}';
-    return answer_from_text(text);
+    return written_answer(std::move(text));
 }
 
 CommandResult get_folder(CommandContext& context)
@@ -115,7 +115,7 @@ CommandResult get_folder(CommandContext& context)
     auto folder = TRY(db->with_connection([&](db::Connection& connection) { return db::load_folder(connection, id); }));
     std::string text;
     write_folder_record(folder, text);
-    return answer_from_text(text);
+    return written_answer(std::move(text));
 }
 
 CommandResult get_request(CommandContext& context)
@@ -127,7 +127,7 @@ CommandResult get_request(CommandContext& context)
     }));
     std::string text;
     write_request_record(request, text);
-    return answer_from_text(text);
+    return written_answer(std::move(text));
 }
 
 } // namespace

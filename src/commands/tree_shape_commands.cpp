@@ -16,11 +16,11 @@ namespace {
 
 constexpr Message kCopyName {"{name} Copy", "{name} (копия)"};
 
-Json items_answer(const std::vector<db::ItemRow>& items)
+std::string items_text(const std::vector<db::ItemRow>& items)
 {
     std::string text;
     db::write_item_rows(items, text);
-    return answer_from_text(text);
+    return text;
 }
 
 CommandResult move_item(CommandContext& context)
@@ -41,7 +41,7 @@ CommandResult move_item(CommandContext& context)
         }
         items = TRY(db::load_item_rows(connection));
     }
-    return items_answer(items);
+    return written_answer(items_text(items));
 }
 
 Result<std::string> duplicate_in_place(db::Connection& connection, std::string_view id, Lang lang)
@@ -72,10 +72,10 @@ CommandResult duplicate_item(CommandContext& context)
         copy_id = TRY(duplicate_in_place(guard.connection(), id, lang));
         items = TRY(db::load_item_rows(guard.connection()));
     }
-    Json out = Json::object();
-    out["id"] = copy_id;
-    out["items"] = items_answer(items);
-    return out;
+    std::string text = "{\"id\":";
+    append_json_string(text, copy_id);
+    text += ",\"items\":" + items_text(items) + '}';
+    return written_answer(std::move(text));
 }
 
 CommandResult rename_node(CommandContext& context)

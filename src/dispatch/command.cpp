@@ -1,10 +1,26 @@
 #include "dispatch/command.h"
 
+#include <stdexcept>
+
 #include <fmt/format.h>
 
 #include "dispatch/app.h"
 
 namespace lk::dispatch {
+
+const Json& CommandValue::json() const
+{
+    if (!is_written())
+        return std::get<0>(m_value);
+    if (!m_read) {
+        auto parsed = parse_json(written_text());
+        // The writers behind written answers always produce valid JSON.
+        if (parsed.is_error())
+            throw std::logic_error("a command wrote an answer that does not read: " + parsed.error().display());
+        m_read = parsed.release_value();
+    }
+    return *m_read;
+}
 
 CommandFailure CommandContext::invalid_args(std::string_view key, std::string_view reason) const
 {

@@ -23,19 +23,31 @@ using Bytes = std::vector<std::uint8_t>;
 // What a page call carries: one JSON object of named arguments, or raw bytes.
 using Payload = std::variant<Json, Bytes>;
 
-// A success: a JSON value, or raw bytes for the commands that answer bytes.
+// JSON text a command wrote itself; it goes to the page as it is.
+struct WrittenJson {
+    std::string text;
+};
+
+// A success: a JSON value, JSON text already written, or raw bytes for the
+// commands that answer bytes.
 class CommandValue {
 public:
     CommandValue(Json value) : m_value(std::move(value)) {}
     CommandValue(Bytes bytes) : m_value(std::move(bytes)) {}
+    CommandValue(WrittenJson written) : m_value(std::move(written)) {}
     static CommandValue null() { return CommandValue(Json()); }
 
     bool is_bytes() const { return m_value.index() == 1; }
-    const Json& json() const { return std::get<0>(m_value); }
+    bool is_written() const { return m_value.index() == 2; }
+    // The answer as a value; written text is read on the first call, for
+    // callers inside the process (tests among them).
+    const Json& json() const;
+    const std::string& written_text() const { return std::get<2>(m_value).text; }
     const Bytes& bytes() const { return std::get<1>(m_value); }
 
 private:
-    std::variant<Json, Bytes> m_value;
+    std::variant<Json, Bytes, WrittenJson> m_value;
+    mutable std::optional<Json> m_read;
 };
 
 // A failure as it reaches the page: a JSON string for every command but one

@@ -44,6 +44,14 @@ std::string success_answer(const Json& value)
     return out;
 }
 
+std::string written_success_answer(std::string_view text)
+{
+    std::string out = R"({"ok":true,"value":)";
+    out += text;
+    out += '}';
+    return out;
+}
+
 std::string bytes_answer(std::string_view address)
 {
     std::string out = R"({"ok":true,"bytes":)";

@@ -29,6 +29,8 @@ std::optional<BridgeCall> split_bridge_call(std::string_view text);
 Result<Json, std::string> parse_call_arguments(std::string_view command, std::string_view text);
 
 std::string success_answer(const Json& value);
+// The same for an answer the command wrote as JSON text itself.
+std::string written_success_answer(std::string_view text);
 std::string bytes_answer(std::string_view address);
 std::string failure_answer(const Json& error);
 

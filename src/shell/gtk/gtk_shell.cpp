@@ -102,6 +102,8 @@ ReadyAnswer ready_answer(dispatch::CommandResult result)
     try {
         if (result.is_error())
             return {failure_answer(result.error().value()), std::nullopt};
+        if (result.value().is_written())
+            return {written_success_answer(result.value().written_text()), std::nullopt};
         if (!result.value().is_bytes())
             return {success_answer(result.value().json()), std::nullopt};
         const auto& bytes = result.value().bytes();
