@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "importers/captures/saz_reader.h"
 #include "importers/disk_reader.h"
 #include "importers/format_detection.h"
 #include "importers/import_messages.h"
@@ -444,26 +445,6 @@ private:
         }
     }
 
-    static bool is_saz_client_file(std::string_view name)
-    {
-        auto cut = name.find_last_of("/\\");
-        if (cut == std::string_view::npos)
-            return false;
-        auto folder = name.substr(0, cut);
-        auto folder_cut = folder.find_last_of("/\\");
-        auto folder_name = folder_cut == std::string_view::npos ? folder : folder.substr(folder_cut + 1);
-        if (!iequals_ascii(folder_name, "raw"))
-            return false;
-        auto file = name.substr(cut + 1);
-        auto underscore = file.rfind('_');
-        if (underscore == std::string_view::npos || underscore == 0)
-            return false;
-        for (char c : file.substr(0, underscore))
-            if (c < '0' || c > '9')
-                return false;
-        return iequals_ascii(file.substr(underscore + 1), "c.txt");
-    }
-
     static bool is_fiddler_archive(const std::string& label, const ZipReader& archive)
     {
         if (ascii_lower(label).ends_with(".saz"))
@@ -471,7 +452,10 @@ private:
         const auto count = archive.entry_count();
         for (std::uint64_t i = 0; i < count; ++i) {
             auto raw = archive.raw_name(i);
-            if (raw.ok() && is_saz_client_file(decode_entry_name(raw.value())))
+            if (!raw.ok())
+                continue;
+            auto session = captures::saz_entry_name(decode_entry_name(raw.value()));
+            if (session && session->part == captures::SazPart::Request)
                 return true;
         }
         return false;
