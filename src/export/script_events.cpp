@@ -17,26 +17,6 @@ bool listens_to(const Json& event, std::string_view listen)
     return value && value->is_string() && value->get_ref<const std::string&>() == listen;
 }
 
-// The code of one event as the import reads it: "exec" as a text or its lines.
-std::optional<std::string> event_code(const Json& event)
-{
-    const Json* script = json_member(event, "script");
-    const Json* exec = script ? json_member(*script, "exec") : nullptr;
-    if (exec && exec->is_string())
-        return exec->get<std::string>();
-    if (!exec || !exec->is_array())
-        return std::nullopt;
-    std::string code;
-    bool first = true;
-    for (const auto& line : *exec) {
-        if (!first)
-            code += '\n';
-        first = false;
-        if (line.is_string())
-            code += line.get_ref<const std::string&>();
-    }
-    return code;
-}
 
 // What the import made of the kind's events: their non-blank codes joined by line breaks.
 std::string kept_code(const Json& events, std::string_view listen)
@@ -103,6 +83,26 @@ void write_kind(Json& events, std::string_view listen, const std::string& code)
 }
 
 } // namespace
+
+std::optional<std::string> event_code(const Json& event)
+{
+    const Json* script = json_member(event, "script");
+    const Json* exec = script ? json_member(*script, "exec") : nullptr;
+    if (exec && exec->is_string())
+        return exec->get<std::string>();
+    if (!exec || !exec->is_array())
+        return std::nullopt;
+    std::string code;
+    bool first = true;
+    for (const auto& line : *exec) {
+        if (!first)
+            code += '\n';
+        first = false;
+        if (line.is_string())
+            code += line.get_ref<const std::string&>();
+    }
+    return code;
+}
 
 void write_script_events(Json& object, const documents::Scripts& scripts)
 {

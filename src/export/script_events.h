@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "documents/auth.h"
 #include "support/json.h"
 
@@ -11,5 +14,9 @@ namespace lk::exporting {
 // keys); an emptied one removes them. Events of other kinds stay. A list left
 // empty is removed; a new list goes at the end of the object.
 void write_script_events(Json& object, const documents::Scripts& scripts);
+
+// The code of one Postman event as the import reads it: "exec" as a text or its
+// lines; none when the event has no script.
+std::optional<std::string> event_code(const Json& event);
 
 } // namespace lk::exporting

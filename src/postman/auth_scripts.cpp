@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "export/script_events.h"
 #include "postman/conversion_messages.h"
 #include "postman/json_texts.h"
 #include "support/utf8.h"
@@ -83,28 +84,6 @@ Auth auth_from_postman(ConversionNotes& notes, const Json* auth, AuthOwner owner
 
 namespace {
 
-std::optional<std::string> event_code(const Json& event)
-{
-    const Json* script = member(&event, "script");
-    if (!script || !script->is_object())
-        return std::nullopt;
-    const Json* exec = member(script, "exec");
-    if (exec && exec->is_string())
-        return exec->get<std::string>();
-    if (!exec || !exec->is_array())
-        return std::nullopt;
-    std::string code;
-    bool first = true;
-    for (const auto& line : *exec) {
-        if (!first)
-            code += '\n';
-        first = false;
-        if (line.is_string())
-            code += line.get_ref<const std::string&>();
-    }
-    return code;
-}
-
 void append_code(std::string& script, const std::string& code)
 {
     if (!script.empty())
@@ -140,7 +119,7 @@ Scripts scripts_from_postman_events(ConversionNotes& notes, const Json* events, 
         return scripts;
     for (const auto& event : *events) {
         std::string listen = text_member(&event, "listen").value_or("");
-        auto code = event_code(event);
+        auto code = exporting::event_code(event);
         if (!code || trim_unicode_space(*code).empty())
             continue;
         if (listen == "test")
