@@ -1,0 +1,142 @@
+// What the peer .http client sends from a folder of .http files and their
+// environments, against what our imported requests send.
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+
+#include "commands/workspace_fixture.h"
+#include "db/collection_requests.h"
+#include "db/environment_store.h"
+#include "db/item_store.h"
+#include "http/test_servers.h"
+#include "support/ascii_text.h"
+
+namespace lk::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RecordingServer {
+public:
+    RecordingServer()
+        : m_server([this](PeerConnection& connection) {
+              while (auto request = read_request(connection)) {
+                  {
+                      std::lock_guard lock(m_mutex);
+                      m_requests.push_back(*request);
+                  }
+                  connection.write(http_response(200, "OK", {{"Content-Type", "text/plain"}}, "ok"));
+              }
+          })
+    {
+    }
+
+    std::string port() const { return std::to_string(m_server.port()); }
+    std::vector<PeerRequest> take()
+    {
+        std::lock_guard lock(m_mutex);
+        return std::exchange(m_requests, {});
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<PeerRequest> m_requests;
+    TestServer m_server;
+};
+
+using Scopes = std::vector<std::vector<documents::Variable>>;
+
+// Plain {{name}} resolution, repeated so that variables made of variables resolve too.
+std::string resolve(std::string text, const Scopes& scopes)
+{
+    for (int round = 0; round < 4; ++round)
+        for (const auto& scope : scopes)
+            for (const auto& variable : scope)
+                for (auto at = text.find("{{" + variable.key + "}}"); at != std::string::npos;
+                     at = text.find("{{" + variable.key + "}}"))
+                    text.replace(at, variable.key.size() + 4, variable.value);
+    return text;
+}
+
+Json send_args(const documents::RequestData& data, const Scopes& scopes)
+{
+    Json headers = Json::array();
+    for (const auto& header : data.headers)
+        if (header.enabled)
+            headers.push_back(Json{{"key", header.key}, {"value", resolve(header.value, scopes)}});
+    Json body = data.body.mode == "raw" ? Json{{"kind", "text"}, {"text", resolve(data.body.raw, scopes)}}
+                                        : Json{{"kind", "none"}};
+    Json request = {{"execId", "oracle-" + data.url}, {"method", data.method}, {"url", resolve(data.url, scopes)},
+        {"headers", headers}, {"body", body}, {"options", Json::object()}};
+    return Json{{"request", request}};
+}
+
+// The fixture folder with the server's port written into its environment.
+void copy_fixture(const fs::path& to, const std::string& port)
+{
+    const fs::path from = fs::path(std::getenv("LARKSPIRE_SOURCE_DIR")) / "tests/importers/http_file/fixtures/oracle";
+    fs::create_directories(to);
+    for (const auto& entry : fs::directory_iterator(from)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string text{std::istreambuf_iterator<char>(in), {}};
+        for (auto at = text.find("{port}"); at != std::string::npos; at = text.find("{port}"))
+            text.replace(at, 6, port);
+        std::ofstream(to / entry.path().filename(), std::ios::binary) << text;
+    }
+}
+
+class HttpFileOracle : public WorkspaceFixture {};
+
+TEST_F(HttpFileOracle, ImportedRequestsSendWhatThePeerSends)
+{
+    RecordingServer server;
+    auto folder = app.dir() / "requests";
+    copy_fixture(folder, server.port());
+    const std::string peer =
+        std::string(std::getenv("LARKSPIRE_SOURCE_DIR")) + "/tests/importers/http_file/peers/node_modules/.bin/httpyac";
+    for (const char* file : {"orders.rest", "requests.http"}) {
+        const std::string command =
+            "cd '" + folder.string() + "' && '" + peer + "' send " + file + " --all --env dev -o none >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    auto from_peer = server.take();
+    ASSERT_EQ(from_peer.size(), 5u);
+
+    auto outcome = ok("import_paths", {{"paths", {folder.string()}}});
+    const Json& report = outcome["report"];
+    ASSERT_EQ(report["collections"].size(), 1u) << outcome.dump();
+    ASSERT_EQ(report["environments"].size(), 1u) << outcome.dump();
+    std::vector<db::CollectionRequest> stored;
+    Scopes scopes;
+    {
+        auto guard = app.db()->lock();
+        auto& connection = guard.value().connection();
+        stored = db::load_collection_requests(connection, report["collections"][0]["id"].get<std::string>()).release_value();
+        auto environment = db::load_environment(connection, report["environments"][0]["id"].get<std::string>()).release_value();
+        for (const auto& variable : environment.variables)
+            EXPECT_EQ(variable.secret, variable.key == "token") << variable.key;
+        scopes.push_back(environment.variables);
+        scopes.push_back(db::load_collection(connection, report["collections"][0]["id"].get<std::string>()).release_value().data.variables);
+    }
+    ASSERT_EQ(stored.size(), 5u);
+    for (const auto& request : stored) {
+        auto sent = app.call("send_request", send_args(request.data, scopes));
+        ASSERT_TRUE(sent.ok) << request.name << ": " << sent.failure_text();
+    }
+    auto from_import = server.take();
+    ASSERT_EQ(from_import.size(), 5u);
+
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        const auto& theirs = from_peer[i];
+        const auto& ours = from_import[i];
+        const auto& name = stored[i].name;
+        EXPECT_EQ(ours.method, theirs.method) << name;
+        EXPECT_EQ(ours.target, theirs.target) << name;
+        EXPECT_EQ(ours.body, theirs.body) << name;
+        for (const auto& header : stored[i].data.headers)
+            EXPECT_EQ(ours.all(header.key), theirs.all(header.key)) << name << ": " << header.key;
+    }
+}
+
+} // namespace
+} // namespace lk::testing
