@@ -15,28 +15,12 @@ const files = mkdtempSync(join(tmpdir(), "larkspire-import-files-"));
 let driver;
 let session;
 
-const call = async (command, args = {}) => {
-  const answer = await session.executeAsync(
-    `try { done({ value: await window.larkspireCore.invoke(arguments[0], arguments[1]) }); }
-     catch (error) { done({ error: String(error) }); }`,
-    [command, args],
-  );
-  if ("error" in answer) throw new Error(`${command}: ${answer.error}`);
-  return answer.value;
-};
+const call = (command, args = {}) => session.invoke(command, args);
 
 const drop = (paths) => call("automation_emit", { event: "file-drop", payload: { type: "drop", paths } });
 const click = (selector) => session.execute(`document.querySelector(arguments[0]).click();`, [selector]);
 
-async function textMatching(selector, pattern, timeoutMs = 20000) {
-  const until = Date.now() + timeoutMs;
-  for (;;) {
-    const text = await session.execute(`return document.querySelector(arguments[0])?.textContent ?? null;`, [selector]);
-    if (text !== null && pattern.test(text)) return text;
-    if (Date.now() > until) throw new Error(`${selector} reads ${JSON.stringify(text)}, not ${pattern}`);
-    await sleep(100);
-  }
-}
+const textMatching = (selector, pattern, timeoutMs = 20000) => session.textMatching(selector, pattern, timeoutMs);
 
 const collection = (url) =>
   JSON.stringify({

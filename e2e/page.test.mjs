@@ -15,29 +15,12 @@ const dataDir = mkdtempSync(join(tmpdir(), "larkspire-page-"));
 let driver;
 let session;
 
-const call = async (command, args = {}) => {
-  const answer = await session.executeAsync(
-    `try { done({ value: await window.larkspireCore.invoke(arguments[0], arguments[1]) }); }
-     catch (error) { done({ error: String(error) }); }`,
-    [command, args],
-  );
-  if ("error" in answer) throw new Error(`${command}: ${answer.error}`);
-  return answer.value;
-};
+const call = (command, args = {}) => session.invoke(command, args);
 
 const menu = (id) => call("automation_emit", { event: "menu", payload: id });
 const click = (selector) => session.execute(`document.querySelector(arguments[0]).click();`, [selector]);
 
-// Waits until the element's text matches.
-async function textMatching(selector, pattern, timeoutMs = 15000) {
-  const until = Date.now() + timeoutMs;
-  for (;;) {
-    const text = await session.execute(`return document.querySelector(arguments[0])?.textContent ?? null;`, [selector]);
-    if (text !== null && pattern.test(text)) return text;
-    if (Date.now() > until) throw new Error(`${selector} reads ${JSON.stringify(text)}, not ${pattern}`);
-    await sleep(100);
-  }
-}
+const textMatching = (selector, pattern, timeoutMs = 15000) => session.textMatching(selector, pattern, timeoutMs);
 
 async function settingsPage(id) {
   await session.element("[data-testid=settings]");
@@ -101,7 +84,7 @@ describe("the page in the real window", () => {
     let stored;
     for (;;) {
       stored = JSON.parse(await call("kv_get", { key: "settings" }));
-      if (stored.theme === "dark" || Date.now() > until) break;
+      if (stored?.theme === "dark" || Date.now() > until) break;
       await sleep(100);
     }
     assert.equal(stored.autoBackup, "daily");

@@ -101,6 +101,28 @@ export class Session {
     return this.request("POST", "/execute/async", { script, args });
   }
 
+  // Calls a core command through the page's api: its value, or a thrown error.
+  async invoke(command, args = {}) {
+    const answer = await this.executeAsync(
+      `try { done({ value: await window.larkspireCore.invoke(arguments[0], arguments[1]) }); }
+       catch (error) { done({ error: String(error) }); }`,
+      [command, args],
+    );
+    if ("error" in answer) throw new Error(`${command}: ${answer.error}`);
+    return answer.value;
+  }
+
+  // Waits until the element's text matches the pattern and answers the text.
+  async textMatching(selector, pattern, timeoutMs = 15000) {
+    const until = Date.now() + timeoutMs;
+    for (;;) {
+      const text = await this.execute(`return document.querySelector(arguments[0])?.textContent ?? null;`, [selector]);
+      if (text !== null && pattern.test(text)) return text;
+      if (Date.now() > until) throw new Error(`${selector} reads ${JSON.stringify(text)}, not ${pattern}`);
+      await sleep(100);
+    }
+  }
+
   execute(body, args = []) {
     return this.request("POST", "/execute/sync", { script: body, args });
   }
