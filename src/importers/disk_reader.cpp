@@ -185,7 +185,12 @@ private:
 
     void collect_http_files(const fs::path& root, const fs::path& folder, int depth, std::vector<HttpFileInput>& out)
     {
-        if (depth == max_folder_depth || is_v3_folder(folder))
+        if (depth == max_folder_depth) {
+            skip(source_name_of_path(folder, root),
+                localized_message(m_lang, texts::folder_too_deep, {{"n", std::to_string(max_folder_depth)}}));
+            return;
+        }
+        if (is_v3_folder(folder))
             return;
         std::error_code error;
         for (const auto& entry : sorted_entries(folder, error)) {

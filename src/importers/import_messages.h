@@ -7,6 +7,7 @@ namespace lk::importers::texts {
 
 inline constexpr Message cannot_read_file{"Cannot read the file: {e}", "Не удалось прочитать файл: {e}"};
 inline constexpr Message file_too_large{"The file is larger than 256 MB", "Файл больше 256 МБ"};
+inline constexpr Message folder_too_deep{"Folders nested more than {n} deep are not read", "Папки глубже {n} уровней не читаются"};
 inline constexpr Message cannot_read_folder{"Cannot read the folder: {e}", "Не удалось прочитать папку: {e}"};
 inline constexpr Message http_env_settings_feature{"Settings of environments of HTTP files", "Настройки окружений HTTP-файлов"};
 inline constexpr Message http_env_settings_note{

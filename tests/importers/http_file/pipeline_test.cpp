@@ -102,5 +102,16 @@ TEST_F(HttpFilePipeline, BodyFileBesideTheFileIsResolved)
     EXPECT_EQ(requests_holding("\"" + (dir / "here/body.json").string() + "\""), 1);
 }
 
+TEST_F(HttpFilePipeline, FoldersTooDeepAreReported)
+{
+    write_file("api/top.http", "GET https://h/top");
+    write_file("api/1/2/3/4/5/6/7/deep.http", "GET https://h/deep");
+    auto report = report_of(importers::read_import_paths({dir / "api"}, Lang::En));
+    ASSERT_EQ(report.collections.size(), 1u);
+    EXPECT_EQ(report.collections[0].requests, 1u);
+    ASSERT_EQ(report.skipped.size(), 1u);
+    EXPECT_EQ(report.skipped[0].reason, "Folders nested more than 7 deep are not read");
+}
+
 } // namespace
 } // namespace lk::testing
