@@ -63,7 +63,9 @@ struct Request {
 
 using Key = std::pair<std::string, std::string>; // method, Postman path
 
-Request peer_request(const Json& peer, const std::string& collection_auth)
+// The peer leaves members out, so its request is read from a copy whose missing
+// members read as null.
+Request peer_request(Json peer, const std::string& collection_auth)
 {
     Request request{.name = peer["name"]};
     for (const auto& q : peer["query"]) {
