@@ -16,6 +16,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
@@ -444,6 +445,25 @@ TestServer::Handler socks5_handler(std::atomic<int>* tunnels)
         }
         ::close(upstream);
     };
+}
+
+RecordingServer::RecordingServer()
+    : m_server([this](PeerConnection& connection) {
+          while (auto request = read_request(connection)) {
+              {
+                  std::lock_guard lock(m_mutex);
+                  m_requests.push_back(*request);
+              }
+              connection.write(http_response(200, "OK", {{"Content-Type", "text/plain"}}, "ok"));
+          }
+      })
+{
+}
+
+std::vector<PeerRequest> RecordingServer::take()
+{
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_requests, {});
 }
 
 } // namespace lk::testing

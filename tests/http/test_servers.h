@@ -90,6 +90,23 @@ private:
     std::vector<int> m_open_fds;
 };
 
+// An HTTP/1.1 server that answers every request with 200 "ok" and keeps what it
+// received, in order.
+class RecordingServer {
+public:
+    RecordingServer();
+
+    std::uint16_t port() const { return m_server.port(); }
+    std::string base_url() const { return "http://127.0.0.1:" + std::to_string(port()); }
+    // The requests received since the last call.
+    std::vector<PeerRequest> take();
+
+private:
+    std::mutex m_mutex;
+    std::vector<PeerRequest> m_requests;
+    TestServer m_server;
+};
+
 // Routes requests of an HTTP/1.1 server by path prefix (longest first); keep-alive.
 using Route = std::function<void(const PeerRequest&, PeerConnection&)>;
 TestServer::Handler http_router(std::map<std::string, Route> routes);

@@ -11,35 +11,6 @@
 namespace lk::testing {
 namespace {
 
-// Every request the server receives, in order.
-class RecordingServer {
-public:
-    RecordingServer()
-        : m_server([this](PeerConnection& connection) {
-              while (auto request = read_request(connection)) {
-                  {
-                      std::lock_guard lock(m_mutex);
-                      m_requests.push_back(*request);
-                  }
-                  connection.write(http_response(200, "OK", {{"Content-Type", "text/plain"}}, "ok"));
-              }
-          })
-    {
-    }
-
-    std::string base_url() const { return "http://127.0.0.1:" + std::to_string(m_server.port()); }
-    std::vector<PeerRequest> take()
-    {
-        std::lock_guard lock(m_mutex);
-        return std::exchange(m_requests, {});
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<PeerRequest> m_requests;
-    TestServer m_server;
-};
-
 std::string resolve(std::string text, const std::vector<std::vector<documents::Variable>>& scopes)
 {
     for (std::size_t at = text.find("{{"); at != std::string::npos; at = text.find("{{", at)) {

@@ -16,34 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RecordingServer {
-public:
-    RecordingServer()
-        : m_server([this](PeerConnection& connection) {
-              while (auto request = read_request(connection)) {
-                  {
-                      std::lock_guard lock(m_mutex);
-                      m_requests.push_back(*request);
-                  }
-                  connection.write(http_response(200, "OK", {{"Content-Type", "text/plain"}}, "ok"));
-              }
-          })
-    {
-    }
-
-    std::string port() const { return std::to_string(m_server.port()); }
-    std::vector<PeerRequest> take()
-    {
-        std::lock_guard lock(m_mutex);
-        return std::exchange(m_requests, {});
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<PeerRequest> m_requests;
-    TestServer m_server;
-};
-
 using Scopes = std::vector<std::vector<documents::Variable>>;
 
 // Plain {{name}} resolution, repeated so that variables made of variables resolve too.
@@ -91,7 +63,7 @@ TEST_F(HttpFileOracle, ImportedRequestsSendWhatThePeerSends)
 {
     RecordingServer server;
     auto folder = app.dir() / "requests";
-    copy_fixture(folder, server.port());
+    copy_fixture(folder, std::to_string(server.port()));
     const std::string peer =
         std::string(std::getenv("LARKSPIRE_SOURCE_DIR")) + "/tests/importers/http_file/peers/node_modules/.bin/httpyac";
     for (const char* file : {"orders.rest", "requests.http"}) {
