@@ -1,4 +1,3 @@
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -11,8 +10,6 @@
 
 namespace lk::testing {
 namespace {
-
-using namespace std::chrono_literals;
 
 // A peer that answers whatever arrives with fixed bytes and closes.
 TestServer::Handler raw_answer(std::string bytes)
@@ -34,12 +31,13 @@ TestServer::Handler banner(std::string bytes)
     };
 }
 
-TestServer::Handler silent_for(std::chrono::milliseconds wait)
+// A peer that takes the request and never answers, until the client goes away.
+TestServer::Handler silent()
 {
-    return [wait](PeerConnection& connection) {
+    return [](PeerConnection& connection) {
         char buffer[4096];
-        connection.read_some(buffer, sizeof buffer);
-        std::this_thread::sleep_for(wait);
+        while (connection.read_some(buffer, sizeof buffer) > 0) {
+        }
     };
 }
 
@@ -56,7 +54,7 @@ TEST(SendFailures, EachKindComesFromARealPeer)
     TestServer tls_alert(raw_answer(std::string("\x15\x03\x03\x00\x02\x02\x28", 7)));
     TestServer ssh(banner("SSH-2.0-OpenSSH_9.2p1 Debian-2\r\n"));
     TestServer empty_reply(raw_answer(""));
-    TestServer hang(silent_for(1s));
+    TestServer hang(silent());
     TestServer loop(http_router({{"/", [](const PeerRequest& request, PeerConnection& connection) {
                                       connection.write(http_response(302, "Found", {{"Location", request.target + "x"}}, ""));
                                   }}}));

@@ -2,9 +2,6 @@
 #include <future>
 #include <thread>
 
-#include <linux/sockios.h>
-#include <sys/ioctl.h>
-
 #include <gtest/gtest.h>
 
 #include "db/cookie_store.h"
@@ -21,18 +18,10 @@ std::int64_t unix_now()
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-// Waits until the peer's kernel holds every byte written: the client can read them.
-void wait_until_received(PeerConnection& connection)
-{
-    int unsent = 1;
-    while (::ioctl(connection.fd(), SIOCOUTQ, &unsent) == 0 && unsent > 0)
-        std::this_thread::yield();
-}
-
 TEST(SendJar, ACookieThatExpiresDuringTheSendIsRemovedAndCancelledSendsWriteBack)
 {
     std::int64_t expiry = unix_now() + 1;
-    std::promise<void> cookie_sent;
+    std::promise<void> cookie_read;
     TestServer server(http_router({
         {"/slow", [expiry](const PeerRequest&, PeerConnection& c) {
              // Answers once the brief cookie has expired.
@@ -40,10 +29,12 @@ TEST(SendJar, ACookieThatExpiresDuringTheSendIsRemovedAndCancelledSendsWriteBack
                  std::this_thread::sleep_for(20ms);
              c.write(http_response(200, "OK", {}, "late"));
          }},
-        {"/hang", [&cookie_sent](const PeerRequest&, PeerConnection& c) {
-             c.write(std::string("HTTP/1.1 200 OK\r\nSet-Cookie: fresh=1; Path=/\r\nContent-Length: 10\r\n\r\nab"));
-             wait_until_received(c);
-             cookie_sent.set_value();
+        {"/set", [](const PeerRequest&, PeerConnection& c) {
+             c.write(http_response(302, "Found", {{"Set-Cookie", "fresh=1; Path=/"}, {"Location", "/hang"}}, ""));
+         }},
+        {"/hang", [&cookie_read](const PeerRequest&, PeerConnection& c) {
+             // The client follows the redirect only once it has read the cookie.
+             cookie_read.set_value();
              char buffer[64];
              while (c.read_some(buffer, sizeof buffer) > 0) {
              }
@@ -60,10 +51,10 @@ TEST(SendJar, ACookieThatExpiresDuringTheSendIsRemovedAndCancelledSendsWriteBack
     ASSERT_TRUE(outcome.ok) << outcome.failure_text();
     EXPECT_EQ(outcome.value["jar"], (Json {{"saved", 0}, {"removed", 1}}));
 
-    Json args = request_args(server.url("/hang"));
+    Json args = request_args(server.url("/set"));
     args["request"]["execId"] = "hang";
     std::thread canceller([&] {
-        cookie_sent.get_future().wait();
+        cookie_read.get_future().wait();
         app.call("cancel_request", Json {{"execId", "hang"}});
     });
     auto cancelled = app.call("send_request", args);

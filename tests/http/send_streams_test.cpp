@@ -1,5 +1,7 @@
+#include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include <brotli/encode.h>
@@ -10,6 +12,7 @@
 #include "db/sqlite.h"
 #include "http/http_state.h"
 #include "http/http_test_support.h"
+#include "shell/recording_shell.h"
 
 namespace lk::testing {
 namespace {
@@ -23,20 +26,34 @@ std::string chunk(std::string_view data)
     return std::string(size) + std::string(data) + "\r\n";
 }
 
-// Streams events slowly: three at once, a pause, two more, then the end.
-Route slow_events()
+// Streams events in two parts: three events, a call to `between`, two more, then the end.
+Route events_in_two_parts(std::function<void()> between)
 {
-    return [](const PeerRequest&, PeerConnection& connection) {
+    return [between](const PeerRequest&, PeerConnection& connection) {
         connection.write("HTTP/1.1 200 OK\r\nContent-Type: Text/Event-Stream; charset=utf-8\r\n"
                          "Transfer-Encoding: chunked\r\n\r\n");
         connection.write(chunk("\xEF\xBB\xBFid: 1\ndata: one\n\ndata: two\n\nevent: tick\ndata: three\r\n\r\n"));
-        std::this_thread::sleep_for(250ms);
+        between();
         connection.write(chunk("retry: 3000\ndata: fo"));
-        std::this_thread::sleep_for(120ms);
         connection.write(chunk("ur\n\n: comment\n\ndata: five\n\n"));
         connection.write(chunk("data: never dispatched\n"));
         connection.write("0\r\n\r\n");
     };
+}
+
+// Waits until the channel has carried at least `count` events, however they were batched.
+bool wait_for_events(const shell::RecordingShell& shell, std::uint64_t channel, std::size_t count)
+{
+    for (std::size_t messages = 1;; ++messages) {
+        // The bound only keeps a broken build from hanging.
+        if (!shell.wait_for_channel(channel, messages, 60000))
+            return false;
+        std::size_t events = 0;
+        for (const auto& batch : shell.channel_messages(channel))
+            events += batch.size();
+        if (events >= count)
+            return true;
+    }
 }
 
 // Streams until the client goes away.
@@ -44,12 +61,8 @@ Route endless_events()
 {
     return [](const PeerRequest&, PeerConnection& connection) {
         connection.write("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nTransfer-Encoding: chunked\r\n\r\n");
-        for (int i = 0; i < 400; ++i) {
-            if (!connection.write(chunk("data: " + std::to_string(i) + "\n\n")))
-                return;
+        for (int i = 0; connection.write(chunk("data: " + std::to_string(i) + "\n\n")); ++i)
             std::this_thread::sleep_for(10ms);
-        }
-        connection.write("0\r\n\r\n");
     };
 }
 
@@ -87,43 +100,48 @@ std::string zstd(const std::string& input)
 
 TEST(SendStreams, EventsArriveInBatchesInOrderAndTheStreamIsKept)
 {
-    TestServer server(http_router({{"/events", slow_events()}}));
     TestApp app;
+    std::atomic<bool> first_part_delivered = false;
+    TestServer server(http_router({{"/events", events_in_two_parts([&] {
+                                        // The rest follows once the first events reached the page.
+                                        first_part_delivered = wait_for_events(app.shell(), 7, 3);
+                                    })}}));
     Json args = request_args(server.url("/events"));
     args["onEvents"] = Json {{"channel", 7u}};
     args["history"] = history_arg("stream");
     auto outcome = app.call("send_request", args);
     ASSERT_TRUE(outcome.ok) << outcome.failure_text();
+    ASSERT_TRUE(first_part_delivered);
     EXPECT_EQ(outcome.value["stream"], (Json {{"events", 5}, {"end", "closed"}}));
 
     auto messages = app.shell().channel_messages(7);
-    // The three events of the first chunk travel together in the first message.
-    ASSERT_GE(messages.size(), 1u);
-    ASSERT_GE(messages[0].size(), 3u) << messages[0].dump();
-    std::vector<std::string> data;
-    const Json* fourth = nullptr;
-    for (const auto& batch : messages) {
-        ASSERT_TRUE(batch.is_array());
-        EXPECT_FALSE(batch.empty());
-        for (const auto& event : batch) {
-            data.push_back(event["data"]);
-            if (event["data"] == "four")
-                fourth = &event;
+    std::vector<Json> events;
+    std::vector<std::size_t> batch_of;
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        ASSERT_TRUE(messages[i].is_array());
+        EXPECT_FALSE(messages[i].empty());
+        for (const auto& event : messages[i]) {
+            events.push_back(event);
+            batch_of.push_back(i);
         }
     }
-    EXPECT_EQ(data, (std::vector<std::string> {"one", "two", "three", "four", "five"}));
-    const Json& first = messages[0][0];
+    std::vector<std::string> data;
+    for (const auto& event : events)
+        data.push_back(event["data"]);
+    ASSERT_EQ(data, (std::vector<std::string> {"one", "two", "three", "four", "five"}));
+    // The first events went out while the stream was still open, in a batch of their own.
+    EXPECT_LT(batch_of[2], batch_of[3]);
+    const Json& first = events[0];
     std::vector<std::string> keys;
     for (const auto& [key, value] : first.items())
         keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string> {"at", "event", "data", "id", "retry", "size", "cut"}));
     EXPECT_EQ(first["id"], "1");
     EXPECT_EQ(first["event"], "message");
-    EXPECT_EQ(messages[0][1]["id"], nullptr);
-    EXPECT_EQ(messages[0][2]["event"], "tick");
+    EXPECT_EQ(events[1]["id"], nullptr);
+    EXPECT_EQ(events[2]["event"], "tick");
     EXPECT_GT(first["at"].get<std::int64_t>(), 1600000000000);
-    ASSERT_TRUE(fourth);
-    EXPECT_EQ((*fourth)["retry"], 3000);
+    EXPECT_EQ(events[3]["retry"], 3000);
 
     auto body = app.call("response_body", Json {{"execId", args["request"]["execId"]}, {"pretty", false}});
     std::string raw(body.bytes.begin(), body.bytes.end());
@@ -141,7 +159,7 @@ TEST(SendStreams, CancellingAStreamEndsItAsStoppedAndKeepsIt)
     args["onEvents"] = Json {{"channel", 9u}};
     args["history"] = history_arg("stopped stream");
     std::thread canceller([&] {
-        app.shell().wait_for_channel(9, 2, 5000);
+        app.shell().wait_for_channel(9, 2, 60000);
         app.call("cancel_request", Json {{"execId", "stream-to-stop"}});
     });
     auto outcome = app.call("send_request", args);
@@ -158,7 +176,7 @@ TEST(SendStreams, CancellingAStreamEndsItAsStoppedAndKeepsIt)
 
 TEST(SendStreams, AnEventStreamWithoutChannelIsAPlainBody)
 {
-    TestServer server(http_router({{"/events", slow_events()}}));
+    TestServer server(http_router({{"/events", events_in_two_parts([] {})}}));
     TestApp app;
     auto outcome = app.call("send_request", request_args(server.url("/events")));
     ASSERT_TRUE(outcome.ok) << outcome.failure_text();
