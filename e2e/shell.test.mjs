@@ -91,9 +91,11 @@ describe("the first run", () => {
       `const got = [];
        const channel = window.larkspireCore.channel((m) => got.push(m.index));
        const sent = await window.larkspireCore.invoke("automation_stream", { count: 300, onEvent: channel });
-       const until = Date.now() + 5000;
-       while (got.length < sent && Date.now() < until) await new Promise((r) => setTimeout(r, 20));
-       await new Promise((r) => setTimeout(r, 200));
+       // Deliveries keep their order: once a later call's message is here, every earlier one is.
+       await new Promise((resolve) => {
+         const marker = window.larkspireCore.channel(resolve);
+         window.larkspireCore.invoke("automation_stream", { count: 1, onEvent: marker });
+       });
        done({ sent, got });`,
     );
     assert.equal(result.sent, 300);
@@ -204,7 +206,13 @@ describe("the first run", () => {
   it("applies the page's content security policy", async () => {
     const result = await session.executeAsync(
       `const violations = [];
-       document.addEventListener("securitypolicyviolation", (e) => violations.push(e.effectiveDirective));
+       const expected = ["connect-src", "frame-src", "script-src"];
+       const allSeen = new Promise((resolve) =>
+         document.addEventListener("securitypolicyviolation", (e) => {
+           violations.push(e.effectiveDirective);
+           if (expected.every((d) => violations.some((v) => v.replace(/-elem$/, "") === d))) resolve();
+         }),
+       );
        const s = document.createElement("script");
        s.textContent = "window.__inlineRan = true";
        document.head.appendChild(s);
@@ -212,7 +220,7 @@ describe("the first run", () => {
        const frame = document.createElement("iframe");
        frame.src = "https://example.invalid/";
        document.body.appendChild(frame);
-       await new Promise((r) => setTimeout(r, 300));
+       await allSeen;
        frame.remove();
        done({ inline: window.__inlineRan === true, violations: [...new Set(violations)].sort() });`,
     );

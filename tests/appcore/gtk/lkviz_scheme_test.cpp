@@ -127,12 +127,16 @@ TEST_F(LkvizSchemeTest, PolicyStopsRequestsFramesAndForms)
     load("lkviz://localhost/" + id);
     const char* script = R"(
         const seen = [];
-        document.addEventListener('securitypolicyviolation', e => seen.push(e.effectiveDirective));
+        const bothSeen = new Promise(resolve => document.addEventListener('securitypolicyviolation', e => {
+            seen.push(e.effectiveDirective);
+            if (seen.includes('connect-src') && seen.includes('frame-src'))
+                resolve();
+        }));
         try { await fetch('lkviz://localhost/' + location.pathname.slice(1)); } catch (e) {}
         const frame = document.createElement('iframe');
         frame.src = 'https://example.invalid/';
         document.body.appendChild(frame);
-        await new Promise(r => setTimeout(r, 300));
+        await bothSeen;
         return seen.join(',');
     )";
     auto seen = evaluate(script);
