@@ -119,6 +119,9 @@ describe("the first run", () => {
       "plugin:window|set_size",
       "plugin:window|set_position",
       "plugin:webview|create_webview_window",
+      "plugin:window|toggle_maximize",
+      "plugin:window|close",
+      "plugin:dialog|message",
     ]) {
       const answer = await call(session, command, {});
       assert.equal(answer.error, `${command} not allowed: the page's permissions do not grant it`);

@@ -407,18 +407,6 @@ struct GtkShell::Impl {
             gdk_device_get_position(gdk_seat_get_pointer(seat), nullptr, &x, &y);
             gtk_window_begin_move_drag(GTK_WINDOW(window), 1, x, y, GDK_CURRENT_TIME);
             pending->succeed(nullptr);
-        } else if (name == "plugin:window|toggle_maximize") {
-            if (gtk_window_is_maximized(GTK_WINDOW(window)))
-                gtk_window_unmaximize(GTK_WINDOW(window));
-            else
-                gtk_window_maximize(GTK_WINDOW(window));
-            pending->succeed(nullptr);
-        } else if (name == "plugin:window|close") {
-            pending->succeed(nullptr);
-            gtk_window_close(GTK_WINDOW(window));
-        } else if (name == "plugin:dialog|message") {
-            show_message_box(GTK_WINDOW(window), context.config().product_name, args,
-                [pending] { pending->succeed(nullptr); });
         } else if (name == "plugin:dialog|open" || name == "plugin:dialog|save") {
             auto kind = name == "plugin:dialog|open" ? FileDialogKind::Open : FileDialogKind::Save;
             show_file_dialog(GTK_WINDOW(window), kind, args, [pending](Json answer) { pending->succeed(answer); });

@@ -30,24 +30,6 @@ bool run_script_box(GtkWindow* parent, const std::string& title, std::string_vie
     return response == GTK_RESPONSE_OK;
 }
 
-void show_message_box(GtkWindow* parent, const std::string& product, const Json& options, std::function<void()> done)
-{
-    std::string kind = string_option(options, "kind", "info");
-    GtkMessageType type = kind == "error" ? GTK_MESSAGE_ERROR : kind == "warning" ? GTK_MESSAGE_WARNING : GTK_MESSAGE_INFO;
-    std::string message = string_option(options, "message");
-    GtkWidget* box = gtk_message_dialog_new(
-        parent, GTK_DIALOG_DESTROY_WITH_PARENT, type, GTK_BUTTONS_OK, "%s", message.c_str());
-    gtk_window_set_title(GTK_WINDOW(box), string_option(options, "title", product).c_str());
-    auto* callback = new std::function<void()>(std::move(done));
-    g_signal_connect_data(box, "response", G_CALLBACK(+[](GtkDialog* dialog, int, gpointer data) {
-        (*static_cast<std::function<void()>*>(data))();
-        gtk_widget_destroy(GTK_WIDGET(dialog));
-    }),
-        callback, [](gpointer data, GClosure*) { delete static_cast<std::function<void()>*>(data); },
-        GConnectFlags(0));
-    gtk_widget_show(box);
-}
-
 static void add_filters(GtkFileChooser* chooser, const Json& options)
 {
     auto filters = options.find("filters");

@@ -14,10 +14,6 @@ namespace lk::shell::gtk {
 // Modal: it runs until the user answers.
 bool run_script_box(GtkWindow* parent, const std::string& title, std::string_view message, bool with_cancel);
 
-// A message box for {message, title, kind ("info", "warning" or "error")};
-// `done` runs when it is dismissed.
-void show_message_box(GtkWindow* parent, const std::string& product, const Json& options, std::function<void()> done);
-
 enum class FileDialogKind { Open, Save };
 
 // The system's file chooser. Open takes {directory, multiple, filters, title,

@@ -7,14 +7,11 @@ namespace lk::shell::gtk {
 static constexpr std::string_view granted_window = "main";
 
 static constexpr std::string_view granted[] = {
-    "plugin:dialog|message",
     "plugin:dialog|open",
     "plugin:dialog|save",
     "plugin:webview|set_zoom",
-    "plugin:window|close",
     "plugin:window|set_theme",
     "plugin:window|start_dragging",
-    "plugin:window|toggle_maximize",
 };
 
 std::span<const std::string_view> allowed_shell_commands() { return granted; }

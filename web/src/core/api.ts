@@ -80,7 +80,6 @@ interface ShellMembers {
   setWindowTheme(theme: "light" | "dark" | null): Promise<void>;
   setZoom(factor: number): Promise<void>;
   startDragging(): Promise<void>;
-  closeWindow(): Promise<void>;
 }
 
 export type CoreApi = Omit<CommandMembers, keyof LenientMembers> &
@@ -161,7 +160,6 @@ export function createApi(transport: Transport): CoreApi {
     setWindowTheme: (theme) => shell("plugin:window|set_theme", { theme }),
     setZoom: (factor) => shell("plugin:webview|set_zoom", { factor }),
     startDragging: () => shell("plugin:window|start_dragging"),
-    closeWindow: () => shell("plugin:window|close"),
   };
 
   return {

@@ -14,12 +14,9 @@
 //   "plugin:dialog|open"     {directory, multiple, filters, title, defaultPath}: null
 //                            when cancelled, otherwise an array of paths
 //   "plugin:dialog|save"     {defaultPath, filters, title}: the chosen path or null
-//   "plugin:dialog|message"  {message, title, kind}: null once dismissed
 //   "plugin:window|set_theme"       {theme: "light" | "dark" | null (follow the system)}
 //   "plugin:webview|set_zoom"       {factor}
 //   "plugin:window|start_dragging"  moves the window with the pointer (from a drag region)
-//   "plugin:window|toggle_maximize" maximizes the window, or gives it back its size
-//   "plugin:window|close"           closes the window, which ends the program
 // The shell's own event:
 //   "file-drop"              {type: "over" | "drop" | "leave", paths}: files dragged
 //                            onto the window from outside, with their real paths

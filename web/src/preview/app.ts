@@ -77,10 +77,8 @@ export const appPreview: PreviewModule = ({ data }) => ({
 
   "plugin:dialog|open": (options) => samplePath(options),
   "plugin:dialog|save": (options) => samplePath(options),
-  "plugin:dialog|message": () => null,
   "plugin:window|set_theme": () => null,
   "plugin:window|start_dragging": () => null,
-  "plugin:window|close": () => null,
   "plugin:webview|set_zoom": ({ factor }) => {
     document.documentElement.style.setProperty("zoom", factor === 1 ? "" : String(factor));
     return null;
