@@ -7,6 +7,7 @@ import {
   type ChannelHandle,
   type CommandName,
   type Cookie,
+  type CookieKey,
   type EventName,
   type Events,
   type FileDrop,
@@ -47,7 +48,7 @@ interface LenientMembers {
   createEnvironment(name: string, variables?: ArgsOf<"create_environment">["variables"]): Promise<ResultOf<"create_environment">>;
   historyList(limit?: number | null, before?: number | null): Promise<ResultOf<"history_list">>;
   runsList(scheduleId?: string | null, limit?: number | null): Promise<ResultOf<"runs_list">>;
-  cookieSave(cookie: Cookie, original?: Cookie | null): Promise<ResultOf<"cookie_save">>;
+  cookieSave(cookie: Cookie, original?: CookieKey | null): Promise<ResultOf<"cookie_save">>;
   cookiesClear(domain?: string | null): Promise<ResultOf<"cookies_clear">>;
 }
 

@@ -195,6 +195,7 @@ export interface HistoryDetail {
 
 export interface Cookie {
   domain: string;
+  includeSubdomains?: boolean;
   path: string;
   name: string;
   value: string;
@@ -203,6 +204,8 @@ export interface Cookie {
   expires: number | null;
   [field: string]: unknown;
 }
+
+export type CookieKey = Pick<Cookie, "domain" | "path" | "name">;
 
 export interface Example {
   id: string;
@@ -330,14 +333,50 @@ export type ImportAnswer = { report: ImportReport } | { merge: { token: string; 
 
 export type HttpRequest = Record<string, unknown>;
 export type HistoryInput = Record<string, unknown>;
-export type ResponseMeta = Record<string, unknown>;
+export interface Timings {
+  dns: number;
+  tcp: number;
+  tls: number;
+  wait: number;
+  download: number;
+  redirect: number;
+  total: number;
+}
+export interface LogLine {
+  kind: "info" | "in" | "out";
+  text: string;
+}
+export type BodyKind = "empty" | "json" | "xml" | "html" | "javascript" | "image" | "csv" | "text" | "binary";
+export interface ResponseMeta {
+  execId: string;
+  status: number;
+  statusText: string;
+  httpVersion: string;
+  headers: [string, string][];
+  url: string;
+  remoteAddress: string;
+  bodySize: number;
+  headersSize: number;
+  contentType: string;
+  bodyKind: BodyKind;
+  charset: string | null;
+  redirects: number;
+  log: LogLine[];
+  logTruncated: boolean;
+  historyId: number | null;
+  savedTo?: string | null;
+  timings: Timings;
+  jar: { saved: number; removed: number } | null;
+  stream?: { events: number; end: "closed" | "stopped" | "timeout" | "broken"; message?: string } | null;
+  [field: string]: unknown;
+}
 export type StreamEvent = { at: number; event: string; data: string; id?: string; retry?: number; size: number; cut?: boolean };
 
 export interface SendError {
   kind: string;
   message: string;
-  timings: unknown;
-  log: unknown[];
+  timings: Timings | null;
+  log: LogLine[];
   historyId: number | null;
 }
 
@@ -389,7 +428,7 @@ export interface Commands {
   history_delete: Cmd<{ id: number }, null>;
   history_clear: Cmd<None, null>;
   cookies_list: Cmd<None, Cookie[]>;
-  cookie_save: Cmd<{ cookie: Cookie; original: Cookie | null }, Cookie>;
+  cookie_save: Cmd<{ cookie: Cookie; original: CookieKey | null }, Cookie>;
   cookie_delete: Cmd<{ domain: string; path: string; name: string }, null>;
   cookies_clear: Cmd<{ domain: string | null }, null>;
   request_examples: Cmd<{ id: string }, Example[]>;

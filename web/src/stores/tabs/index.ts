@@ -7,3 +7,5 @@ export { openRequest, openFolder, openCollection, openEnvironment, newRequest, e
 export { saveTab, closeTab, closeTabs, saveRequestDialog } from "./saving";
 export { restoreTabsAtStart } from "./keeping";
 export { defaultRequestData, normaliseRequest } from "./requestDocument";
+export type { TabResponse, ScriptReport, TestResult, ConsoleLine, ScriptError, Visualization } from "./model/response";
+export { emptyReport, mergeReports } from "./model/response";
