@@ -79,12 +79,13 @@ describe("the page in the real window", () => {
   }
 
   it("kept the settings it was given, in the database", async () => {
-    // The settings are written after their pause: wait for the last change to arrive.
+    // The settings are written after their pause, and an earlier write may already hold the
+    // dark theme in English: wait until the last change (Russian and dark) has arrived.
     const until = Date.now() + 15000;
     let stored;
     for (;;) {
       stored = JSON.parse(await call("kv_get", { key: "settings" }));
-      if (stored?.theme === "dark" || Date.now() > until) break;
+      if ((stored?.theme === "dark" && stored?.language === "ru") || Date.now() > until) break;
       await sleep(100);
     }
     assert.equal(stored.autoBackup, "daily");
