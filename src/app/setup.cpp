@@ -17,6 +17,7 @@
 #include "postman_api/import_cancel.h"
 #include "updater/updates.h"
 #include "visualize/pages.h"
+#include "vault/vault_seal.h"
 
 namespace lk::app {
 
@@ -71,7 +72,9 @@ VoidResult setup_app(dispatch::App& app)
     states.manage(std::make_shared<network::NetworkState>());
     // Our own platform layers, after the listed states.
     states.manage(std::make_shared<notify::Notifications>(application_identifier));
-    states.manage(std::make_shared<platform::Credentials>(platform::make_secret_service_store(application_identifier)));
+    auto credentials = std::make_shared<platform::Credentials>(platform::make_secret_service_store(application_identifier));
+    states.manage(credentials);
+    states.manage(std::make_shared<vault::VaultSeal>(credentials, *dir / "vault.key"));
     states.manage(std::make_shared<InstanceLock>(std::move(lock)));
     return {};
 }

@@ -7,6 +7,7 @@
 #include "dispatch/app.h"
 #include "i18n/language.h"
 #include "support/file_path.h"
+#include "vault/vault_seal.h"
 
 namespace lk::backup {
 
@@ -25,8 +26,9 @@ static CommandResult backup_create(CommandContext& context)
     auto path = TRY(file_path_from_text(given_path));
     auto password = TRY(context.optional_arg<std::string>("password"));
     auto db = TRY(context.state<db::Db>("db"));
+    auto seal = TRY(context.state<vault::VaultSeal>("vaultSeal"));
     auto info = TRY(context.app().runtime().run_blocking(
-        [&] { return make_backup(*db, path, password); }));
+        [&] { return make_backup(*db, path, password, seal.get()); }));
     return backup_info_json(info);
 }
 
@@ -70,9 +72,10 @@ static CommandResult backup_restore(CommandContext& context)
     auto dir = TRY(folder_text_without_nul(std::move(dir_text)));
     auto db = TRY(context.state<db::Db>("db"));
     auto lang = TRY(current_language(context));
+    auto seal = TRY(context.state<vault::VaultSeal>("vaultSeal"));
     auto safety = backup_dir(dir) / (std::string(safety_backup_prefix) + sanitize_stamp(stamp) + ".zip");
     TRY(context.app().runtime().run_blocking(
-        [&] { return restore_backup(*db, path, password, safety, lang); }));
+        [&] { return restore_backup(*db, path, password, safety, lang, *seal); }));
     // The live connection now holds an empty database: the program starts anew on the restored file.
     context.app().shell().restart();
     return Json();

@@ -65,7 +65,7 @@ Result<CleanedCopy> clean_copy(const std::filesystem::path& path)
 } // namespace
 
 Result<BackupInfo> make_backup(db::Db& db, const std::filesystem::path& target,
-    const std::optional<std::string>& password)
+    const std::optional<std::string>& password, vault::VaultSeal* seal)
 {
     auto copy = TRY(TempCopy::create());
     {
@@ -77,7 +77,13 @@ Result<BackupInfo> make_backup(db::Db& db, const std::filesystem::path& target,
     auto cleaned = TRY(clean_copy(copy.path()));
 
     std::optional<Sealed> sealed;
-    if (password && !password->empty() && cleaned.vault && vault_has_secrets(*cleaned.vault)) {
+    bool with_vault = password && !password->empty() && cleaned.vault;
+    if (with_vault && vault::VaultSeal::is_sealed(*cleaned.vault)) {
+        if (!seal)
+            return AppError::msg("The vault is sealed and nothing here can open it");
+        cleaned.vault = TRY(seal->open(*cleaned.vault));
+    }
+    if (with_vault && vault_has_secrets(*cleaned.vault)) {
         if (cleaned.vault->size() > vault_text_limit)
             return AppError::msg(fmt::format(
                 "The vault's secrets take {} bytes, more than the {} bytes a backup can seal",

@@ -8,15 +8,17 @@
 #include "backup/backup_records.h"
 #include "db/database.h"
 #include "support/result.h"
+#include "vault/vault_seal.h"
 
 namespace lk::backup {
 
 // Writes an archive of the whole database to the target. The live connection
 // is locked only while SQLite copies it; the copy is cleaned of the vault,
 // counted, and removed at the end. The vault is sealed only with a non-empty
-// password and a vault that holds secrets.
+// password and a vault that holds secrets; `seal` opens the vault's stored
+// form first (it is needed only with a password).
 Result<BackupInfo> make_backup(db::Db& db, const std::filesystem::path& target,
-    const std::optional<std::string>& password);
+    const std::optional<std::string>& password, vault::VaultSeal* seal = nullptr);
 
 Result<Counts> backup_counts(db::Connection& connection);
 // True for a JSON object with at least one member.

@@ -112,15 +112,16 @@ VoidResult replace_live_database(db::Db& live, const std::filesystem::path& copy
 }
 
 VoidResult restore_backup(db::Db& live, const std::filesystem::path& path, const std::optional<std::string>& password,
-    const std::filesystem::path& safety_path, Lang lang)
+    const std::filesystem::path& safety_path, Lang lang, vault::VaultSeal& seal)
 {
     TRY(inspect_backup(path, lang));
     auto checked = TRY(open_checked(path, lang));
 
     std::optional<std::string> secrets;
-    if (password && !password->empty() && checked.manifest.vault)
-        secrets = TRY(open_vault(checked.archive, *password, lang));
-    else
+    if (password && !password->empty() && checked.manifest.vault) {
+        auto opened = TRY(open_vault(checked.archive, *password, lang));
+        secrets = TRY(seal.seal(opened, std::nullopt)).text;
+    } else
         secrets = TRY(live_secrets(live));
 
     auto copy = TRY(TempCopy::create());

@@ -8,6 +8,7 @@
 #include "db/database.h"
 #include "support/message.h"
 #include "support/result.h"
+#include "vault/vault_seal.h"
 
 namespace lk::backup {
 
@@ -19,9 +20,10 @@ Result<BackupInfo> inspect_backup(const std::filesystem::path& path, Lang lang);
 // temporary folder, a safety backup of the live data is written, and only then
 // is the copy written into the live connection, which is swapped for an empty
 // in-memory database until the program restarts. Every failure before the
-// final copy leaves the live database as it was.
+// final copy leaves the live database as it was. The archive's vault is sealed
+// again with this computer's key; without it, the live vault stays.
 VoidResult restore_backup(db::Db& live, const std::filesystem::path& path, const std::optional<std::string>& password,
-    const std::filesystem::path& safety_path, Lang lang);
+    const std::filesystem::path& safety_path, Lang lang, vault::VaultSeal& seal);
 
 // Writes the secrets into the kv entry "vault", or removes the entry when there are none.
 VoidResult put_vault_secrets(db::Db& db, const std::optional<std::string>& secrets);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "commands/settings_secrets.h"
+#include "commands/vault_entry.h"
 #include "db/database.h"
 #include "db/kv.h"
 #include "dispatch/app.h"
@@ -18,6 +19,8 @@ namespace {
 
 // The page's settings document: its secrets are kept in the credential store.
 constexpr std::string_view settings_key = "settings";
+// The page's vault: sealed at rest with this computer's key.
+constexpr std::string_view vault_key = "vault";
 
 constexpr Message kSecretsInClear {
     "No keyring answers, so the proxy password and the key passphrases stay in Larkspire's database in the clear. "
@@ -54,6 +57,8 @@ CommandResult kv_get(CommandContext& context)
     auto value = TRY(read_value(*db, key));
     if (!value)
         return Json();
+    if (key == vault_key)
+        return Json(TRY(read_vault_entry(context, std::move(*value))));
     if (key != settings_key)
         return Json(*value);
     auto credentials = TRY(context.state<platform::Credentials>("credentials"));
@@ -78,6 +83,8 @@ CommandResult kv_set(CommandContext& context)
             tell_once(context, *credentials, kSecretsInClear, sealed.failure);
         value = std::move(sealed.text);
     }
+    if (key == vault_key)
+        value = TRY(seal_vault_entry(context, value, TRY(read_value(*db, key))));
     TRY(db->with_connection([&](db::Connection& connection) { return db::write_kv(connection, key, value); }));
     return Json();
 }

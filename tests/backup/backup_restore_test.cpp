@@ -9,6 +9,7 @@
 #include "db/kv.h"
 #include "db/migrations.h"
 #include "support/json.h"
+#include "vault/vault_seal.h"
 
 namespace lk::backup::test {
 namespace {
@@ -39,11 +40,32 @@ protected:
              "UPDATE kv SET value = '{\"token\":\"changed\"}' WHERE key = 'vault';");
     }
 
-    std::string live_vault()
+    // The stored text of kv "vault", as it is in the file.
+    std::string live_vault_stored()
     {
         auto connection = db::Connection::open(live_path().string(), db::Connection::Mode::ReadOnly);
         auto value = db::read_kv(connection.value(), "vault");
         return value.value().value_or("<none>");
+    }
+
+    // The vault as the page reads it: opened with this computer's key when sealed.
+    std::string live_vault()
+    {
+        auto stored = live_vault_stored();
+        if (!vault::VaultSeal::is_sealed(stored))
+            return stored;
+        auto opened = app().app().states().find<vault::VaultSeal>()->open(stored);
+        return opened.ok() ? opened.value() : "<cannot open: " + opened.error().display() + ">";
+    }
+
+    // Every row of the live file, the vault's opened in the place of its sealed text.
+    std::string live_dump_opened()
+    {
+        auto dump = live_dump();
+        auto stored = live_vault_stored();
+        if (auto at = dump.find(stored); at != std::string::npos && vault::VaultSeal::is_sealed(stored))
+            dump.replace(at, stored.size(), live_vault());
+        return dump;
     }
 
     std::filesystem::path safety_path() const
@@ -69,8 +91,11 @@ TEST_F(BackupRestore, BringsEveryRowBackWithTheSealedSecrets)
     // The old connection was closed: its write-ahead log went with it.
     EXPECT_FALSE(std::filesystem::exists(live_path().string() + "-wal"));
 
-    EXPECT_EQ(live_dump(), before);
+    // The secrets come back sealed for this computer: the file holds them nowhere in the clear.
+    EXPECT_TRUE(vault::VaultSeal::is_sealed(live_vault_stored()));
     EXPECT_EQ(live_vault(), "{\"token\":\"s3cret\"}");
+    EXPECT_EQ(read_file(live_path()).find("s3cret"), std::string::npos);
+    EXPECT_EQ(live_dump_opened(), before);
     EXPECT_EQ(read_file(archive), archive_bytes);
     EXPECT_TRUE(temp_leftovers().empty());
 
@@ -139,6 +164,19 @@ TEST_F(BackupRestore, KeepsTheLiveSecretsWithoutAPassword)
             "UPDATE kv SET value = '{\"token\":\"s3cret\"}' WHERE key = 'vault';"
             "INSERT OR IGNORE INTO kv (key, value) VALUES ('vault', '{\"token\":\"s3cret\"}')").ok());
     }
+}
+
+TEST_F(BackupRestore, ASealedLiveVaultIsOpenedForTheBackupAndSealedAgainOnRestore)
+{
+    seed_workspace();
+    ASSERT_TRUE(app().call("kv_set", {{"key", "vault"}, {"value", R"({"token":"s3cret"})"}}).ok);
+    ASSERT_TRUE(vault::VaultSeal::is_sealed(live_vault_stored()));
+    auto archive = backup("sealed.zip", "pw");
+    ASSERT_TRUE(app().call("kv_set", {{"key", "vault"}, {"value", R"({"token":"changed"})"}}).ok);
+    auto outcome = restore(archive, "pw");
+    ASSERT_TRUE(outcome.ok) << outcome.failure_text();
+    EXPECT_TRUE(vault::VaultSeal::is_sealed(live_vault_stored()));
+    EXPECT_EQ(live_vault(), R"({"token":"s3cret"})");
 }
 
 TEST_F(BackupRestore, AVaultLargerThanTheManifestLimitOpensAgain)
@@ -426,7 +464,7 @@ TEST_F(RestoreRefusal, AnArchiveWithDataDescriptorsRestores)
     ASSERT_TRUE(inspected.ok) << inspected.failure_text();
     auto outcome = restore(repacked, "pw");
     ASSERT_TRUE(outcome.ok) << outcome.failure_text();
-    EXPECT_EQ(live_dump(), before);
+    EXPECT_EQ(live_dump_opened(), before);
     EXPECT_EQ(live_vault(), "{\"token\":\"s3cret\"}");
 }
 

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "db/kv.h"
 #include "platform/credential_store.h"
 #include "testing/test_app.h"
 
@@ -69,6 +70,62 @@ TEST(NoKeyring, SecretsStayInTheClearWithANotice)
     EXPECT_EQ(events[0].name, "keyring-unavailable");
     EXPECT_TRUE(events[0].payload["message"].get<std::string>().starts_with(
         "No keyring answers, so the proxy password and the key passphrases stay in Larkspire's database in the clear."))
+        << events[0].payload.dump();
+}
+
+constexpr const char* vault = R"({"api":"v4ult-S3cret-one","db":"v4ult-S3cret-two"})";
+
+std::string stored_vault(testing::TestApp& app)
+{
+    auto guard = app.db()->lock();
+    return db::read_kv(guard.value().connection(), "vault").value().value_or("");
+}
+
+// The vault's key in the real keyring: the file holds the secrets nowhere in the clear.
+TEST(Keyring, TheVaultIsSealedWithAKeyInTheKeyring)
+{
+    testing::TestApp app;
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(app.call("kv_set", {{"key", "vault"}, {"value", vault}}).ok);
+    EXPECT_EQ(stored_bytes(app).find("v4ult-S3cret"), std::string::npos);
+    EXPECT_TRUE(stored_vault(app).starts_with("lk-sealed:1:keyring:"));
+    EXPECT_FALSE(std::filesystem::exists(app.dir().path() / "vault.key"));
+    auto read = app.call("kv_get", {{"key", "vault"}});
+    ASSERT_TRUE(read.ok) << read.failure_text();
+    EXPECT_EQ(read.value, vault);
+    EXPECT_TRUE(app.shell().events().empty());
+}
+
+// A vault an older version kept in the clear reads as it was and is sealed on the way.
+TEST(Keyring, AVaultInTheClearIsSealedWhenRead)
+{
+    testing::TestApp app;
+    {
+        auto guard = app.db()->lock();
+        ASSERT_TRUE(db::write_kv(guard.value().connection(), "vault", vault).ok());
+    }
+    EXPECT_EQ(app.call("kv_get", {{"key", "vault"}}).value, vault);
+    EXPECT_TRUE(stored_vault(app).starts_with("lk-sealed:1:keyring:"));
+    EXPECT_EQ(app.call("kv_get", {{"key", "vault"}}).value, vault);
+}
+
+// No keyring: the key goes to a private file beside the database, and the page is told once.
+TEST(NoKeyring, TheVaultIsSealedWithAPrivateKeyFileAndANotice)
+{
+    testing::TestApp app;
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(app.call("kv_set", {{"key", "vault"}, {"value", vault}}).ok);
+    EXPECT_EQ(stored_bytes(app).find("v4ult-S3cret"), std::string::npos);
+    EXPECT_TRUE(stored_vault(app).starts_with("lk-sealed:1:file:"));
+    EXPECT_EQ(app.call("kv_get", {{"key", "vault"}}).value, vault);
+    auto key_file = app.dir().path() / "vault.key";
+    EXPECT_EQ(std::filesystem::status(key_file).permissions() & std::filesystem::perms::all,
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    auto events = app.shell().events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].name, "keyring-unavailable");
+    EXPECT_TRUE(events[0].payload["message"].get<std::string>().starts_with(
+        "No keyring answers, so the vault's key is kept in the file " + key_file.string() + ", readable only by you."))
         << events[0].payload.dump();
 }
 
