@@ -20,7 +20,7 @@ async function paste(dialog, text) {
 describe("import", () => {
   it("imports a pasted collection, then reviews and applies a newer version of it", async () => {
     const { page, context, problems } = await openPage();
-    await page.evaluate(() => window.larkspireMock.menu("import"));
+    await page.getByTestId("sidebar-import").click();
     const dialog = page.getByTestId("import-dialog");
     await paste(dialog, collection("https://api.test/items"));
     await dialog.getByTestId("import-report").waitFor();

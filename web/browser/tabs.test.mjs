@@ -83,7 +83,7 @@ describe("tabs", () => {
     await context.close();
   });
 
-  it("brings the open tabs, a draft and its unsaved mark back after a reload", async () => {
+  it("brings the open tabs back after a reload, each draft still tied to its request", async () => {
     const first = await openPage();
     const { page } = first;
     await openSample(page);
@@ -96,14 +96,23 @@ describe("tabs", () => {
     const kept = await page.evaluate(() => ({ tabs: window.larkspireMock.kv("tabs"), ui: window.larkspireMock.kv("ui") }));
     await first.context.close();
 
-    // A reload of the preview starts from a fresh sample workspace, so the kept
-    // request's item is gone: its tab comes back as an unsaved new request.
     const second = await openPage({ init: `window.larkspirePreviewSeed = { kv: ${JSON.stringify(kept)} };` });
-    await tab(second.page, "Get user").waitFor();
-    assert.deepEqual(await tabNames(second.page), ["Get user", "List users"]);
-    assert.equal(await tab(second.page, "Get user").getAttribute("data-dirty"), "true");
-    assert.equal(await tab(second.page, "Get user").getAttribute("aria-selected"), "true");
-    assert.equal(await second.page.getByTestId("request-url").inputValue(), "https://example.test/draft");
+    const again = second.page;
+    await tab(again, "Get user").waitFor();
+    assert.deepEqual(await tabNames(again), ["Get user", "List users"]);
+    assert.equal(await tab(again, "Get user").getAttribute("data-dirty"), "true");
+    assert.equal(await tab(again, "Get user").getAttribute("aria-selected"), "true");
+    assert.equal(await again.getByTestId("request-url").inputValue(), "https://example.test/draft");
+    // Still the tab of its request: its row is the active one, and Save writes the request itself.
+    await again.locator("[data-testid=tree-row].active", { has: again.locator('[data-testid=tree-name]:text-is("Get user")') }).waitFor();
+    await again.getByTestId("request-save").click();
+    await again.locator("[data-testid=tab][data-dirty=false]", { has: again.locator('[data-testid=tab-name]:text-is("Get user")') }).waitFor();
+    assert.equal(await again.getByTestId("save-request").count(), 0);
+    await tab(again, "Get user").getByTestId("tab-close").click();
+    await tab(again, "Get user").waitFor({ state: "detached" });
+    await row(again, "Get user").dblclick();
+    await tab(again, "Get user").waitFor();
+    assert.equal(await again.getByTestId("request-url").inputValue(), "https://example.test/draft");
     await second.context.close();
   });
 });

@@ -14,13 +14,16 @@ function request(method: string, url: string, extra: Partial<RequestData> = {}):
 
 type Tree = { folder: string; data?: FolderData; children: Tree[] } | { request: string; data: RequestData };
 
-function plant(data: PreviewData, collectionId: string, parentId: string | null, nodes: Tree[]) {
+// The sample's ids are the same on every start, so kept tabs and tree state find their items again.
+type NextId = () => string;
+
+function plant(data: PreviewData, nextId: NextId, collectionId: string, parentId: string | null, nodes: Tree[]) {
   for (const node of nodes) {
     if ("request" in node) {
-      addItem(data, { collectionId, parentId, kind: "request", name: node.request, data: node.data });
+      addItem(data, { id: nextId(), collectionId, parentId, kind: "request", name: node.request, data: node.data });
     } else {
-      const folder = addItem(data, { collectionId, parentId, kind: "folder", name: node.folder, data: node.data ?? {} });
-      plant(data, collectionId, folder.id, node.children);
+      const folder = addItem(data, { id: nextId(), collectionId, parentId, kind: "folder", name: node.folder, data: node.data ?? {} });
+      plant(data, nextId, collectionId, folder.id, node.children);
     }
   }
 }
@@ -105,14 +108,16 @@ const environments: Environment[] = [
 ];
 
 export function plantSampleWorkspace(data: PreviewData): void {
+  let planted = 0;
+  const nextId = () => `sample-${++planted}`;
   const acme = addCollection(data, "Acme Store API", {
     description: "The public API of the Acme online store.",
     auth: { type: "bearer", token: "{{accessToken}}" },
     scripts: { pre: 'pm.variables.set("requestedAt", Date.now());' },
     variables: [variable("baseUrl", acmeBase), variable("orderId", "1001"), variable("accessToken", "eyJqQ2vLt8ZpWn4RsKdY.solo", true)],
-  });
-  plant(data, acme.id, null, acmeTree);
-  const billing = addCollection(data, "Billing Service", { variables: [variable("billingUrl", "https://billing.example/api")] });
-  plant(data, billing.id, null, billingTree);
+  }, nextId());
+  plant(data, nextId, acme.id, null, acmeTree);
+  const billing = addCollection(data, "Billing Service", { variables: [variable("billingUrl", "https://billing.example/api")] }, nextId());
+  plant(data, nextId, billing.id, null, billingTree);
   for (const environment of environments) data.environments.set(environment.id, environment);
 }

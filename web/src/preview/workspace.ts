@@ -59,10 +59,10 @@ function folderFields(kind: "folder" | "request", data: RequestData | FolderData
 
 export function addItem(
   data: PreviewData,
-  fields: { collectionId: string; parentId: string | null; kind: "folder" | "request"; name: string; data: RequestData | FolderData },
+  fields: { id?: string; collectionId: string; parentId: string | null; kind: "folder" | "request"; name: string; data: RequestData | FolderData },
 ): PreviewItem {
   const item: PreviewItem = {
-    id: crypto.randomUUID(),
+    id: fields.id ?? crypto.randomUUID(),
     collectionId: fields.collectionId,
     parentId: fields.parentId,
     kind: fields.kind,
@@ -76,8 +76,8 @@ export function addItem(
   return item;
 }
 
-export function addCollection(data: PreviewData, name: string, collectionData: CollectionRow["data"]): CollectionRow {
-  const row: CollectionRow = { id: crypto.randomUUID(), name, sort: nextSort([...data.collections.values()]), data: collectionData };
+export function addCollection(data: PreviewData, name: string, collectionData: CollectionRow["data"], id: string = crypto.randomUUID()): CollectionRow {
+  const row: CollectionRow = { id, name, sort: nextSort([...data.collections.values()]), data: collectionData };
   data.collections.set(row.id, row);
   return row;
 }

@@ -1,19 +1,20 @@
-// The head of the collections panel: collapse all and the New menu.
+// The head of the collections panel: collapse all, the New menu and the import.
 import type { MouseEvent } from "react";
 import { translate } from "../../../i18n";
 import { useUi } from "../../../stores/ui";
 import { useWorkspace } from "../../../stores/workspace";
 import { newRequest } from "../../../stores/tabs";
+import { shortcutText } from "../../../ui/shortcuts";
 import { newCollection } from "../actions";
 
 function openNewMenu(event: MouseEvent<HTMLButtonElement>) {
   useUi.getState().openMenu(event.currentTarget.getBoundingClientRect(), [
-    { label: translate("New request"), onSelect: () => void newRequest() },
+    { label: translate("New request"), shortcut: shortcutText({ code: "KeyT" }), onSelect: () => void newRequest() },
     {
       label: translate("New WebSocket request"),
       onSelect: () => void newRequest({ protocol: "websocket", method: "WS" }),
     },
-    { label: translate("New collection"), onSelect: () => void newCollection() },
+    { label: translate("New collection"), shortcut: shortcutText({ code: "KeyN", shift: true }), onSelect: () => void newCollection() },
   ]);
 }
 
@@ -38,6 +39,15 @@ export function CollectionsHead() {
       )}
       <button type="button" data-testid="sidebar-new" onClick={openNewMenu}>
         {translate("New")}
+      </button>
+      <button
+        type="button"
+        data-testid="sidebar-import"
+        title={`${translate("Import…")} ${shortcutText({ code: "KeyO" })}`}
+        aria-label={translate("Import…")}
+        onClick={() => useUi.getState().openDialog("importOpen", true)}
+      >
+        ⤓
       </button>
     </header>
   );
