@@ -120,7 +120,6 @@ describe("the first run", () => {
       "plugin:window|set_position",
       "plugin:webview|create_webview_window",
       "plugin:window|toggle_maximize",
-      "plugin:window|close",
       "plugin:dialog|message",
     ]) {
       const answer = await call(session, command, {});

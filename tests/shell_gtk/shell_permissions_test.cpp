@@ -17,7 +17,7 @@ TEST(ShellPermissionsTest, allows_only_what_the_page_uses_and_only_in_the_main_w
         {"main", "plugin:webview|set_zoom", true},
         {"main", "plugin:window|set_theme", true},
         {"main", "plugin:window|start_dragging", true},
-        {"main", "plugin:window|close", false},
+        {"main", "plugin:window|close", true},
         {"main", "plugin:window|toggle_maximize", false},
         {"main", "plugin:dialog|message", false},
         {"main", "plugin:dialog|open", true},

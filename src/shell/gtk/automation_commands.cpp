@@ -60,7 +60,13 @@ void register_automation_commands(dispatch::CommandTable& table, GtkShell& shell
     table.add("automation_bytes", RunMode::Task, automation_bytes);
     table.add("automation_copy", RunMode::Task, automation_copy);
     table.add("automation_echo", RunMode::Task, automation_echo);
-    // Quick: it runs on the main thread, where GTK may be asked.
+    // Quick: these run on the main thread, where GTK may be asked.
+    // Closes the window the way its close button does.
+    table.add("automation_close", RunMode::Quick, [&shell](CommandContext&) -> CommandResult {
+        if (GtkWindow* window = shell.main_window())
+            gtk_window_close(window);
+        return Json();
+    });
     table.add("automation_window", RunMode::Quick, [&shell](CommandContext&) -> CommandResult {
         Json report = Json::object();
         report["zoom"] = shell.main_zoom();

@@ -41,6 +41,9 @@ constexpr const char* app_scheme = "larkspire";
 constexpr const char* ipc_scheme = "ipc";
 constexpr const char* refused_text = "Refused: only Larkspire's own page may call the core";
 constexpr const char* unanswerable_text = "The answer could not be passed to the page";
+constexpr std::string_view close_requested_event = "close-requested";
+// How long the page may take to write what is pending before the window closes.
+constexpr guint close_answer_ms = 3000;
 // JavaScript strings hold fewer UTF-16 units than this; no UTF-8 text longer
 // than it is passed as one.
 constexpr std::size_t longest_answer = (std::size_t(1) << 31) - 1;
@@ -186,6 +189,7 @@ struct GtkShell::Impl {
     WindowState state;
     PendingBytes pending_bytes;
     guint expiry_source = 0;
+    guint close_fallback = 0;
     bool prefer_dark_at_start = false;
     // The program's path, taken at start: after an update has replaced the file,
     // "/proc/self/exe" names the old, deleted one.
@@ -203,6 +207,8 @@ struct GtkShell::Impl {
     {
         if (expiry_source)
             g_source_remove(expiry_source);
+        if (close_fallback)
+            g_source_remove(close_fallback);
         drop_menu();
         if (window)
             gtk_widget_destroy(window);
@@ -407,6 +413,9 @@ struct GtkShell::Impl {
             gdk_device_get_position(gdk_seat_get_pointer(seat), nullptr, &x, &y);
             gtk_window_begin_move_drag(GTK_WINDOW(window), 1, x, y, GDK_CURRENT_TIME);
             pending->succeed(nullptr);
+        } else if (name == "plugin:window|close") {
+            pending->succeed(nullptr);
+            close_window();
         } else if (name == "plugin:dialog|open" || name == "plugin:dialog|save") {
             auto kind = name == "plugin:dialog|open" ? FileDialogKind::Open : FileDialogKind::Save;
             show_file_dialog(GTK_WINDOW(window), kind, args, [pending](Json answer) { pending->succeed(answer); });
@@ -560,8 +569,30 @@ struct GtkShell::Impl {
         state.y = y;
     }
 
+    // Closing asks the page first, so that its pending writes (drafts, settings)
+    // reach the core; a page that does not answer in time is closed anyway, and
+    // asking again closes at once.
+    void ask_page_to_close()
+    {
+        if (close_fallback || !showing_own_page()) {
+            close_window();
+            return;
+        }
+        close_fallback = g_timeout_add(close_answer_ms, [](gpointer data) -> gboolean {
+            auto* self = static_cast<Impl*>(data);
+            self->close_fallback = 0;
+            self->close_window();
+            return G_SOURCE_REMOVE;
+        }, this);
+        emit_shell_event(close_requested_event, nullptr);
+    }
+
     void close_window()
     {
+        if (close_fallback) {
+            g_source_remove(close_fallback);
+            close_fallback = 0;
+        }
         if (!window)
             return;
         save_window_state();
@@ -612,7 +643,7 @@ gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data)
 
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data)
 {
-    static_cast<Impl*>(data)->close_window();
+    static_cast<Impl*>(data)->ask_page_to_close();
     return TRUE;
 }
 
@@ -623,7 +654,7 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
     return static_cast<Impl*>(data)->decide_policy(decision, type);
 }
 
-// WebDriver and window.close() close the window through the web view.
+// WebDriver and window.close() close the window through the web view, at once.
 void on_view_close(WebKitWebView*, gpointer data) { static_cast<Impl*>(data)->close_window(); }
 
 void on_destroy(GtkWidget*, gpointer) { gtk_main_quit(); }

@@ -10,6 +10,7 @@ static constexpr std::string_view granted[] = {
     "plugin:dialog|open",
     "plugin:dialog|save",
     "plugin:webview|set_zoom",
+    "plugin:window|close",
     "plugin:window|set_theme",
     "plugin:window|start_dragging",
 };

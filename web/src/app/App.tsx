@@ -3,6 +3,7 @@
 import { useEffect, useMemo, type ComponentType } from "react";
 import { coreApi } from "../core/current";
 import { setUiLanguage } from "../i18n";
+import { flushAll } from "../stores/persist";
 import { useSettings } from "../stores/settings";
 import { useUi } from "../stores/ui";
 import type { FeatureModule } from "../ui/feature";
@@ -38,6 +39,7 @@ function useGlobalSubscriptions(run: (id: string) => boolean) {
           if (drop.paths.length > 0) useUi.getState().openDialog("importPaths", drop.paths);
         }
       }),
+      api.onCloseRequested(() => void flushAll().finally(() => api.closeWindow().catch(() => {}))),
     ].map((pending) => pending.catch(() => () => {}));
     const stopTheme = followThemeAndZoom();
     const noContextMenu = (event: MouseEvent) => {

@@ -78,6 +78,9 @@ interface ShellMembers {
   pickPaths(options: PickPathsOptions): Promise<string[] | null>;
   pickSavePath(options: PickSavePathOptions): Promise<string | null>;
   onFileDrop(callback: (drop: FileDrop) => void): Promise<Unlisten>;
+  /** The user closes the window: write what is pending, then call `closeWindow`. */
+  onCloseRequested(callback: () => void): Promise<Unlisten>;
+  closeWindow(): Promise<void>;
   setWindowTheme(theme: "light" | "dark" | null): Promise<void>;
   setZoom(factor: number): Promise<void>;
   startDragging(): Promise<void>;
@@ -158,6 +161,8 @@ export function createApi(transport: Transport): CoreApi {
     },
     pickSavePath: async (options) => (await transport.invoke<string | null>("plugin:dialog|save", { ...options })) ?? null,
     onFileDrop: (callback) => transport.listen<FileDrop>("file-drop", callback),
+    onCloseRequested: (callback) => transport.listen<null>("close-requested", () => callback()),
+    closeWindow: () => shell("plugin:window|close"),
     setWindowTheme: (theme) => shell("plugin:window|set_theme", { theme }),
     setZoom: (factor) => shell("plugin:webview|set_zoom", { factor }),
     startDragging: () => shell("plugin:window|start_dragging"),

@@ -78,6 +78,7 @@ export const appPreview: PreviewModule = ({ data }) => ({
   "plugin:dialog|open": (options) => samplePath(options),
   "plugin:dialog|save": (options) => samplePath(options),
   "plugin:window|set_theme": () => null,
+  "plugin:window|close": () => null,
   "plugin:window|start_dragging": () => null,
   "plugin:webview|set_zoom": ({ factor }) => {
     document.documentElement.style.setProperty("zoom", factor === 1 ? "" : String(factor));

@@ -1,5 +1,5 @@
 // Debounced writes of page state to the core's key-value store, and the flush of
-// every pending write before an update is installed.
+// every pending write before an update is installed or the window closes.
 
 export interface DebouncedWrite {
   schedule(): void;
