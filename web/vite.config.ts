@@ -12,6 +12,9 @@ export default defineConfig({
     assetsInlineLimit: 0,
     modulePreload: { polyfill: false },
   },
+  // The script sandbox loads its modules as chunks of its own, on demand.
+  worker: { format: "es" },
+  resolve: { alias: { timers: "timers-browserify" } },
   server: { port: 1420, strictPort: true },
   test: {
     include: ["src/**/*.test.{ts,tsx}", "eslint/**/*.test.ts"],

@@ -76,6 +76,14 @@ TEST_F(ShellContextTest, adds_every_script_hash_and_only_the_pages_own_inline_ha
     EXPECT_EQ(context.content_security_policy("/other.html").find("INLINE"), std::string::npos);
 }
 
+TEST_F(ShellContextTest, serves_the_script_sandbox_worker_with_eval_and_no_connections)
+{
+    auto policy = context.content_security_policy("/assets/worker-Ab12.js");
+    EXPECT_EQ(policy,
+        "default-src 'none'; script-src 'self' 'unsafe-eval'; connect-src 'none'; worker-src 'none'; form-action 'none'");
+    EXPECT_EQ(context.content_security_policy("/assets/index-Ab12.js").find("unsafe-eval"), std::string::npos);
+}
+
 TEST(ShellConfigTest, carries_the_window_and_identity_of_the_program)
 {
     auto config = larkspire_config();

@@ -17,6 +17,16 @@ static constexpr const char* page_policy = "default-src 'self'; script-src 'self
                                            "font-src 'self' data:; connect-src 'self' ipc:; "
                                            "frame-src 'self' blob: lkviz:; form-action 'none'";
 
+// The script sandbox's worker evaluates user scripts; it may load the page's own
+// chunks and nothing else, and connects nowhere: its sends go through the core.
+static constexpr const char* sandbox_worker_policy = "default-src 'none'; script-src 'self' 'unsafe-eval'; "
+                                                     "connect-src 'none'; worker-src 'none'; form-action 'none'";
+
+bool is_sandbox_worker(std::string_view path)
+{
+    return path.starts_with("/assets/worker-") && path.ends_with(".js");
+}
+
 ShellConfig larkspire_config()
 {
     ShellConfig config;
@@ -70,6 +80,8 @@ std::optional<ServedAsset> ShellContext::asset(std::string_view path) const
 
 std::string ShellContext::content_security_policy(std::string_view page_path) const
 {
+    if (is_sandbox_worker(page_path))
+        return sandbox_worker_policy;
     std::string hashes;
     for (auto hash : m_script_hashes)
         hashes += " " + std::string(hash);

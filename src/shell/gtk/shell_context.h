@@ -52,7 +52,7 @@ public:
     // The asset stored under exactly this path, decompressed; none otherwise.
     std::optional<ServedAsset> asset(std::string_view path) const;
     // The policy served with a page: every script hash, and that page's own
-    // inline-script hashes, added to script-src.
+    // inline-script hashes, added to script-src; the sandbox worker's own policy.
     std::string content_security_policy(std::string_view page_path) const;
 
 private:
@@ -69,5 +69,7 @@ ShellContext build_shell_context();
 
 // The MIME type served for a path, by its extension.
 std::string content_type_for(std::string_view path);
+// The built asset of the script sandbox's worker, served with its own policy.
+bool is_sandbox_worker(std::string_view path);
 
 } // namespace lk::shell::gtk
