@@ -38,7 +38,7 @@ static CommandResult set_language(CommandContext& context)
 static CommandResult postman_import_cancel(CommandContext& context)
 {
     auto cancel = TRY(context.state<postman_api::ImportCancel>("cancel"));
-    cancel->requested = true;
+    cancel->cancel_running();
     return Json();
 }
 

@@ -10,6 +10,7 @@
 #include "db_commands/example_commands.h"
 #include "http/http_commands.h"
 #include "notify/notify_commands.h"
+#include "postman_api/postman_commands.h"
 #include "updater/update_commands.h"
 #include "visualize/visualize_commands.h"
 #include "commands/workspace_commands.h"
@@ -32,6 +33,7 @@ dispatch::CommandTable build_command_table()
     commands::register_import_commands(table);
     commands::register_file_commands(table);
     commands::register_export_commands(table);
+    postman_api::register_postman_commands(table);
     return table;
 }
 

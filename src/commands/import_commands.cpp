@@ -31,14 +31,6 @@ std::function<void(std::size_t, std::size_t)> progress_events(shell::Shell& shel
     };
 }
 
-Json merge_answer(const std::string& token, const std::vector<importers::MergePlan>& plans)
-{
-    Json list = Json::array();
-    for (const auto& plan : plans)
-        list.push_back(importers::serialize_merge_plan(plan));
-    return Json{{"merge", Json{{"token", token}, {"plans", std::move(list)}}}};
-}
-
 // One import with merges asked: a report, or the plans kept under a token.
 CommandResult run_asking(CommandContext& context, const std::function<importers::ReadSources(Lang)>& read)
 {
@@ -118,6 +110,14 @@ CommandResult import_discard(CommandContext& context)
 }
 
 } // namespace
+
+Json merge_answer(const std::string& token, const std::vector<importers::MergePlan>& plans)
+{
+    Json list = Json::array();
+    for (const auto& plan : plans)
+        list.push_back(importers::serialize_merge_plan(plan));
+    return Json{{"merge", Json{{"token", token}, {"plans", std::move(list)}}}};
+}
 
 void register_import_commands(dispatch::CommandTable& table)
 {

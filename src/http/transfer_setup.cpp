@@ -6,12 +6,9 @@
 #include <fmt/format.h>
 
 #include "app/base/version.h"
-#include "http/ca_bundle.h"
-#include "http/client_certs.h"
 #include "http/curl_lines.h"
-#include "http/proxy_resolution.h"
+#include "http/network_setup.h"
 #include "http/transfer.h"
-#include "http/url.h"
 #include "support/ascii_text.h"
 #include "support/utf8.h"
 
@@ -60,8 +57,6 @@ struct Setup {
     Transfer& transfer;
     CaStores& ca_stores;
     std::string method;
-    UrlHost host;
-    std::optional<ParsedUrl> parsed_url;
 
     EasyHandle& easy() { return transfer.easy; }
     SendError refused(FailureKind kind) { return early_failure(kind, transfer.easy.failure()); }
@@ -96,11 +91,6 @@ Step set_method_and_url(Setup& setup)
         return early_failure(FailureKind::Url, "Bad URL: " + std::string(curl_easy_strerror(CURLE_URL_MALFORMAT)));
     if (!setup.easy().set(CURLOPT_URL, url.c_str()))
         return early_failure(FailureKind::Url, "Bad URL: " + setup.easy().failure());
-    setup.parsed_url = parse_url(url);
-    if (setup.parsed_url) {
-        if (auto found = url_host(*setup.parsed_url))
-            setup.host = *found;
-    }
     return {};
 }
 
@@ -138,79 +128,13 @@ Step set_transfer_options(Setup& setup)
     return {};
 }
 
-// The roots: parsed once per distinct bundle and shared by every connection.
-Step set_trust_store(Setup& setup, const CaBundle& bundle)
-{
-    if (bundle->empty())
-        return {};
-    setup.transfer.ca_store = setup.ca_stores.store_for(bundle);
-    if (!setup.transfer.ca_store)
-        return early_failure(FailureKind::Tls, "Cannot read the CA bundle");
-    CURLcode code = use_shared_ca_store(setup.easy().get(), setup.transfer.ca_store.get());
-    if (code != CURLE_OK)
-        return early_failure(FailureKind::Tls, setup.easy().take_error(code));
-    return {};
-}
-
-Step set_proxy(Setup& setup, const CaBundle& bundle)
-{
-    EasyHandle& h = setup.easy();
-    const network::Network& network = *setup.request.network;
-    std::optional<ResolvedProxy> proxy;
-    if (setup.parsed_url)
-        proxy = resolve_proxy(network.proxy, *setup.parsed_url);
-    if (!proxy || !use_proxy_for_host(*proxy, setup.host.host)) {
-        if (!h.set(CURLOPT_PROXY, ""))
-            return setup.refused(FailureKind::Tls);
-        return {};
-    }
-    if (!h.set_text(CURLOPT_PROXY, proxy->url))
-        return setup.refused(FailureKind::Tls);
-    if (proxy->url.starts_with("https://") && !bundle->empty()) {
-        curl_blob blob {const_cast<char*>(bundle->data()), bundle->size(), CURL_BLOB_COPY};
-        if (!h.set(CURLOPT_PROXY_CAINFO_BLOB, &blob))
-            return setup.refused(FailureKind::Tls);
-    }
-    // Always set, so the environment's no_proxy never decides for the user.
-    std::string bypass;
-    for (const auto& entry : proxy->bypass)
-        bypass += (bypass.empty() ? "" : ",") + entry;
-    if (!h.set_text(CURLOPT_NOPROXY, bypass))
-        return setup.refused(FailureKind::Tls);
-    if (!proxy->username.empty()) {
-        if (!h.set_text(CURLOPT_PROXYUSERNAME, proxy->username) || !h.set_text(CURLOPT_PROXYPASSWORD, proxy->password))
-            return setup.refused(FailureKind::Tls);
-    }
-    return {};
-}
-
-Step set_client_cert(Setup& setup)
-{
-    EasyHandle& h = setup.easy();
-    auto cert = choose_client_cert(setup.request.network->client_certs, setup.host.host, setup.host.port);
-    if (!cert)
-        return {};
-    std::string cert_path(trim_unicode_space(cert->cert));
-    bool pkcs12 = cert_file_is_pkcs12(cert_path);
-    if (!h.set_text(CURLOPT_SSLCERT, cert_path) || !h.set(CURLOPT_SSLCERTTYPE, pkcs12 ? "P12" : "PEM"))
-        return setup.refused(FailureKind::Tls);
-    std::string key_path(trim_unicode_space(cert->key));
-    if (!pkcs12 && !key_path.empty() && !h.set_text(CURLOPT_SSLKEY, key_path))
-        return setup.refused(FailureKind::Tls);
-    if (!cert->passphrase.empty() && !h.set_text(CURLOPT_KEYPASSWD, cert->passphrase))
-        return setup.refused(FailureKind::Tls);
-    return {};
-}
-
 Step set_tls_and_proxy(Setup& setup)
 {
-    auto bundle = ca_bundle(trim_unicode_space(setup.request.network->ca_file));
-    if (bundle.is_error())
-        return early_failure(FailureKind::Tls, bundle.error().message);
-    CaBundle ca = bundle.release_value();
-    TRY(set_trust_store(setup, ca));
-    TRY(set_proxy(setup, ca));
-    return set_client_cert(setup);
+    auto store = apply_network_settings(setup.easy(), *setup.request.network, setup.request.url, setup.ca_stores);
+    if (store.is_error())
+        return early_failure(FailureKind::Tls, store.release_error());
+    setup.transfer.ca_store = store.release_value();
+    return {};
 }
 
 bool append_header(SlistPtr& list, const std::string& line)
@@ -455,7 +379,7 @@ Result<std::unique_ptr<Transfer>, SendError> prepare_transfer(const HttpRequest&
         state.sink = request.events;
     }
 
-    Setup setup {request, *transfer, engine.ca_stores(), {}, {}, {}};
+    Setup setup {request, *transfer, engine.ca_stores(), {}};
     TRY(set_callbacks(setup));
     TRY(set_method_and_url(setup));
     TRY(set_transfer_options(setup));

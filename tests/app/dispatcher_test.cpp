@@ -145,16 +145,20 @@ TEST(AppCommands, AppInfoAndSetLanguage)
 namespace lk {
 namespace {
 
-TEST(AppCommands, PostmanImportCancelSetsTheSharedFlag)
+TEST(AppCommands, PostmanImportCancelStopsTheRunsUnderWayOnly)
 {
     testing::TestApp app;
     auto cancel = app.app().states().find<postman_api::ImportCancel>();
     ASSERT_TRUE(cancel);
-    EXPECT_FALSE(cancel->requested);
+    auto running = cancel->begin_run();
     auto outcome = app.call("postman_import_cancel");
     ASSERT_TRUE(outcome.ok);
     EXPECT_TRUE(outcome.value.is_null());
-    EXPECT_TRUE(cancel->requested);
+    EXPECT_TRUE(running->load());
+    cancel->end_run(running);
+    auto later = cancel->begin_run();
+    EXPECT_FALSE(later->load());
+    cancel->end_run(later);
 }
 
 } // namespace

@@ -1,0 +1,183 @@
+#include "postman_api/api_import.h"
+
+#include <memory>
+#include <set>
+
+#include "postman_api/api_messages.h"
+
+namespace lk::postman_api {
+
+namespace {
+
+std::string text_of(const Message& message, Lang lang) { return std::string(message.in(lang)); }
+
+// Why a pick cannot be read.
+struct PickError {
+    std::string reason;
+};
+
+Result<PostmanPick, PickError> read_pick(const Json& value)
+{
+    auto text = [](const Json* member, const char* key) -> Result<std::string, PickError> {
+        if (!member)
+            return PickError {std::string("missing field `") + key + "`"};
+        if (!member->is_string())
+            return PickError {std::string("invalid type for `") + key + "`: expected a string"};
+        return member->get<std::string>();
+    };
+    auto field = [&](const char* key, std::size_t index) -> Result<std::string, PickError> {
+        if (value.is_object()) {
+            auto found = value.find(key);
+            return text(found == value.end() ? nullptr : &*found, key);
+        }
+        return text(index < value.size() ? &value[index] : nullptr, key);
+    };
+    if (!value.is_object() && !(value.is_array() && value.size() == 3))
+        return PickError {"invalid type: expected struct PostmanPick"};
+    PostmanPick pick;
+    pick.kind = TRY(field("kind", 0));
+    pick.uid = TRY(field("uid", 1));
+    pick.name = TRY(field("name", 2));
+    return pick;
+}
+
+// The downloads of one import, one pick after another.
+class Download : public std::enable_shared_from_this<Download> {
+public:
+    Download(PostmanClient client, std::vector<PostmanPick> picks, const CallRoad& road, ProgressEvent progress,
+        DownloadsDone done)
+        : m_client(std::move(client)), m_picks(std::move(picks)), m_road(road), m_progress(std::move(progress)),
+          m_done(std::move(done))
+    {
+    }
+
+    void next()
+    {
+        while (m_next < m_picks.size() && m_stopped) {
+            fail(m_picks[m_next].name, text_of(texts::stopped_above, m_client.lang));
+            ++m_next;
+        }
+        if (m_next == m_picks.size()) {
+            finish();
+            return;
+        }
+        const PostmanPick& pick = m_picks[m_next];
+        m_progress(Json {{"done", m_next}, {"total", m_picks.size()}, {"name", pick.name}});
+        if (cancelled())
+            return;
+        fetch(pick);
+    }
+
+private:
+    bool cancelled()
+    {
+        if (!m_road.cancel->load())
+            return false;
+        m_done(text_of(texts::cancelled, m_client.lang));
+        return true;
+    }
+
+    void fail(const std::string& name, std::string message)
+    {
+        m_downloads.failures.push_back(importers::SkippedSource {name, std::move(message)});
+    }
+
+    void fetch(const PostmanPick& pick)
+    {
+        if (!is_postman_id(pick.uid))
+            return settle(PostmanApiError {text_of(texts::not_an_id, m_client.lang), Reach::ItemOnly});
+        auto self = shared_from_this();
+        auto settle_body = [self](GetResult body) { self->settle(std::move(body)); };
+        if (pick.kind == "collection")
+            return postman_get(m_client, api_path({"collections", pick.uid}), m_road, settle_body);
+        if (pick.kind == "environment")
+            return postman_get(m_client, api_path({"environments", pick.uid}), m_road, settle_body);
+        if (pick.kind == "globals") {
+            return postman_get_json(m_client, api_path({"workspaces", pick.uid, "global-variables"}), m_road,
+                [self](JsonResult answer) {
+                    if (answer.is_error())
+                        return self->settle(answer.release_error());
+                    self->settle(globals_document(answer.value()));
+                });
+        }
+        settle(PostmanApiError {text_of(texts::unknown_kind, m_client.lang), Reach::ItemOnly});
+    }
+
+    void settle(GetResult result)
+    {
+        if (cancelled())
+            return;
+        const std::string& name = m_picks[m_next].name;
+        if (result.ok()) {
+            m_downloads.documents.push_back(importers::NamedDocument {name, result.release_value()});
+        } else {
+            m_stopped = result.error().reach == Reach::Halt;
+            fail(name, std::move(result.error().message));
+        }
+        ++m_next;
+        next();
+    }
+
+    void finish()
+    {
+        if (cancelled())
+            return;
+        m_progress(Json {{"done", m_picks.size()}, {"total", m_picks.size()}, {"name", ""}});
+        m_done(std::move(m_downloads));
+    }
+
+    PostmanClient m_client;
+    std::vector<PostmanPick> m_picks;
+    CallRoad m_road;
+    ProgressEvent m_progress;
+    DownloadsDone m_done;
+
+    std::size_t m_next = 0;
+    bool m_stopped = false;
+    Downloads m_downloads;
+};
+
+} // namespace
+
+Result<std::vector<PostmanPick>, std::string> read_picks(const Json& value)
+{
+    if (!value.is_array())
+        return std::string("invalid type: expected a sequence");
+    std::vector<PostmanPick> picks;
+    for (const auto& element : value) {
+        auto pick = read_pick(element);
+        if (pick.is_error())
+            return pick.error().reason;
+        picks.push_back(pick.release_value());
+    }
+    return picks;
+}
+
+std::vector<PostmanPick> distinct_picks(std::vector<PostmanPick> picks)
+{
+    std::set<std::pair<std::string, std::string>> seen;
+    std::vector<PostmanPick> kept;
+    for (auto& pick : picks) {
+        if (seen.emplace(pick.kind, pick.uid).second)
+            kept.push_back(std::move(pick));
+    }
+    return kept;
+}
+
+std::string globals_document(const Json& answer)
+{
+    Json values = Json::array();
+    if (answer.is_object()) {
+        if (auto found = answer.find("values"); found != answer.end())
+            values = *found;
+    }
+    return write_json(Json {{"name", "Globals"}, {"values", std::move(values)}, {"_postman_variable_scope", "globals"}});
+}
+
+void download_picks(PostmanClient client, std::vector<PostmanPick> picks, const CallRoad& road,
+    ProgressEvent progress, DownloadsDone done)
+{
+    std::make_shared<Download>(std::move(client), std::move(picks), road, std::move(progress), std::move(done))->next();
+}
+
+} // namespace lk::postman_api
