@@ -13,8 +13,10 @@ import {
   type FileDrop,
   type HistoryInput,
   type HttpRequest,
+  type ImportAnswer,
   type PickPathsOptions,
   type PickSavePathOptions,
+  type PostmanPick,
   type ResponseMeta,
   type ResultOf,
   type SendError,
@@ -56,6 +58,8 @@ interface SpecialMembers {
   sendRequest(request: HttpRequest, history: HistoryInput | null, onEvents?: (events: StreamEvent[]) => void): Promise<ResponseMeta>;
   cookieDelete(cookie: Pick<Cookie, "domain" | "path" | "name">): Promise<null>;
   visualizationUrl(html: string): Promise<string>;
+  // Listens to "postman-import" while the import runs.
+  postmanImport(key: string, picks: PostmanPick[], onProgress: Callback<"postman-import">): Promise<ImportAnswer>;
 }
 
 type Callback<E extends EventName> = Events[E] extends void ? () => void : (payload: Events[E]) => void;
@@ -135,6 +139,14 @@ export function createApi(transport: Transport): CoreApi {
           throw toSendError(error);
         },
       ),
+    postmanImport: async (key, picks, onProgress) => {
+      const unlisten = await transport.listen<Events["postman-import"]>("postman-import", onProgress);
+      try {
+        return await call("postman_import", { key, picks });
+      } finally {
+        unlisten();
+      }
+    },
     cookieDelete: ({ domain, path, name }) => call("cookie_delete", { domain, path, name }),
     // The preview answers a blob: address itself; the core answers a page id.
     visualizationUrl: async (html) => {

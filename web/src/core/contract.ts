@@ -329,6 +329,32 @@ export interface MergeDecision {
 
 export type ImportAnswer = { report: ImportReport } | { merge: { token: string; plans: MergePlan[] } };
 
+export interface PostmanListedItem {
+  uid: string;
+  name: string;
+  imported: boolean;
+}
+
+export interface PostmanWorkspace {
+  id: string;
+  name: string;
+  kind: string;
+  collections: PostmanListedItem[];
+  environments: PostmanListedItem[];
+  globals: number;
+}
+
+export interface PostmanAccount {
+  user: string;
+  workspaces: PostmanWorkspace[];
+}
+
+export interface PostmanPick {
+  kind: "collection" | "environment" | "globals";
+  uid: string;
+  name: string;
+}
+
 // --- Sending -----------------------------------------------------------------
 
 export type HttpRequest = Record<string, unknown>;
@@ -459,6 +485,8 @@ export interface Commands {
   save_response_body: Cmd<{ execId: string | null; historyId: number | null; path: string }, null>;
 
   postman_import_cancel: Cmd<None, null>;
+  postman_account: Cmd<{ key: string }, PostmanAccount>;
+  postman_import: Cmd<{ key: string; picks: PostmanPick[] }, ImportAnswer>;
   import_paths: Cmd<{ paths: string[] }, ImportAnswer>;
   import_text: Cmd<{ text: string }, ImportAnswer>;
   import_apply: Cmd<{ token: string; decisions: MergeDecision[] }, ImportReport>;
@@ -549,6 +577,8 @@ export const commandTable = {
   save_response_body: { member: "saveResponseBody", keys: ["execId", "historyId", "path"] },
 
   postman_import_cancel: { member: "postmanImportCancel", keys: [] },
+  postman_account: { member: "postmanAccount", keys: ["key"] },
+  postman_import: { member: "postmanImportRaw", keys: ["key", "picks"] },
   import_paths: { member: "importPaths", keys: ["paths"] },
   import_text: { member: "importText", keys: ["text"] },
   import_apply: { member: "importApply", keys: ["token", "decisions"] },
