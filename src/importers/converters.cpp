@@ -1,6 +1,7 @@
 #include "importers/converters.h"
 
 #include "importers/capture_import.h"
+#include "importers/client_export_import.h"
 #include "importers/collection_writer.h"
 #include "importers/environment_import.h"
 #include "importers/http_file_import.h"
@@ -63,6 +64,14 @@ ConverterTable default_converters()
         return import_v3_environment(importer, step.label, step.text, step.is_global);
     });
     table.add(DocumentKind::HttpFiles, import_http_files);
+    using client_exports::ExportKind;
+    for (auto [document_kind, export_kind] : {std::pair{DocumentKind::InsomniaV4, ExportKind::InsomniaV4},
+             std::pair{DocumentKind::InsomniaV5, ExportKind::InsomniaV5},
+             std::pair{DocumentKind::HoppscotchCollection, ExportKind::HoppscotchCollection},
+             std::pair{DocumentKind::HoppscotchEnvironment, ExportKind::HoppscotchEnvironment}})
+        table.add(document_kind, [export_kind](Importer& importer, const DocumentStep& step) {
+            return import_insomnia_hoppscotch(importer, step.label, step.document, export_kind);
+        });
     return table;
 }
 

@@ -1,5 +1,6 @@
 #include "importers/environment_import.h"
 
+#include <tuple>
 #include <unordered_set>
 
 #include "db/database.h"
@@ -107,8 +108,7 @@ static Result<std::optional<EnvironmentMatch>> find_environment_match(Importer& 
         candidates = TRY(db::environments_with_postman_id(connection, *postman_id));
         key = "env:" + *postman_id;
     } else if (json_member(document, "_postman_v3")) {
-        candidates = TRY(db::environments_named(connection, name));
-        key = "env:name:" + name;
+        std::tie(key, candidates) = environment_name_key(name, TRY(db::environments_named(connection, name)));
     }
     for (const auto& id : candidates)
         if (!importer.created_environment_ids.contains(id))

@@ -1,0 +1,196 @@
+// Insomnia and Hoppscotch exports through the whole import road into a real database.
+#include <fstream>
+
+#include <gmock/gmock.h>
+
+#include "importers/pipeline_fixture.h"
+
+namespace lk::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+class ClientExportPipeline : public PipelineFixture {
+protected:
+    static std::string fixture(const std::string& name)
+    {
+        std::ifstream in(std::string(std::getenv("LARKSPIRE_SOURCE_DIR")) + "/tests/importers/client_exports/fixtures/" + name,
+            std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    static std::vector<std::string> warnings(const importers::ImportReport& report)
+    {
+        std::vector<std::string> texts;
+        for (const auto& warning : report.warnings)
+            texts.push_back(warning.location + ": " + warning.message);
+        return texts;
+    }
+
+    std::string stored_text(const std::string& sql)
+    {
+        auto guard = db->lock();
+        auto statement = db::Statement::prepare(guard.value().connection(), sql);
+        EXPECT_TRUE(statement.ok()) << sql;
+        auto row = statement.value().step();
+        return row.ok() && row.value() ? statement.value().text(0) : "<none>";
+    }
+};
+
+const std::string unsupported = "This source item is outside the supported HTTP collections and environments.";
+
+TEST_F(ClientExportPipeline, InsomniaV4ExportWithItsReport)
+{
+    auto report = import_one("shop.json", fixture("shop.insomnia.json"));
+    ASSERT_EQ(report.collections.size(), 1u);
+    const auto& collection = report.collections[0];
+    EXPECT_EQ(collection.name, "Shop API");
+    EXPECT_EQ(collection.schema, "Insomnia v4");
+    EXPECT_EQ(collection.folders, 2u);
+    EXPECT_EQ(collection.requests, 6u);
+    EXPECT_EQ(collection.variables, 5u);
+    ASSERT_EQ(report.environments.size(), 2u);
+    EXPECT_EQ(report.environments[0].name, "Dev");
+    EXPECT_EQ(report.environments[1].name, "Prod");
+    EXPECT_THAT(warnings(report),
+        ElementsAre("Default Jar: " + unsupported,
+            "Create order: The original token prefix is carried in the Authorization header.",
+            "Create order: Source scripts are kept with the import. Review and adapt them before use.",
+            "Upload receipt: A file attachment needs to be selected again.",
+            "Orders: Folder variables are kept with the import and must be moved to a collection or environment to use them.",
+            "Stamp: Some template expressions require manual conversion.", "Stock stream: " + unsupported,
+            "Live prices: " + unsupported,
+            "Shop API › Orders › Upload receipt: Refers to a local file, kept as a path: /home/ann/receipt.pdf",
+            "Shop API: 1 file reference(s) in request bodies. The paths are kept as is: make sure the files exist on this "
+            "computer."));
+    EXPECT_EQ(stored_text("SELECT name FROM collections"), "Shop API");
+    EXPECT_EQ(stored_text("SELECT json_extract(postman_raw, '$.info._postman_id') FROM collections"), "insomnia:wrk_shop");
+    EXPECT_EQ(stored_text("SELECT group_concat(json_extract(value, '$.key') || ':' || json_extract(value, '$.secret'), ' ') "
+                          "FROM collections, json_each(collections.data, '$.variables')"),
+        "base_url:0 token:0 user:0 user.name:0 user.password:1");
+}
+
+TEST_F(ClientExportPipeline, EveryNoteHasItsWarningInBothLanguages)
+{
+    struct Case {
+        std::string file;
+        std::string export_text;
+        std::string english;
+        std::string russian;
+    };
+    const std::string v4 = R"({"_type": "export", "__export_format": 4, "resources": [{"_id": "w", "_type": "workspace", "name": "W"},)";
+    const Case cases[] = {
+        {"a.json", v4 + R"({"_id": "r", "_type": "request", "parentId": "w", "name": "R", "method": "GET", "testScript": "t();"}]})",
+            "R: Source scripts are kept with the import. Review and adapt them before use.",
+            "R: Исходные скрипты сохранены вместе с импортом. Проверьте и адаптируйте их перед запуском."},
+        {"b.json", v4 + R"({"_id": "r", "_type": "request", "parentId": "w", "name": "R", "method": "GET", "url": "/{% uuid %}"}]})",
+            "R: Some template expressions require manual conversion.", "R: Некоторые шаблонные выражения нужно перенести вручную."},
+        {"c.json", v4 + R"({"_id": "g", "_type": "request_group", "parentId": "w", "name": "G", "environment": {"a": 1}}]})",
+            "G: Folder variables are kept with the import and must be moved to a collection or environment to use them.",
+            "G: Переменные папки сохранены вместе с импортом. Для использования перенесите их в коллекцию или окружение."},
+        {"d.json", v4 + R"({"_id": "r", "_type": "request", "parentId": "w", "name": "R", "method": "POST", "body": {"mimeType": "binary"}}]})",
+            "R: A file attachment needs to be selected again.", "R: Файл вложения нужно выбрать заново."},
+        {"e.json", v4 + R"({"_id": "r", "_type": "unit_test_suite", "parentId": "w", "name": "Suite"}]})", "Suite: " + unsupported,
+            "Suite: Этот элемент исходника выходит за пределы поддерживаемых HTTP-коллекций и окружений."},
+        {"f.json", v4 + R"({"_id": "r", "_type": "request", "parentId": "w", "name": "R", "method": "GET",
+            "authentication": {"type": "bearer", "prefix": "JWT", "token": "t"}}]})",
+            "R: The original token prefix is carried in the Authorization header.",
+            "R: Исходный префикс токена перенесён в заголовок Authorization."},
+    };
+    for (const auto& c : cases) {
+        auto english = report_of(importers::read_import_texts({{c.file, c.export_text}}), importers::DirectMode{}, Lang::En);
+        ASSERT_FALSE(english.warnings.empty()) << c.file;
+        EXPECT_EQ(warnings(english)[0], c.english) << c.file;
+        auto russian = report_of(importers::read_import_texts({{c.file, c.export_text}}), importers::DirectMode{}, Lang::Ru);
+        ASSERT_FALSE(russian.warnings.empty()) << c.file;
+        EXPECT_EQ(warnings(russian)[0], c.russian) << c.file;
+        EXPECT_EQ(russian.collections.size(), 1u);
+    }
+}
+
+TEST_F(ClientExportPipeline, ExportsWithNothingToImportAreSkipped)
+{
+    struct Case {
+        std::string file;
+        std::string text;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"mock.yaml", "type: mock.insomnia.rest/5.0\nname: Mocks\n", {"Mocks: " + unsupported}},
+        {"mcp.yaml", "type: mcpClient.insomnia/5.0\nname: Agent\n", {"Agent: " + unsupported}},
+        {"empty.json", R"({"_type": "export", "__export_format": 4, "resources": []})", {}},
+    };
+    for (const auto& c : cases) {
+        auto report = import_one(c.file, c.text);
+        EXPECT_EQ(warnings(report), c.warnings) << c.file;
+        ASSERT_EQ(report.skipped.size(), 1u) << c.file;
+        EXPECT_EQ(report.skipped[0].source, c.file);
+        EXPECT_EQ(report.skipped[0].reason, "No supported collections or environments in this export");
+    }
+    auto russian = import_one("mock.yaml", cases[0].text, Lang::Ru);
+    ASSERT_EQ(russian.skipped.size(), 1u);
+    EXPECT_EQ(russian.skipped[0].reason, "В выгрузке нет поддерживаемых коллекций или окружений");
+}
+
+TEST_F(ClientExportPipeline, InsomniaV5YamlAndHoppscotchExports)
+{
+    auto report = report_of(importers::read_import_texts({{"pets.yaml", fixture("pets.insomnia.yaml")},
+        {"pets.json", fixture("pets.hoppscotch.json")}, {"shelter.json", fixture("shelter.hoppscotch-env.json")}}));
+    ASSERT_EQ(report.collections.size(), 2u);
+    EXPECT_EQ(report.collections[0].name, "Pets");
+    EXPECT_EQ(report.collections[0].schema, "Insomnia v5");
+    EXPECT_EQ(report.collections[0].requests, 2u);
+    EXPECT_EQ(report.collections[1].name, "Pet shelter");
+    EXPECT_EQ(report.collections[1].schema, "Hoppscotch");
+    EXPECT_EQ(report.collections[1].requests, 4u);
+    ASSERT_EQ(report.environments.size(), 2u);
+    EXPECT_EQ(report.environments[0].name, "Staging");
+    EXPECT_EQ(report.environments[1].name, "Local shelter");
+    EXPECT_EQ(stored_text("SELECT group_concat(json_extract(value, '$.key') || '=' || json_extract(value, '$.value') || "
+                          "':' || json_extract(value, '$.secret'), ' ') FROM environments, json_each(environments.variables) "
+                          "WHERE name = 'Local shelter'"),
+        "base=http://127.0.0.1:{port}:0 user=ann:0 token=hs-token:1 owner=bob:0");
+    EXPECT_EQ(count("items WHERE kind = 'request' AND name = 'Add owner' AND json_extract(postman_raw, '$.response[0].code') = 201"), 1);
+    EXPECT_THAT(warnings(report),
+        ElementsAre("List pets: Source scripts are kept with the import. Review and adapt them before use.",
+            "Add owner: Source scripts are kept with the import. Review and adapt them before use.",
+            "List pets: Source scripts are kept with the import. Review and adapt them before use.",
+            "Photo: A file attachment needs to be selected again.", "Stream: " + unsupported));
+}
+
+TEST_F(ClientExportPipeline, ImportingAgainFindsTheSameCollectionsAndEnvironments)
+{
+    auto sources = importers::read_import_texts({{"shop.json", fixture("shop.insomnia.json")},
+        {"shelter.json", fixture("shelter.hoppscotch-env.json")}});
+    auto first = report_of(sources);
+    ASSERT_EQ(first.collections.size(), 1u);
+    ASSERT_EQ(first.environments.size(), 3u);
+    auto again = run(sources);
+    auto* plans = std::get_if<std::vector<importers::MergePlan>>(&again);
+    ASSERT_TRUE(plans) << "the second import is a plan against the first";
+    std::vector<std::string> keys;
+    for (const auto& plan : *plans)
+        keys.push_back(plan.kind + " " + plan.target.name);
+    EXPECT_THAT(keys, ElementsAre("collection Shop API", "environment Dev", "environment Prod", "environment Local shelter"));
+}
+
+TEST_F(ClientExportPipeline, DeepNestingEndsInTheReport)
+{
+    std::string nested = R"({"name": "Bottom", "folders": [], "requests": [{"name": "lost", "method": "GET"}]})";
+    for (int level = 58; level >= 1; --level)
+        nested = R"({"name": "L)" + std::to_string(level) + R"(", "folders": [)" + nested + R"(], "requests": []})";
+    auto report = import_one("deep.json", R"({"name": "Deep", "folders": [)" + nested + R"(], "requests": []})");
+    ASSERT_EQ(report.collections.size(), 1u);
+    EXPECT_EQ(report.collections[0].folders, 56u);
+    EXPECT_THAT(warnings(report), ElementsAre("L56: " + unsupported));
+
+    std::string too_deep = R"({"name": "x", "folders": [], "requests": []})";
+    for (int level = 0; level < 200; ++level)
+        too_deep = R"({"name": "L", "folders": [)" + too_deep + R"(], "requests": []})";
+    auto refused = import_one("too-deep.json", too_deep);
+    ASSERT_EQ(refused.skipped.size(), 1u);
+    EXPECT_THAT(refused.skipped[0].reason, ::testing::StartsWith("Broken JSON: "));
+}
+
+} // namespace
+} // namespace lk::testing
