@@ -76,6 +76,10 @@ export function App({ features }: { features: FeatureModule[] }) {
     () => ({
       settingsPages: features.flatMap((feature) => feature.settingsPages ?? []),
       tabBarItems: features.flatMap((feature) => feature.tabBarItems ?? []),
+      RequestView: features.find((feature) => feature.RequestView)?.RequestView,
+      ResponseView: features.find((feature) => feature.ResponseView)?.ResponseView,
+      requestActions: features.flatMap((feature) => feature.requestActions ?? []),
+      runCommand: commandRouter(features).run,
     }),
     [features],
   );

@@ -1,10 +1,11 @@
 // The feature areas the application root is made of, in start-up order.
 import { backupsFeature } from "../features/backups";
 import { cookiesFeature } from "../features/cookies";
+import { editorFeature } from "../features/editor";
 import { importFeature } from "../features/import";
 import { settingsFeature } from "../features/settings";
 import { sidebarFeature } from "../features/sidebar";
 import { tabsFeature } from "../features/tabs";
 import type { FeatureModule } from "../ui/feature";
 
-export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, importFeature, cookiesFeature];
+export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, editorFeature, importFeature, cookiesFeature];

@@ -27,6 +27,7 @@ export interface KeyValue {
 export type Auth = { type: string; [field: string]: unknown };
 export interface Scripts {
   pre?: string;
+  prerequest?: string;
   test?: string;
 }
 

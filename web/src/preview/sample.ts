@@ -113,7 +113,7 @@ export function plantSampleWorkspace(data: PreviewData): void {
   const acme = addCollection(data, "Acme Store API", {
     description: "The public API of the Acme online store.",
     auth: { type: "bearer", token: "{{accessToken}}" },
-    scripts: { pre: 'pm.variables.set("requestedAt", Date.now());' },
+    scripts: { prerequest: 'pm.variables.set("requestedAt", Date.now());' },
     variables: [variable("baseUrl", acmeBase), variable("orderId", "1001"), variable("accessToken", "eyJqQ2vLt8ZpWn4RsKdY.solo", true)],
   }, nextId());
   plant(data, nextId, acme.id, null, acmeTree);

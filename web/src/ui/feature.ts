@@ -2,6 +2,7 @@
 // and dialogs, runs its start-up steps in order and routes native menu commands.
 import type { ComponentType, ReactNode } from "react";
 import type { SettingsTab } from "../stores/settings";
+import type { RequestTab } from "../stores/tabs";
 
 export interface SettingsPage {
   id: SettingsTab;
@@ -27,6 +28,12 @@ export interface FeatureModule {
   settingsPages?: SettingsPage[];
   // Buttons drawn at the end of the tab bar (read there with `useTabBarItems`).
   tabBarItems?: ComponentType[];
+  // The view of a request tab (the request editor); one feature.
+  RequestView?: ComponentType<{ tab: RequestTab }>;
+  // What a request view shows below or beside its editor (the response); one feature.
+  ResponseView?: ComponentType<{ tab: RequestTab }>;
+  // Controls at the end of a request's URL bar (Send, Cancel); when none, the view's own Send runs "send".
+  requestActions?: ComponentType<{ tab: RequestTab }>[];
   // Native menu item ids (and palette commands) this feature answers.
   menu?: Record<string, () => void>;
 }

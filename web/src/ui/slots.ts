@@ -1,14 +1,27 @@
 // What features contribute to other features' views, handed down by the root:
-// settings pages to the settings dialog, buttons to the tab bar.
+// settings pages to the settings dialog, buttons to the tab bar, the request tab's
+// editor, response and send controls, and a way to run a command by its id.
 import { createContext, useContext, type ComponentType } from "react";
+import type { RequestTab } from "../stores/tabs";
 import type { SettingsPage } from "./feature";
+
+type RequestSlot = ComponentType<{ tab: RequestTab }>;
 
 export interface FeatureSlots {
   settingsPages: SettingsPage[];
   tabBarItems: ComponentType[];
+  RequestView?: RequestSlot;
+  ResponseView?: RequestSlot;
+  requestActions?: RequestSlot[];
+  runCommand?: (id: string) => boolean;
 }
 
 export const FeatureSlotsContext = createContext<FeatureSlots>({ settingsPages: [], tabBarItems: [] });
 export const useSettingsPages = () => useContext(FeatureSlotsContext).settingsPages;
 // The tab bar draws these at its end (the "Update" button, ...).
 export const useTabBarItems = () => useContext(FeatureSlotsContext).tabBarItems;
+export const useRequestView = () => useContext(FeatureSlotsContext).RequestView;
+export const useResponseView = () => useContext(FeatureSlotsContext).ResponseView;
+export const useRequestActions = () => useContext(FeatureSlotsContext).requestActions ?? [];
+// Runs a command some feature answers ("send", "save"...); false when none does.
+export const useRunCommand = () => useContext(FeatureSlotsContext).runCommand ?? (() => false);

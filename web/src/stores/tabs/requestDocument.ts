@@ -1,25 +1,12 @@
 // Request documents as tabs hold them: every draft and saved version passes
 // through `normaliseRequest`, so equal documents have equal JSON text.
 import type { RequestData } from "../../core/contract";
+import { defaultRequest, normaliseRequestDocument } from "../../requests/document";
 
 export function defaultRequestData(): RequestData {
-  return {
-    method: "GET",
-    url: "",
-    params: [],
-    headers: [],
-    body: { mode: "none" },
-    auth: { type: "inherit" },
-    scripts: { pre: "", test: "" },
-    settings: {},
-    description: "",
-  };
+  return defaultRequest();
 }
 
 export function normaliseRequest(data: unknown): RequestData {
-  const source = typeof data === "object" && data !== null && !Array.isArray(data) ? (data as Record<string, unknown>) : {};
-  const document = { ...defaultRequestData(), ...source } as RequestData;
-  if (typeof document.method !== "string" || document.method === "") document.method = "GET";
-  if (typeof document.url !== "string") document.url = "";
-  return document;
+  return normaliseRequestDocument(data);
 }

@@ -3,17 +3,19 @@ import "../tabs.css";
 import type { ReactNode } from "react";
 import { translate } from "../../../i18n";
 import { activeTab, useTabs } from "../../../stores/tabs";
+import { useRequestView } from "../../../ui/slots";
 import { RequestPane } from "./RequestPane";
 import { TabBar } from "./TabBar";
 
 export function TabView({ welcome }: { welcome: ReactNode }) {
   const tab = useTabs(activeTab);
+  const RequestView = useRequestView() ?? RequestPane;
   return (
     <div className="tabs-area">
       <TabBar />
       <div className="tab-body" data-testid="tab-body">
         {!tab && welcome}
-        {tab?.kind === "request" && <RequestPane key={tab.id} tab={tab} />}
+        {tab?.kind === "request" && <RequestView key={tab.id} tab={tab} />}
         {tab && tab.kind !== "request" && (
           <div className="tab-placeholder">
             <h2>{tab.name}</h2>

@@ -1,0 +1,63 @@
+// The row of panels of a request and the chosen panel's content.
+import { t } from "../../../i18n";
+import { patchTab, type RequestTab } from "../../../stores/tabs";
+import type { RequestDocument } from "../../../requests/document";
+import { panelBadge, panelsOf, shownPanel, type Badge, type PanelId } from "../model/panels";
+import { ParamsPanel } from "./ParamsPanel";
+import { HeadersPanel } from "./HeadersPanel";
+import { BodyPanel } from "./BodyPanel";
+import { AuthPanel, useAuthBadge } from "./AuthPanel";
+import { ScriptsPanel } from "./ScriptsPanel";
+import { SettingsPanel } from "./SettingsPanel";
+import { DocsPanel } from "./DocsPanel";
+
+const labels: Record<PanelId, () => string> = {
+  message: () => t("Message"),
+  params: () => t("Params"),
+  auth: () => t("Auth"),
+  headers: () => t("Headers"),
+  body: () => t("Body"),
+  scripts: () => t("Scripts"),
+  settings: () => t("Settings"),
+  docs: () => t("Docs"),
+};
+
+function BadgeView({ badge }: { badge: Badge }) {
+  if (!badge) return null;
+  if (badge.kind === "dot") return <span className="panel-dot" data-testid="panel-dot" />;
+  return <span className="panel-badge" data-testid="panel-badge">{badge.kind === "count" ? badge.count : badge.text}</span>;
+}
+
+export function Panels({ tab, request }: { tab: RequestTab; request: RequestDocument }) {
+  const shown = shownPanel(request, tab.panel);
+  const authBadge = useAuthBadge(tab, request.auth);
+  return (
+    <div className="panels">
+      <div className="panel-tabs" role="tablist" aria-label={t("Request panels")}>
+        {panelsOf(request).map((panel) => (
+          <button
+            key={panel}
+            type="button"
+            role="tab"
+            aria-selected={panel === shown}
+            className={panel === shown ? "panel-tab active" : "panel-tab"}
+            data-testid={`panel-${panel}`}
+            onClick={() => patchTab(tab.id, { panel })}
+          >
+            {labels[panel]()}
+            <BadgeView badge={panelBadge(panel, request, authBadge)} />
+          </button>
+        ))}
+      </div>
+      <div className="panel-body" role="tabpanel" data-testid={`panel-body-${shown}`}>
+        {shown === "params" && <ParamsPanel tab={tab} request={request} />}
+        {shown === "auth" && <AuthPanel tab={tab} request={request} />}
+        {shown === "headers" && <HeadersPanel tab={tab} request={request} />}
+        {shown === "body" && <BodyPanel tab={tab} request={request} />}
+        {shown === "scripts" && <ScriptsPanel tab={tab} request={request} />}
+        {shown === "settings" && <SettingsPanel tab={tab} request={request} />}
+        {shown === "docs" && <DocsPanel tab={tab} request={request} />}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,85 @@
+// The request's place, its name, and Save.
+import { useState } from "react";
+import { t } from "../../../i18n";
+import { useUi } from "../../../stores/ui";
+import { useWorkspace } from "../../../stores/workspace";
+import { isDirty, patchTab, saveTab, type RequestTab } from "../../../stores/tabs";
+import { shortcutText } from "../../../ui/shortcuts";
+
+interface Crumb {
+  id: string;
+  name: string;
+}
+
+function useCrumbs(tab: RequestTab): Crumb[] {
+  const { items, collections } = useWorkspace((state) => ({ items: state.items, collections: state.collections }));
+  if (!tab.collectionId || !tab.itemId) return [];
+  const crumbs: Crumb[] = [];
+  const seen = new Set<string>();
+  for (let id = tab.parentId; id && !seen.has(id); id = items[id]?.parentId ?? null) {
+    seen.add(id);
+    crumbs.unshift({ id, name: items[id]?.name ?? "" });
+  }
+  const collection = collections[tab.collectionId];
+  if (collection) crumbs.unshift({ id: collection.id, name: collection.name });
+  return crumbs;
+}
+
+function showInSidebar(id: string) {
+  const workspace = useWorkspace.getState();
+  if (workspace.items[id]) workspace.expandTo(id);
+  workspace.setExpanded(id, true);
+  useUi.setState({ section: "collections" });
+}
+
+function NameField({ tab }: { tab: RequestTab }) {
+  const [text, setText] = useState(tab.name);
+  const commit = () => {
+    const name = text.trim();
+    if (name !== "" && name !== tab.name) patchTab(tab.id, { name });
+    else setText(tab.name);
+  };
+  return (
+    <input
+      className="request-name"
+      aria-label={t("Request name")}
+      data-testid="request-name"
+      value={text}
+      onChange={(event) => setText(event.target.value)}
+      onBlur={commit}
+      onKeyDown={(event) => {
+        if (event.key === "Enter") event.currentTarget.blur();
+        if (event.key === "Escape") setText(tab.name);
+      }}
+    />
+  );
+}
+
+export function RequestHead({ tab }: { tab: RequestTab }) {
+  const crumbs = useCrumbs(tab);
+  const isNew = !tab.itemId;
+  const saveShortcut = shortcutText({ code: "KeyS" });
+  return (
+    <div className="request-head" data-testid="request-head">
+      <nav className="crumbs" aria-label={t("Place")}>
+        {isNew && <span className="crumb muted">{t("Not saved to a collection")}</span>}
+        {crumbs.map((crumb) => (
+          <button key={crumb.id} type="button" className="crumb link" onClick={() => showInSidebar(crumb.id)}>
+            {crumb.name}
+          </button>
+        ))}
+      </nav>
+      <NameField key={tab.name} tab={tab} />
+      <span className="head-slot" />
+      <button
+        type="button"
+        className={isDirty(tab) || isNew ? "primary" : ""}
+        data-testid="request-save"
+        title={t("Save ({shortcut})", { shortcut: saveShortcut })}
+        onClick={() => void saveTab(tab.id)}
+      >
+        {isNew ? t("Save to…") : t("Save")}
+      </button>
+    </div>
+  );
+}

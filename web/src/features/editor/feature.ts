@@ -1,0 +1,7 @@
+import type { FeatureModule } from "../../ui/feature";
+import { RequestView } from "./components/RequestView";
+
+export const editorFeature: FeatureModule = {
+  name: "editor",
+  RequestView,
+};

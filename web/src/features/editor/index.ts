@@ -1,0 +1,1 @@
+export { editorFeature } from "./feature";
