@@ -184,12 +184,27 @@ TEST_F(ClientExportPipeline, DeepNestingEndsInTheReport)
     EXPECT_EQ(report.collections[0].folders, 56u);
     EXPECT_THAT(warnings(report), ElementsAre("L56: " + unsupported));
 
+    std::string yaml_folders = "{name: Bottom, children: [{name: lost, method: GET}]}";
+    for (int level = 58; level >= 1; --level)
+        yaml_folders = "{name: Y" + std::to_string(level) + ", children: [" + yaml_folders + "]}";
+    auto yaml = import_one("deep.yaml", "type: collection.insomnia.rest/5.0\nname: Deep\ncollection: [" + yaml_folders + "]\n");
+    ASSERT_EQ(yaml.collections.size(), 1u);
+    EXPECT_EQ(yaml.collections[0].folders, 56u);
+    EXPECT_THAT(warnings(yaml), ElementsAre("Y56: " + unsupported));
+
     std::string too_deep = R"({"name": "x", "folders": [], "requests": []})";
     for (int level = 0; level < 200; ++level)
         too_deep = R"({"name": "L", "folders": [)" + too_deep + R"(], "requests": []})";
     auto refused = import_one("too-deep.json", too_deep);
     ASSERT_EQ(refused.skipped.size(), 1u);
     EXPECT_THAT(refused.skipped[0].reason, ::testing::StartsWith("Broken JSON: "));
+
+    std::string yaml_too_deep = "{name: x}";
+    for (int level = 0; level < 200; ++level)
+        yaml_too_deep = "{name: L, children: [" + yaml_too_deep + "]}";
+    auto refused_yaml = import_one("too-deep.yaml", "type: collection.insomnia.rest/5.0\ncollection: [" + yaml_too_deep + "]\n");
+    ASSERT_EQ(refused_yaml.skipped.size(), 1u);
+    EXPECT_EQ(refused_yaml.skipped[0].reason, "Broken YAML: nested deeper than 127 levels");
 }
 
 } // namespace
