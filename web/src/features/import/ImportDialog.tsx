@@ -7,6 +7,9 @@ import { Dialog } from "../../ui/Dialog";
 import { Segmented, Switch } from "../../ui/controls";
 import { applyMerge, chooseFiles, chooseFolder, closeImport, importPaths, importText } from "./actions";
 import { addAllState, changedItems, newItems, nothingImported, reportTiles, settingItems, withAllNew, withChoice, withVariable } from "./decisions";
+import { AccountFooter, AccountSteps } from "./postman/AccountSteps";
+import { openAccount } from "./postman/actions";
+import { usePostmanAccount } from "./postman/store";
 import { dialogNames, useImport } from "./store";
 
 export function ImportDialog() {
@@ -23,18 +26,20 @@ export function ImportDialog() {
 
 function ImportBox() {
   const step = useImport((state) => state.step);
-  const busy = step.kind === "running" || step.kind === "merge";
+  const downloading = usePostmanAccount((state) => state.busy);
+  const busy = step.kind === "running" || step.kind === "merge" || downloading;
   return (
     <Dialog
       title={t("dialog::Import")}
       width={step.kind === "merge" ? 780 : 640}
-      dismissable={step.kind !== "running"}
+      dismissable={step.kind !== "running" && !downloading}
       closeOnBackdrop={!busy}
       onClose={closeImport}
       testId="import-dialog"
       footer={<Footer />}
     >
       {step.kind === "choose" && <Choose />}
+      {step.kind === "account" && <AccountSteps />}
       {step.kind === "running" && (
         <p className="import-running" data-testid="import-running">
           {t("Importing…")} {step.total > 0 && `${step.done} / ${step.total}`}
@@ -57,6 +62,7 @@ function Footer() {
         <button type="button" className="primary" data-testid="import-apply" onClick={() => void applyMerge()}>{t("Import")}</button>
       </>
     );
+  if (step.kind === "account") return <AccountFooter />;
   if (step.kind === "error") return <button type="button" onClick={back}>{t("Try again")}</button>;
   if (step.kind === "done")
     return (
@@ -98,6 +104,11 @@ function Choose() {
           </button>
         </div>
       )}
+      <div className="import-account">
+        <strong>{t("From your Postman account")}</strong>
+        <p className="muted">{t("Workspaces, collections, environments and globals, with an API key.")}</p>
+        <button type="button" data-testid="import-account" onClick={openAccount}>{t("Connect…")}</button>
+      </div>
       <h4>{t("How to get the data out of Postman")}</h4>
       <p>
         <strong>{t("Everything at once:")}</strong> {t("Postman → Settings → Data → Export Data. Postman e-mails a link to a .zip. Drop the .zip here as is.")}

@@ -6,6 +6,7 @@ import { t } from "../../i18n";
 import { useUi } from "../../stores/ui";
 import { useWorkspace } from "../../stores/workspace";
 import { firstDecision } from "./decisions";
+import { initialAccount, usePostmanAccount } from "./postman/store";
 import { dialogNames, useImport } from "./store";
 
 export function openImport(): void {
@@ -13,7 +14,7 @@ export function openImport(): void {
   useUi.getState().openDialog(dialogNames.open, true);
 }
 
-function discardWaiting(): void {
+export function discardWaiting(): void {
   const token = useImport.getState().waitingToken;
   if (!token) return;
   useImport.setState({ waitingToken: null });
@@ -26,6 +27,16 @@ async function showReport(report: ImportReport): Promise<void> {
   useImport.setState({ step: { kind: "done", report } });
 }
 
+// An import's answer: the merge review, or the report.
+export async function takeAnswer(answer: ImportAnswer | ImportReport): Promise<void> {
+  if ("merge" in answer) {
+    const { token, plans } = answer.merge;
+    useImport.setState({ waitingToken: token, step: { kind: "merge", token, plans, decisions: plans.map(firstDecision) } });
+  } else {
+    await showReport("report" in answer ? answer.report : answer);
+  }
+}
+
 export async function runImport(call: () => Promise<ImportAnswer | ImportReport>): Promise<void> {
   discardWaiting();
   useImport.setState({ step: { kind: "running", done: 0, total: 0 } });
@@ -35,13 +46,7 @@ export async function runImport(call: () => Promise<ImportAnswer | ImportReport>
     })
     .catch(() => () => {});
   try {
-    const answer = await call();
-    if ("merge" in answer) {
-      const { token, plans } = answer.merge;
-      useImport.setState({ waitingToken: token, step: { kind: "merge", token, plans, decisions: plans.map(firstDecision) } });
-    } else {
-      await showReport("report" in answer ? answer.report : answer);
-    }
+    await takeAnswer(await call());
   } catch (error) {
     useImport.setState({ step: { kind: "error", message: errorText(error) } });
   } finally {
@@ -79,6 +84,7 @@ export function applyMerge(): Promise<void> {
 
 export function closeImport(): void {
   discardWaiting();
+  usePostmanAccount.setState(initialAccount());
   useImport.setState({ step: { kind: "choose" }, pasteOpen: false, pasteText: "" });
   useUi.getState().closeDialog(dialogNames.open);
   useUi.getState().closeDialog(dialogNames.paths);

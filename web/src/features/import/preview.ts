@@ -3,6 +3,7 @@
 import type { ImportReport, MergeDecision, MergePlan, MergePlanItem, RequestData, Variable } from "../../core/contract";
 import { previewSlot, type PreviewData, type PreviewItem } from "../../preview/data";
 import type { PreviewModule } from "../../preview/transport";
+import { postmanPreview } from "./postman/preview";
 
 type Doc = Record<string, unknown>;
 interface Incoming {
@@ -71,7 +72,7 @@ function planFor(data: PreviewData, doc: Doc, key: string, targetId: string, sou
   return { key, kind: "collection", name: target.name, source, target: { id: targetId, name: target.name, location: "" }, sameId: true, items, same, onlyYours: [], variables: [], addedVariables: [] };
 }
 
-export const preview: PreviewModule = ({ data }) => {
+const filePreview: PreviewModule = ({ data }) => {
   const state = previewSlot<ImportPreview>(data, "import", () => ({ pending: new Map(), byPostmanId: new Map() }));
 
   const run = (text: string, source: string, decisions: MergeDecision[] | null): { report: ImportReport } | { merge: { token: string; plans: MergePlan[] } } => {
@@ -157,3 +158,5 @@ export const preview: PreviewModule = ({ data }) => {
     },
   };
 };
+
+export const preview: PreviewModule = (ctx) => ({ ...filePreview(ctx), ...postmanPreview(ctx) });

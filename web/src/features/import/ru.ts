@@ -1,4 +1,5 @@
 import type { Dictionary } from "../../i18n";
+import accountTexts from "./postman/ru";
 
 const importTexts: Dictionary = {
   "dialog::Import": "Импорт",
@@ -94,6 +95,7 @@ const importTexts: Dictionary = {
   "collection::merged": "объединено",
   "environment::merged": "объединено",
   "globals::merged": "объединено",
+  ...accountTexts,
 };
 
 export default importTexts;

@@ -4,6 +4,7 @@ import { defineStore } from "../../stores/store";
 
 export type ImportStep =
   | { kind: "choose" }
+  | { kind: "account" }
   | { kind: "running"; done: number; total: number }
   | { kind: "merge"; token: string; plans: MergePlan[]; decisions: MergeDecision[] }
   | { kind: "error"; message: string }
