@@ -37,11 +37,6 @@ BodyParts body_parts(ExportKind kind, const Json& body)
     return parts;
 }
 
-std::string content_type_key(std::string_view content_type)
-{
-    return ascii_lower(trim_unicode_space(content_type.substr(0, content_type.find(';'))));
-}
-
 bool is_non_empty(const std::string* text)
 {
     return text && !text->empty();
@@ -117,6 +112,11 @@ std::optional<Json> raw(ExportKind kind, const BodyParts& parts)
 }
 
 } // namespace
+
+std::string content_type_key(std::string_view content_type)
+{
+    return ascii_lower(trim_unicode_space(content_type.substr(0, content_type.find(';'))));
+}
 
 ConvertedBody body_to_postman(ConversionState& state, const Json& request, std::string_view name)
 {

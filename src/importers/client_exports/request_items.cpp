@@ -44,6 +44,16 @@ std::optional<AuthorizationSource> authorization_source(
     return std::nullopt;
 }
 
+// A form's boundary and a GraphQL body's own type come from the send, so their
+// content types, whatever their letter case and parameters, give no header.
+bool needs_content_type_header(const std::string& content_type)
+{
+    if (content_type.empty())
+        return false;
+    const auto key = content_type_key(content_type);
+    return key != "binary" && key != "multipart/form-data" && key != "application/graphql";
+}
+
 Json settings_behavior(const Json& request, const Json& request_object)
 {
     Json behavior = Json::object();
@@ -97,10 +107,8 @@ std::optional<Json> request_to_item(ConversionState& state, const Json& request,
     const ExportKind kind = state.kind;
     auto headers = merge_inherited_headers(inherited.headers, convert_pair_list(kind, request, "headers"));
     auto body = body_to_postman(state, request, name);
-    const auto& content_type = body.content_type;
-    if (!content_type.empty() && content_type != "binary" && content_type != "multipart/form-data" &&
-        content_type != "application/graphql" && !has_enabled_key(headers, "content-type"))
-        headers.push_back(Json{{"key", "Content-Type"}, {"value", content_type}});
+    if (needs_content_type_header(body.content_type) && !has_enabled_key(headers, "content-type"))
+        headers.push_back(Json{{"key", "Content-Type"}, {"value", body.content_type}});
     auto auth = auth_to_postman(kind, request);
     auto source = authorization_source(kind, request, auth, inherited);
     const bool custom_prefix = source && !iequals_ascii(source->compared, "bearer");

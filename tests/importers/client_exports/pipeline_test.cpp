@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include "importers/client_export_import.h"
+#include "importers/environment_import.h"
 #include "importers/pipeline_fixture.h"
 
 namespace lk::testing {
@@ -205,6 +207,37 @@ TEST_F(ClientExportPipeline, DeepNestingEndsInTheReport)
     auto refused_yaml = import_one("too-deep.yaml", "type: collection.insomnia.rest/5.0\ncollection: [" + yaml_too_deep + "]\n");
     ASSERT_EQ(refused_yaml.skipped.size(), 1u);
     EXPECT_EQ(refused_yaml.skipped[0].reason, "Broken YAML: nested deeper than 127 levels");
+}
+
+TEST_F(ClientExportPipeline, AWriterErrorEndsTheExportAtOnce)
+{
+    {
+        auto guard = db->lock();
+        auto& connection = guard.value().connection();
+        ASSERT_TRUE(connection
+                        .exec("CREATE TRIGGER refuse_second BEFORE INSERT ON collections WHEN NEW.name = 'Second' "
+                              "BEGIN SELECT RAISE(ABORT, 'refused here'); END")
+                        .ok());
+        auto importer = importers::new_importer(connection, Lang::En).release_value();
+        auto document = parse_json(R"({"_type": "export", "__export_format": 4, "resources": [
+            {"_id": "w1", "_type": "workspace", "name": "First"}, {"_id": "w2", "_type": "workspace", "name": "Second"},
+            {"_id": "w3", "_type": "workspace", "name": "Third"}, {"_id": "e", "_type": "environment", "parentId": "x", "name": "Env"}]})")
+                            .release_value();
+        auto result = importers::import_insomnia_hoppscotch(
+            importer, "three.json", document, importers::client_exports::ExportKind::InsomniaV4);
+        ASSERT_TRUE(result.is_error());
+        EXPECT_THAT(result.error().display(), ::testing::HasSubstr("refused here"));
+        ASSERT_EQ(importer.report.collections.size(), 1u);
+        EXPECT_EQ(importer.report.collections[0].name, "First");
+        EXPECT_TRUE(importer.report.environments.empty());
+    }
+    EXPECT_EQ(count("collections"), 1);
+    EXPECT_EQ(count("environments WHERE is_global = 0"), 0);
+}
+
+TEST(EnvironmentNameKey, KeepsTheNameAsItIs)
+{
+    EXPECT_EQ(importers::environment_name_key(" Dev ", 7), (std::pair<std::string, int>("env:name: Dev ", 7)));
 }
 
 } // namespace

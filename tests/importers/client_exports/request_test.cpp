@@ -256,6 +256,31 @@ TEST(ClientExportRequests, HeadersAndAuthorizationFromFolders)
     EXPECT_EQ(kept_header["request"]["auth"].dump(), R"({"type":"noauth"})");
 }
 
+TEST(ClientExportRequests, ContentTypeHeaderOnlyWhereTheBodyNeedsIt)
+{
+    struct Case {
+        std::string mime_type;
+        bool header;
+    };
+    const Case cases[] = {
+        {"application/json", true},
+        {"text/plain; charset=utf-8", true},
+        {"multipart/form-data", false},
+        // The boundary of a form comes from the send, never from the export.
+        {" Multipart/Form-Data; boundary=x", false},
+        {"application/graphql", false},
+        {"application/GraphQL; charset=utf-8", false},
+        {"binary", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        auto item = parsed(item_of(V4, R"({"method": "POST", "body": {"mimeType": ")" + c.mime_type + R"(", "text": "x"}})"));
+        EXPECT_EQ(item["request"]["header"].size(), c.header ? 1u : 0u) << c.mime_type;
+        if (c.header)
+            EXPECT_EQ(item["request"]["header"][0].dump(), R"({"key":"Content-Type","value":")" + c.mime_type + R"("})");
+    }
+}
+
 TEST(ClientExportRequests, HoppscotchExamplesAndSettings)
 {
     auto item = parsed(item_of(Hopp, R"({"name": "r", "method": "POST", "endpoint": "<<u>>",
