@@ -1,4 +1,5 @@
 import { defineConfig } from "vitest/config";
+import { fileURLToPath } from "node:url";
 import react from "@vitejs/plugin-react";
 
 export default defineConfig({
@@ -14,7 +15,7 @@ export default defineConfig({
   },
   // The script sandbox loads its modules as chunks of its own, on demand.
   worker: { format: "es" },
-  resolve: { alias: { timers: "timers-browserify" } },
+  resolve: { alias: { timers: fileURLToPath(new URL("./src/scripts/worker/timersShim.ts", import.meta.url)) } },
   server: { port: 1420, strictPort: true },
   test: {
     include: ["src/**/*.test.{ts,tsx}", "eslint/**/*.test.ts"],
