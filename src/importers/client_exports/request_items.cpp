@@ -81,6 +81,16 @@ Json settings_behavior(const Json& request, const Json& request_object)
     return behavior;
 }
 
+// Insomnia's tags ("{% ... %}") in the source URL or anywhere in the converted body.
+bool has_template_tags(const Json& request, const Json& request_object)
+{
+    const auto* url = string_member(request, "url");
+    if (url && url->find("{%") != std::string::npos)
+        return true;
+    const Json* body = member(request_object, "body");
+    return body && write_json(*body).find("{%") != std::string::npos;
+}
+
 Json as_array(std::vector<Json> entries)
 {
     Json array = Json::array();
@@ -131,14 +141,8 @@ std::optional<Json> request_to_item(ConversionState& state, const Json& request,
         add_conversion_note(state, name, NoteKind::TokenPrefix);
 
     auto kept = collect_import_source(state, request, name, FolderData::Skip);
-    if (!is_hoppscotch(kind)) {
-        const auto* url = string_member(request, "url");
-        bool tags = (url && url->find("{%") != std::string::npos) ||
-                    write_json(request_object.contains("body") ? request_object["body"] : Json(nullptr)).find("{%") !=
-                        std::string::npos;
-        if (tags)
-            add_conversion_note(state, name, NoteKind::TemplateExpressions);
-    }
+    if (!is_hoppscotch(kind) && has_template_tags(request, request_object))
+        add_conversion_note(state, name, NoteKind::TemplateExpressions);
     Json item = Json::object();
     item["name"] = name;
     item["request"] = std::move(request_object);

@@ -160,6 +160,24 @@ TEST_F(ClientExportPipeline, InsomniaV5YamlAndHoppscotchExports)
             "Photo: A file attachment needs to be selected again.", "Stream: " + unsupported));
 }
 
+TEST_F(ClientExportPipeline, HoppscotchListsOfCollectionsAndEnvironments)
+{
+    auto collections = import_one("hoppscotch-collections.json",
+        R"([{"v": 2, "name": "One", "folders": [], "requests": [{"name": "a", "method": "GET", "endpoint": "/a"}]},
+            {"v": 2, "name": "Two", "folders": [], "requests": []}])");
+    ASSERT_EQ(collections.collections.size(), 2u);
+    EXPECT_EQ(collections.collections[0].name, "One");
+    EXPECT_EQ(collections.collections[0].source, "hoppscotch-collections.json [1]");
+    EXPECT_EQ(collections.collections[1].name, "Two");
+    auto environments = import_one("hoppscotch-environments.json",
+        R"([{"v": 1, "id": "e1", "name": "Local", "variables": [{"key": "a", "value": "1"}]},
+            {"v": 1, "name": "Remote", "variables": []}])");
+    ASSERT_EQ(environments.environments.size(), 2u);
+    EXPECT_EQ(environments.environments[1].name, "Remote");
+    EXPECT_EQ(stored_text("SELECT json_extract(postman_raw, '$.id') FROM environments WHERE name = 'Remote'"),
+        "hoppscotch-environment:name:Remote");
+}
+
 TEST_F(ClientExportPipeline, ImportingAgainFindsTheSameCollectionsAndEnvironments)
 {
     auto sources = importers::read_import_texts({{"shop.json", fixture("shop.insomnia.json")},
