@@ -6,6 +6,7 @@ import { importFeature } from "../features/import";
 import { settingsFeature } from "../features/settings";
 import { sidebarFeature } from "../features/sidebar";
 import { tabsFeature } from "../features/tabs";
+import { vaultFeature } from "../features/vault";
 import type { FeatureModule } from "../ui/feature";
 
-export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, editorFeature, importFeature, cookiesFeature];
+export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, editorFeature, importFeature, cookiesFeature, vaultFeature];

@@ -2,15 +2,18 @@
 import { useState } from "react";
 import { t } from "../../i18n";
 import { useUi } from "../../stores/ui";
+import { useVault } from "../../stores/vault";
 import { Dialog } from "../../ui/Dialog";
 import { Switch } from "../../ui/controls";
 import { backUp } from "./actions";
 import { dialogNames, useBackup } from "./store";
 
-// Whether the vault holds secrets; the vault's own store answers it once it is there.
+// Whether the vault holds secrets.
 export type VaultSecrets = () => boolean;
 
-export function BackupDialog({ vaultHasSecrets = () => false }: { vaultHasSecrets?: VaultSecrets }) {
+const vaultHoldsSecrets: VaultSecrets = () => useVault.getState().secrets.size > 0;
+
+export function BackupDialog({ vaultHasSecrets = vaultHoldsSecrets }: { vaultHasSecrets?: VaultSecrets }) {
   const open = useUi((state) => Boolean(state.dialogs[dialogNames.backup]));
   return open ? <BackupForm withVault={vaultHasSecrets()} /> : null;
 }
