@@ -33,3 +33,10 @@ export async function vaultOperation({ op, key, value }: VaultOperation): Promis
     return { error: errorText(error) };
   }
 }
+
+// The same operations for the script host, which takes a value or a failure.
+export async function serveVault(operation: VaultOperation): Promise<string | null> {
+  const answer = await vaultOperation(operation);
+  if ("error" in answer) throw new Error(answer.error);
+  return answer.value;
+}
