@@ -51,13 +51,18 @@ describe("import in the window", () => {
     writeFileSync(path, collection("https://api.test/orders?status=open"));
     await drop([path]);
     await textMatching("[data-testid=merge-changed]", /List.*differs: URL/);
+    // The stored request beside the imported one, read from the core.
+    await click("[data-testid=merge-compare]");
+    await textMatching("[data-testid=compare-section]", /^Method and URL− GET https:\/\/api\.test\/orders\+ GET https:\/\/api\.test\/orders\?status=open$/);
+    await click("[data-testid=compare-back]");
     await click("[data-testid=import-apply]");
     await textMatching("[data-testid=report-collection]", /^Shop merged · updated: 1$/);
 
     // The collection stands in the sidebar's tree, and the core's workspace holds the merged request.
     await session.execute(`[...document.querySelectorAll("[data-testid=import-dialog] button")].find((b) => b.textContent === "Done").click();`);
     const names = async () => session.execute(`return [...document.querySelectorAll("[data-testid=tree-name]")].map((n) => n.textContent);`);
-    for (const until = Date.now() + 15000; !(await names()).includes("Shop"); await sleep(100))
+    // The one imported collection is expanded.
+    for (const until = Date.now() + 15000; !(await names()).includes("Orders"); await sleep(100))
       if (Date.now() > until) throw new Error(`the tree shows ${JSON.stringify(await names())}`);
     const workspace = await call("load_workspace");
     const list = workspace.items.filter((item) => item.name === "List");

@@ -17,7 +17,54 @@ async function paste(dialog, text) {
   await dialog.getByTestId("import-paste-run").click();
 }
 
+const row = (page, name) => page.locator(`[data-testid=tree-row]:has([data-testid=tree-name]:text-is("${name}"))`);
+
 describe("import", () => {
+  it("expands the imported collection, compares a changed request and reloads its open tab after the merge", async () => {
+    const { page, context, problems } = await openPage();
+    await page.getByTestId("sidebar-import").click();
+    const dialog = page.getByTestId("import-dialog");
+    await paste(dialog, collection("https://api.test/items", [{ name: "Health again", request: "https://api.test/health" }]));
+    await dialog.getByTestId("import-report").waitFor();
+    await row(page, "Health again").waitFor();
+    assert.equal(await dialog.getByTestId("report-duplicates").textContent(), "1 group of duplicates");
+    await dialog.getByRole("button", { name: "Done" }).click();
+    await row(page, "List").dblclick();
+    const url = page.getByTestId("request-url");
+    await page.waitForFunction(() => document.querySelector("[data-testid=request-url]")?.value === "https://api.test/items");
+
+    await page.getByTestId("sidebar-import").click();
+    await paste(dialog, collection("https://api.test/items?all=1"));
+    const review = dialog.getByTestId("merge-review");
+    await review.getByTestId("merge-compare").click();
+    const compared = dialog.getByTestId("compare-view");
+    await compared.waitFor();
+    assert.equal(await review.isVisible(), false);
+    assert.deepEqual(await compared.locator("[data-testid=compare-section]").evaluateAll((sections) => sections.map((s) => s.dataset.part)), ["url"]);
+    assert.deepEqual(await compared.locator(".compare-lines div").allTextContents(), ["− GET https://api.test/items", "+ GET https://api.test/items?all=1"]);
+    // Escape goes back to the list, and the dialog stays.
+    await page.keyboard.press("Escape");
+    await review.waitFor();
+    assert.equal(await compared.count(), 0);
+    await dialog.getByTestId("import-apply").click();
+    await dialog.getByTestId("report-collection").waitFor();
+    await dialog.getByRole("button", { name: "Done" }).click();
+    assert.equal(await url.inputValue(), "https://api.test/items?all=1");
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  it("opens the collection of a duplicates link in place of the dialog", async () => {
+    const { page, context } = await openPage();
+    await page.getByTestId("sidebar-import").click();
+    const dialog = page.getByTestId("import-dialog");
+    await paste(dialog, collection("https://api.test/items", [{ name: "Health again", request: "https://api.test/health" }]));
+    await dialog.getByTestId("report-duplicates").click();
+    await dialog.waitFor({ state: "detached" });
+    await page.locator('[data-testid=tab] [data-testid=tab-name]:text-is("Shop")').waitFor();
+    await context.close();
+  });
+
   it("imports a pasted collection, then reviews and applies a newer version of it", async () => {
     const { page, context, problems } = await openPage();
     await page.getByTestId("sidebar-import").click();

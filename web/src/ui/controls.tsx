@@ -27,6 +27,7 @@ export function Switch({ checked, onChange, label, disabled = false, testId }: {
 export interface Choice<T extends string | number> {
   value: T;
   label: string;
+  title?: string;
 }
 
 // One choice of a few, as a row of buttons.
@@ -34,7 +35,7 @@ export function Segmented<T extends string | number>({ value, choices, onChange,
   return (
     <div className="segmented" role="radiogroup" aria-label={label} data-testid={testId}>
       {choices.map((choice) => (
-        <button key={String(choice.value)} type="button" role="radio" aria-checked={choice.value === value} className={choice.value === value ? "selected" : ""} onClick={() => onChange(choice.value)}>
+        <button key={String(choice.value)} type="button" role="radio" aria-checked={choice.value === value} title={choice.title} className={choice.value === value ? "selected" : ""} onClick={() => onChange(choice.value)}>
           {choice.label}
         </button>
       ))}

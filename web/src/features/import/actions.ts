@@ -4,6 +4,7 @@ import { coreApi } from "../../core/current";
 import { errorText } from "../../core/errors";
 import { t } from "../../i18n";
 import { useUi } from "../../stores/ui";
+import { openCollection, refreshAfterSync } from "../../stores/tabs";
 import { useWorkspace } from "../../stores/workspace";
 import { firstDecision } from "./decisions";
 import { initialAccount, usePostmanAccount } from "./postman/store";
@@ -21,10 +22,27 @@ export function discardWaiting(): void {
   void coreApi().importDiscard(token).catch(() => {});
 }
 
+// Duplicate groups of every imported collection, asked at once; a failure counts none.
+async function countDuplicates(report: ImportReport): Promise<void> {
+  const counts = await Promise.all(
+    report.collections.map(({ id }) =>
+      coreApi()
+        .findDuplicates(id)
+        .then((groups) => [id, groups.length] as const)
+        .catch(() => [id, 0] as const),
+    ),
+  );
+  useImport.setState({ duplicates: Object.fromEntries(counts) });
+}
+
 async function showReport(report: ImportReport): Promise<void> {
   await useWorkspace.getState().load().catch(() => {});
+  const merged = <T extends { id: string; merge: unknown }>(entries: T[]) => entries.filter((entry) => entry.merge).map((entry) => entry.id);
+  await refreshAfterSync(merged(report.collections), merged(report.environments));
+  if (report.collections.length === 1) useWorkspace.getState().setExpanded(report.collections[0].id, true);
   useUi.setState({ section: report.collections.length > 0 || report.environments.length === 0 ? "collections" : "environments" });
-  useImport.setState({ step: { kind: "done", report } });
+  useImport.setState({ step: { kind: "done", report }, duplicates: {} });
+  void countDuplicates(report);
 }
 
 // An import's answer: the merge review, or the report.
@@ -39,7 +57,7 @@ export async function takeAnswer(answer: ImportAnswer | ImportReport): Promise<v
 
 export async function runImport(call: () => Promise<ImportAnswer | ImportReport>): Promise<void> {
   discardWaiting();
-  useImport.setState({ step: { kind: "running", done: 0, total: 0 } });
+  useImport.setState({ step: { kind: "running", done: 0, total: 0 }, comparing: null });
   const stop = await coreApi()
     .onImportProgress(({ done, total }) => {
       if (useImport.getState().step.kind === "running") useImport.setState({ step: { kind: "running", done, total } });
@@ -82,10 +100,16 @@ export function applyMerge(): Promise<void> {
   return runImport(() => coreApi().importApply(step.token, step.decisions));
 }
 
+// The duplicates panel of an imported collection, in place of the dialog.
+export function showDuplicates(collectionId: string): void {
+  closeImport();
+  openCollection(collectionId, "duplicates");
+}
+
 export function closeImport(): void {
   discardWaiting();
   usePostmanAccount.setState(initialAccount());
-  useImport.setState({ step: { kind: "choose" }, pasteOpen: false, pasteText: "" });
+  useImport.setState({ step: { kind: "choose" }, comparing: null, pasteOpen: false, pasteText: "" });
   useUi.getState().closeDialog(dialogNames.open);
   useUi.getState().closeDialog(dialogNames.paths);
 }

@@ -1,6 +1,6 @@
 // The browser preview's imports: pasted Postman collections and environments go
 // into the preview's workspace; importing a collection again asks for decisions.
-import type { ImportReport, MergeDecision, MergePlan, MergePlanItem, RequestData, Variable } from "../../core/contract";
+import type { DuplicateGroup, ImportReport, MergeDecision, MergePlan, MergePlanItem, RequestData, Variable } from "../../core/contract";
 import { previewSlot, type PreviewData, type PreviewItem } from "../../preview/data";
 import type { PreviewModule } from "../../preview/transport";
 import { postmanPreview } from "./postman/preview";
@@ -151,6 +151,20 @@ const filePreview: PreviewModule = ({ data }) => {
       state.pending.delete(token);
       const answer = run(pending.text, pending.source, decisions);
       return "report" in answer ? answer.report : emptyReport();
+    },
+    // Requests of a collection with the same method and URL.
+    find_duplicates: ({ collectionId }) => {
+      const groups = new Map<string, PreviewItem[]>();
+      for (const item of storedRequests(data, collectionId)) {
+        const endpoint = `${item.method ?? "GET"} ${item.url ?? ""}`;
+        groups.set(endpoint, [...(groups.get(endpoint) ?? []), item]);
+      }
+      return [...groups]
+        .filter(([, members]) => members.length > 1)
+        .map(([endpoint, members]): DuplicateGroup => ({
+          endpoint,
+          members: members.map((item) => ({ id: item.id, name: item.name, location: "", differs: false, copyOf: null })),
+        }));
     },
     import_discard: ({ token }) => {
       state.pending.delete(token);

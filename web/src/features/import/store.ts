@@ -10,15 +10,31 @@ export type ImportStep =
   | { kind: "error"; message: string }
   | { kind: "done"; report: ImportReport };
 
+// The merge item being compared with the stored request, by its plan's index.
+export interface Comparing {
+  plan: number;
+  item: string;
+}
+
 export interface ImportState {
   step: ImportStep;
+  comparing: Comparing | null;
+  // Groups of duplicates in each imported collection, by id, once counted.
+  duplicates: Record<string, number>;
   pasteOpen: boolean;
   pasteText: string;
   // The token of an import that waits for decisions, to discard it when the dialog goes away.
   waitingToken: string | null;
 }
 
-export const initialImport = (): ImportState => ({ step: { kind: "choose" }, pasteOpen: false, pasteText: "", waitingToken: null });
+export const initialImport = (): ImportState => ({
+  step: { kind: "choose" },
+  comparing: null,
+  duplicates: {},
+  pasteOpen: false,
+  pasteText: "",
+  waitingToken: null,
+});
 
 export const useImport = defineStore<ImportState>(initialImport);
 

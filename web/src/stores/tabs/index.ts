@@ -6,6 +6,7 @@ export { shortMethod } from "./model/tab";
 export { openRequest, openFolder, openCollection, openEnvironment, newRequest, editDraft, patchTab } from "./opening";
 export { saveTab, closeTab, closeTabs, saveRequestDialog } from "./saving";
 export { restoreTabsAtStart } from "./keeping";
+export { refreshAfterSync } from "./refreshing";
 export { defaultRequestData, normaliseRequest } from "./requestDocument";
 export type { TabResponse, ScriptReport, TestResult, ConsoleLine, ScriptError, Visualization } from "./model/response";
 export { emptyReport, mergeReports } from "./model/response";

@@ -1,0 +1,86 @@
+import { describe, expect, it } from "vitest";
+import type { RequestData } from "../../../core/contract";
+import { diffLines } from "./lineDiff";
+import { compareSections } from "./sections";
+
+const request = (extra: Partial<RequestData> = {}): RequestData => ({
+  method: "GET",
+  url: "https://api.test/users",
+  params: [],
+  headers: [{ key: "Accept", value: "application/json", enabled: true }],
+  body: { mode: "none" },
+  auth: { type: "inherit" },
+  scripts: { pre: "", test: "" },
+  settings: {},
+  description: "",
+  ...extra,
+});
+
+const differing = (left: RequestData, right: RequestData) => compareSections(left, right, false).filter((section) => !section.same).map((section) => section.id);
+
+describe("comparing two requests", () => {
+  it.each([
+    ["nothing but the place", request(), request(), []],
+    ["the URL, trimmed", request({ url: " https://api.test/users " }), request(), []],
+    ["the method", request(), request({ method: "POST" }), ["url"]],
+    [
+      "raw JSON bodies in another key order and spacing",
+      request({ body: { mode: "raw", language: "json", raw: '{"a":1,"b":[1,2]}' } }),
+      request({ body: { mode: "raw", language: "json", raw: '{\n  "b": [1, 2],\n    "a": 1\n}' } }),
+      [],
+    ],
+    ["raw bodies with other values", request({ body: { mode: "raw", language: "json", raw: '{"a":1}' } }), request({ body: { mode: "raw", language: "json", raw: '{"a":2}' } }), ["body"]],
+    ["a disabled header", request(), request({ headers: [{ key: "Accept", value: "application/json", enabled: false }] }), ["headers"]],
+    ["a setting", request(), request({ settings: { followRedirects: false } }), ["settings"]],
+  ])("differs in %s: %j", (_case, left, right, parts) => {
+    expect(differing(left, right)).toEqual(parts);
+  });
+
+  it("leaves out the parts empty on both sides", () => {
+    expect(compareSections(request(), request(), false).map((section) => section.id)).toEqual(["url", "headers"]);
+  });
+
+  it("shows the type and the token of an auth that is only on one side", () => {
+    const auth = compareSections(request(), request({ auth: { type: "bearer", token: "t0k" } }), false).find((section) => section.id === "auth");
+    expect(auth?.same).toBe(false);
+    expect(auth?.views[0]).toMatchObject({ kind: "rows", rows: [{ key: "Type", left: "inherit", right: "bearer" }, { key: "Token", left: "—", right: "t0k" }] });
+  });
+
+  it("marks the header rows that differ and writes a disabled value with (off)", () => {
+    const headers = compareSections(request(), request({ headers: [{ key: "Accept", value: "text/html", enabled: false }, { key: "X-Id", value: "1" }] }), false).find((s) => s.id === "headers");
+    expect(headers?.views[0]).toMatchObject({
+      rows: [
+        { key: "Accept", left: "application/json", right: "text/html (off)", differs: true },
+        { key: "X-Id", left: "—", right: "1", differs: true },
+      ],
+    });
+  });
+
+  it("counts saved examples as the caller says they differ", () => {
+    const examples = compareSections(request({ examples: 2 }), request({ examples: 2 }), true).find((s) => s.id === "examples");
+    expect(examples).toMatchObject({ same: false, views: [{ note: "As many in both, but their contents differ." }] });
+  });
+});
+
+describe("the line comparison", () => {
+  it("keeps common lines and marks the others", () => {
+    expect(diffLines("a\nb\nc\nd", "a\nc\nx\nd")).toEqual([
+      { mark: " ", text: "a" },
+      { mark: "−", text: "b" },
+      { mark: " ", text: "c" },
+      { mark: "+", text: "x" },
+      { mark: " ", text: "d" },
+    ]);
+  });
+
+  it("gives all left lines, then all right ones, when the middle is too large to match", () => {
+    // Every other line changed: a matching would keep the even ones.
+    const left = Array.from({ length: 2100 }, (_, i) => `l${i}`);
+    const right = left.map((line, i) => (i % 2 ? `r${i}` : line));
+    const lines = diffLines(left.join("\n"), right.join("\n"));
+    expect(lines[0]).toEqual({ mark: " ", text: "l0" });
+    expect(lines.slice(1, 2100).every((line) => line.mark === "−")).toBe(true);
+    expect(lines.slice(2100).every((line) => line.mark === "+")).toBe(true);
+    expect(lines).toHaveLength(1 + 2099 + 2099);
+  });
+});
