@@ -142,10 +142,10 @@ function settingsSection(left: Record<string, unknown> | undefined, right: Recor
   const shown = (value: unknown, flip = false) => (typeof value !== "boolean" ? t("compare::App default") : value !== flip ? t("compare::On") : t("compare::Off"));
   const rows: [string, string, string][] = (
     [
-      ["followRedirects", t("Follow redirects"), false],
-      ["strictSsl", t("Verify TLS certificate"), false],
-      ["disableBodyPruning", t("Send body with GET"), false],
-      ["disableCookies", t("Cookie jar"), true],
+      ["followRedirects", t("compare::Follow redirects"), false],
+      ["strictSsl", t("compare::Verify TLS certificate"), false],
+      ["disableBodyPruning", t("compare::Send body with GET"), false],
+      ["disableCookies", t("compare::Cookie jar"), true],
     ] as const
   ).map(([key, label, flip]) => [label, shown(left?.[key], flip), shown(right?.[key], flip)]);
   if (rows.every(([, a, b]) => a === t("compare::App default") && b === t("compare::App default"))) return null;
