@@ -80,6 +80,7 @@ export function App({ features }: { features: FeatureModule[] }) {
       ResponseView: features.find((feature) => feature.ResponseView)?.ResponseView,
       requestActions: features.flatMap((feature) => feature.requestActions ?? []),
       runCommand: commandRouter(features).run,
+      activityItems: features.flatMap((feature) => feature.activityItems ?? []),
     }),
     [features],
   );
@@ -99,6 +100,7 @@ function Root({ features }: { features: FeatureModule[] }) {
   const Sidebar = features.find((feature) => feature.Sidebar)?.Sidebar ?? Nothing;
   const Main = features.find((feature) => feature.Main)?.Main;
   const dialogs = features.flatMap((feature) => feature.dialogs ?? []);
+  const Panel = features.find((feature) => feature.Panel)?.Panel ?? Nothing;
 
   return (
     <div className="app-root" data-testid="app-root">
@@ -123,6 +125,7 @@ function Root({ features }: { features: FeatureModule[] }) {
       )}
       <main className="main-area" data-testid="main-slot">
         {Main ? <Main welcome={<Welcome commands={commands} />} /> : <Welcome commands={commands} />}
+        <Panel />
       </main>
       {dialogs.map((Dialog, index) => (
         <Dialog key={index} />

@@ -1,5 +1,6 @@
 // The feature areas the application root is made of, in start-up order.
 import { backupsFeature } from "../features/backups";
+import { consoleFeature } from "../features/console";
 import { cookiesFeature } from "../features/cookies";
 import { editorFeature } from "../features/editor";
 import { importFeature } from "../features/import";
@@ -9,4 +10,4 @@ import { tabsFeature } from "../features/tabs";
 import { vaultFeature } from "../features/vault";
 import type { FeatureModule } from "../ui/feature";
 
-export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, editorFeature, importFeature, cookiesFeature, vaultFeature];
+export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, editorFeature, importFeature, cookiesFeature, vaultFeature, consoleFeature];

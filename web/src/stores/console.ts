@@ -25,6 +25,9 @@ export interface RequestSummary {
   body: SummaryBody;
 }
 
+// The answer's meta without its connection log.
+export type ConsoleMeta = { [K in keyof ResponseMeta as K extends "log" ? never : K]: ResponseMeta[K] };
+
 interface EntryBase {
   id: number;
   at: number;
@@ -35,7 +38,7 @@ export interface RequestEntry extends EntryBase {
   type: "request";
   request: RequestSummary;
   state: "sending" | "done" | "error";
-  meta?: ResponseMeta;
+  meta?: ConsoleMeta;
   head?: string[];
   error?: SendError;
 }

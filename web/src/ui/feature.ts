@@ -34,6 +34,10 @@ export interface FeatureModule {
   ResponseView?: ComponentType<{ tab: RequestTab }>;
   // Controls at the end of a request's URL bar (Send, Cancel); when none, the view's own Send runs "send".
   requestActions?: ComponentType<{ tab: RequestTab }>[];
+  // A panel below the main slot (the console); one feature.
+  Panel?: ComponentType;
+  // Buttons drawn in the activity bar, above its Settings button.
+  activityItems?: ComponentType[];
   // Native menu item ids (and palette commands) this feature answers.
   menu?: Record<string, () => void>;
 }

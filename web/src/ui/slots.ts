@@ -14,12 +14,15 @@ export interface FeatureSlots {
   ResponseView?: RequestSlot;
   requestActions?: RequestSlot[];
   runCommand?: (id: string) => boolean;
+  activityItems?: ComponentType[];
 }
 
 export const FeatureSlotsContext = createContext<FeatureSlots>({ settingsPages: [], tabBarItems: [] });
 export const useSettingsPages = () => useContext(FeatureSlotsContext).settingsPages;
 // The tab bar draws these at its end (the "Update" button, ...).
 export const useTabBarItems = () => useContext(FeatureSlotsContext).tabBarItems;
+// The activity bar draws these above its Settings button (the console's).
+export const useActivityItems = () => useContext(FeatureSlotsContext).activityItems ?? [];
 export const useRequestView = () => useContext(FeatureSlotsContext).RequestView;
 export const useResponseView = () => useContext(FeatureSlotsContext).ResponseView;
 export const useRequestActions = () => useContext(FeatureSlotsContext).requestActions ?? [];

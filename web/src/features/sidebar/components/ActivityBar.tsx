@@ -3,6 +3,7 @@ import { useMemo } from "react";
 import { deferText, translate } from "../../../i18n";
 import { useUi, type Section } from "../../../stores/ui";
 import { useWorkspace } from "../../../stores/workspace";
+import { useActivityItems } from "../../../ui/slots";
 import { requestCounts } from "../model/treeRows";
 
 const sectionButtons: { section: Section; label: string; icon: string }[] = [
@@ -22,6 +23,7 @@ function collectionsTooltip(collections: number, requests: number): string {
 
 export function ActivityBar() {
   const section = useUi((s) => s.section);
+  const activityItems = useActivityItems();
   const { collections, items } = useWorkspace((s) => ({ collections: s.collectionOrder.length, items: s.items }));
   const requests = useMemo(() => {
     let total = 0;
@@ -49,6 +51,9 @@ export function ActivityBar() {
         );
       })}
       <span className="activity-spacer" />
+      {activityItems.map((Item, index) => (
+        <Item key={index} />
+      ))}
       <button
         type="button"
         className="activity-button"
