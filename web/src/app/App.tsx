@@ -10,6 +10,7 @@ import type { FeatureModule } from "../ui/feature";
 import { ConfirmLayer, MenuLayer, PromptLayer, Toasts } from "../ui/Layers";
 import { FeatureSlotsContext } from "../ui/slots";
 import { commandRouter } from "./commands";
+import { dropRepeats, shortcutCommand } from "./shortcutKeys";
 import { Splitter } from "./Splitter";
 import { followThemeAndZoom } from "./theme";
 import { Welcome } from "./Welcome";
@@ -29,8 +30,15 @@ function useRootClasses() {
 function useGlobalSubscriptions(run: (id: string) => boolean) {
   useEffect(() => {
     const api = coreApi();
+    const firstOf = dropRepeats();
+    const runOnce = (id: string) => firstOf(id) && run(id);
+    const onShortcut = (event: KeyboardEvent) => {
+      const command = shortcutCommand(event);
+      if (command && runOnce(command)) event.preventDefault();
+    };
+    document.addEventListener("keydown", onShortcut);
     const stops = [
-      api.onMenu((id) => run(id)),
+      api.onMenu((id) => runOnce(id)),
       api.onFileDrop((drop) => {
         if (drop.type === "over") useUi.setState({ dropActive: true });
         else if (drop.type === "leave") useUi.setState({ dropActive: false });
@@ -54,6 +62,7 @@ function useGlobalSubscriptions(run: (id: string) => boolean) {
     };
     document.addEventListener("mousedown", dragWindow);
     return () => {
+      document.removeEventListener("keydown", onShortcut);
       document.removeEventListener("mousedown", dragWindow);
       stops.forEach((stop) => void stop.then((remove) => remove()));
       stopTheme();

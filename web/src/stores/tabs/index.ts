@@ -8,5 +8,5 @@ export { saveTab, closeTab, closeTabs, saveRequestDialog } from "./saving";
 export { restoreTabsAtStart } from "./keeping";
 export { refreshAfterSync } from "./refreshing";
 export { defaultRequestData, normaliseRequest } from "./requestDocument";
-export type { TabResponse, ScriptReport, TestResult, ConsoleLine, ScriptError, Visualization } from "./model/response";
+export type { TabResponse, ScriptReport, TestResult, ConsoleLine, ScriptError, ScriptNotice, Visualization } from "./model/response";
 export { emptyReport, mergeReports } from "./model/response";

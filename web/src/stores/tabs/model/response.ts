@@ -1,34 +1,8 @@
 // What a request tab shows on its response side, kept in memory only.
 import type { ResponseMeta, SendError } from "../../../core/contract";
+import type { ConsoleLine, ScriptError, TestResult, Visualization } from "../../../scripts/types";
 
-export interface TestResult {
-  name: string;
-  source: string;
-  status: "passed" | "failed" | "skipped";
-  error?: string;
-}
-
-export interface ConsoleLine {
-  level: string;
-  text: string;
-  source?: string;
-  [field: string]: unknown;
-}
-
-export interface ScriptError {
-  source: string;
-  message: string;
-  // A notice text shown instead of the message (a time limit, a cancel).
-  notice?: string;
-  [field: string]: unknown;
-}
-
-export interface Visualization {
-  html?: string;
-  data?: string;
-  error?: string;
-  [field: string]: unknown;
-}
+export type { ConsoleLine, Notice as ScriptNotice, ScriptError, TestResult, Visualization } from "../../../scripts/types";
 
 export interface ScriptReport {
   tests: TestResult[];

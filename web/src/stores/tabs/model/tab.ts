@@ -16,6 +16,8 @@ export interface RequestTab extends TabBase {
   lastHistoryId: number | null;
   lastExecId: string | null;
   panel: string | null;
+  // The chosen panel of the response side.
+  responsePanel?: string | null;
   changedOnDisk: boolean;
   changedByAgent: boolean;
   draft: unknown;

@@ -1,0 +1,222 @@
+// Sending from a request tab through the real core to a server on 127.0.0.1:
+// Ctrl+Enter, the answer's panels, a stream, a refused connection, a 20 MB body,
+// and scripts whose variable is kept in the environment across a restart.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { createServer } from "node:http";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { setTimeout as sleep } from "node:timers/promises";
+import { Driver, freePort } from "./webdriver.mjs";
+
+const binary = process.env.LARKSPIRE_BINARY;
+const out = process.env.LARKSPIRE_E2E_OUT ?? tmpdir();
+assert.ok(binary, "LARKSPIRE_BINARY names the executable");
+
+const dataDir = mkdtempSync(join(tmpdir(), "larkspire-responses-"));
+const database = join(dataDir, "larkspire.db");
+const keys = { enter: "\uE007", control: "\uE009" };
+let driver;
+let session;
+let server;
+let base;
+// The stream's second half waits until the page showed the first.
+let releaseStream = () => {};
+
+const bigJson = () => {
+  const rows = [];
+  for (let index = 0, size = 2; size < 20 * 1024 * 1024; index += 1) {
+    const row = JSON.stringify({ id: index, name: `row ${index}`, tags: ["a", "b", "c"], note: "x".repeat(80) });
+    rows.push(row);
+    size += row.length + 1;
+  }
+  return `[${rows.join(",")}]`;
+};
+let big = "";
+
+function answer(request, response) {
+  const url = new URL(request.url, base);
+  if (url.pathname === "/json") {
+    response.writeHead(200, { "Content-Type": "application/json", "Set-Cookie": "flavour=oat; Path=/; HttpOnly", "X-Served-By": "e2e" });
+    response.end(JSON.stringify({ hello: "world", list: [1, 2, 3] }));
+  } else if (url.pathname === "/events") {
+    response.writeHead(200, { "Content-Type": "text/event-stream", "Cache-Control": "no-cache" });
+    response.write("event: tick\ndata: one\n\nevent: tick\ndata: two\n\n");
+    releaseStream = () => response.end("event: done\ndata: three\n\n");
+  } else if (url.pathname === "/big") {
+    response.writeHead(200, { "Content-Type": "application/json" });
+    response.end(big);
+  } else if (url.pathname === "/token") {
+    response.writeHead(200, { "Content-Type": "application/json" });
+    response.end(JSON.stringify({ token: request.headers["x-stamp"] ?? "" }));
+  } else {
+    response.writeHead(404).end();
+  }
+}
+
+function query(sql) {
+  const text = execFileSync("sqlite3", ["-json", `file:${database}?mode=ro`, sql], { encoding: "utf8" });
+  return text.trim() === "" ? [] : JSON.parse(text);
+}
+
+async function until(what, condition, timeoutMs = 20000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await condition();
+    if (value) return value;
+    if (Date.now() > end) {
+      if (session) writeFileSync(join(out, "responses-timeout.png"), await session.screenshot().catch(() => Buffer.alloc(0)));
+      throw new Error(`timed out waiting for ${what}`);
+    }
+    await sleep(100);
+  }
+}
+
+const textOf = (selector) => session.execute("return document.querySelector(arguments[0])?.textContent ?? null", [selector]);
+const textIs = (selector, pattern) => until(`${selector} ~ ${pattern}`, async () => pattern.test((await textOf(selector)) ?? ""));
+
+async function element(selector) {
+  return until(selector, async () => {
+    try {
+      return Object.values(await session.request("POST", "/element", { using: "css selector", value: selector }))[0];
+    } catch {
+      return null;
+    }
+  });
+}
+
+const click = async (selector) => session.request("POST", `/element/${await element(selector)}/click`, {});
+
+async function pressCtrlEnter() {
+  const actions = [
+    { type: "keyDown", value: keys.control },
+    { type: "keyDown", value: keys.enter },
+    { type: "keyUp", value: keys.enter },
+    { type: "keyUp", value: keys.control },
+  ];
+  await session.request("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions }] });
+}
+
+// A new request tab with the address typed into its URL field, sent with Ctrl+Enter.
+async function sendTo(url) {
+  const before = await session.execute("return document.querySelectorAll('[data-testid=tab]').length");
+  await click("[data-testid=tab-new]");
+  await until("a new tab", async () => (await session.execute("return document.querySelectorAll('[data-testid=tab]').length")) === before + 1);
+  const field = await element("[data-testid=request-url]");
+  await session.request("POST", `/element/${field}/click`, {});
+  await session.request("POST", `/element/${field}/value`, { text: url });
+  await pressCtrlEnter();
+}
+
+const row = (name) =>
+  until(`row ${name}`, async () => {
+    try {
+      const xpath = `//*[@data-testid='tree-row'][.//*[@data-testid='tree-name'][normalize-space()='${name}']]`;
+      return Object.values(await session.request("POST", "/element", { using: "xpath", value: xpath }))[0];
+    } catch {
+      return null;
+    }
+  });
+
+async function restart() {
+  await session.close();
+  await launch();
+}
+
+async function launch() {
+  session = await driver.session(binary, ["--automation"]);
+  await element("[data-testid=app-root]");
+}
+
+before(async () => {
+  big = bigJson();
+  server = createServer(answer);
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  base = `http://127.0.0.1:${server.address().port}`;
+  driver = await Driver.start({ LARKSPIRE_DATA_DIR: dataDir });
+  await launch();
+});
+
+after(async () => {
+  await session?.close().catch(() => {});
+  await driver?.stop();
+  server?.closeAllConnections?.();
+  server?.close();
+  rmSync(dataDir, { recursive: true, force: true });
+});
+
+describe("sending from a tab through the real core", () => {
+  it("sends with Ctrl+Enter and shows status, headers, body, cookies and timeline", async () => {
+    await sendTo(`${base}/json`);
+    await textIs("[data-testid=response-status]", /^200 OK$/);
+    await textIs("[data-testid=code-view]", /"hello": "world"/);
+    await click("[data-testid=response-panel-headers]");
+    await textIs("[data-testid=headers-panel]", /X-Served-Bye2e/);
+    await click("[data-testid=response-panel-cookies]");
+    await textIs("[data-testid=cookies-panel]", /Cookie jar: 1 saved, 0 removed\./);
+    await textIs("[data-testid=response-cookie]", /^flavouroat127\.0\.0\.1\/Session/);
+    await click("[data-testid=response-panel-timeline]");
+    await textIs("[data-testid=timeline-panel]", new RegExp(`Remote address 127\\.0\\.0\\.1:${server.address().port}`));
+    await textIs("[data-testid=connection-log]", /^[*>] /);
+    assert.deepEqual(query("SELECT name, value FROM cookies"), [{ name: "flavour", value: "oat" }]);
+  });
+
+  it("streams server-sent events into the view as they come", async () => {
+    await sendTo(`${base}/events`);
+    await until("two live events", async () => (await session.execute("return document.querySelectorAll('[data-testid=response-live] [data-testid=event-row]').length")) === 2);
+    releaseStream();
+    await until("the ended stream", async () => (await session.execute("return document.querySelectorAll('[data-testid=response-done] [data-testid=event-row]').length")) === 3);
+    await textIs("[data-testid=response-panel-events]", /Events3/);
+  });
+
+  it("shows a refused connection as its error card", async () => {
+    const closed = await freePort();
+    await sendTo(`http://127.0.0.1:${closed}/`);
+    await textIs("[data-testid=response-error][data-kind=connect] [data-testid=error-card] h3", /^Could not connect$/);
+  });
+
+  it("shows a 20 MB JSON answer pretty while the page keeps answering", async () => {
+    await sendTo(`${base}/big`);
+    await textIs("[data-testid=body-plain]", /Large response \(\d+\.\d MB\): syntax highlighting is off/);
+    await textIs("[data-testid=code-view]", /^\[  \{    "id": 0,/);
+    // The page still answers a script while the body is on screen.
+    assert.equal(await session.execute("return 6 * 7"), 42);
+  });
+
+  it("runs a pre-request script and tests; the variable set is kept in the environment across a restart", async () => {
+    const collection = await session.invoke("create_collection", { name: "Scripted", data: null });
+    await session.invoke("create_request", {
+      collectionId: collection.id,
+      parentId: null,
+      name: "Stamped",
+      data: {
+        method: "GET",
+        url: `${base}/token`,
+        headers: [{ key: "X-Stamp", value: "{{stamp}}", enabled: true }],
+        scripts: {
+          prerequest: 'pm.environment.set("stamp", "s-" + (6 * 7));',
+          test: 'pm.test("the token is the stamp", () => pm.expect(pm.response.json().token).to.eql(pm.environment.get("stamp")));',
+        },
+      },
+    });
+    const environment = await session.invoke("create_environment", { name: "Local", variables: null });
+    await session.invoke("kv_set", { key: "ui", value: JSON.stringify({ expanded: [], activeEnvId: environment.id, section: "collections" }) });
+    await restart();
+    await session.request("POST", `/element/${await row("Scripted")}/click`, {});
+    await session.request("POST", `/element/${await row("Stamped")}/click`, {});
+    await session.request("POST", `/element/${await element("[data-testid=request-url]")}/click`, {});
+    await pressCtrlEnter();
+    await textIs("[data-testid=response-panel-tests] .badge", /^1\/1$/);
+    await click("[data-testid=response-panel-tests]");
+    await textIs("[data-testid=tests-summary]", /^1 of 1 test passed$/);
+    await textIs("[data-testid=test-row]", /the token is the stamp/);
+    const stored = () => query(`SELECT variables FROM environments WHERE id = '${environment.id}'`)[0]?.variables ?? "[]";
+    await until("the stamp in the database", async () => JSON.parse(stored()).some((row) => row.key === "stamp" && row.value === "s-42"));
+    await restart();
+    const workspace = await session.invoke("load_workspace", {});
+    const local = workspace.environments.find((entry) => entry.id === environment.id);
+    assert.deepEqual(local.variables.map(({ key, value }) => [key, value]), [["stamp", "s-42"]]);
+  });
+});

@@ -1,0 +1,30 @@
+import { saveResponseTo, sendTab } from "../../send";
+import { activeTab, useTabs } from "../../stores/tabs";
+import type { FeatureModule } from "../../ui/feature";
+import { ResponseView } from "./ResponseView";
+import { SendControl } from "./SendControl";
+
+export { errorLine } from "./errorCards";
+
+// The active tab when it is an HTTP request.
+function activeRequest(): string | null {
+  const tab = activeTab(useTabs.getState());
+  if (tab?.kind !== "request" || (tab.draft as { protocol?: string }).protocol === "websocket") return null;
+  return tab.id;
+}
+
+export const responseFeature: FeatureModule = {
+  name: "response",
+  ResponseView,
+  requestActions: [SendControl],
+  menu: {
+    send: () => {
+      const id = activeRequest();
+      if (id) void sendTab(id);
+    },
+    send_and_save: () => {
+      const id = activeRequest();
+      if (id) void saveResponseTo(id);
+    },
+  },
+};

@@ -1,0 +1,2 @@
+// The send flow of request tabs, shared by the tab's buttons and commands.
+export { sendTab, cancelTab, saveResponseTo, proposedFileName } from "./sendTab";
