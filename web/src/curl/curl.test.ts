@@ -52,7 +52,7 @@ describe("requests from commands", () => {
     ["a form-encoded type with text that is no pairs", "curl -H 'Content-Type: application/x-www-form-urlencoded' -d 'just text' https://h.test", { body: { mode: "raw", language: "text" } }],
     ["a file body keeps its path", "curl -d @/tmp/body.json --data-binary @./last.bin https://h.test", { method: "POST", body: { mode: "file", file: "./last.bin" } }],
     ["data-raw sends the at sign itself", "curl --data-raw @/tmp/body.json https://h.test", { body: { mode: "raw", raw: "@/tmp/body.json", language: "text" } }],
-    ["URL-encoded fields with data pieces after them", "curl --data-urlencode 'q=a b' --data-urlencode flag -d 'x=%41' https://h.test", { body: { mode: "urlencoded", urlencoded: [{ key: "q", value: "a b", enabled: true }, { key: "flag", value: "", enabled: true }, { key: "x", value: "%41", enabled: true }] } }],
+    ["URL-encoded fields with data pieces after them", "curl --data-urlencode 'q=a b' --data-urlencode flag -d 'x=%41' https://h.test", { body: { mode: "urlencoded", urlencoded: [{ key: "q", value: "a b", enabled: true }, { key: "flag", value: "", enabled: true }, { key: "x", value: "A", enabled: true }] } }],
     ["form fields and files", "curl -F 'name=\"lark\"' -F 'doc=@\"/tmp/a b.pdf\";type=application/pdf' -F 'pic=@img.png' --form-string 'raw=@\"kept\"' https://h.test", {
       method: "POST",
       body: { mode: "formdata", formdata: [

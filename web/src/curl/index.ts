@@ -1,4 +1,4 @@
 // cURL command lines pasted into a request.
 export { isCurlCommand, parseCurl } from "./parse";
 export { tokenize } from "./tokens";
-export type { CurlBody, CurlFormField, CurlRequest } from "./document";
+export { withPastedCurl } from "./paste";

@@ -1,7 +1,9 @@
 // A pasted cURL command as a request document. Nothing is run and no file is
 // read: a body or form field taken from a file keeps its path.
 import type { KeyValue } from "../core/contract";
-import { emptyBody, inheritedAuth, pathVariables, queryParams, type CurlBody, type CurlFormField, type CurlRequest } from "./document";
+import { defaultAuth, defaultRequest, type Body, type FormField, type RequestDocument } from "../requests/document";
+import { paramsFromUrl } from "../requests/urlParts";
+import { bodyOf, pathVariables } from "./document";
 import { readOptions, type CurlOption } from "./options";
 import { tokenize } from "./tokens";
 
@@ -15,7 +17,7 @@ interface Gathered {
   bodyFile: string | null;
   json: boolean;
   encoded: KeyValue[];
-  form: CurlFormField[];
+  form: FormField[];
   user: { name: string; password: string } | null;
   get: boolean;
   head: boolean;
@@ -34,7 +36,7 @@ function headerOf(text: string): KeyValue | null {
 
 const unquoted = (text: string) => (text.length >= 2 && text.startsWith('"') && text.endsWith('"') ? text.slice(1, -1) : text);
 
-function formFieldOf(text: string, kind: "form" | "form-string"): CurlFormField | null {
+function formFieldOf(text: string, kind: "form" | "form-string"): FormField | null {
   const equals = text.indexOf("=");
   if (equals < 0) return null;
   const key = text.slice(0, equals);
@@ -43,7 +45,7 @@ function formFieldOf(text: string, kind: "form" | "form-string"): CurlFormField 
   if (!value.startsWith("@")) return { key, value: unquoted(value), kind: "text", files: [], enabled: true };
   const typeAt = value.indexOf(";type=");
   const path = unquoted(value.slice(1, typeAt < 0 ? undefined : typeAt));
-  const field: CurlFormField = { key, value: "", kind: "file", files: [path], enabled: true };
+  const field: FormField = { key, value: "", kind: "file", files: [path], enabled: true };
   if (typeAt >= 0) field.contentType = value.slice(typeAt + ";type=".length);
   return field;
 }
@@ -133,33 +135,34 @@ function decoded(text: string): string {
 
 const formPairs = /^[^=&\s]+=[^&]*(&[^=&\s]+=[^&]*)*$/;
 
-function pairsOf(text: string, decode: boolean): KeyValue[] {
+function pairsOf(text: string): KeyValue[] {
   return text.split("&").map((piece) => {
     const { key, value } = encodedFieldOf(piece);
-    return header(key, decode ? decoded(value) : value);
+    return header(key, decoded(value));
   });
 }
 
-function dataBody(text: string, found: Gathered): CurlBody {
+function dataBody(text: string, found: Gathered): Body {
   const type = contentTypeOf(found.headers);
   const trimmed = text.trim();
   if (found.json || type?.includes("json") || trimmed.startsWith("{") || trimmed.startsWith("["))
-    return { ...emptyBody(), mode: "raw", raw: text, language: "json" };
+    return bodyOf({ mode: "raw", raw: text, language: "json" });
   if ((type === null || type.includes("x-www-form-urlencoded")) && formPairs.test(trimmed))
-    return { ...emptyBody(), mode: "urlencoded", urlencoded: pairsOf(trimmed, true) };
+    return bodyOf({ mode: "urlencoded", urlencoded: pairsOf(trimmed) });
   const language = type?.includes("xml") ? "xml" : type?.includes("html") ? "html" : "text";
-  return { ...emptyBody(), mode: "raw", raw: text, language };
+  return bodyOf({ mode: "raw", raw: text, language });
 }
 
-function bodyOf(found: Gathered): CurlBody {
-  if (found.form.length > 0) return { ...emptyBody(), mode: "formdata", formdata: found.form };
+function bodyFrom(found: Gathered): Body {
+  if (found.form.length > 0) return bodyOf({ mode: "formdata", formdata: found.form });
   if (found.encoded.length > 0) {
-    const pieces = found.data.flatMap((text) => pairsOf(text, false));
-    return { ...emptyBody(), mode: "urlencoded", urlencoded: [...found.encoded, ...pieces] };
+    // Decoded like the data alone: the pieces go out as written and are encoded again when sent.
+    const pieces = found.data.flatMap((text) => pairsOf(text));
+    return bodyOf({ mode: "urlencoded", urlencoded: [...found.encoded, ...pieces] });
   }
-  if (found.bodyFile !== null) return { ...emptyBody(), mode: "file", file: found.bodyFile };
+  if (found.bodyFile !== null) return bodyOf({ mode: "file", file: found.bodyFile });
   if (found.data.length > 0) return dataBody(found.data.join("&"), found);
-  return emptyBody();
+  return bodyOf({});
 }
 
 // With the get option the data goes into the query as written, the fields encoded.
@@ -169,37 +172,26 @@ function urlWithData(url: string, found: Gathered): string {
   return `${url}${url.includes("?") ? "&" : "?"}${pieces.join("&")}`;
 }
 
-function methodOf(found: Gathered, body: CurlBody): string {
+function methodOf(found: Gathered, body: Body): string {
   if (found.method) return found.method;
   if (found.head) return "HEAD";
   return body.mode !== "none" && !found.get ? "POST" : "GET";
 }
 
-export function parseCurl(text: string): CurlRequest | null {
+export function parseCurl(text: string): RequestDocument | null {
   if (!isCurlCommand(text)) return null;
   const { options, url } = readOptions(tokenize(text).slice(1));
   const found = gather(options, url);
   if (!found.url) return null;
-  const body = found.get ? emptyBody() : bodyOf(found);
+  const body = found.get ? bodyOf({}) : bodyFrom(found);
   const fullUrl = found.get ? urlWithData(found.url, found) : found.url;
   if (found.json && contentTypeOf(found.headers) === null) found.headers.push(header("Content-Type", "application/json"));
   const method = methodOf(found, body);
-  const settings: CurlRequest["settings"] = {};
+  const settings: RequestDocument["settings"] = {};
   if (found.follow) settings.followRedirects = true;
   if (found.insecure) settings.strictSsl = false;
   if (method === "GET" && body.mode !== "none") settings.disableBodyPruning = true;
-  const auth = found.user ? { ...inheritedAuth(), type: "basic" as const, basicUsername: found.user.name, basicPassword: found.user.password } : inheritedAuth();
-  return {
-    method,
-    url: fullUrl,
-    params: queryParams(fullUrl),
-    pathVariables: pathVariables(fullUrl),
-    headers: found.headers,
-    body,
-    auth,
-    scripts: { prerequest: "", test: "" },
-    settings,
-    description: "",
-    examples: 0,
-  };
+  const request = defaultRequest();
+  const auth = found.user ? { ...defaultAuth("basic"), basicUsername: found.user.name, basicPassword: found.user.password } : request.auth;
+  return { ...request, method, url: fullUrl, params: paramsFromUrl(fullUrl), pathVariables: pathVariables(fullUrl), headers: found.headers, body, auth, settings };
 }

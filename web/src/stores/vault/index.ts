@@ -11,8 +11,6 @@ export {
   maskedPreview,
   secretValues,
   secretsIn,
-  vaultReference,
-  vaultVariables,
   type SecretScope,
   type SecretValue,
 } from "./secrets";

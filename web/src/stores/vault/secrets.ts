@@ -61,10 +61,3 @@ export const hiddenValue = "••••••";
 
 // A secret in a value preview: as many bullets as it is long, 6 to 24.
 export const maskedPreview = (value: string): string => "•".repeat(Math.min(24, Math.max(6, [...value].length)));
-
-// The vault layer of a variable scope: each secret as "vault:" and its name.
-export const vaultReference = (name: string): string => `vault:${name}`;
-
-export function vaultVariables(secrets: ReadonlyMap<string, string>): { key: string; value: string; enabled: boolean; secret: boolean }[] {
-  return [...secrets].map(([name, value]) => ({ key: vaultReference(name), value, enabled: true, secret: true }));
-}

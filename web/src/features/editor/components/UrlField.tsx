@@ -1,6 +1,7 @@
 // The request's URL: line breaks become spaces, Enter sends, and typing keeps
 // the parameter table and the path variables in step.
 import { useEffect, useRef } from "react";
+import { withPastedCurl } from "../../../curl";
 import { t } from "../../../i18n";
 import { useUi } from "../../../stores/ui";
 import { useTabs, type RequestTab } from "../../../stores/tabs";
@@ -26,6 +27,13 @@ export function UrlField({ tab, request, onEnter }: { tab: RequestTab; request: 
       value={request.url}
       spellCheck={false}
       onChange={(event) => changeDraft(tab.id, (current) => withUrl(current, event.target.value.replace(/\r?\n/g, " ")))}
+      onPaste={(event) => {
+        const text = event.clipboardData.getData("text/plain");
+        const pasted = withPastedCurl(request, text);
+        if (!pasted) return;
+        event.preventDefault();
+        changeDraft(tab.id, (current) => withPastedCurl(current, text) ?? current);
+      }}
       onKeyDown={(event) => {
         if (event.key === "Enter") {
           event.preventDefault();
