@@ -58,7 +58,8 @@ afterAll(() => {
 
 // Each word as a Unix shell's copy quotes it: ANSI-C quoting where a quote or a control character is in it.
 function shellWord(word: string): string {
-  if (!/[\0-\x1f\x7f']/.test(word)) return `'${word}'`;
+  const plain = [...word].every((char) => char !== "'" && char.charCodeAt(0) >= 0x20 && char.charCodeAt(0) !== 0x7f);
+  if (plain) return `'${word}'`;
   const escaped = word.replace(/\\/g, "\\\\").replace(/'/g, "\\'").replace(/\n/g, "\\n").replace(/\r/g, "\\r").replace(/\t/g, "\\t");
   return `$'${escaped}'`;
 }
@@ -112,7 +113,7 @@ async function expectBody(request: RequestDocument, got: Received) {
     return expect(got.body.equals(readFileSync(file))).toBe(true);
   }
   if (body.mode === "urlencoded") return expect([...new URLSearchParams(got.body.toString("utf8"))]).toEqual(pairs(body.urlencoded));
-  const form = await new Response(got.body, { headers: { "content-type": got.headers["content-type"] } }).formData();
+  const form = await new Response(new Uint8Array(got.body), { headers: { "content-type": got.headers["content-type"] } }).formData();
   const sent = await Promise.all(
     [...form].map(async ([key, value]) => (typeof value === "string" ? { key, value } : { key, value: await value.text(), name: value.name, type: value.type })),
   );
