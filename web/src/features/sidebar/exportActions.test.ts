@@ -3,7 +3,7 @@ import type { CoreApi } from "../../core/api";
 import { chooseCoreApi } from "../../core/current";
 import { useUi } from "../../stores/ui";
 import { resetAllStores } from "../../stores/store";
-import { exportCollection } from "./exportActions";
+import { exportCollection, exportEnvironment } from "./exportActions";
 
 function answering(path: string | null, exported: () => Promise<number>) {
   const api = { pickSavePath: vi.fn(async () => path), exportCollection: vi.fn(exported) };
@@ -41,5 +41,37 @@ describe("exporting a collection", () => {
     answering("/tmp/out.json", async () => Promise.reject("Not found: collection c1"));
     await exportCollection("c1", "Shop");
     expect(toasts()).toEqual([["Export failed: Not found: collection c1", "error"]]);
+  });
+});
+
+describe("exporting an environment", () => {
+  function environmentApi(path: string | null, exported: () => Promise<null> = async () => null) {
+    const api = { pickSavePath: vi.fn(async () => path), exportEnvironment: vi.fn(exported) };
+    chooseCoreApi(api as unknown as CoreApi);
+    return api;
+  }
+
+  it.each([
+    [false, false, "Staging.environment.json"],
+    [true, true, "Staging.globals.json"],
+  ])("global %s, secrets %s", async (isGlobal, includeSecrets, defaultPath) => {
+    const api = environmentApi("/tmp/env.json");
+    await exportEnvironment("e1", "Staging", isGlobal, includeSecrets);
+    expect(api.pickSavePath).toHaveBeenCalledWith({
+      title: "Export environment",
+      defaultPath,
+      filters: [{ name: "Environment (JSON)", extensions: ["json"] }],
+    });
+    expect(api.exportEnvironment).toHaveBeenCalledWith("e1", "/tmp/env.json", includeSecrets);
+    expect(toasts()).toEqual([["Exported “Staging”", "success"]]);
+  });
+
+  it("writes nothing when the dialog is cancelled, and tells a failure", async () => {
+    const cancelled = environmentApi(null);
+    await exportEnvironment("e1", "Staging", false, false);
+    expect(cancelled.exportEnvironment).not.toHaveBeenCalled();
+    environmentApi("/tmp/env.json", async () => Promise.reject("Not found: environment e1"));
+    await exportEnvironment("e1", "Staging", false, false);
+    expect(toasts()).toEqual([["Export failed: Not found: environment e1", "error"]]);
   });
 });

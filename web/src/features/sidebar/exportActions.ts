@@ -1,10 +1,11 @@
-// Exporting a collection as a Postman file from its menu.
+// Exporting a collection or an environment as a Postman file from its menu.
 import { coreApi } from "../../core/current";
 import { translate } from "../../i18n";
 import { errorText, useUi } from "../../stores/ui";
-import { collectionFileName } from "./model/exportName";
+import { collectionFileName, environmentFileName } from "./model/exportName";
 
 const collectionFilters = () => [{ name: translate("Collection (JSON)"), extensions: ["json"] }];
+const environmentFilters = () => [{ name: translate("Environment (JSON)"), extensions: ["json"] }];
 
 export async function exportCollection(id: string, name: string): Promise<void> {
   const api = coreApi();
@@ -22,6 +23,21 @@ export async function exportCollection(id: string, name: string): Promise<void> 
           )
         : translate("Exported “{name}”", { name });
     useUi.getState().toast(text, "success");
+  } catch (error) {
+    useUi.getState().toast(translate("Export failed: {error}", { error: errorText(error) }), "error");
+  }
+}
+
+// Secret values go into the file only when the user asked for them.
+export async function exportEnvironment(id: string, name: string, isGlobal: boolean, includeSecrets: boolean): Promise<void> {
+  const api = coreApi();
+  const path = await api
+    .pickSavePath({ title: translate("Export environment"), defaultPath: environmentFileName(name, isGlobal), filters: environmentFilters() })
+    .catch(() => null);
+  if (!path) return;
+  try {
+    await api.exportEnvironment(id, path, includeSecrets);
+    useUi.getState().toast(translate("Exported “{name}”", { name }), "success");
   } catch (error) {
     useUi.getState().toast(translate("Export failed: {error}", { error: errorText(error) }), "error");
   }

@@ -1,12 +1,13 @@
 import type { FeatureModule } from "../../ui/feature";
 import { newCollection } from "./actions";
+import { EnvironmentExportDialog } from "./components/EnvironmentExportDialog";
 import { SaveRequestDialog } from "./components/SaveRequestDialog";
 import { Sidebar } from "./components/Sidebar";
 
 export const sidebarFeature: FeatureModule = {
   name: "sidebar",
   Sidebar,
-  dialogs: [SaveRequestDialog],
+  dialogs: [SaveRequestDialog, EnvironmentExportDialog],
   menu: { new_collection: () => void newCollection() },
 };
 

@@ -11,4 +11,8 @@ export const preview: PreviewModule = ({ data }) => ({
     }
     return websockets;
   },
+  export_environment: ({ id }) => {
+    if (!data.environments.has(id)) throw `Not found: environment ${id}`;
+    return null;
+  },
 });

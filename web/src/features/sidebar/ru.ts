@@ -65,6 +65,11 @@ const sidebar: Dictionary = {
     other: "Экспортировано: «{name}». {count} запроса WebSocket не вошли: в формате Postman их нет.",
   },
   "Export failed: {error}": "Не удалось экспортировать: {error}",
+  "Export environment": "Экспорт окружения",
+  "Environment (JSON)": "Окружение (JSON)",
+  "Include secret values": "Включить значения секретов",
+  "Secret values are written into the file as they are: keep it safe.": "Значения секретов попадут в файл как есть: храните его в надёжном месте.",
+  "Secret variables are written with empty values.": "Секретные переменные записываются с пустыми значениями.",
 };
 
 export default sidebar;

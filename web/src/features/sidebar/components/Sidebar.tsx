@@ -4,6 +4,7 @@ import { deferText, translate } from "../../../i18n";
 import { useUi } from "../../../stores/ui";
 import { ActivityBar } from "./ActivityBar";
 import { CollectionTree } from "./CollectionTree";
+import { EnvironmentList } from "./EnvironmentList";
 import { CollectionsHead } from "./PanelHead";
 
 const sectionTitles = { environments: deferText("Environments"), history: deferText("History"), load: deferText("Load tests") };
@@ -18,6 +19,7 @@ function SectionPanel() {
       </>
     );
   }
+  if (section === "environments") return <EnvironmentList />;
   // Their lists come with their own views.
   return (
     <header className="panel-head">
