@@ -4,7 +4,6 @@ function(lk_add_module name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(lk_${name} STATIC ${sources})
   target_include_directories(lk_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_compile_options(lk_${name} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
   target_link_libraries(lk_${name} PUBLIC ${ARG_DEPS})
 endfunction()
 

@@ -42,8 +42,9 @@ TEST(StartupSettings, LanguageAndZoomRules)
         EXPECT_EQ(app::settings_language(c.settings), c.lang);
         auto zoom = app::saved_zoom(c.settings);
         EXPECT_EQ(zoom.apply, c.apply);
-        if (c.apply)
+        if (c.apply) {
             EXPECT_DOUBLE_EQ(zoom.zoom, c.zoom);
+        }
     }
 }
 

@@ -96,11 +96,13 @@ TEST(Menu, EntriesLabelsAndAcceleratorsInBothLanguages)
             if (row.kind == Item) {
                 EXPECT_EQ(entry.id, row.id);
                 EXPECT_EQ(entry.accelerator.has_value(), row.accelerator != nullptr);
-                if (row.accelerator && entry.accelerator)
+                if (row.accelerator && entry.accelerator) {
                     EXPECT_EQ(*entry.accelerator, row.accelerator);
+                }
             }
-            if (row.kind == Std)
+            if (row.kind == Std) {
                 EXPECT_EQ(entry.action, row.action);
+            }
         }
     }
 }
@@ -108,8 +110,9 @@ TEST(Menu, EntriesLabelsAndAcceleratorsInBothLanguages)
 TEST(Menu, EveryAcceleratorIsReadable)
 {
     for (const auto& row : expected_rows) {
-        if (row.accelerator)
+        if (row.accelerator) {
             EXPECT_TRUE(app::gtk_accelerator_text(row.accelerator).has_value()) << row.accelerator;
+        }
     }
 }
 

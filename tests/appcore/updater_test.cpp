@@ -140,11 +140,13 @@ TEST_F(UpdaterTest, NewerReleaseIsDownloadedVerifiedAndInstalled)
     for (std::size_t i = 1; i + 1 < events.size(); ++i) {
         ASSERT_EQ(events[i]["state"], "downloading");
         int percent = events[i]["percent"].get<int>();
-        if (i > 2)
+        if (i > 2) {
             EXPECT_GE(percent, last + 5) << "event " << i;
+        }
         last = i > 1 ? percent : last;
-        if (i == 1)
+        if (i == 1) {
             EXPECT_EQ(percent, 0);
+        }
     }
     EXPECT_EQ(testing::read_file(m_program), "the running program");
     EXPECT_EQ(downloads_left(), 1u);

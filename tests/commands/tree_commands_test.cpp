@@ -468,8 +468,9 @@ TEST_F(Tree, Environments)
     exec("UPDATE environments SET variables = '{\"not\":\"a list\"}' WHERE id = '" + dev + "'");
     const auto workspace = ok("load_workspace");
     for (const auto& environment : workspace["environments"])
-        if (environment["id"] == dev)
+        if (environment["id"] == dev) {
             EXPECT_EQ(environment["variables"], Json::array());
+        }
 }
 
 TEST_F(Tree, VariableUsageScansTheSentTexts)

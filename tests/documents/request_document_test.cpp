@@ -157,8 +157,9 @@ TEST(RequestDocument, StoredTextReadsByTheDocumentRules)
             continue;
         }
         ASSERT_TRUE(read.ok()) << c.text << ": " << read.error().display();
-        if (c.written)
+        if (c.written) {
             EXPECT_EQ(serialize_request_data(read.value()), c.written) << c.text;
+        }
     }
 }
 

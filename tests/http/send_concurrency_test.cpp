@@ -138,8 +138,9 @@ TEST(SendConcurrency, SixtyFourSlowTransfersStarveNothingAndEachCancelEndsItsOwn
     ASSERT_TRUE(stream_tally.wait_for([](int, int closed) { return closed == 1; }));
 
     for (std::size_t i = 0; i < sends.size(); ++i) {
-        if (i != 5 && i != streams + 3)
+        if (i != 5 && i != streams + 3) {
             EXPECT_FALSE(answered(sends[i])) << i;
+        }
     }
     EXPECT_EQ(http->engine().in_flight(), 62u);
 

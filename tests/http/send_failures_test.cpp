@@ -114,8 +114,9 @@ TEST(SendFailures, EachKindComesFromARealPeer)
         EXPECT_EQ(error["kind"], c.kind) << c.name << ": " << error.dump();
         std::string message = error["message"];
         EXPECT_FALSE(message.empty()) << c.name;
-        if (!c.message_start.empty())
+        if (!c.message_start.empty()) {
             EXPECT_TRUE(message.starts_with(c.message_start)) << c.name << ": " << message;
+        }
         EXPECT_EQ(error["timings"].is_object(), c.timings) << c.name << ": " << error.dump();
         EXPECT_TRUE(error["historyId"].is_number_integer()) << c.name;
         ++rows;

@@ -201,8 +201,9 @@ TEST(SendFaults, TheEnvironmentsNoProxyHasNoSayInCustomProxyMode)
             auto proxied = proxy.requests();
             EXPECT_EQ(proxied.size(), c.through_proxy ? 1u : 0u) << c.bypass << with_curl;
             EXPECT_EQ(target.requests().size(), c.through_proxy ? 0u : 1u) << c.bypass << with_curl;
-            if (c.through_proxy && !proxied.empty())
+            if (c.through_proxy && !proxied.empty()) {
                 EXPECT_TRUE(proxied[0].starts_with("GET " + target.url("/") + " HTTP/1.1\r\n"));
+            }
         }
     }
 }

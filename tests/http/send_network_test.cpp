@@ -190,8 +190,9 @@ TEST(SendNetwork, ClientCertificatesInPemAndPkcs12)
         ASSERT_TRUE(app.call("set_network", Json {{"network", Json {{"caFile", ca.ca_cert.string()}, {"clientCerts", c.certs}}}}).ok);
         auto outcome = app.call("send_request", request_args(server.url("/")));
         EXPECT_EQ(outcome.ok, c.ok) << c.name << ": " << outcome.failure_text();
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_TRUE(outcome.failure["kind"] == "tls" || outcome.failure["kind"] == "network") << outcome.failure_text();
+        }
     }
 }
 
@@ -346,8 +347,9 @@ TEST(SendNetwork, SettingsAreReadStrictlyAndReplacedWhole)
     for (const auto& c : cases) {
         auto outcome = app.call("set_network", Json {{"network", c.network}});
         EXPECT_EQ(outcome.ok, c.failure.empty()) << c.network.dump();
-        if (!c.failure.empty())
+        if (!c.failure.empty()) {
             EXPECT_EQ(outcome.failure_text(), c.failure);
+        }
     }
     auto state = app.app().states().find<network::NetworkState>();
     auto snapshot = state->snapshot();

@@ -48,12 +48,14 @@ void expect_same_body(const documents::Body& ours, const Json& peer, const std::
     }
     EXPECT_EQ(ours.mode, peer["disabled"].get<bool>() ? "none" : peer["mode"].get<std::string>()) << where;
     std::string mode = peer["mode"];
-    if (mode == "raw")
+    if (mode == "raw") {
         EXPECT_EQ(ours.raw, peer["raw"].get<std::string>()) << where;
+    }
     if (mode == "urlencoded")
         expect_same_rows(ours.urlencoded, peer["urlencoded"], where);
-    if (mode == "file")
+    if (mode == "file") {
         EXPECT_EQ(ours.file.value_or(""), peer["file"].is_string() ? peer["file"].get<std::string>() : "") << where;
+    }
     if (mode != "formdata")
         return;
     const Json& fields = peer["formdata"];
@@ -63,10 +65,11 @@ void expect_same_body(const documents::Body& ours, const Json& peer, const std::
         EXPECT_EQ(field.key, text(fields[i]["key"])) << where;
         EXPECT_EQ(field.kind, fields[i]["type"] == "file" ? "file" : "text") << where;
         EXPECT_EQ(field.enabled, !fields[i]["disabled"].get<bool>()) << where;
-        if (field.kind == "text")
+        if (field.kind == "text") {
             EXPECT_EQ(field.value, text(fields[i]["value"])) << where;
-        else if (fields[i]["src"].is_string())
+        } else if (fields[i]["src"].is_string()) {
             EXPECT_EQ(field.files, std::vector<std::string> { fields[i]["src"].get<std::string>() }) << where;
+        }
     }
 }
 

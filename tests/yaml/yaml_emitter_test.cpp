@@ -61,8 +61,9 @@ TEST(YamlEmitter, EveryTextReadsBackTheSame)
             ASSERT_TRUE(loaded.ok()) << emitted << loaded.error().message;
             ASSERT_EQ(loaded.value().entries.size(), 1u) << emitted;
             EXPECT_EQ(yaml_text(loaded.value().entries[0].value), text) << emitted;
-            if (text != "\xef\xbb\xbf" "bom" && !text.empty())
+            if (text != "\xef\xbb\xbf" "bom" && !text.empty()) {
                 EXPECT_EQ(loaded.value().entries[0].key, text) << emitted;
+            }
         }
     }
 }

@@ -121,13 +121,13 @@ Json original_request(OpenApiContext& context, const Json& request)
 Json saved_example(OpenApiContext& context, const Json& response_value, int code, const Json& request)
 {
     const Json& response = resolved_or_null(context, response_value);
-    const Json* content = object_member(response, "content");
-    auto choice = content ? pick_media_type(*content) : std::nullopt;
     BodyText body{"", "text"};
     Json headers = Json::array();
-    if (choice) {
-        body = body_text(ascii_lower(*choice->name), media_example(context, *choice->media, ExampleUse::Response));
-        headers.push_back(Json{{"key", "Content-Type"}, {"value", *choice->name}});
+    const Json* content = object_member(response, "content");
+    if (auto choice = content ? pick_media_type(*content) : std::nullopt) {
+        const std::string& media_type = *choice->name;
+        body = body_text(ascii_lower(media_type), media_example(context, *choice->media, ExampleUse::Response));
+        headers.push_back(Json{{"key", "Content-Type"}, {"value", media_type}});
     }
     Json example = Json::object();
     append_new_member(example, "name", example_name(response, code));

@@ -116,8 +116,9 @@ TEST(OpenApiSecurity, RequirementsToAuthorization)
             if (note.kind == NoteKind::UnappliedAuth)
                 label = note.text;
         EXPECT_EQ(label, c.label) << c.requirements;
-        if (*c.label)
+        if (*c.label) {
             EXPECT_TRUE(context.variable_names().empty()) << c.requirements;
+        }
     }
 }
 
