@@ -1,5 +1,6 @@
 #include "export/environment_export.h"
 
+#include "app/base/version.h"
 #include "db/environment_store.h"
 #include "db/postman_raw_store.h"
 #include "export/kept_object.h"
@@ -9,7 +10,7 @@ namespace lk::exporting {
 
 namespace {
 
-constexpr const char* exported_using = "Larkspire/0.8.1";
+constexpr const char* exported_using = app::user_agent;
 
 Json value_json(const documents::Variable& variable, bool include_secrets)
 {

@@ -1,8 +1,10 @@
 // The application's own commands and the shell's calls in the browser preview.
 import type { AppInfo, Network, SystemProxy } from "../core/contract";
 import type { PreviewModule } from "./transport";
+import { version } from "../../package.json";
 
-export const previewVersion = "0.8.1";
+// The version of the package, which a core test keeps equal to the core's.
+export const previewVersion = version;
 
 export const previewInfo: AppInfo = {
   version: previewVersion,

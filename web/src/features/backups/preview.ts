@@ -1,10 +1,10 @@
 // The browser preview's backups and updater.
 import type { Backup, BackupManifest, UpdateStatus } from "../../core/contract";
+import { previewVersion } from "../../preview/app";
 import { previewSlot } from "../../preview/data";
 import type { PreviewModule } from "../../preview/transport";
 
 export const previewBackupPassword = "larkspire-sample";
-const previewVersion = "0.8.1";
 
 interface BackupPreview {
   made: Map<string, Backup>;
