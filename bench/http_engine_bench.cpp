@@ -33,6 +33,7 @@
 #include "http/http_state.h"
 #include "http/test_servers.h"
 #include "shell/recording_shell.h"
+#include "support/curl_owners.h"
 
 extern char** environ;
 
@@ -157,7 +158,8 @@ private:
             }
             if (Clock::now() - last_tick >= std::chrono::seconds(1)) {
                 last_tick = Clock::now();
-                std::string event = "id: " + std::to_string(++sequence) + "\ndata: {\"tick\":" +
+                ++sequence;
+                std::string event = "id: " + std::to_string(sequence) + "\ndata: {\"tick\":" +
                     std::to_string(sequence) + "}\n\n";
                 std::erase_if(streams, [&](int fd) {
                     if (::send(fd, event.data(), event.size(), MSG_NOSIGNAL) > 0)
@@ -191,6 +193,13 @@ struct Core {
     lk::dispatch::CommandResult call(const std::string& name, lk::Json args = lk::Json::object())
     {
         return start(name, std::move(args)).get();
+    }
+    // A call whose answer the figures do not need; a failure is said, as it makes them suspect.
+    void run(const std::string& name, lk::Json args = lk::Json::object())
+    {
+        auto result = call(name, std::move(args));
+        if (result.is_error())
+            std::fprintf(stderr, "%s failed: %s\n", name.c_str(), result.error().message().c_str());
     }
 };
 
@@ -239,14 +248,14 @@ double bare_libcurl_ms(const std::string& url, const std::filesystem::path& bund
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         auto start = Clock::now();
-        CURL* handle = curl_easy_init();
+        lk::CurlEasyPtr owner(curl_easy_init());
+        CURL* handle = owner.get();
         curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
         curl_easy_setopt(handle, CURLOPT_CAINFO, bundle.c_str());
         curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, discard);
         curl_easy_setopt(handle, CURLOPT_PROXY, "");
         if (curl_easy_perform(handle) != CURLE_OK)
             std::fprintf(stderr, "bare libcurl send failed\n");
-        curl_easy_cleanup(handle);
         times.push_back(ms_since(start));
     }
     return median(times);
@@ -266,14 +275,14 @@ void https_with_a_large_bundle(Core& core, const std::filesystem::path& dir)
     std::ifstream test_ca(ca.ca_cert);
     auto bundle = dir / "bundle.pem";
     std::ofstream(bundle) << roots.rdbuf() << test_ca.rdbuf();
-    core.call("set_network", {{"network", {{"caFile", ca.ca_cert.string()}}}});
+    core.run("set_network", {{"network", {{"caFile", ca.ca_cert.string()}}}});
     std::string url = server.url("/");
     if (!core.call("send_request", send_args("tls", url)).ok())
         std::fprintf(stderr, "the HTTPS send failed\n");
     std::vector<double> ours;
     for (int i = 0; i < 40; ++i) {
         auto start = Clock::now();
-        core.call("send_request", send_args("tls", url));
+        core.run("send_request", send_args("tls", url));
         ours.push_back(ms_since(start));
     }
     double curl = curl_ms({"--cacert", bundle.string(), url}, 40);
@@ -282,7 +291,7 @@ void https_with_a_large_bundle(Core& core, const std::filesystem::path& dir)
     std::printf("HTTPS send, 145-certificate bundle (medians): ours %.2f ms, curl command %.2f ms (ratio %.2f), "
                 "a fresh libcurl handle parsing the bundle %.2f ms (ratio %.2f); bundles parsed: %zu\n",
         median(ours), curl, median(ours) / curl, bare, median(ours) / bare, http->engine().ca_stores().parsed_count());
-    core.call("set_network", {{"network", lk::Json::object()}});
+    core.run("set_network", {{"network", lk::Json::object()}});
 }
 
 void thousand_streams(Core& core, const StreamServer& server)
@@ -292,7 +301,7 @@ void thousand_streams(Core& core, const StreamServer& server)
     std::vector<double> idle;
     for (int i = 0; i < 50; ++i) {
         auto start = Clock::now();
-        core.call("history_list");
+        core.run("history_list");
         idle.push_back(ms_since(start));
     }
     std::vector<std::future<lk::dispatch::CommandResult>> streams;
@@ -311,11 +320,11 @@ void thousand_streams(Core& core, const StreamServer& server)
     std::vector<double> busy;
     for (int i = 0; i < 50; ++i) {
         auto start = Clock::now();
-        core.call("history_list");
+        core.run("history_list");
         busy.push_back(ms_since(start));
     }
     auto start = Clock::now();
-    core.call("send_request", send_args("small", server.url("/big")));
+    core.run("send_request", send_args("small", server.url("/big")));
     double send_ms = ms_since(start);
     std::printf("%d event streams: open with a first event after %.0f ms, %zu in flight; resident %ld MiB before, "
                 "%ld MiB held (%.1f KiB a stream)\n",
@@ -327,7 +336,7 @@ void thousand_streams(Core& core, const StreamServer& server)
     std::vector<double> cancels;
     for (int i = 0; i < count; ++i) {
         auto cancelled = Clock::now();
-        core.call("cancel_request", {{"execId", "stream-" + std::to_string(i)}});
+        core.run("cancel_request", {{"execId", "stream-" + std::to_string(i)}});
         streams[i].wait();
         cancels.push_back(ms_since(cancelled));
     }

@@ -22,6 +22,7 @@
 #include "dispatch/app.h"
 #include "dispatch/dispatcher.h"
 #include "shell/recording_shell.h"
+#include "support/curl_owners.h"
 
 extern char** environ;
 
@@ -105,12 +106,12 @@ double bare_libcurl_ms(const std::string& url, int runs)
 {
     auto start = Clock::now();
     for (int i = 0; i < runs; ++i) {
-        CURL* handle = curl_easy_init();
+        lk::CurlEasyPtr owner(curl_easy_init());
+        CURL* handle = owner.get();
         curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
         curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, discard);
         curl_easy_setopt(handle, CURLOPT_PROXY, "");
         curl_easy_perform(handle);
-        curl_easy_cleanup(handle);
     }
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / runs;
 }

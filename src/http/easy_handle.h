@@ -5,20 +5,9 @@
 
 #include <curl/curl.h>
 
-namespace lk::http {
+#include "support/curl_owners.h"
 
-struct EasyDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct SlistDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-struct MimeDeleter {
-    void operator()(curl_mime* mime) const { curl_mime_free(mime); }
-};
-using EasyPtr = std::unique_ptr<CURL, EasyDeleter>;
-using SlistPtr = std::unique_ptr<curl_slist, SlistDeleter>;
-using MimePtr = std::unique_ptr<curl_mime, MimeDeleter>;
+namespace lk::http {
 
 // An easy handle with its error buffer; options are set through it so that a
 // refused one leaves libcurl's text behind.
@@ -65,7 +54,7 @@ public:
     const std::string& failure() const { return m_failure; }
 
 private:
-    EasyPtr m_handle;
+    CurlEasyPtr m_handle;
     char m_error_buffer[CURL_ERROR_SIZE] = {};
     std::string m_failure;
 };

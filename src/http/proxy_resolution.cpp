@@ -13,6 +13,7 @@
 #include "platform/system_proxy_source.h"
 #include "support/ascii_text.h"
 #include "support/clock.h"
+#include "support/curl_owners.h"
 #include "support/utf8.h"
 
 namespace lk::http {
@@ -220,7 +221,7 @@ size_t collect_script(char* data, size_t size, size_t count, void* user)
 // Fetches the script directly (never through a proxy), within the time limit.
 std::optional<std::string> fetch_pac_script(const std::string& pac_url)
 {
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), curl_easy_cleanup);
+    CurlEasyPtr handle(curl_easy_init());
     if (!handle)
         return std::nullopt;
     std::string body;

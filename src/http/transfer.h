@@ -16,8 +16,8 @@ namespace lk::http {
 struct Transfer {
     EasyHandle easy;
     TransferState state;
-    SlistPtr headers;
-    MimePtr form;
+    CurlSlistPtr headers;
+    CurlMimePtr form;
     X509StorePtr ca_store;
     CookieJar* jar = nullptr;
 

@@ -12,6 +12,7 @@
 
 #include "http/ca_store.h"
 #include "http/event_batcher.h"
+#include "support/curl_owners.h"
 
 namespace lk::http {
 
@@ -64,13 +65,9 @@ private:
     void finish_completed();
     void finish(std::map<TransferId, Running>::iterator it, CURLcode code);
 
-    struct MultiDeleter {
-        void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
-    };
-
     CaStores m_ca_stores;
     std::shared_ptr<EventFlusher> m_event_flusher = std::make_shared<EventFlusher>();
-    std::unique_ptr<CURLM, MultiDeleter> m_multi;
+    CurlMultiPtr m_multi;
 
     mutable std::mutex m_mutex;
     std::deque<Order> m_orders;

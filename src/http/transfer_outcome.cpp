@@ -31,7 +31,7 @@ std::vector<db::Cookie> engine_cookies(CURL* handle, const std::vector<db::Cooki
     curl_slist* list = nullptr;
     if (curl_easy_getinfo(handle, CURLINFO_COOKIELIST, &list) != CURLE_OK)
         return fallback;
-    SlistPtr owner(list);
+    CurlSlistPtr owner(list);
     std::vector<db::Cookie> out;
     for (curl_slist* item = list; item; item = item->next) {
         if (auto cookie = parse_netscape_cookie_line(item->data))

@@ -137,7 +137,7 @@ Step set_tls_and_proxy(Setup& setup)
     return {};
 }
 
-bool append_header(SlistPtr& list, const std::string& line)
+bool append_header(CurlSlistPtr& list, const std::string& line)
 {
     if (line.find('\0') != std::string::npos)
         return false;
@@ -221,7 +221,7 @@ Step set_headers_and_cookies(Setup& setup)
     }
     if (with_jar)
         TRY(set_cookies(setup, user_cookies));
-    SlistPtr& headers = setup.transfer.headers;
+    CurlSlistPtr& headers = setup.transfer.headers;
     if (!header_named(request.headers, "user-agent") && !append_header(headers, std::string("User-Agent: ") + app::user_agent))
         return header_failure();
     if (!header_named(request.headers, "expect") && !append_header(headers, "Expect:"))
@@ -279,7 +279,7 @@ SendError form_failure(CURLcode code) { return early_failure(FailureKind::Intern
 
 Step set_form(Setup& setup)
 {
-    MimePtr& form = setup.transfer.form;
+    CurlMimePtr& form = setup.transfer.form;
     form.reset(curl_mime_init(setup.easy().get()));
     if (!form)
         return form_failure(CURLE_OUT_OF_MEMORY);
@@ -347,12 +347,13 @@ Step open_save_file(Setup& setup)
     if (!setup.request.save_to)
         return {};
     const std::string& path = *setup.request.save_to;
-    int fd = path.find('\0') == std::string::npos ? ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
-                                                  : -1;
-    if (fd < 0)
+    UniqueFd fd(path.find('\0') == std::string::npos
+            ? ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
+            : -1);
+    if (!fd.valid())
         return early_failure(FailureKind::File,
             fmt::format("Cannot write {}: {}", path, AppError::from_errno(errno ? errno : EINVAL).detail()));
-    setup.transfer.state.save_file.emplace(UniqueFd(fd));
+    setup.transfer.state.save_file.emplace(std::move(fd));
     return {};
 }
 

@@ -5,30 +5,27 @@
 #include <curl/curl.h>
 
 #include "support/ascii_text.h"
+#include "support/curl_owners.h"
 
 namespace lk::http {
 
 namespace {
 
-struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-
 std::optional<std::string> url_part(CURLU* url, CURLUPart part, unsigned flags = 0)
 {
     char* value = nullptr;
-    if (curl_url_get(url, part, &value, flags) != CURLUE_OK || !value)
+    CURLUcode code = curl_url_get(url, part, &value, flags);
+    CurlTextPtr owned(value);
+    if (code != CURLUE_OK || !owned)
         return std::nullopt;
-    std::string out(value);
-    curl_free(value);
-    return out;
+    return std::string(owned.get());
 }
 
 } // namespace
 
 std::optional<ParsedUrl> parse_url(std::string_view text)
 {
-    std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+    CurlUrlPtr url(curl_url());
     if (!url)
         return std::nullopt;
     std::string owned(text);

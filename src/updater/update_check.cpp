@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include "support/curl_owners.h"
 #include "support/utf8.h"
 #include "updater/semver.h"
 
@@ -12,7 +13,7 @@ namespace lk::updater {
 
 CheckOutcome check_manifest(const UpdaterConfig& config, const std::string& url)
 {
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
+    CurlUrlPtr parsed(curl_url());
     if (!parsed)
         return UpdateError {"Bad update address: out of memory"};
     CURLUcode code = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0);

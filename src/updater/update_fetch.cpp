@@ -10,16 +10,13 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include "app/base/version.h"
+#include "support/curl_owners.h"
 #include "support/unique_fd.h"
 
 namespace lk::updater {
 
 namespace {
-
-struct CurlDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
 
 struct Transfer {
     CURL* handle = nullptr;
@@ -71,7 +68,7 @@ std::size_t write_chunk(char* data, std::size_t size, std::size_t count, void* u
 
 UpdateResult<void> perform(const std::string& url, Transfer& transfer)
 {
-    CurlHandle handle(curl_easy_init());
+    CurlEasyPtr handle(curl_easy_init());
     if (!handle)
         return UpdateError {"The update download cannot be started"};
     CURL* curl = handle.get();
@@ -83,7 +80,7 @@ UpdateResult<void> perform(const std::string& url, Transfer& transfer)
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Larkspire/0.8.1");
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, app::user_agent);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_buffer);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write_chunk);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
