@@ -42,17 +42,17 @@ void BackupArchive::Discard::operator()(zip* archive) const { zip_discard(archiv
 
 Result<BackupArchive> BackupArchive::open(const std::filesystem::path& path, Lang lang)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid())
         return AppError::from_errno(errno);
     int error = 0;
     // NOTE: no ZIP_CHECKCONS: libzip then refuses valid archives with data descriptors (bit 3) whose
     // local headers keep a size. The central directory decides; reads check each entry's CRC and size.
-    zip_t* archive = zip_fdopen(fd, ZIP_RDONLY, &error);
-    if (!archive) {
-        ::close(fd); // libzip owns the descriptor only on success
+    zip_t* archive = zip_fdopen(fd.get(), ZIP_RDONLY, &error);
+    if (!archive)
         return not_a_backup_error(lang);
-    }
+    // libzip owns the descriptor once it has opened the archive.
+    fd.release();
     return BackupArchive(archive, lang);
 }
 

@@ -1,6 +1,7 @@
 #include "backup/restore.h"
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include <sqlite3.h>
@@ -79,18 +80,23 @@ VoidResult put_vault_secrets(db::Db& db, const std::optional<std::string>& secre
     return db::delete_kv(guard.connection(), "vault");
 }
 
+struct BackupFinish {
+    void operator()(sqlite3_backup* backup) const { sqlite3_backup_finish(backup); }
+};
+using BackupHandle = std::unique_ptr<sqlite3_backup, BackupFinish>;
+
 VoidResult replace_live_database(db::Db& live, const std::filesystem::path& copy)
 {
     auto guard = TRY(live.lock());
     auto source = TRY(db::Connection::open(copy.string()));
     sqlite3* destination = guard.connection().raw();
-    sqlite3_backup* backup = sqlite3_backup_init(destination, "main", source.raw(), "main");
+    BackupHandle backup(sqlite3_backup_init(destination, "main", source.raw(), "main"));
     if (!backup)
         return live_error(destination);
     int busy = 0;
     int rc = SQLITE_OK;
     for (;;) {
-        rc = sqlite3_backup_step(backup, 100);
+        rc = sqlite3_backup_step(backup.get(), 100);
         if (rc == SQLITE_OK)
             continue;
         if (rc == SQLITE_BUSY && ++busy <= 2) {
@@ -100,7 +106,7 @@ VoidResult replace_live_database(db::Db& live, const std::filesystem::path& copy
         break;
     }
     // Finishing before SQLITE_DONE rolls back the unfinished write: the live data stays.
-    sqlite3_backup_finish(backup);
+    backup.reset();
     if (rc != SQLITE_DONE) {
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
             return AppError::db(sqlite3_errstr(rc));

@@ -28,13 +28,12 @@ Result<TempCopy> TempCopy::create()
         return AppError::from_errno(saved);
     }
     auto path = dir / ("larkspire-backup-" + new_uuid_v4() + ".db");
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!file.valid()) {
         int saved = errno;
         ::rmdir(dir.c_str());
         return AppError::from_errno(saved);
     }
-    ::close(fd);
     return TempCopy(std::move(dir), std::move(path), std::move(lock));
 }
 

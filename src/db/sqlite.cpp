@@ -224,6 +224,8 @@ Transaction::~Transaction()
 
 VoidResult Transaction::commit()
 {
+    if (!m_connection)
+        return AppError::db("The transaction has already ended");
     TRY(m_connection->exec("COMMIT"));
     m_connection = nullptr;
     return {};

@@ -106,6 +106,7 @@ public:
     Transaction& operator=(const Transaction&) = delete;
     ~Transaction();
 
+    // Fails without touching the connection once the transaction has ended.
     VoidResult commit();
 
 private:

@@ -1,10 +1,14 @@
 #include "notify/notifications.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <libnotify/notify.h>
 
 #include "notify/notification_tag.h"
+
+// libnotify declares no cleanup of its own.
+G_DEFINE_AUTOPTR_CLEANUP_FUNC(NotifyNotification, g_object_unref)
 
 namespace lk::notify {
 
@@ -29,29 +33,27 @@ Notifications::Notifications(std::string application_id) : m_application_id(std:
 Permission Notifications::permission() const
 {
     std::lock_guard lock(m_library_mutex);
-    char* name = nullptr;
-    char* vendor = nullptr;
-    char* version = nullptr;
-    char* spec_version = nullptr;
+    g_autofree char* name = nullptr;
+    g_autofree char* vendor = nullptr;
+    g_autofree char* version = nullptr;
+    g_autofree char* spec_version = nullptr;
     bool answered = notify_get_server_info(&name, &vendor, &version, &spec_version);
-    g_free(name);
-    g_free(vendor);
-    g_free(version);
-    g_free(spec_version);
     return answered ? Permission::Allowed : Permission::Unavailable;
 }
+
+struct TextListDeleter {
+    void operator()(GList* list) const { g_list_free_full(list, g_free); }
+};
 
 // Servers that read markup in bodies get the text escaped, so it shows as written.
 static bool server_reads_body_markup()
 {
-    GList* capabilities = notify_get_server_caps();
-    bool markup = false;
-    for (GList* item = capabilities; item; item = item->next) {
+    std::unique_ptr<GList, TextListDeleter> capabilities(notify_get_server_caps());
+    for (GList* item = capabilities.get(); item; item = item->next) {
         if (g_strcmp0(static_cast<const char*>(item->data), "body-markup") == 0)
-            markup = true;
+            return true;
     }
-    g_list_free_full(capabilities, g_free);
-    return markup;
+    return false;
 }
 
 // The text with each NUL byte as U+FFFD.
@@ -78,28 +80,22 @@ Result<std::uint32_t, NotifyError> Notifications::show(std::string_view id, std:
     std::string summary = nul_replaced(title);
     std::string text = nul_replaced(body);
     if (server_reads_body_markup()) {
-        char* escaped = g_markup_escape_text(text.c_str(), static_cast<gssize>(text.size()));
+        g_autofree char* escaped = g_markup_escape_text(text.c_str(), static_cast<gssize>(text.size()));
         text = escaped;
-        g_free(escaped);
     }
     std::string tag = notification_tag(id);
 
-    NotifyNotification* notification = notify_notification_new(summary.c_str(), text.c_str(), nullptr);
+    g_autoptr(NotifyNotification) notification = notify_notification_new(summary.c_str(), text.c_str(), nullptr);
     notify_notification_set_hint(notification, "desktop-entry", g_variant_new_string(m_application_id.c_str()));
     if (auto earlier = shown_with(tag))
         g_object_set(notification, "id", static_cast<gint>(*earlier), nullptr);
 
-    GError* error = nullptr;
+    g_autoptr(GError) error = nullptr;
     bool shown = notify_notification_show(notification, &error);
     gint server_id = 0;
     g_object_get(notification, "id", &server_id, nullptr);
-    g_object_unref(notification);
-    if (!shown) {
-        NotifyError failure {error ? error->message : "The notification could not be shown"};
-        if (error)
-            g_error_free(error);
-        return failure;
-    }
+    if (!shown)
+        return NotifyError {error ? error->message : "The notification could not be shown"};
     remember(tag, static_cast<std::uint32_t>(server_id));
     return static_cast<std::uint32_t>(server_id);
 }

@@ -1,6 +1,7 @@
 #include "platform/credential_store.h"
 
 #include <cstdlib>
+#include <memory>
 
 #include <libsecret/secret.h>
 
@@ -23,6 +24,12 @@ struct ErrorOwner {
     }
 };
 
+// A password as libsecret hands it out, wiped when freed.
+struct SecretTextDeleter {
+    void operator()(gchar* text) const { secret_password_free(text); }
+};
+using SecretText = std::unique_ptr<gchar, SecretTextDeleter>;
+
 // The default collection must exist and be open: nothing here may raise a
 // prompt, which would hold the caller until someone answers it. Without a
 // session bus address no bus is started just for this either.
@@ -32,17 +39,14 @@ VoidResult require_open_keyring()
     if (!bus || !*bus)
         return AppError::io("No keyring: there is no session bus");
     ErrorOwner owner;
-    SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &owner.error);
+    g_autoptr(SecretService) service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &owner.error);
     if (!service)
         return owner.failure("No keyring answers");
-    SecretCollection* collection = secret_collection_for_alias_sync(
+    g_autoptr(SecretCollection) collection = secret_collection_for_alias_sync(
         service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &owner.error);
-    g_object_unref(service);
     if (!collection)
         return owner.error ? owner.failure("No keyring answers") : AppError::io("The keyring has no default collection");
-    bool locked = secret_collection_get_locked(collection);
-    g_object_unref(collection);
-    if (locked)
+    if (secret_collection_get_locked(collection))
         return AppError::io("The keyring is locked");
     return {};
 }
@@ -73,15 +77,13 @@ public:
         TRY(require_open_keyring());
         ErrorOwner owner;
         std::string id_text(id);
-        gchar* secret =
-            secret_password_lookup_sync(&m_schema, nullptr, &owner.error, id_attribute, id_text.c_str(), nullptr);
+        SecretText secret(
+            secret_password_lookup_sync(&m_schema, nullptr, &owner.error, id_attribute, id_text.c_str(), nullptr));
         if (owner.error)
             return owner.failure("The keyring cannot be read");
         if (!secret)
             return std::optional<std::string>();
-        std::string out = secret;
-        secret_password_free(secret);
-        return std::optional<std::string>(std::move(out));
+        return std::optional<std::string>(secret.get());
     }
 
     VoidResult remove(std::string_view id) override

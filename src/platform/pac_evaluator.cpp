@@ -161,10 +161,8 @@ std::optional<std::string> evaluate_pac(const std::string& script, const std::st
         function.get(), G_TYPE_STRING, url.c_str(), G_TYPE_STRING, host.c_str(), G_TYPE_NONE));
     if (jsc_context_get_exception(context.get()) || !answer || !jsc_value_is_string(answer.get()))
         return std::nullopt;
-    gchar* text = jsc_value_to_string(answer.get());
-    std::string out = text ? text : "";
-    g_free(text);
-    return out;
+    g_autofree gchar* text = jsc_value_to_string(answer.get());
+    return text ? text : "";
 }
 
 } // namespace lk::platform

@@ -10,15 +10,7 @@ namespace lk::platform {
 
 namespace {
 
-struct ErrorOwner {
-    GError* error = nullptr;
-    ~ErrorOwner()
-    {
-        if (error)
-            g_error_free(error);
-    }
-    std::string text() const { return error ? error->message : "unknown error"; }
-};
+std::string error_text(const GError* error) { return error ? error->message : "unknown error"; }
 
 // "scheme:" as RFC 3986 spells a scheme: a letter, then letters, digits, "+", "-", ".".
 bool has_uri_scheme(std::string_view target)
@@ -36,38 +28,31 @@ bool has_uri_scheme(std::string_view target)
 // The file URI of a path (relative paths against the working folder).
 std::string file_uri(std::string_view path)
 {
-    GFile* file = g_file_new_for_path(std::string(path).c_str());
-    char* uri = g_file_get_uri(file);
-    std::string out = uri ? uri : "";
-    g_free(uri);
-    g_object_unref(file);
-    return out;
+    g_autoptr(GFile) file = g_file_new_for_path(std::string(path).c_str());
+    g_autofree char* uri = g_file_get_uri(file);
+    return uri ? uri : "";
 }
 
 VoidResult launch_default(const std::string& uri)
 {
-    ErrorOwner owner;
-    if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &owner.error))
-        return AppError::io(owner.text());
+    g_autoptr(GError) error = nullptr;
+    if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error))
+        return AppError::io(error_text(error));
     return {};
 }
 
 // org.freedesktop.FileManager1.ShowItems on the session bus.
 bool show_in_file_manager(const std::string& uri)
 {
-    ErrorOwner owner;
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &owner.error);
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (!bus)
         return false;
     const char* uris[] = {uri.c_str(), nullptr};
-    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-        "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr,
-        G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &owner.error);
-    g_object_unref(bus);
-    if (!reply)
-        return false;
-    g_variant_unref(reply);
-    return true;
+    g_autoptr(GVariant) reply = g_dbus_connection_call_sync(bus, "org.freedesktop.FileManager1",
+        "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1", "ShowItems",
+        g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &error);
+    return reply != nullptr;
 }
 
 VoidResult show_selected(const std::string& uri)
@@ -75,15 +60,10 @@ VoidResult show_selected(const std::string& uri)
     if (show_in_file_manager(uri))
         return {};
     // No file manager answers on the bus: open the containing folder instead.
-    GFile* file = g_file_new_for_uri(uri.c_str());
-    GFile* parent = g_file_get_parent(file);
-    char* parent_uri = parent ? g_file_get_uri(parent) : nullptr;
-    std::string folder = parent_uri ? parent_uri : uri;
-    g_free(parent_uri);
-    if (parent)
-        g_object_unref(parent);
-    g_object_unref(file);
-    return launch_default(folder);
+    g_autoptr(GFile) file = g_file_new_for_uri(uri.c_str());
+    g_autoptr(GFile) parent = g_file_get_parent(file);
+    g_autofree char* parent_uri = parent ? g_file_get_uri(parent) : nullptr;
+    return launch_default(parent_uri ? std::string(parent_uri) : uri);
 }
 
 } // namespace
@@ -116,14 +96,12 @@ VoidResult open_notification_settings()
         "xfce4-notifyd-config.desktop",
     };
     for (const char* id : desktop_ids) {
-        GDesktopAppInfo* info = g_desktop_app_info_new(id);
+        g_autoptr(GDesktopAppInfo) info = g_desktop_app_info_new(id);
         if (!info)
             continue;
-        ErrorOwner owner;
-        bool launched = g_app_info_launch(G_APP_INFO(info), nullptr, nullptr, &owner.error);
-        g_object_unref(info);
-        if (!launched)
-            return AppError::io(owner.text());
+        g_autoptr(GError) error = nullptr;
+        if (!g_app_info_launch(G_APP_INFO(info), nullptr, nullptr, &error))
+            return AppError::io(error_text(error));
         return {};
     }
     return AppError::io("No settings program for notifications is installed");

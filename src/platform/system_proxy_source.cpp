@@ -51,19 +51,14 @@ bool has_gnome_proxy_schema()
     GSettingsSchemaSource* source = g_settings_schema_source_get_default();
     if (!source)
         return false;
-    GSettingsSchema* schema = g_settings_schema_source_lookup(source, "org.gnome.system.proxy", TRUE);
-    if (!schema)
-        return false;
-    g_settings_schema_unref(schema);
-    return true;
+    g_autoptr(GSettingsSchema) schema = g_settings_schema_source_lookup(source, "org.gnome.system.proxy", TRUE);
+    return schema != nullptr;
 }
 
 std::string settings_text(GSettings* settings, const char* key)
 {
-    gchar* value = g_settings_get_string(settings, key);
-    std::string out = value ? value : "";
-    g_free(value);
-    return out;
+    g_autofree gchar* value = g_settings_get_string(settings, key);
+    return value ? value : "";
 }
 
 // "host:port" of one protocol's child settings; none without a host.
@@ -90,10 +85,9 @@ std::optional<SystemProxySource> read_gnome()
     if (mode != "manual" && mode != "auto")
         return std::nullopt;
     SystemProxySource out;
-    gchar** ignore = g_settings_get_strv(proxy.get(), "ignore-hosts");
+    g_auto(GStrv) ignore = g_settings_get_strv(proxy.get(), "ignore-hosts");
     for (gchar** entry = ignore; entry && *entry; ++entry)
         out.bypass.emplace_back(*entry);
-    g_strfreev(ignore);
     if (mode == "auto") {
         out.pac_url = non_empty(settings_text(proxy.get(), "autoconfig-url").c_str());
         out.auto_discovery = !out.pac_url;

@@ -24,6 +24,8 @@ public:
 
     int get() const { return m_fd; }
     bool valid() const { return m_fd >= 0; }
+    // Hands the descriptor over to whoever closes it from now on.
+    int release() { return std::exchange(m_fd, -1); }
     void reset();
     // Closes now and answers whether the close succeeded; errno tells why not.
     bool close();

@@ -31,5 +31,22 @@ TEST(Transaction, TakesTheWriteLockWhenItBegins)
     EXPECT_TRUE(second.value().exec("ROLLBACK").ok());
 }
 
+TEST(Transaction, ASecondCommitFailsAndLeavesTheConnectionAlone)
+{
+    auto connection = db::Connection::open_memory();
+    ASSERT_TRUE(connection.ok());
+    ASSERT_TRUE(connection.value().exec("CREATE TABLE t (x)").ok());
+    auto transaction = db::Transaction::begin(connection.value());
+    ASSERT_TRUE(transaction.ok());
+    ASSERT_TRUE(connection.value().exec("INSERT INTO t VALUES (1)").ok());
+    ASSERT_TRUE(transaction.value().commit().ok());
+
+    auto again = transaction.value().commit();
+    ASSERT_TRUE(again.is_error());
+    EXPECT_EQ(again.error().display(), "Database error: The transaction has already ended");
+    // A later transaction on the connection is not disturbed.
+    EXPECT_TRUE(db::Transaction::begin(connection.value()).ok());
+}
+
 } // namespace
 } // namespace lk

@@ -70,9 +70,8 @@ void register_automation_commands(dispatch::CommandTable& table, GtkShell& shell
     table.add("automation_window", RunMode::Quick, [&shell](CommandContext&) -> CommandResult {
         Json report = Json::object();
         report["zoom"] = shell.main_zoom();
-        gchar* clipboard = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+        g_autofree gchar* clipboard = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
         report["clipboard"] = clipboard ? Json(clipboard) : Json();
-        g_free(clipboard);
         if (GtkWindow* window = shell.main_window()) {
             int width = 0, height = 0, x = 0, y = 0;
             gtk_window_get_size(window, &width, &height);

@@ -115,10 +115,9 @@ Json paths_of_uri_list(const char* const* uris)
 {
     Json paths = Json::array();
     for (auto* it = uris; it && *it; ++it) {
-        gchar* path = g_filename_from_uri(*it, nullptr, nullptr);
+        g_autofree gchar* path = g_filename_from_uri(*it, nullptr, nullptr);
         if (path)
             paths.push_back(path);
-        g_free(path);
     }
     return paths;
 }

@@ -75,11 +75,11 @@ public:
     {
         if (!m_reply)
             return;
-        JSCValue* value = text.size() <= longest_answer ? jsc_value_new_string(m_context, text.c_str()) : nullptr;
+        g_autoptr(JSCValue) value
+            = text.size() <= longest_answer ? jsc_value_new_string(m_context, text.c_str()) : nullptr;
         if (!value)
             value = jsc_value_new_string(m_context, failure_answer(Json(unanswerable_text)).c_str());
         webkit_script_message_reply_return_value(m_reply, value);
-        g_object_unref(value);
         webkit_script_message_reply_unref(m_reply);
         m_reply = nullptr;
     }
@@ -121,12 +121,10 @@ void finish_with_bytes(WebKitURISchemeRequest* request, int status, const std::s
 {
     auto size = static_cast<gint64>(bytes.size());
     auto* owned = new std::string(std::move(bytes));
-    GBytes* data = g_bytes_new_with_free_func(owned->data(), owned->size(),
+    g_autoptr(GBytes) data = g_bytes_new_with_free_func(owned->data(), owned->size(),
         [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(data);
-    g_bytes_unref(data);
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
-    g_object_unref(stream);
+    g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(data);
+    g_autoptr(WebKitURISchemeResponse) response = webkit_uri_scheme_response_new(stream, size);
     webkit_uri_scheme_response_set_status(response, status, soup_status_get_phrase(status));
     webkit_uri_scheme_response_set_content_type(response, content_type.c_str());
     SoupMessageHeaders* soup_headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
@@ -135,7 +133,6 @@ void finish_with_bytes(WebKitURISchemeRequest* request, int status, const std::s
     // The response takes the headers over.
     webkit_uri_scheme_response_set_http_headers(response, soup_headers);
     webkit_uri_scheme_request_finish_with_response(request, response);
-    g_object_unref(response);
 }
 
 constexpr const char* missing_page_html
@@ -272,10 +269,9 @@ struct GtkShell::Impl {
         next_token = new_bridge_token();
         webkit_user_content_manager_remove_all_scripts(content);
         std::string script_text = page_bridge_script(next_token, options.automation);
-        WebKitUserScript* script = webkit_user_script_new(script_text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, own_page_only, nullptr);
+        g_autoptr(WebKitUserScript) script = webkit_user_script_new(script_text.c_str(),
+            WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, own_page_only, nullptr);
         webkit_user_content_manager_add_script(content, script);
-        webkit_user_script_unref(script);
     }
 
     // The window stays on the app's page: frames load only what the page frames,
@@ -338,9 +334,8 @@ struct GtkShell::Impl {
             pending->fail(refused_text);
             return;
         }
-        char* raw = jsc_value_to_string(message);
+        g_autofree char* raw = jsc_value_to_string(message);
         std::string text = raw ? raw : "";
-        g_free(raw);
         auto call = split_bridge_call(text);
         if (!call || call->token != token) {
             pending->fail(refused_text);
@@ -664,10 +659,9 @@ WebKitWebView* on_automation_view(WebKitAutomationSession*, gpointer data) { ret
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data)
 {
     auto* impl = static_cast<Impl*>(data);
-    WebKitApplicationInfo* info = webkit_application_info_new();
+    g_autoptr(WebKitApplicationInfo) info = webkit_application_info_new();
     webkit_application_info_set_name(info, impl->context.config().product_name.c_str());
     webkit_automation_session_set_application_info(session, info);
-    webkit_application_info_unref(info);
     g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_view), impl);
 }
 
@@ -681,9 +675,8 @@ Result<std::unique_ptr<GtkShell>> GtkShell::create(const ShellContext& context, 
 
     if (!self->options.automation)
         clear_inspector_environment();
-    WebKitWebsiteDataManager* website_data = new_website_data_manager(self->options.state_folder);
+    g_autoptr(WebKitWebsiteDataManager) website_data = new_website_data_manager(self->options.state_folder);
     self->web_context = webkit_web_context_new_with_website_data_manager(website_data);
-    g_object_unref(website_data);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(self->web_context);
     for (const char* scheme : {app_scheme, ipc_scheme}) {
         webkit_security_manager_register_uri_scheme_as_secure(security, scheme);

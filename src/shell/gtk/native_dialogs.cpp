@@ -1,6 +1,7 @@
 #include "shell/gtk/native_dialogs.h"
 
 #include <filesystem>
+#include <memory>
 
 #include <gtk/gtk.h>
 
@@ -57,6 +58,10 @@ struct FileDialogRequest {
     std::function<void(Json)> done;
 };
 
+struct TextListDeleter {
+    void operator()(GSList* list) const { g_slist_free_full(list, g_free); }
+};
+
 static void on_file_response(GtkNativeDialog* dialog, int response, gpointer data)
 {
     auto* request = static_cast<FileDialogRequest*>(data);
@@ -64,18 +69,14 @@ static void on_file_response(GtkNativeDialog* dialog, int response, gpointer dat
     if (response == GTK_RESPONSE_ACCEPT) {
         GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
         if (request->kind == FileDialogKind::Save) {
-            char* path = gtk_file_chooser_get_filename(chooser);
+            g_autofree char* path = gtk_file_chooser_get_filename(chooser);
             if (path)
                 answer = path;
-            g_free(path);
         } else {
             answer = Json::array();
-            GSList* paths = gtk_file_chooser_get_filenames(chooser);
-            for (GSList* it = paths; it; it = it->next) {
+            std::unique_ptr<GSList, TextListDeleter> paths(gtk_file_chooser_get_filenames(chooser));
+            for (GSList* it = paths.get(); it; it = it->next)
                 answer.push_back(static_cast<char*>(it->data));
-                g_free(it->data);
-            }
-            g_slist_free(paths);
         }
     }
     request->done(std::move(answer));
