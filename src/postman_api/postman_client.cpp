@@ -12,6 +12,7 @@
 #include "http/url.h"
 #include "postman_api/api_messages.h"
 #include "support/ascii_text.h"
+#include "support/curl_owners.h"
 #include "support/utf8.h"
 
 namespace lk::postman_api {
@@ -93,7 +94,7 @@ std::string failure_detail(std::string_view body)
 // One GET on the engine with what its callbacks fill in.
 struct ApiTransfer {
     http::EasyHandle easy;
-    http::SlistPtr headers;
+    CurlSlistPtr headers;
     http::X509StorePtr ca_store;
     ApiAnswer answer;
     std::uint64_t limit = default_answer_limit;
@@ -132,7 +133,7 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return transfer->cancel && transfer->cancel->load() ? 1 : 0;
 }
 
-bool append_header(http::SlistPtr& list, const std::string& line)
+bool append_header(CurlSlistPtr& list, const std::string& line)
 {
     curl_slist* next = curl_slist_append(list.get(), line.c_str());
     if (!next)
