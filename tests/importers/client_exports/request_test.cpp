@@ -276,8 +276,9 @@ TEST(ClientExportRequests, ContentTypeHeaderOnlyWhereTheBodyNeedsIt)
     for (const auto& c : cases) {
         auto item = parsed(item_of(V4, R"({"method": "POST", "body": {"mimeType": ")" + c.mime_type + R"(", "text": "x"}})"));
         EXPECT_EQ(item["request"]["header"].size(), c.header ? 1u : 0u) << c.mime_type;
-        if (c.header)
+        if (c.header) {
             EXPECT_EQ(item["request"]["header"][0].dump(), R"({"key":"Content-Type","value":")" + c.mime_type + R"("})");
+        }
     }
 }
 
