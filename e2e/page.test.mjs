@@ -1,8 +1,9 @@
 // The page in the real window through the real core: an automatic backup made
-// from the settings and listed there, and the window in both languages and themes.
+// from the settings and listed there, and the window with an imported collection
+// and an open request, and its settings, in both languages and themes.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readdirSync, rmSync } from "node:fs";
+import { mkdtempSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
@@ -29,6 +30,36 @@ async function settingsPage(id) {
 }
 
 const radio = (group, index) => click(`[data-testid=${group}] [role=radio]:nth-child(${index})`);
+
+const storeCollection = {
+  info: { name: "Store API", _postman_id: "e2e-store", schema: "https://schema.getpostman.com/json/collection/v2.1.0/collection.json" },
+  item: [
+    {
+      name: "Orders",
+      item: [
+        { name: "List orders", request: { method: "GET", url: "https://api.store.test/orders?page=1" } },
+        { name: "Create order", request: { method: "POST", url: "https://api.store.test/orders", body: { mode: "raw", raw: '{"sku":"A-1"}' } } },
+        { name: "Cancel order", request: { method: "DELETE", url: "https://api.store.test/orders/7" } },
+      ],
+    },
+    { name: "Users", item: [{ name: "Get user", request: { method: "GET", url: "https://api.store.test/users/42" } }] },
+    { name: "Health", request: { method: "GET", url: "https://api.store.test/health" } },
+  ],
+};
+
+// A tree row by its name gets a click or a double click, as the pointer would give it.
+const rowEvent = (name, type) =>
+  session.execute(
+    `const row = [...document.querySelectorAll("[data-testid=tree-row]")].find((r) => r.querySelector("[data-testid=tree-name]")?.textContent === arguments[0]);
+     row.dispatchEvent(new MouseEvent(arguments[1], { bubbles: true, detail: arguments[1] === "dblclick" ? 2 : 1 }));`,
+    [name, type],
+  );
+
+// The page settles its paint before the whole display is taken.
+async function shoot(name) {
+  await session.executeAsync("requestAnimationFrame(() => requestAnimationFrame(() => done(true)));");
+  execFileSync("import", ["-window", "root", join(out, name)]);
+}
 
 before(async () => {
   driver = await Driver.start({ LARKSPIRE_DATA_DIR: dataDir });
@@ -62,18 +93,32 @@ describe("the page in the real window", () => {
     assert.equal(await textMatching("[data-testid=app-data-dir]", /./), dataDir);
   });
 
+  it("imports a collection and opens one of its requests, for the screenshots", async () => {
+    const path = join(dataDir, "store.postman_collection.json");
+    writeFileSync(path, JSON.stringify(storeCollection));
+    await call("automation_emit", { event: "file-drop", payload: { type: "drop", paths: [path] } });
+    await textMatching("[data-testid=report-collection]", /^Store API 5 requests · 2 folders/);
+    await session.execute(`[...document.querySelectorAll("[data-testid=import-dialog] button")].find((b) => b.textContent === "Done").click();`);
+    await rowEvent("Orders", "click");
+    await rowEvent("List orders", "dblclick");
+    await textMatching("[data-testid=tab-name]", /^List orders$/);
+  });
+
   for (const [language, languageIndex] of [["en", 1], ["ru", 2]]) {
     for (const [theme, themeIndex] of [["light", 2], ["dark", 3]]) {
       it(`keeps a screenshot in ${language}, ${theme}`, async () => {
+        await menu("settings");
         await settingsPage("appearance");
         await radio("language", languageIndex);
         await radio("theme", themeIndex);
         await session.element(`html[lang=${language}][data-theme=${theme}] [data-testid=settings]`);
         await settingsPage("data");
         await textMatching("[data-testid=backup-last]", language === "en" ? /1 backup in the folder$/ : /в папке 1 копия$/);
-        // The page settles its paint before the whole display is taken.
-        await session.executeAsync("requestAnimationFrame(() => requestAnimationFrame(() => done(true)));");
-        execFileSync("import", ["-window", "root", join(out, `page-${language}-${theme}.png`)]);
+        await shoot(`settings-${language}-${theme}.png`);
+        await session.execute(`document.querySelector("[data-testid=settings]").dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }));`);
+        await session.element(`html[lang=${language}][data-theme=${theme}] [data-testid=tab-body]`);
+        await textMatching("[data-testid=sidebar] h2", language === "en" ? /^Collections$/ : /^Коллекции$/);
+        await shoot(`page-${language}-${theme}.png`);
       });
     }
   }

@@ -37,8 +37,8 @@ export function CollectionsHead() {
           ⊟
         </button>
       )}
-      <button type="button" data-testid="sidebar-new" onClick={openNewMenu}>
-        {translate("New")}
+      <button type="button" data-testid="sidebar-new" title={translate("New")} aria-label={translate("New")} onClick={openNewMenu}>
+        +
       </button>
       <button
         type="button"
