@@ -1,4 +1,4 @@
-// English to Russian and back: texts, plural forms, sizes and dates follow the setting.
+// English to Russian and back: texts, plural forms, sizes, durations and dates follow the setting.
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import { openPage, useBrowser } from "./harness.mjs";
@@ -31,7 +31,41 @@ async function chooseLanguage(page, label) {
   await settings.waitFor({ state: "detached" });
 }
 
+// What a sent response shows of its time and size: the bar and the timeline's phases.
+async function responseFigures(page) {
+  await page.getByTestId("response-panel-timeline").click();
+  return {
+    time: await page.getByTestId("response-time").textContent(),
+    size: await page.getByTestId("response-size").textContent(),
+    phases: await page.getByTestId("timings").locator(".timing-value").allTextContents(),
+  };
+}
+
 describe("the language", () => {
+  it("writes a response's durations and sizes with the Russian units and decimal comma, and back", async () => {
+    const { page, context, problems } = await openPage();
+    await menu(page, "new_request");
+    const field = page.getByTestId("request-url");
+    await field.fill("https://api.acme-store.example/v2/large/5000");
+    await field.press("Control+Enter");
+    await page.getByTestId("response-status").filter({ hasText: "200 OK" }).waitFor();
+    const english = await responseFigures(page);
+    assert.equal(english.time, "180 ms");
+    assert.match(english.size, /^4\.\d\d KB$/);
+    assert.deepEqual(english.phases.slice(0, 3), ["4.2 ms", "12 ms", "23 ms"]);
+
+    await chooseLanguage(page, "Русский");
+    const russian = await responseFigures(page);
+    assert.equal(russian.time, "180 мс");
+    assert.equal(russian.size, english.size.replace(".", ",").replace("KB", "КБ"));
+    assert.deepEqual(russian.phases, english.phases.map((text) => text.replace(".", ",").replace("ms", "мс")));
+
+    await chooseLanguage(page, "English");
+    assert.deepEqual(await responseFigures(page), english);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
   it("switches the page to Russian and back, with plurals, sizes and dates", async () => {
     const { page, context, problems } = await openPage();
     const english = await restoreLines(page);
