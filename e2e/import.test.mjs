@@ -1,6 +1,7 @@
 // Import in the real window through the real core: a dropped collection file is
-// imported, a newer version of it dropped again shows the merge review, and the
-// applied merge is what the workspace then holds.
+// imported and expanded in the tree, a newer version of it dropped again shows the
+// merge review with the stored request beside the imported one, and the applied
+// merge is what the workspace and the request's open tab then hold.
 import assert from "node:assert/strict";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -21,6 +22,23 @@ const drop = (paths) => call("automation_emit", { event: "file-drop", payload: {
 const click = (selector) => session.execute(`document.querySelector(arguments[0]).click();`, [selector]);
 
 const textMatching = (selector, pattern, timeoutMs = 20000) => session.textMatching(selector, pattern, timeoutMs);
+
+const done = () => session.execute(`[...document.querySelectorAll("[data-testid=import-dialog] button")].find((b) => b.textContent === "Done").click();`);
+
+const treeNames = () => session.execute(`return [...document.querySelectorAll("[data-testid=tree-name]")].map((n) => n.textContent);`);
+const rowShown = (name) => waitFor(async () => (await treeNames()).includes(name));
+
+// A tree row by its name gets a click or a double click, as the pointer would give it.
+const rowEvent = (name, type) =>
+  session.execute(
+    `const row = [...document.querySelectorAll("[data-testid=tree-row]")].find((r) => r.querySelector("[data-testid=tree-name]")?.textContent === arguments[0]);
+     row.dispatchEvent(new MouseEvent(arguments[1], { bubbles: true, detail: arguments[1] === "dblclick" ? 2 : 1 }));`,
+    [name, type],
+  );
+
+async function waitFor(condition, timeoutMs = 15000) {
+  for (const until = Date.now() + timeoutMs; !(await condition()); await sleep(100)) if (Date.now() > until) throw new Error("the page never got there");
+}
 
 const collection = (url) =>
   JSON.stringify({
@@ -48,6 +66,15 @@ describe("import in the window", () => {
     await drop([path]);
     await textMatching("[data-testid=report-collection]", /^Shop 1 request · 1 folder · 0 variables · v2\.1$/);
 
+    // The one imported collection stands expanded in the tree; its request is opened in a tab.
+    await done();
+    await rowShown("Orders");
+    await rowEvent("Orders", "click");
+    await rowShown("List");
+    await rowEvent("List", "dblclick");
+    await textMatching("[data-testid=tab-name]", /^List$/);
+    assert.equal(await session.execute(`return document.querySelector("[data-testid=request-url]").value;`), "https://api.test/orders");
+
     writeFileSync(path, collection("https://api.test/orders?status=open"));
     await drop([path]);
     await textMatching("[data-testid=merge-changed]", /List.*differs: URL/);
@@ -57,13 +84,10 @@ describe("import in the window", () => {
     await click("[data-testid=compare-back]");
     await click("[data-testid=import-apply]");
     await textMatching("[data-testid=report-collection]", /^Shop merged · updated: 1$/);
+    await done();
 
-    // The collection stands in the sidebar's tree, and the core's workspace holds the merged request.
-    await session.execute(`[...document.querySelectorAll("[data-testid=import-dialog] button")].find((b) => b.textContent === "Done").click();`);
-    const names = async () => session.execute(`return [...document.querySelectorAll("[data-testid=tree-name]")].map((n) => n.textContent);`);
-    // The one imported collection is expanded.
-    for (const until = Date.now() + 15000; !(await names()).includes("Orders"); await sleep(100))
-      if (Date.now() > until) throw new Error(`the tree shows ${JSON.stringify(await names())}`);
+    // The open tab took the merged request, and the core's workspace holds it.
+    await waitFor(async () => (await session.execute(`return document.querySelector("[data-testid=request-url]").value;`)) === "https://api.test/orders?status=open");
     const workspace = await call("load_workspace");
     const list = workspace.items.filter((item) => item.name === "List");
     assert.equal(workspace.collections.length, 1);
