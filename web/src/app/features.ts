@@ -5,10 +5,11 @@ import { cookiesFeature } from "../features/cookies";
 import { editorFeature } from "../features/editor";
 import { importFeature } from "../features/import";
 import { responseFeature } from "../features/response";
+import { sandboxFeature } from "../features/sandbox";
 import { settingsFeature } from "../features/settings";
 import { sidebarFeature } from "../features/sidebar";
 import { tabsFeature } from "../features/tabs";
 import { vaultFeature } from "../features/vault";
 import type { FeatureModule } from "../ui/feature";
 
-export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, editorFeature, importFeature, cookiesFeature, vaultFeature, consoleFeature, responseFeature];
+export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, editorFeature, importFeature, cookiesFeature, vaultFeature, consoleFeature, responseFeature, sandboxFeature];

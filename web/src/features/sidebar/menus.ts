@@ -1,6 +1,6 @@
 // The context menus of the tree's rows.
 import { translate } from "../../i18n";
-import type { MenuItem } from "../../stores/ui";
+import { useUi, type MenuItem } from "../../stores/ui";
 import { useWorkspace } from "../../stores/workspace";
 import { openCollection, openFolder, openRequest } from "../../stores/tabs";
 import { addRequest, deleteNode, duplicateItem, newFolder } from "./actions";
@@ -25,6 +25,8 @@ export function rowMenu(row: TreeRow): MenuItem[] {
         separator,
         item(translate("Collection settings"), () => openCollection(row.id)),
         item(translate("Variables"), () => openCollection(row.id, "variables")),
+        // The dialog of the sandbox feature, opened by its name.
+        item(translate("Script access…"), () => useUi.getState().openDialog("scriptAccess", row.id)),
         rename(row.id),
         item(translate("Export…"), () => void exportCollection(row.id, row.name)),
         separator,

@@ -19,6 +19,7 @@ const sidebar: Dictionary = {
   "Add request": "Добавить запрос",
   "Add folder": "Добавить папку",
   "Collection settings": "Настройки коллекции",
+  "Script access…": "Доступ скриптов…",
   "Folder settings": "Настройки папки",
   Variables: "Переменные",
   More: "Ещё",
