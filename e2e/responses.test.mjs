@@ -1,6 +1,7 @@
 // Sending from a request tab through the real core to a server on 127.0.0.1:
 // Ctrl+Enter, the answer's panels, a stream, a refused connection, a 20 MB body,
-// and scripts whose variable is kept in the environment across a restart.
+// scripts whose variable is kept in the environment across a restart, and the
+// answer read back from history in the restored tab.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
@@ -215,6 +216,10 @@ describe("sending from a tab through the real core", () => {
     const stored = () => query(`SELECT variables FROM environments WHERE id = '${environment.id}'`)[0]?.variables ?? "[]";
     await until("the stamp in the database", async () => JSON.parse(stored()).some((row) => row.key === "stamp" && row.value === "s-42"));
     await restart();
+    // The tab comes back with its last answer, read from history.
+    await textIs("[data-testid=response-bar]", /history/);
+    await textIs("[data-testid=response-status]", /^200 OK$/);
+    await textIs("[data-testid=code-view]", /"token": "s-42"/);
     const workspace = await session.invoke("load_workspace", {});
     const local = workspace.environments.find((entry) => entry.id === environment.id);
     assert.deepEqual(local.variables.map(({ key, value }) => [key, value]), [["stamp", "s-42"]]);

@@ -5,9 +5,10 @@ import { useWorkspace } from "../stores/workspace";
 import { coreApi } from "../core/current";
 import { errorText } from "../core/errors";
 import type { ConsoleSource } from "../stores/console";
+import { serveVault, type VaultOperation } from "../stores/vault";
 import { scriptCookieJar } from "./scriptCookieJar";
 import { scriptResponse, responseText } from "./scriptIo";
-import { scriptWireRequest } from "./scriptRequest";
+import { scriptWireRequest } from "./build";
 import { scriptVariables } from "./scriptVariables";
 import { sendLogged } from "./sendLogged";
 import type { ScriptReport } from "../stores/tabs";
@@ -39,6 +40,7 @@ function services(from: ConsoleSource): ScriptServices {
     },
     cancelSend: (execId) => void coreApi().cancelRequest(execId).catch(() => {}),
     cookies: (op) => scriptCookieJar(op as Parameters<typeof scriptCookieJar>[0]),
+    vault: (op) => serveVault(op as VaultOperation),
   };
 }
 

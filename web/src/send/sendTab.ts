@@ -16,8 +16,7 @@ import { responseText, scriptCookies, scriptResponse } from "./scriptIo";
 import { scriptsChainOf, type ScriptsChain } from "./scriptsChain";
 import { writeBackVariables } from "./scriptVariables";
 import { sendLogged } from "./sendLogged";
-import { wireRequest } from "./wireRequest";
-import { sendScope } from "./resolve";
+import { builtForSend } from "./build";
 
 const requestTab = (tabId: string): RequestTab | undefined => {
   const tab = useTabs.getState().tabs.find((t) => t.id === tabId);
@@ -74,7 +73,7 @@ interface Send {
   request: RequestData;
 }
 
-const scopeOf = (send: Send) => sendScope(send.tab.collectionId, send.environmentId, send.local);
+const targetOf = (send: Send) => ({ collectionId: send.tab.collectionId, parentId: send.tab.parentId, environmentId: send.environmentId, local: send.local });
 
 const phaseInput = (send: Send, event: "prerequest" | "test"): Omit<PhaseInput, "response" | "cookies"> => ({
   event,
@@ -90,7 +89,8 @@ const phaseInput = (send: Send, event: "prerequest" | "test"): Omit<PhaseInput, 
 // Answers whether the request is to be sent.
 async function preRequestPhase(send: Send): Promise<boolean> {
   if (send.chain.prerequest.length === 0) return true;
-  const cookies = await scriptCookies(wireRequest(send.request, send.execId, scopeOf(send)).url as string);
+  const built = builtForSend(send.request, targetOf(send), send.execId);
+  const cookies = await scriptCookies("request" in built ? String(built.request.url) : send.request.url);
   const { result, before } = await runPhase({ ...phaseInput(send, "prerequest"), response: null, cookies, key: send.execId });
   if (!isCurrent(send.tabId, send.execId)) return false;
   const report = mergeReports(send.report ?? emptyReport(), reportOf(result));
@@ -121,7 +121,12 @@ async function testPhase(send: Send, meta: ResponseMeta): Promise<void> {
 }
 
 async function transfer(send: Send, saveTo: string | undefined, draft: RequestData): Promise<ResponseMeta | null> {
-  const request = { ...wireRequest(send.request, send.execId, scopeOf(send)), ...(saveTo ? { saveTo } : {}) };
+  const built = builtForSend(send.request, targetOf(send), send.execId);
+  if ("problem" in built) {
+    setResponse(send.tabId, { status: "error", error: { kind: "url", message: built.problem, timings: null, log: [], historyId: null }, ...(send.report ? { scripts: send.report } : {}) });
+    return null;
+  }
+  const request = { ...built.request, ...(saveTo ? { saveTo } : {}) };
   const history = { itemId: send.tab.itemId, name: send.tab.name, request: draft };
   try {
     const meta = await sendLogged(request, history, { name: send.tab.name }, saveTo ? undefined : streamHandler(send.tabId, send.execId));

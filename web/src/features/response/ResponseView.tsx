@@ -15,6 +15,7 @@ import { EventsPanel } from "./panels/EventsPanel";
 import { HeadersPanel } from "./panels/HeadersPanel";
 import { TestsPanel } from "./panels/TestsPanel";
 import { TimelinePanel } from "./panels/TimelinePanel";
+import { VisualizePanel } from "./panels/VisualizePanel";
 import { availablePanels, shownPanel } from "./panels";
 import { ResponseBar } from "./ResponseBar";
 
@@ -99,6 +100,7 @@ function DoneView({ tab, response }: { tab: RequestTab; response: Extract<TabRes
         {shown === "cookies" && <CookiesPanel meta={meta} />}
         {shown === "timeline" && <TimelinePanel meta={meta} />}
         {shown === "tests" && scripts && <TestsPanel report={scripts} />}
+        {shown === "visualize" && scripts?.visualization && <VisualizePanel visualization={scripts.visualization} />}
       </div>
     </div>
   );

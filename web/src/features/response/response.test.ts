@@ -7,6 +7,7 @@ import { previewDocument, previewPolicy } from "./body/previewDocument";
 import { errorCard, errorLine } from "./errorCards";
 import { availablePanels, shownPanel, testsBadge } from "./panels";
 import { timelinePhases } from "./panels/timeline";
+import { visualizationPage } from "./panels/visualizationPage";
 
 describe("error cards", () => {
   const cases: [string, boolean, string, string | null, boolean][] = [
@@ -108,4 +109,33 @@ describe("the saved body's file name", () => {
     [{ bodyKind: "empty", contentType: "" }, "response.txt"],
   ];
   for (const [given, name] of cases) it(name, () => expect(bodyFileName(given as ResponseMeta)).toBe(name));
+});
+
+describe("the visualization's page", () => {
+  it("goes after the first head tag, and its data cannot end the script early", () => {
+    const page = visualizationPage('<!doctype html><html><head lang="en"><title>x</title></head></html>', '{"a":"</script><b>"}', null);
+    expect(page.startsWith('<!doctype html><html><head lang="en"><meta charset="utf-8"><meta http-equiv="Content-Security-Policy"')).toBe(true);
+    expect(page).not.toContain("</script><b>");
+    expect(page).toContain("\\u003c/script>\\u003cb>");
+  });
+
+  it("goes after a doctype or first when there is no head or html tag", () => {
+    expect(visualizationPage("<!DOCTYPE html><p>x</p>", null, null)).toMatch(/^<!DOCTYPE html><meta charset="utf-8">.*<\/script><p>x<\/p>$/s);
+    expect(visualizationPage("<p>x</p>", null, "bad data")).toMatch(/^<meta charset="utf-8">.*"bad data".*<p>x<\/p>$/s);
+  });
+
+  it("hands the data to pm.getData, and a data error as the error", () => {
+    const answer = (dataJson: string | null, dataError: string | null) => {
+      const script = /<script>(.*)<\/script>/s.exec(visualizationPage("", dataJson, dataError))?.[1] ?? "";
+      const page = {} as { pm: { getData(callback: (error: Error | null, value?: unknown) => void): void } };
+      new Function("window", script)(page);
+      let given: [string | null, unknown] = ["not called", null];
+      page.pm.getData((error, value) => (given = [error ? error.message : null, value]));
+      return given;
+    };
+    expect(answer('{"n":[1,2]}', null)).toEqual([null, { n: [1, 2] }]);
+    expect(answer(null, null)).toEqual([null, undefined]);
+    expect(answer(null, "no data")).toEqual(["no data", undefined]);
+    expect(answer("{broken", null)[0]).toMatch(/JSON/);
+  });
 });

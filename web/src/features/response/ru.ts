@@ -95,6 +95,11 @@ const response: Dictionary = {
   Download: "Загрузка",
   Timeline: "Хронология",
   Visualize: "Визуализация",
+  "The visualization cannot be shown: {error}": "Визуализацию не удалось показать: {error}",
+  "The visualization runs its own scripts and may load scripts, styles, images, fonts and media over HTTPS, whose servers see those loads. Its scripts cannot send requests, and it cannot reach Larkspire.":
+    "Визуализация выполняет свои скрипты и может загружать по HTTPS скрипты, стили, изображения, шрифты и медиа — их серверы видят эти загрузки. Её скрипты не могут отправлять запросы, и она не может обратиться к Larkspire.",
+  "The visualization template has an error: {error}": "В шаблоне визуализации ошибка: {error}",
+  "The visualization is too large to show ({size}).": "Визуализация слишком велика для показа ({size}).",
   "Enter a URL first": "Сначала введите URL",
   "Cannot save the variables a script set: {error}": "Не удалось сохранить переменные, заданные скриптом: {error}",
   "Collection “{name}”": "Коллекция «{name}»",
