@@ -5,7 +5,56 @@ import { openPage, useBrowser } from "./harness.mjs";
 
 useBrowser();
 
+async function send(page, url, testScript) {
+  await page.evaluate(() => window.larkspireMock.menu("new_request"));
+  await page.getByTestId("request-url").fill(url);
+  if (testScript) {
+    await page.getByTestId("panel-scripts").click();
+    await page.getByTestId("script-test").fill(testScript);
+  }
+  await page.getByTestId("request-send").click();
+  await page.getByTestId("response-status").waitFor();
+}
+
+const rows = (page) => page.getByTestId("console-list").getByTestId("console-entry");
+
 describe("the console", () => {
+  it("counts the problems sent while it was closed, filters them and finds a status", async () => {
+    const { page, context, problems } = await openPage();
+    await send(page, "https://api.acme-store.example/v2/users", 'console.log("listed users"); console.warn("slow answer"); console.error("broken field");');
+    await send(page, "https://api.acme-store.example/v2/status/404");
+    await page.getByTestId("response-status").filter({ hasText: "404" }).waitFor();
+    // The console.error line and the 404; not the warning.
+    await page.getByTestId("console-badge").filter({ hasText: /^2$/ }).waitFor();
+
+    await page.getByTestId("console-button").click();
+    await page.getByTestId("console-badge").waitFor({ state: "detached" });
+    assert.equal(await rows(page).count(), 5);
+    assert.equal(await page.getByTestId("console-filter-errors").textContent(), "Errors2");
+    await page.getByTestId("console-filter-errors").click();
+    assert.deepEqual(await rows(page).locator(".console-text, .console-url").allTextContents(), ["broken field", "https://api.acme-store.example/v2/status/404"]);
+    await page.getByTestId("console-filter-logs").click();
+    assert.equal(await rows(page).count(), 3);
+    await page.getByTestId("console-filter-requests").click();
+    assert.equal(await rows(page).count(), 2);
+
+    await page.getByTestId("console-filter-all").click();
+    const search = page.getByTestId("console-search");
+    await search.fill("404");
+    assert.equal(await rows(page).count(), 1);
+    assert.equal(await page.getByTestId("console-shown").textContent(), "1 of 5");
+    await search.press("Escape");
+    assert.equal(await search.inputValue(), "");
+    assert.equal(await rows(page).count(), 5);
+    await search.fill("nothing like this");
+    await page.getByText("Nothing matches the filter.").waitFor();
+
+    await page.getByRole("button", { name: "Clear the console" }).click();
+    await page.getByText("Requests you send and what scripts print show up here.").waitFor();
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
   it("opens from the activity bar and closes from its bar", async () => {
     const { page, context, problems } = await openPage();
     await page.getByTestId("console-button").click();
