@@ -120,7 +120,8 @@ struct SeenRequest {
     std::string body_part;
 };
 
-// Newman reads the export, runs its scripts and sends what the stored requests say.
+// The export passes the v2.1.0 schema; newman reads it, runs its scripts and
+// sends what the stored requests say.
 TEST_F(CollectionExport, NewmanRunsTheExportAgainstALoopbackServer)
 {
     auto id = import_case("exchange.postman_collection.json");
@@ -129,6 +130,7 @@ TEST_F(CollectionExport, NewmanRunsTheExportAgainstALoopbackServer)
     ASSERT_TRUE(output.has_value()) << "the peer is missing: npm ci in tests/export/peers";
     auto run = Json::parse(*output);
 
+    EXPECT_EQ(run["schemaErrors"], Json::array()) << "the export is a valid v2.1.0 collection";
     ASSERT_EQ(run["readBack"].size(), 5u) << run["readBack"].dump();
     EXPECT_EQ(run["readBack"][0]["id"], "r-inherit");
     EXPECT_EQ(run["readBack"][0]["url"], "{{baseUrl}}/accounts?page=2");
