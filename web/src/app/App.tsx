@@ -10,6 +10,7 @@ import type { FeatureModule } from "../ui/feature";
 import { ConfirmLayer, MenuLayer, PromptLayer, Toasts } from "../ui/Layers";
 import { FeatureSlotsContext } from "../ui/slots";
 import { commandRouter } from "./commands";
+import { Palette, togglePalette } from "./palette/Palette";
 import { dropRepeats, shortcutCommand } from "./shortcutKeys";
 import { Splitter } from "./Splitter";
 import { followThemeAndZoom } from "./theme";
@@ -102,7 +103,7 @@ export function App({ features }: { features: FeatureModule[] }) {
 }
 
 function Root({ features }: { features: FeatureModule[] }) {
-  const commands = useMemo(() => commandRouter(features), [features]);
+  const commands = useMemo(() => commandRouter([...features, { name: "palette", menu: { search: togglePalette } }]), [features]);
   useRootClasses();
   useGlobalSubscriptions(commands.run);
   const { sidebarHidden, sidebarWidth } = useSettings((state) => ({ sidebarHidden: state.sidebarHidden, sidebarWidth: state.sidebarWidth }));
@@ -139,6 +140,7 @@ function Root({ features }: { features: FeatureModule[] }) {
       {dialogs.map((Dialog, index) => (
         <Dialog key={index} />
       ))}
+      <Palette router={commands} />
       <ConfirmLayer />
       <PromptLayer />
       <MenuLayer />

@@ -2,6 +2,7 @@
 import "../sidebar.css";
 import { deferText, translate } from "../../../i18n";
 import { useUi } from "../../../stores/ui";
+import { shortcutText } from "../../../ui/shortcuts";
 import { ActivityBar } from "./ActivityBar";
 import { CollectionTree } from "./CollectionTree";
 import { EnvironmentList } from "./EnvironmentList";
@@ -9,12 +10,23 @@ import { CollectionsHead } from "./PanelHead";
 
 const sectionTitles = { environments: deferText("Environments"), history: deferText("History"), load: deferText("Load tests") };
 
+// Opens the command palette, the same as its shortcut.
+function SearchLine() {
+  return (
+    <button type="button" className="sidebar-search" data-testid="sidebar-search" onClick={() => useUi.getState().openDialog("palette", true)}>
+      <span>{translate("Search requests")}</span>
+      <kbd>{shortcutText({ code: "KeyK" })}</kbd>
+    </button>
+  );
+}
+
 function SectionPanel() {
   const section = useUi((s) => s.section);
   if (section === "collections") {
     return (
       <>
         <CollectionsHead />
+        <SearchLine />
         <CollectionTree />
       </>
     );
