@@ -30,6 +30,10 @@ describe("the console", () => {
     await page.getByTestId("console-button").click();
     await page.getByTestId("console-badge").waitFor({ state: "detached" });
     assert.equal(await rows(page).count(), 5);
+    // An opened request shows what went out and the answer's body from the core.
+    await rows(page).filter({ hasText: "/v2/users" }).locator("button.console-line").click();
+    await page.getByTestId("console-details").getByText("GET https://api.acme-store.example/v2/users").first().waitFor();
+    await page.getByTestId("console-response-body").filter({ hasText: '"users"' }).waitFor();
     assert.equal(await page.getByTestId("console-filter-errors").textContent(), "Errors2");
     await page.getByTestId("console-filter-errors").click();
     assert.deepEqual(await rows(page).locator(".console-text, .console-url").allTextContents(), ["broken field", "https://api.acme-store.example/v2/status/404"]);

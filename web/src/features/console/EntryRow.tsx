@@ -4,6 +4,7 @@ import { clockTimeMs, formatDuration, formatSize, t } from "../../i18n";
 import { placeLabel } from "../../scripts";
 import type { ConsoleEntry, ErrorEntry, LogEntry, RequestEntry } from "../../stores/console";
 import { sourceLabel, summaryText } from "./filter";
+import { ResponseBody } from "./ResponseBody";
 
 const levelIcons: Record<string, string> = { error: "⨯", warn: "⚠", info: "ℹ" };
 
@@ -57,6 +58,8 @@ function RequestDetails({ entry }: { entry: RequestEntry }) {
               {name}: {value}
             </div>
           ))}
+          <ResponseBody meta={meta} />
+          <div className="console-note">{formatDuration(meta.timings?.total)}</div>
         </>
       )}
       {entry.state === "error" && entry.error && (

@@ -20,6 +20,10 @@ export default {
   "Request cancelled": "Запрос отменён",
   "The request failed": "Запрос не удался",
   Sending: "Отправка",
+  "The body is saved to {path}": "Тело сохранено в {path}",
+  "Binary data, {size} ({type}).": "Двоичные данные, {size} ({type}).",
+  "The body is not kept any more: Larkspire keeps the bodies of the last 40 responses, and history those of requests sent from tabs.":
+    "Тело больше не хранится: Larkspire хранит тела последних 40 ответов, а история — тела запросов, отправленных из вкладок.",
   Cancelled: "Отменён",
   Error: "Ошибка",
 };
