@@ -41,5 +41,10 @@ export function refusal(grants: ScriptGrants, op: AskOperation): string | null {
   const url = (op as { url: string }).url;
   const host = hostOf(url);
   if (host === null) return `Not a URL: ${url}`;
-  return domainAllowed(grants, host) ? null : `This collection's scripts may not use the cookies of ${host}: add the domain in the collection's settings.`;
+  // A cookie set for a URL may name a domain of its own: both must be allowed.
+  const named = op.op === "set" && typeof op.cookie.domain === "string" ? op.cookie.domain.replace(/^\.+/, "").toLowerCase() : "";
+  for (const domain of named ? [host, named] : [host]) {
+    if (!domainAllowed(grants, domain)) return `This collection's scripts may not use the cookies of ${domain}: add the domain in the collection's settings.`;
+  }
+  return null;
 }

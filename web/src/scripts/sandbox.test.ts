@@ -3,6 +3,7 @@ import { resetAllStores } from "../stores/store";
 import { useConsole } from "../stores/console";
 import { runScripts, cancelScripts, type ScriptServices } from "./host";
 import { inProcessWorker } from "./inProcessWorker";
+import { refusal } from "./grants";
 import { noticeText } from "./notices";
 import { jsonResponse, testJob } from "./testJob";
 import type { AskOperation, ScriptJob, ScriptResponse, ScriptSendRequest } from "./types";
@@ -209,5 +210,16 @@ describe("the host", () => {
     const failed = await run(testJob(["throw new Error('boom')"]));
     expect(failed.errors).toHaveLength(1);
     expect(useConsole.getState().entries.map((entry) => entry.type)).toEqual(["error"]);
+  });
+});
+
+describe("the grants", () => {
+  it.each([
+    [{ op: "get", url: "https://api.shop.test/x", name: "sid" }, null],
+    [{ op: "get", url: "https://shop.test.evil.test/", name: "sid" }, "This collection's scripts may not use the cookies of shop.test.evil.test: add the domain in the collection's settings."],
+    [{ op: "set", url: "https://shop.test/", cookie: { name: "a", value: "1", domain: ".bank.test" } }, "This collection's scripts may not use the cookies of bank.test: add the domain in the collection's settings."],
+    [{ op: "clear", url: "not a url at all" }, "Not a URL: not a url at all"],
+  ] as [AskOperation, string | null][])("%j", (op, refused) => {
+    expect(refusal({ vault: false, cookieDomains: ["shop.test"] }, op)).toBe(refused);
   });
 });
