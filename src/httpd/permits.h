@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace lk::httpd {
+
+// A counting semaphore whose waiters are callbacks, so no thread blocks.
+class PermitPool : public std::enable_shared_from_this<PermitPool> {
+public:
+    explicit PermitPool(std::size_t permits) : m_free(permits) {}
+
+    // A held permit; it returns to the pool when destroyed.
+    class Permit {
+    public:
+        explicit Permit(std::shared_ptr<PermitPool> pool) : m_pool(std::move(pool)) {}
+        ~Permit();
+        Permit(const Permit&) = delete;
+        Permit& operator=(const Permit&) = delete;
+
+    private:
+        std::shared_ptr<PermitPool> m_pool;
+    };
+    using PermitPtr = std::shared_ptr<Permit>;
+
+    // Calls `granted` with a permit now or as soon as one is free; the call
+    // happens on the thread that frees the permit, so it should only post work.
+    void acquire(std::function<void(PermitPtr)> granted);
+    // A permit now, or none when every permit is held.
+    PermitPtr try_acquire();
+    std::size_t available() const;
+
+private:
+    void release();
+
+    mutable std::mutex m_mutex;
+    std::size_t m_free;
+    std::deque<std::function<void(PermitPtr)>> m_waiters;
+};
+
+} // namespace lk::httpd
