@@ -112,6 +112,33 @@ describe("scripts of a send", () => {
   });
 });
 
+describe("setting a selection as a variable", () => {
+  const row = (page, name) => page.locator(`[data-testid=tree-row]:has([data-testid=tree-name]:text-is("${name}"))`);
+
+  it("proposes a selected JSON member's value and keeps it in the collection", async () => {
+    const { page, context, problems } = await openPage();
+    for (const name of ["Acme Store API", "Users", "List users"]) await row(page, name).click();
+    await page.getByTestId("request-url").press("Control+Enter");
+    const member = page.getByTestId("code-view").locator(".code-row", { hasText: '"name": "Ada",' });
+    await member.waitFor();
+    await member.evaluate((element) => window.getSelection().selectAllChildren(element));
+    await page.getByTestId("set-as-variable").click();
+    const dialog = page.getByTestId("set-variable");
+    assert.equal(await dialog.getByTestId("set-variable-value").textContent(), "Ada");
+    assert.equal(await dialog.getByTestId("set-variable-target").locator("option:checked").textContent(), "Collection “Acme Store API”");
+    await dialog.getByTestId("set-variable-name").fill("firstUser");
+    await dialog.getByTestId("set-variable-name").press("Enter");
+    await page.getByText("firstUser is set in collection “Acme Store API”").waitFor();
+    // Set again: the dialog shows the value the collection now holds.
+    await member.evaluate((element) => window.getSelection().selectAllChildren(element));
+    await page.getByTestId("set-as-variable").click();
+    await dialog.getByTestId("set-variable-name").fill("firstUser");
+    await dialog.getByText("Now: Ada").waitFor();
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+});
+
 describe("the error cards", () => {
   const cards = [
     ["connect", "Could not connect", "The server refused the connection or is not running on this port.", null],

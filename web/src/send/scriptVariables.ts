@@ -7,6 +7,7 @@ import { translate } from "../i18n";
 import type { ResultVariables, ScriptVariables } from "../scripts";
 import { useUi } from "../stores/ui";
 import { useWorkspace } from "../stores/workspace";
+import { collectionSaved, environmentSaved } from "./openTabs";
 
 export function scriptVariables(collectionId: string | null, environmentId: string | null, local: Record<string, string>): ScriptVariables {
   const { environments, collections, globals } = useWorkspace.getState();
@@ -65,6 +66,7 @@ async function saveEnvironmentRows(id: string, before: Variable[], after: Variab
   if (!environment || changes.length === 0) return;
   const saved = await coreApi().saveEnvironment(id, environment.name, applyChanges(environment.variables, changes));
   useWorkspace.getState().upsertEnvironment(saved);
+  environmentSaved(saved);
 }
 
 async function saveCollectionRows(id: string, before: Variable[], after: Variable[]): Promise<void> {
@@ -72,7 +74,9 @@ async function saveCollectionRows(id: string, before: Variable[], after: Variabl
   const changes = variableChanges(before, after);
   if (!collection || changes.length === 0) return;
   const data = { ...collection.data, variables: applyChanges(collection.data?.variables ?? [], changes) };
-  useWorkspace.getState().upsertCollection(await coreApi().saveCollection(id, collection.name, data));
+  const saved = await coreApi().saveCollection(id, collection.name, data);
+  useWorkspace.getState().upsertCollection(saved);
+  collectionSaved(saved);
 }
 
 export async function writeBackVariables(before: ScriptVariables, after: ResultVariables, collectionId: string | null, environmentId: string | null): Promise<void> {

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { useStreams } from "../stores/streams";
+import { applyChanges, variableChanges } from "./scriptVariables";
 import { proposedFileName } from "./sendTab";
 
 describe("the file a response is saved to", () => {
@@ -24,5 +25,26 @@ describe("the stream store", () => {
     useStreams.getState().start("tab", "two");
     expect(useStreams.getState().add("tab", "one", batch(1))).toBe(false);
     expect(useStreams.getState().byExec.one).toBeUndefined();
+  });
+});
+
+describe("writing a run's variables back", () => {
+  const row = (key: string, value: string, enabled = true) => ({ key, value, enabled });
+
+  it("removes what a script unset and keeps what the user added meanwhile", () => {
+    const before = [row("token", "old"), row("keep", "1")];
+    const after = [row("keep", "1"), row("fresh", "new")];
+    const storedNow = [row("token", "old"), row("keep", "1"), row("added", "by hand")];
+    const changes = variableChanges(before, after);
+    expect(changes).toEqual([
+      { key: "fresh", row: row("fresh", "new") },
+      { key: "token", row: null },
+    ]);
+    expect(applyChanges(storedNow, changes)).toEqual([row("keep", "1"), row("added", "by hand"), row("fresh", "new")]);
+  });
+
+  it("changes the effective row of a key: the last enabled one", () => {
+    const stored = [row("a", "1"), row("a", "2"), row("a", "3", false)];
+    expect(applyChanges(stored, [{ key: "a", row: row("a", "9") }])).toEqual([row("a", "1"), row("a", "9"), row("a", "3", false)]);
   });
 });

@@ -95,7 +95,7 @@ function DoneView({ tab, response }: { tab: RequestTab; response: Extract<TabRes
       <ResponseBar meta={meta} report={scripts} panels={panels} shown={shown} restored={Boolean(restored)} onChoose={(panel) => useTabs.getState().patch(tab.id, { responsePanel: panel } as Partial<RequestTab>)} />
       <div className="response-panel">
         {shown === "events" && <EventsPanel execId={meta.execId} />}
-        {shown === "body" && <BodyPanel key={meta.execId} meta={meta} />}
+        {shown === "body" && <BodyPanel key={meta.execId} meta={meta} collectionId={tab.collectionId} />}
         {shown === "headers" && <HeadersPanel meta={meta} />}
         {shown === "cookies" && <CookiesPanel meta={meta} />}
         {shown === "timeline" && <TimelinePanel meta={meta} />}

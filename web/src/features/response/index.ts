@@ -3,6 +3,7 @@ import { activeTab, useTabs } from "../../stores/tabs";
 import type { FeatureModule } from "../../ui/feature";
 import { ResponseView } from "./ResponseView";
 import { SendControl } from "./SendControl";
+import { SetVariableDialog } from "./setVariable/SetVariableDialog";
 
 export { errorLine } from "./errorCards";
 
@@ -17,6 +18,7 @@ export const responseFeature: FeatureModule = {
   name: "response",
   ResponseView,
   requestActions: [SendControl],
+  dialogs: [SetVariableDialog],
   menu: {
     send: () => {
       const id = activeRequest();

@@ -1,9 +1,12 @@
 // The body of a done response: its toolbar, then the text, picture, preview or note.
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState, type MouseEvent } from "react";
 import { coreApi } from "../../../core/current";
 import type { ResponseMeta } from "../../../core/contract";
 import { formatSize, t } from "../../../i18n";
 import { useSettings } from "../../../stores/settings";
+import { useUi } from "../../../stores/ui";
+import { openSetVariable, SelectionAction } from "../setVariable/SelectionAction";
+import { offersVariable } from "../setVariable/selection";
 import { Segmented } from "../../../ui/controls";
 import { bodyKey, loadBody, useBodyCache, type BodyEntry, type BodyForm } from "./bodyCache";
 import { copyBody, saveBody } from "./bodyActions";
@@ -79,7 +82,19 @@ function viewChoices(bodyKind: string) {
   return null;
 }
 
-export function BodyPanel({ meta }: { meta: ResponseMeta }) {
+// The viewer's own menu: Copy, and Set as variable… for a selection that can be one.
+function viewerMenu(event: MouseEvent, collectionId: string | null): void {
+  const selected = window.getSelection()?.toString() ?? "";
+  if (!selected) return;
+  event.preventDefault();
+  useUi.getState().openMenu(event, [
+    { label: t("Copy"), onSelect: () => void navigator.clipboard.writeText(selected).catch(() => {}) },
+    { label: t("Set as variable…"), disabled: !offersVariable(selected), onSelect: () => openSetVariable(selected, collectionId) },
+  ]);
+}
+
+export function BodyPanel({ meta, collectionId }: { meta: ResponseMeta; collectionId: string | null }) {
+  const box = useRef<HTMLDivElement>(null);
   const choices = viewChoices(meta.bodyKind);
   const [view, setView] = useState<View>(choices?.[0].value ?? "raw");
   const form: BodyForm = view === "pretty" ? "pretty" : "raw";
@@ -109,7 +124,10 @@ export function BodyPanel({ meta }: { meta: ResponseMeta }) {
           {t("Save the body to a file")}
         </button>
       </div>
-      <BodyContent entry={entry} meta={meta} view={view} />
+      <div className="body-content" ref={box} onContextMenu={(event) => viewerMenu(event, collectionId)}>
+        <BodyContent entry={entry} meta={meta} view={view} />
+        {view !== "preview" && <SelectionAction box={box} collectionId={collectionId} />}
+      </div>
     </div>
   );
 }
