@@ -215,8 +215,15 @@ describe("sending from a tab through the real core", () => {
     await textIs("[data-testid=test-row]", /the token is the stamp/);
     const stored = () => query(`SELECT variables FROM environments WHERE id = '${environment.id}'`)[0]?.variables ?? "[]";
     await until("the stamp in the database", async () => JSON.parse(stored()).some((row) => row.key === "stamp" && row.value === "s-42"));
+    // The tab list is written a moment after a change: the restart waits for the tab's history id in it.
+    const keptTab = () => {
+      const text = query("SELECT value FROM kv WHERE key = 'tabs'")[0]?.value ?? "{}";
+      return (JSON.parse(text).tabs ?? []).some((tab) => tab.name === "Stamped" && tab.lastHistoryId !== null);
+    };
+    await until("the tab kept with its history id", async () => keptTab());
     await restart();
     // The tab comes back with its last answer, read from history.
+    await session.request("POST", `/element/${await row("Stamped")}/click`, {});
     await textIs("[data-testid=response-bar]", /history/);
     await textIs("[data-testid=response-status]", /^200 OK$/);
     await textIs("[data-testid=code-view]", /"token": "s-42"/);
