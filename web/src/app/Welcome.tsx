@@ -1,8 +1,21 @@
 // The view shown while no tab is open.
+import { hasSampleCollection } from "../features/samples";
 import { t } from "../i18n";
+import { useWorkspace } from "../stores/workspace";
 import type { CommandRouter } from "./commands";
 
 const mod = () => (/mac/i.test(navigator.platform) ? "⌘" : "Ctrl");
+
+// Offered until a collection of the sample's name exists.
+function SampleButton({ commands }: { commands: CommandRouter }) {
+  const collections = useWorkspace((state) => Object.values(state.collections));
+  if (!commands.has("sample_collection") || hasSampleCollection(collections)) return null;
+  return (
+    <button type="button" data-testid="welcome-sample" onClick={() => commands.run("sample_collection")}>
+      {collections.length === 0 ? t("Try the sample collection") : t("Add the sample collection")}
+    </button>
+  );
+}
 
 export function Welcome({ commands }: { commands: CommandRouter }) {
   const hints: [string, string][] = [
@@ -29,6 +42,7 @@ export function Welcome({ commands }: { commands: CommandRouter }) {
             {t("New request")}
           </button>
         )}
+        <SampleButton commands={commands} />
       </div>
       <dl className="welcome-hints">
         {hints.map(([label, keys]) => (

@@ -5,6 +5,7 @@ import { cookiesFeature } from "../features/cookies";
 import { editorFeature } from "../features/editor";
 import { importFeature } from "../features/import";
 import { responseFeature } from "../features/response";
+import { samplesFeature } from "../features/samples";
 import { sandboxFeature } from "../features/sandbox";
 import { settingsFeature } from "../features/settings";
 import { sidebarFeature } from "../features/sidebar";
@@ -12,4 +13,4 @@ import { tabsFeature } from "../features/tabs";
 import { vaultFeature } from "../features/vault";
 import type { FeatureModule } from "../ui/feature";
 
-export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, editorFeature, importFeature, cookiesFeature, vaultFeature, consoleFeature, responseFeature, sandboxFeature];
+export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, editorFeature, importFeature, cookiesFeature, vaultFeature, consoleFeature, responseFeature, sandboxFeature, samplesFeature];
