@@ -46,6 +46,9 @@ function answer(request, response) {
     response.writeHead(200, { "Content-Type": "text/event-stream", "Cache-Control": "no-cache" });
     response.write("event: tick\ndata: one\n\nevent: tick\ndata: two\n\n");
     releaseStream = () => response.end("event: done\ndata: three\n\n");
+  } else if (url.pathname === "/page.html") {
+    response.writeHead(200, { "Content-Type": "text/html; charset=utf-8" });
+    response.end('<!doctype html><html><body><p id="note">Static page</p><img src="http://127.0.0.1:1/pixel.png"><script>document.getElementById("note").textContent = "script ran"</script><p id="end">end</p></body></html>');
   } else if (url.pathname === "/big") {
     response.writeHead(200, { "Content-Type": "application/json" });
     response.end(big);
@@ -176,6 +179,21 @@ describe("sending from a tab through the real core", () => {
     const closed = await freePort();
     await sendTo(`http://127.0.0.1:${closed}/`);
     await textIs("[data-testid=response-error][data-kind=connect] [data-testid=error-card] h3", /^Could not connect$/);
+  });
+
+  it("previews an HTML answer in a frame where its scripts do not run", async () => {
+    await sendTo(`${base}/page.html`);
+    await click("[data-testid=body-view] [role=radio]:nth-child(2)");
+    const frame = await element("[data-testid=html-preview]");
+    assert.equal(await session.execute("return document.querySelector('[data-testid=html-preview]').getAttribute('sandbox')"), "");
+    await session.switchToFrame({ "element-6066-11e4-a52e-4f735466cecf": frame });
+    try {
+      // The marker after the script: had the script run, the note would have changed by then.
+      await until("the previewed page", async () => (await session.execute("return document.getElementById('end') !== null")) === true);
+      assert.equal(await session.execute("return document.getElementById('note').textContent"), "Static page");
+    } finally {
+      await session.switchToTop();
+    }
   });
 
   it("shows a 20 MB JSON answer pretty while the page keeps answering", async () => {

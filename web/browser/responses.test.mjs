@@ -20,6 +20,8 @@ describe("the response views", () => {
     const { page, context, problems } = await openPage();
     await send(page, "https://api.acme-store.example/v2/users");
     await page.getByTestId("response-status").filter({ hasText: "200 OK" }).waitFor();
+    // Ctrl+Enter in the URL field sends once, not once for the field and once for the shortcut.
+    assert.equal(await calls(page, "send_request"), 1);
     const view = page.getByTestId("code-view");
     await view.locator(".tok-key", { hasText: '"users"' }).waitFor();
     // Pretty asks the core for the re-indented body, Raw for the bytes; each once.

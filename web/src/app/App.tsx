@@ -33,7 +33,9 @@ function useGlobalSubscriptions(run: (id: string) => boolean) {
     const api = coreApi();
     const firstOf = dropRepeats();
     const runOnce = (id: string) => firstOf(id) && run(id);
+    // A control that handled the key itself (Enter in the URL field sends) keeps it.
     const onShortcut = (event: KeyboardEvent) => {
+      if (event.defaultPrevented) return;
       const command = shortcutCommand(event);
       if (command && runOnce(command)) event.preventDefault();
     };
