@@ -13,6 +13,7 @@
 #include "postman_api/postman_commands.h"
 #include "updater/update_commands.h"
 #include "visualize/visualize_commands.h"
+#include "websocket/ws_commands.h"
 #include "commands/workspace_commands.h"
 
 namespace lk::app {
@@ -23,6 +24,7 @@ dispatch::CommandTable build_command_table()
     register_app_commands(table);
     commands::register_kv_commands(table);
     http::register_http_commands(table);
+    websocket::register_websocket_commands(table);
     updater::register_update_commands(table);
     visualize::register_visualize_commands(table);
     notify::register_notify_commands(table);

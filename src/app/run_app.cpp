@@ -1,6 +1,7 @@
 #include "app/run_app.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "dispatch/app.h"
 #include "shell/gtk/automation_commands.h"
 #include "shell/gtk/gtk_shell.h"
+#include "websocket/sockets.h"
 
 namespace lk::app {
 
@@ -140,6 +142,9 @@ int run_app(int argc, char** argv)
         shell->show();
     });
     shell->run();
+    // Open sockets say goodbye before the process ends.
+    if (auto sockets = app.states().find<websocket::Sockets>())
+        sockets->close_all(1001, std::chrono::seconds(2));
 
     // Detached background threads may still use the states: end the process
     // here rather than destroy what they hold.

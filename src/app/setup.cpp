@@ -18,6 +18,7 @@
 #include "updater/updates.h"
 #include "visualize/pages.h"
 #include "vault/vault_seal.h"
+#include "websocket/sockets.h"
 
 namespace lk::app {
 
@@ -70,6 +71,7 @@ VoidResult setup_app(dispatch::App& app)
     states.manage(std::make_shared<importers::PendingImports>());
     states.manage(std::make_shared<visualize::Pages>());
     states.manage(std::make_shared<network::NetworkState>());
+    states.manage(std::make_shared<websocket::Sockets>());
     // Our own platform layers, after the listed states.
     states.manage(std::make_shared<notify::Notifications>(application_identifier));
     auto credentials = std::make_shared<platform::Credentials>(platform::make_secret_service_store(application_identifier));

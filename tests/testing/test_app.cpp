@@ -5,6 +5,7 @@
 
 #include "app/command_registry.h"
 #include "app/setup.h"
+#include "websocket/sockets.h"
 
 namespace lk::testing {
 
@@ -22,6 +23,9 @@ TestApp::TestApp(Setup setup)
 
 TestApp::~TestApp()
 {
+    // As the program does at its end: open sockets close before the runtime stops.
+    if (auto sockets = m_app->states().find<websocket::Sockets>())
+        sockets->close_all(1001, std::chrono::seconds(30));
     m_runtime->join();
     m_app.reset();
 }

@@ -20,6 +20,8 @@ import {
   type ResponseMeta,
   type ResultOf,
   type SendError,
+  type SocketEvent,
+  type WsRequest,
   type StreamEvent,
   type Unlisten,
 } from "./contract";
@@ -56,6 +58,7 @@ interface LenientMembers {
 
 interface SpecialMembers {
   sendRequest(request: HttpRequest, history: HistoryInput | null, onEvents?: (events: StreamEvent[]) => void): Promise<ResponseMeta>;
+  wsConnect(request: WsRequest, onEvent: (events: SocketEvent[]) => void): Promise<null>;
   cookieDelete(cookie: Pick<Cookie, "domain" | "path" | "name">): Promise<null>;
   visualizationUrl(html: string): Promise<string>;
   // Listens to "postman-import" while the import runs.
@@ -139,6 +142,7 @@ export function createApi(transport: Transport): CoreApi {
           throw toSendError(error);
         },
       ),
+    wsConnect: (request, onEvent) => call("ws_connect", { request, onEvent: transport.channel(onEvent) }),
     postmanImport: async (key, picks, onProgress) => {
       const unlisten = await transport.listen<Events["postman-import"]>("postman-import", onProgress);
       try {

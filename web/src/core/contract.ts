@@ -399,6 +399,22 @@ export interface ResponseMeta {
 }
 export type StreamEvent = { at: number; event: string; data: string; id?: string; retry?: number; size: number; cut?: boolean };
 
+// A WebSocket connection the page opens, and what goes over it.
+export interface WsRequest {
+  connId: string;
+  url: string;
+  headers: { key: string; value: string }[];
+  protocols: string[];
+  verifyTls: boolean;
+  timeoutMs: number;
+}
+export type WsOutgoing = { kind: "text"; text: string } | { kind: "binary"; base64: string };
+export type SocketEvent =
+  | { type: "connected"; at: number; ms: number; status: number; headers: [string, string][]; protocol: string }
+  | { type: "message"; at: number; out: boolean; binary: boolean; size: number; text?: string; head?: string; cut: boolean }
+  | { type: "closed"; at: number; code: number | null; reason: string; byServer: boolean }
+  | { type: "error"; at: number; message: string; status?: number; headers?: [string, string][] };
+
 export interface SendError {
   kind: string;
   message: string;
@@ -482,6 +498,9 @@ export interface Commands {
 
   send_request: Cmd<{ request: HttpRequest; history: HistoryInput | null; onEvents: ChannelHandle | null }, ResponseMeta>;
   cancel_request: Cmd<{ execId: string }, unknown>;
+  ws_connect: Cmd<{ request: WsRequest; onEvent: ChannelHandle | null }, null>;
+  ws_send: Cmd<{ connId: string; message: WsOutgoing }, null>;
+  ws_close: Cmd<{ connId: string; code: number | null; reason: string | null }, null>;
   response_body: Cmd<{ execId: string | null; historyId: number | null; pretty: boolean }, ArrayBuffer>;
   save_response_body: Cmd<{ execId: string | null; historyId: number | null; path: string }, null>;
 
@@ -574,6 +593,9 @@ export const commandTable = {
 
   send_request: { member: "sendRequestRaw", keys: ["request", "history", "onEvents"] },
   cancel_request: { member: "cancelRequest", keys: ["execId"] },
+  ws_connect: { member: "wsConnectRaw", keys: ["request", "onEvent"] },
+  ws_send: { member: "wsSend", keys: ["connId", "message"] },
+  ws_close: { member: "wsClose", keys: ["connId", "code", "reason"] },
   response_body: { member: "responseBody", keys: ["execId", "historyId", "pretty"] },
   save_response_body: { member: "saveResponseBody", keys: ["execId", "historyId", "path"] },
 

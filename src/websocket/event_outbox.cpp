@@ -1,0 +1,30 @@
+#include "websocket/event_outbox.h"
+
+namespace lk::websocket {
+
+void EventOutbox::push(Json event)
+{
+    m_pending.push_back(std::move(event));
+    if (m_armed)
+        return;
+    m_armed = true;
+    m_timer.expires_after(interval);
+    m_timer.async_wait([self = shared_from_this()](const boost::system::error_code&) {
+        self->m_armed = false;
+        self->flush();
+    });
+}
+
+void EventOutbox::flush()
+{
+    if (m_pending.empty())
+        return;
+    Json batch = Json::array();
+    for (auto& event : m_pending)
+        batch.push_back(std::move(event));
+    m_pending.clear();
+    if (m_channel)
+        m_channel->send(batch);
+}
+
+} // namespace lk::websocket

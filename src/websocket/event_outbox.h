@@ -1,0 +1,37 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/io_context.hpp>
+
+#include "shell/shell.h"
+#include "support/json.h"
+
+namespace lk::websocket {
+
+using Strand = boost::asio::strand<boost::asio::io_context::executor_type>;
+
+// Gathers the events of one connection on its strand and sends what gathered
+// as one JSON array on the channel at most every 50 ms.
+class EventOutbox : public std::enable_shared_from_this<EventOutbox> {
+public:
+    static constexpr std::chrono::milliseconds interval {50};
+
+    EventOutbox(Strand strand, shell::ChannelPtr channel) : m_timer(strand), m_channel(std::move(channel)) {}
+
+    void push(Json event);
+    // Sends what is pending now.
+    void flush();
+
+private:
+    boost::asio::steady_timer m_timer;
+    shell::ChannelPtr m_channel;
+    std::vector<Json> m_pending;
+    bool m_armed = false;
+};
+
+} // namespace lk::websocket
