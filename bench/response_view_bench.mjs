@@ -49,7 +49,7 @@ await session.execute(`
   const send = api.sendRequest;
   api.sendRequest = async (...args) => {
     const meta = await send(...args);
-    window.__bench = { answeredAt: performance.now(), drawnAt: null };
+    window.__bench = { answeredAt: performance.now(), drawnAt: null, execId: meta.execId };
     return meta;
   };
   new MutationObserver(() => {
@@ -74,17 +74,40 @@ async function timeOne(path) {
   });
   for (;;) {
     const bench = await session.execute("return window.__bench");
-    if (bench?.drawnAt) return bench.drawnAt - bench.answeredAt;
+    if (bench?.drawnAt) return { total: bench.drawnAt - bench.answeredAt, execId: bench.execId };
     await sleep(20);
   }
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// The part of it spent fetching the body from the core alone, re-indented or as received.
+const fetchTime = (execId, pretty) =>
+  session.executeAsync(
+    `const started = performance.now();
+     await window.larkspireCore.responseBody(arguments[0], null, arguments[1]);
+     done(performance.now() - started);`,
+    [execId, pretty],
+  );
 try {
   for (const [path, label] of [["/json", "20 MB JSON (pretty)"], ["/binary", "40 MB binary"]]) {
     const times = [];
-    for (let run = 0; run < runs; run += 1) times.push(await timeOne(path));
+    let execId = null;
+    for (let run = 0; run < runs; run += 1) {
+      const timed = await timeOne(path);
+      times.push(timed.total);
+      execId = timed.execId;
+    }
     console.log(`${label}: answer to first drawn view, median ${median(times).toFixed(0)} ms of ${runs} (${times.map((ms) => ms.toFixed(0)).join(", ")})`);
+    if (path === "/json") {
+      const pretty = [];
+      const raw = [];
+      for (let run = 0; run < runs; run += 1) {
+        pretty.push(await fetchTime(execId, true));
+        raw.push(await fetchTime(execId, false));
+      }
+      console.log(`  of which fetching the body from the core: re-indented ${median(pretty).toFixed(0)} ms, as received ${median(raw).toFixed(0)} ms (medians)`);
+    }
   }
 } finally {
   await session.close().catch(() => {});
