@@ -93,6 +93,7 @@ export function App({ features }: { features: FeatureModule[] }) {
       requestActions: features.flatMap((feature) => feature.requestActions ?? []),
       runCommand: commandRouter(features).run,
       activityItems: features.flatMap((feature) => feature.activityItems ?? []),
+      tabViews: Object.assign({}, ...features.map((feature) => feature.tabViews ?? {})),
     }),
     [features],
   );

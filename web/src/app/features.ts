@@ -3,6 +3,7 @@ import { backupsFeature } from "../features/backups";
 import { consoleFeature } from "../features/console";
 import { cookiesFeature } from "../features/cookies";
 import { editorFeature } from "../features/editor";
+import { environmentsFeature } from "../features/environments";
 import { importFeature } from "../features/import";
 import { responseFeature } from "../features/response";
 import { samplesFeature } from "../features/samples";
@@ -13,4 +14,4 @@ import { tabsFeature } from "../features/tabs";
 import { vaultFeature } from "../features/vault";
 import type { FeatureModule } from "../ui/feature";
 
-export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, editorFeature, importFeature, cookiesFeature, vaultFeature, consoleFeature, responseFeature, sandboxFeature, samplesFeature];
+export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, editorFeature, importFeature, cookiesFeature, vaultFeature, consoleFeature, responseFeature, sandboxFeature, samplesFeature, environmentsFeature];

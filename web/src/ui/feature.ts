@@ -2,7 +2,7 @@
 // and dialogs, runs its start-up steps in order and routes native menu commands.
 import type { ComponentType, ReactNode } from "react";
 import type { SettingsTab } from "../stores/settings";
-import type { RequestTab } from "../stores/tabs";
+import type { RequestTab, Tab } from "../stores/tabs";
 
 export interface SettingsPage {
   id: SettingsTab;
@@ -34,6 +34,8 @@ export interface FeatureModule {
   ResponseView?: ComponentType<{ tab: RequestTab }>;
   // Controls at the end of a request's URL bar (Send, Cancel); when none, the view's own Send runs "send".
   requestActions?: ComponentType<{ tab: RequestTab }>[];
+  // Views of the other tab kinds (environment, docs...), by kind; one feature each.
+  tabViews?: Partial<Record<Tab["kind"], ComponentType<{ tab: Tab }>>>;
   // A panel below the main slot (the console); one feature.
   Panel?: ComponentType;
   // Buttons drawn in the activity bar, above its Settings button.

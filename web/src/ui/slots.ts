@@ -2,7 +2,7 @@
 // settings pages to the settings dialog, buttons to the tab bar, the request tab's
 // editor, response and send controls, and a way to run a command by its id.
 import { createContext, useContext, type ComponentType } from "react";
-import type { RequestTab } from "../stores/tabs";
+import type { RequestTab, Tab } from "../stores/tabs";
 import type { SettingsPage } from "./feature";
 
 type RequestSlot = ComponentType<{ tab: RequestTab }>;
@@ -15,6 +15,7 @@ export interface FeatureSlots {
   requestActions?: RequestSlot[];
   runCommand?: (id: string) => boolean;
   activityItems?: ComponentType[];
+  tabViews?: Partial<Record<Tab["kind"], ComponentType<{ tab: Tab }>>>;
 }
 
 export const FeatureSlotsContext = createContext<FeatureSlots>({ settingsPages: [], tabBarItems: [] });
@@ -28,3 +29,5 @@ export const useResponseView = () => useContext(FeatureSlotsContext).ResponseVie
 export const useRequestActions = () => useContext(FeatureSlotsContext).requestActions ?? [];
 // Runs a command some feature answers ("send", "save"...); false when none does.
 export const useRunCommand = () => useContext(FeatureSlotsContext).runCommand ?? (() => false);
+// The view of a tab that is not a request (an environment's editor...), when a feature has one.
+export const useTabViews = () => useContext(FeatureSlotsContext).tabViews ?? {};

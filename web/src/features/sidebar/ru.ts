@@ -71,6 +71,28 @@ const sidebar: Dictionary = {
   "Include secret values": "Включить значения секретов",
   "Secret values are written into the file as they are: keep it safe.": "Значения секретов попадут в файл как есть: храните его в надёжном месте.",
   "Secret variables are written with empty values.": "Секретные переменные записываются с пустыми значениями.",
+  Deactivate: "Деактивировать",
+  "Set as active environment": "Сделать активным окружением",
+  "Active environment (click to deactivate)": "Активное окружение (нажмите, чтобы отключить)",
+  "New environment": "Новое окружение",
+  "Rename environment": "Переименовать окружение",
+  "Cannot create the environment: {error}": "Не удалось создать окружение: {error}",
+  "{name} Copy": "{name} (копия)",
+  "Delete environment “{name}”?": "Удалить окружение «{name}»?",
+  "{count} variable will be deleted. This cannot be undone.|{count} variables will be deleted. This cannot be undone.": {
+    one: "Будет удалена {count} переменная. Это нельзя отменить.",
+    few: "Будут удалены {count} переменные. Это нельзя отменить.",
+    many: "Будут удалены {count} переменных. Это нельзя отменить.",
+    other: "Будут удалены {count} переменной. Это нельзя отменить.",
+  },
+  "An environment is a set of variables, for example {example} for a dev or a production server.":
+    "Окружение — это набор переменных, например {example} для сервера разработки или рабочего сервера.",
+  "{count} environment. Click the circle to make one active.|{count} environments. Click the circle to make one active.": {
+    one: "{count} окружение. Нажмите на кружок, чтобы сделать его активным.",
+    few: "{count} окружения. Нажмите на кружок, чтобы сделать одно активным.",
+    many: "{count} окружений. Нажмите на кружок, чтобы сделать одно активным.",
+    other: "{count} окружения. Нажмите на кружок, чтобы сделать одно активным.",
+  },
 };
 
 export default sidebar;

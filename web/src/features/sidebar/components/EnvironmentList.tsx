@@ -1,28 +1,77 @@
-// The environments section: the globals and each environment, with the menu entries whose features exist.
+// The environments section: the globals, then each environment with its active switch and menu.
 import type { MouseEvent } from "react";
-import { translate } from "../../../i18n";
+import type { Environment } from "../../../core/contract";
+import { t, translate } from "../../../i18n";
+import { activeTab, openEnvironment, useTabs } from "../../../stores/tabs";
 import { useUi, type MenuItem } from "../../../stores/ui";
 import { useWorkspace } from "../../../stores/workspace";
-import { openEnvironmentExport, type EnvironmentToExport } from "./EnvironmentExportDialog";
+import { deleteEnvironment, duplicateEnvironment, newEnvironment, renameEnvironment, toggleActive } from "../environmentActions";
+import { openEnvironmentExport } from "./EnvironmentExportDialog";
 
-const menuOf = (environment: EnvironmentToExport): MenuItem[] => [
+const menuOf = (environment: Environment, active: boolean): MenuItem[] => [
+  { label: active ? translate("Deactivate") : translate("Set active"), onSelect: () => toggleActive(environment.id) },
+  { label: translate("Rename"), onSelect: () => void renameEnvironment(environment) },
+  { label: translate("Duplicate"), onSelect: () => void duplicateEnvironment(environment) },
   { label: translate("Export…"), onSelect: () => openEnvironmentExport(environment) },
+  { separator: true },
+  { label: translate("Delete"), danger: true, onSelect: () => void deleteEnvironment(environment) },
 ];
 
-function EnvironmentRow({ environment, label }: { environment: EnvironmentToExport; label: string }) {
-  const open = (event: MouseEvent) => {
+function useShownEnvId(): string | null {
+  return useTabs((state) => {
+    const tab = activeTab(state);
+    return tab?.kind === "environment" ? tab.envId : null;
+  });
+}
+
+function GlobalsRow({ globals }: { globals: Environment }) {
+  const shown = useShownEnvId() === globals.id;
+  const menu = (event: MouseEvent) => {
     event.preventDefault();
-    useUi.getState().openMenu(event, menuOf(environment));
+    useUi.getState().openMenu(event, [{ label: translate("Export…"), onSelect: () => openEnvironmentExport(globals) }]);
   };
   return (
-    <li className="environment-row" data-testid="environment-row" onContextMenu={open}>
-      <span data-testid="environment-name">{label}</span>
+    <li className={`environment-row${shown ? " selected" : ""}`} data-testid="environment-row" onClick={() => openEnvironment(globals.id)} onContextMenu={menu}>
+      <span data-testid="environment-name">{t("Globals")}</span>
+      <span className="environment-count">{globals.variables.length}</span>
+    </li>
+  );
+}
+
+function EnvironmentRow({ environment }: { environment: Environment }) {
+  const active = useWorkspace((state) => state.activeEnvId === environment.id);
+  const shown = useShownEnvId() === environment.id;
+  const menu = (event: MouseEvent) => {
+    event.preventDefault();
+    useUi.getState().openMenu(event, menuOf(environment, active));
+  };
+  return (
+    <li className={`environment-row${shown ? " selected" : ""}`} data-testid="environment-row" onClick={() => openEnvironment(environment.id)} onContextMenu={menu}>
       <button
         type="button"
-        title={translate("More")}
-        aria-label={translate("More")}
+        role="switch"
+        aria-checked={active}
+        data-testid="environment-switch"
+        title={active ? t("Active environment (click to deactivate)") : t("Set as active environment")}
+        className={`environment-switch${active ? " on" : ""}`}
+        onClick={(event) => {
+          event.stopPropagation();
+          toggleActive(environment.id);
+        }}
+      >
+        {active ? "●" : "○"}
+      </button>
+      <span data-testid="environment-name">{environment.name}</span>
+      <span className="environment-count">{environment.variables.length}</span>
+      <button
+        type="button"
+        title={t("More")}
+        aria-label={t("More")}
         data-testid="environment-more"
-        onClick={(event) => useUi.getState().openMenu(event.currentTarget.getBoundingClientRect(), menuOf(environment))}
+        onClick={(event) => {
+          event.stopPropagation();
+          useUi.getState().openMenu(event.currentTarget.getBoundingClientRect(), menuOf(environment, active));
+        }}
       >
         …
       </button>
@@ -35,14 +84,29 @@ export function EnvironmentList() {
   return (
     <>
       <header className="panel-head">
-        <h2>{translate("Environments")}</h2>
+        <h2>{t("Environments")}</h2>
+        <button type="button" title={t("New environment")} aria-label={t("New environment")} data-testid="environment-new" onClick={() => void newEnvironment()}>
+          +
+        </button>
       </header>
       <ul className="environment-list" data-testid="environment-list">
-        {globals && <EnvironmentRow environment={{ id: globals.id, name: globals.name, isGlobal: true }} label={translate("Globals")} />}
+        {globals && <GlobalsRow globals={globals} />}
         {environments.map((environment) => (
-          <EnvironmentRow key={environment.id} environment={{ id: environment.id, name: environment.name, isGlobal: false }} label={environment.name} />
+          <EnvironmentRow key={environment.id} environment={environment} />
         ))}
       </ul>
+      {environments.length === 0 ? (
+        <div className="environment-empty">
+          <p>
+            {t("An environment is a set of variables, for example {example} for a dev or a production server.", { example: "{{baseUrl}}" })}
+          </p>
+          <button type="button" onClick={() => void newEnvironment()}>
+            {t("New environment")}
+          </button>
+        </div>
+      ) : (
+        <p className="environment-hint">{t("{count} environment. Click the circle to make one active.|{count} environments. Click the circle to make one active.", { count: environments.length })}</p>
+      )}
     </>
   );
 }

@@ -3,20 +3,23 @@ import "../tabs.css";
 import type { ReactNode } from "react";
 import { translate } from "../../../i18n";
 import { activeTab, useTabs } from "../../../stores/tabs";
-import { useRequestView } from "../../../ui/slots";
+import { useRequestView, useTabViews } from "../../../ui/slots";
 import { RequestPane } from "./RequestPane";
 import { TabBar } from "./TabBar";
 
 export function TabView({ welcome }: { welcome: ReactNode }) {
   const tab = useTabs(activeTab);
   const RequestView = useRequestView() ?? RequestPane;
+  const tabViews = useTabViews();
+  const OtherView = tab && tab.kind !== "request" ? tabViews[tab.kind] : undefined;
   return (
     <div className="tabs-area">
       <TabBar />
       <div className="tab-body" data-testid="tab-body">
         {!tab && welcome}
         {tab?.kind === "request" && <RequestView key={tab.id} tab={tab} />}
-        {tab && tab.kind !== "request" && (
+        {tab && OtherView && <OtherView key={tab.id} tab={tab} />}
+        {tab && tab.kind !== "request" && !OtherView && (
           <div className="tab-placeholder">
             <h2>{tab.name}</h2>
             <p>{translate("This view is not available yet.")}</p>

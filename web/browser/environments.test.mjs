@@ -1,0 +1,76 @@
+// The environments editor on the browser preview: the list's actions, the tab with masked secrets, saving.
+import assert from "node:assert/strict";
+import { describe, it } from "node:test";
+import { openPage, useBrowser } from "./harness.mjs";
+
+useBrowser();
+
+const names = (page) => page.getByTestId("environment-row").getByTestId("environment-name").allTextContents();
+
+async function menuOf(page, name, entry) {
+  await page.getByTestId("environment-row").filter({ hasText: name }).getByTestId("environment-more").click();
+  await page.getByRole("menuitem", { name: entry, exact: true }).click();
+}
+
+describe("environments editor", () => {
+  it("masks a secret until shown, finds no row by a secret value, and saves an edit", async () => {
+    const { page, context, problems } = await openPage();
+    await page.getByTestId("section-environments").click();
+    await page.getByTestId("environment-row").filter({ hasText: "Development" }).getByTestId("environment-name").click();
+    const tab = page.getByTestId("environment-tab");
+    await tab.waitFor();
+    const rows = tab.getByTestId("variable-row");
+    const password = rows.filter({ has: page.locator('input[value="password"]') });
+    assert.equal(await password.getByTestId("variable-value").getAttribute("type"), "password");
+    await password.getByTestId("variable-show").click();
+    assert.equal(await password.getByTestId("variable-value").getAttribute("type"), "text");
+    assert.equal(await password.getByTestId("variable-value").inputValue(), "stg-lockpick");
+
+    await tab.getByTestId("variables-search").fill("lockpick");
+    assert.equal(await rows.count(), 0);
+    await tab.getByTestId("variables-search").fill("");
+    assert.equal(await rows.count(), 3);
+
+    assert.equal(await tab.getByTestId("environment-save").isDisabled(), true);
+    await rows.first().getByTestId("variable-value").fill("http://localhost:9090");
+    await tab.getByTestId("variable-add").click();
+    await rows.last().getByTestId("variable-key").fill("baseUrl");
+    await rows.first().getByTestId("variable-unused").waitFor();
+    await tab.getByTestId("environment-save").click();
+    await page.waitForFunction(() => window.larkspireMock.calls.includes("save_environment"));
+    assert.equal(await tab.getByTestId("environment-save").isDisabled(), true);
+    await page.getByTestId("environment-row").filter({ hasText: "Development" }).locator(".environment-count").filter({ hasText: "4" }).waitFor();
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  it("creates, duplicates, activates, renames and deletes environments", async () => {
+    const { page, context, problems } = await openPage();
+    await page.getByTestId("section-environments").click();
+    await page.getByTestId("environment-new").click();
+    await page.getByRole("button", { name: "Create" }).click();
+    await page.getByTestId("environment-tab").waitFor();
+    assert.deepEqual(await names(page), ["Globals", "Development", "Production", "New environment"]);
+
+    await menuOf(page, "Development", "Duplicate");
+    await page.getByTestId("environment-row").filter({ hasText: "Development Copy" }).waitFor();
+    const copy = page.getByTestId("environment-row").filter({ hasText: "Development Copy" });
+    assert.equal(await copy.locator(".environment-count").textContent(), "3");
+    assert.equal(await copy.getByTestId("environment-switch").getAttribute("aria-checked"), "false");
+
+    await copy.getByTestId("environment-switch").click();
+    assert.equal(await copy.getByTestId("environment-switch").getAttribute("aria-checked"), "true");
+    await menuOf(page, "Development Copy", "Rename");
+    await page.getByRole("textbox", { name: "Name" }).last().fill("Staging");
+    await page.getByRole("button", { name: "Rename" }).click();
+    await page.getByTestId("environment-row").filter({ hasText: "Staging" }).waitFor();
+
+    await menuOf(page, "Staging", "Delete");
+    await page.getByText("3 variables will be deleted. This cannot be undone.").waitFor();
+    await page.getByRole("button", { name: "Delete" }).click();
+    await page.getByTestId("environment-row").filter({ hasText: "Staging" }).waitFor({ state: "detached" });
+    assert.equal(await page.locator('[data-testid="environment-switch"][aria-checked="true"]').count(), 0);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+});
