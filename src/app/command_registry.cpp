@@ -9,6 +9,7 @@
 #include "db_commands/duplicate_commands.h"
 #include "db_commands/example_commands.h"
 #include "http/http_commands.h"
+#include "mock/mock_commands.h"
 #include "notify/notify_commands.h"
 #include "postman_api/postman_commands.h"
 #include "updater/update_commands.h"
@@ -36,6 +37,7 @@ dispatch::CommandTable build_command_table()
     commands::register_file_commands(table);
     commands::register_export_commands(table);
     postman_api::register_postman_commands(table);
+    mock::register_mock_commands(table);
     return table;
 }
 

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <boost/asio/steady_timer.hpp>
+
+#include "dispatch/runtime.h"
+#include "httpd/server.h"
+#include "mock/mock_types.h"
+#include "mock/route_cache.h"
+#include "shell/shell.h"
+#include "support/message.h"
+
+namespace lk::mock {
+
+// Where and how recording forwards calls: the service's address without a
+// trailing "/", the variable written in its place, and the transfer options.
+struct Recording {
+    std::string target;
+    std::optional<std::string> variable;
+    Json options = Json::object();
+};
+
+// The call log of one server: entries wait at most 50 ms, then go to the
+// page's channel as one batch. The channel can be replaced (a reloaded page).
+class LogQueue : public std::enable_shared_from_this<LogQueue> {
+public:
+    LogQueue(boost::asio::io_context& io, shell::ChannelPtr channel) : m_timer(io), m_channel(std::move(channel)) {}
+
+    void push(MockLogEntry entry);
+    void set_channel(shell::ChannelPtr channel);
+    // Sends what is waiting at once and takes no more entries.
+    void close();
+
+private:
+    void flush();
+
+    std::mutex m_mutex;
+    boost::asio::steady_timer m_timer;
+    shell::ChannelPtr m_channel;
+    std::vector<MockLogEntry> m_batch;
+    bool m_scheduled = false;
+    bool m_closed = false;
+};
+
+// What every call of one running server reads.
+struct MockServerShared {
+    MockServerShared(dispatch::Runtime& runtime, db::DbHandle db, std::string collection_id, Lang language,
+                     shell::ChannelPtr channel, std::uint64_t delay)
+        : runtime(runtime), routes(std::move(db), std::move(collection_id)), language(language),
+          log(std::make_shared<LogQueue>(runtime.io(), std::move(channel))), delay(delay)
+    {
+    }
+
+    std::shared_ptr<const Recording> recording() const;
+    void set_recording(std::shared_ptr<const Recording> value);
+
+    dispatch::Runtime& runtime;
+    RouteCache routes;
+    const Lang language;
+    std::shared_ptr<LogQueue> log;
+    std::atomic<std::uint64_t> delay;
+    std::atomic<std::uint64_t> next_call_id{1};
+    std::uint16_t port = 0;
+
+private:
+    mutable std::mutex m_recording_mutex;
+    std::shared_ptr<const Recording> m_recording;
+};
+
+// One running mock server: its listeners and the record its calls share.
+class RunningMock {
+public:
+    RunningMock(std::shared_ptr<MockServerShared> shared, std::shared_ptr<httpd::Server> server)
+        : m_shared(std::move(shared)), m_server(std::move(server))
+    {
+    }
+    ~RunningMock();
+    RunningMock(const RunningMock&) = delete;
+    RunningMock& operator=(const RunningMock&) = delete;
+
+    std::uint16_t port() const { return m_server->port(); }
+    MockServerShared& shared() { return *m_shared; }
+
+private:
+    std::shared_ptr<MockServerShared> m_shared;
+    std::shared_ptr<httpd::Server> m_server;
+};
+
+// The longest delay a server or a call may ask for, in milliseconds.
+inline constexpr std::uint64_t max_delay_ms = 60000;
+
+} // namespace lk::mock

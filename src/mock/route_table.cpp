@@ -1,0 +1,113 @@
+#include "mock/route_table.h"
+
+#include <map>
+
+#include "documents/request_data.h"
+
+namespace lk::mock {
+
+namespace {
+
+constexpr std::string_view items_query =
+    "SELECT id, name, kind, data FROM items WHERE collection_id = ?1 ORDER BY sort, created_at";
+
+struct RequestRow {
+    std::string id;
+    std::string name;
+    documents::RequestData data;
+};
+
+Result<std::vector<RequestRow>> load_request_rows(db::Connection& connection, const std::string& collection_id)
+{
+    auto statement = TRY(db::Statement::prepare(connection, items_query));
+    statement.bind(1, collection_id);
+    std::vector<RequestRow> rows;
+    while (TRY(statement.step())) {
+        if (statement.text(2) == "folder")
+            continue;
+        auto data = documents::parse_request_data(statement.text(3));
+        rows.push_back({statement.text(0), statement.text(1),
+                        data.ok() ? data.release_value() : documents::RequestData()});
+    }
+    return rows;
+}
+
+std::string upper_method(std::string_view method)
+{
+    auto start = method.find_first_not_of(" \t\r\n");
+    auto end = method.find_last_not_of(" \t\r\n");
+    std::string out = start == std::string_view::npos ? std::string() : std::string(method.substr(start, end - start + 1));
+    for (auto& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return out.empty() ? "GET" : out;
+}
+
+// The method and URL an example answers: its own request line when it has one.
+std::pair<std::string, std::string> example_line(const exporting::ExampleRow& example, const std::string& method,
+                                                 const std::string& url)
+{
+    if (!example.request)
+        return {method, url};
+    const auto& line = *example.request;
+    auto space = line.find(' ');
+    if (space == std::string::npos)
+        return {method, url};
+    auto rest = line.substr(space + 1);
+    if (rest.find_first_not_of(" \t\r\n") == std::string::npos)
+        return {method, url};
+    return {upper_method(line.substr(0, space)), rest};
+}
+
+void add_request(RouteTable& table, const RequestRow& row, std::vector<exporting::ExampleRow> examples)
+{
+    auto method = upper_method(row.data.method);
+    auto url = split_route_url(row.data.url);
+    table.request_routes.push_back(
+        {method, route_segments(url.path), url.query, row.name, row.id, !examples.empty()});
+    for (auto& example : examples) {
+        auto [route_method, route_url] = example_line(example, method, row.data.url);
+        auto split = split_route_url(route_url);
+        std::optional<BodyView> pattern;
+        if (example.request_body)
+            pattern = build_body_view(*example.request_body);
+        bool recorded = example.recorded;
+        auto segments = route_segments(split.path);
+        table.example_routes.push_back({std::move(route_method), std::move(split.path), std::move(segments),
+                                        std::move(split.query), std::move(example), row.name, row.id,
+                                        std::move(pattern), recorded});
+    }
+}
+
+} // namespace
+
+std::uint16_t effective_status(const exporting::ExampleRow& example)
+{
+    return example.code && *example.code >= 100 && *example.code <= 999 ? *example.code : 200;
+}
+
+Result<RouteTable> build_route_table(db::Connection& connection, const std::string& collection_id)
+{
+    RouteTable table;
+    for (const auto& row : TRY(load_request_rows(connection, collection_id))) {
+        if (row.data.protocol == documents::RequestProtocol::Websocket)
+            continue;
+        add_request(table, row, TRY(exporting::load_request_examples(connection, row.id)));
+    }
+    return table;
+}
+
+Json route_list_json(const RouteTable& table)
+{
+    Json list = Json::array();
+    for (const auto& route : table.example_routes)
+        list.push_back({{"method", route.method},
+                        {"path", route.path.empty() ? "/" : route.path},
+                        {"status", effective_status(route.example)},
+                        {"example", route.example.name},
+                        {"request", route.request_name},
+                        {"requestId", route.request_id}});
+    return list;
+}
+
+} // namespace lk::mock

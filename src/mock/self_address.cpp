@@ -1,0 +1,67 @@
+#include "mock/self_address.h"
+
+#include <memory>
+
+#include <boost/asio/ip/address.hpp>
+#include <curl/curl.h>
+
+#include "support/ascii_text.h"
+
+namespace lk::mock {
+
+namespace {
+
+struct UrlDeleter {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+
+std::optional<std::string> url_part(CURLU* url, CURLUPart part, unsigned flags = 0)
+{
+    char* text = nullptr;
+    if (curl_url_get(url, part, &text, flags) != CURLUE_OK || !text)
+        return std::nullopt;
+    std::string out(text);
+    curl_free(text);
+    return out;
+}
+
+bool v4_reaches_here(const boost::asio::ip::address_v4& address)
+{
+    return address.to_bytes()[0] == 127 || address.is_unspecified();
+}
+
+} // namespace
+
+std::optional<ServiceAddress> parse_service_address(std::string_view address)
+{
+    std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, std::string(address).c_str(), 0) != CURLUE_OK)
+        return std::nullopt;
+    auto scheme = url_part(url.get(), CURLUPART_SCHEME);
+    auto host = url_part(url.get(), CURLUPART_HOST);
+    auto port = url_part(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    if (!scheme || (*scheme != "http" && *scheme != "https") || !host || host->empty() || !port)
+        return std::nullopt;
+    std::string name = *host;
+    if (name.size() >= 2 && name.front() == '[' && name.back() == ']')
+        name = name.substr(1, name.size() - 2);
+    return ServiceAddress{name, static_cast<std::uint16_t>(std::stoul(*port))};
+}
+
+bool reaches_this_computer(std::string_view host)
+{
+    if (ascii_lower(host) == "localhost")
+        return true;
+    boost::system::error_code error;
+    auto address = boost::asio::ip::make_address(std::string(host), error);
+    if (error)
+        return false;
+    if (address.is_v4())
+        return v4_reaches_here(address.to_v4());
+    auto v6 = address.to_v6();
+    if (v6.is_loopback() || v6.is_unspecified())
+        return true;
+    return v6.is_v4_mapped() && v4_reaches_here(boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, v6));
+}
+
+} // namespace lk::mock
