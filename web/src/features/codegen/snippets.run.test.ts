@@ -12,6 +12,8 @@ import type { CodeRequest } from "./codeRequest";
 import { languageById } from "./languages";
 
 const run = promisify(execFile);
+// A JVM start on a busy machine can take seconds; the test waits for the process to end.
+const SPAWN_TIMEOUT_MS = 60_000;
 
 interface Received {
   method: string;
@@ -155,5 +157,5 @@ describe.each(tools)("the %s snippet, run", (id, runSnippet) => {
     received = null;
     await runSnippet(languageById(id).generate(request));
     expectReceived(request);
-  });
+  }, SPAWN_TIMEOUT_MS);
 });
