@@ -113,7 +113,7 @@ const requests: [string, (base: string) => CodeRequest][] = [
 
 const tools: [string, (code: string) => Promise<unknown>][] = [
   ["curl", (code) => run("bash", ["-c", code])],
-  ["python", (code) => run("python3", ["-c", code])],
+  ["python", (code) => run("/usr/bin/python3", ["-c", code])],
   ["fetch", (code) => {
     const file = join(dir, "snippet.mjs");
     writeFileSync(file, code);
