@@ -5,6 +5,7 @@ import { cookiesFeature } from "../features/cookies";
 import { editorFeature } from "../features/editor";
 import { environmentsFeature } from "../features/environments";
 import { importFeature } from "../features/import";
+import { replaceFeature } from "../features/replace";
 import { responseFeature } from "../features/response";
 import { samplesFeature } from "../features/samples";
 import { sandboxFeature } from "../features/sandbox";
@@ -14,4 +15,4 @@ import { tabsFeature } from "../features/tabs";
 import { vaultFeature } from "../features/vault";
 import type { FeatureModule } from "../ui/feature";
 
-export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, editorFeature, importFeature, cookiesFeature, vaultFeature, consoleFeature, responseFeature, sandboxFeature, samplesFeature, environmentsFeature];
+export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, editorFeature, importFeature, cookiesFeature, vaultFeature, consoleFeature, responseFeature, sandboxFeature, samplesFeature, environmentsFeature, replaceFeature];

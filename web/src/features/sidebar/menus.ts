@@ -29,6 +29,8 @@ export function rowMenu(row: TreeRow): MenuItem[] {
         item(translate("Script access…"), () => useUi.getState().openDialog("scriptAccess", row.id)),
         rename(row.id),
         item(translate("Export…"), () => void exportCollection(row.id, row.name)),
+        // The find and replace feature's dialog, opened by its name with the scope.
+        item(translate("Find and replace…"), () => useUi.getState().openDialog("replace", { kind: "collection", id: row.id })),
         separator,
         remove(row.id),
       ];
@@ -40,6 +42,7 @@ export function rowMenu(row: TreeRow): MenuItem[] {
         item(translate("Folder settings"), () => void openFolder(row.id)),
         rename(row.id),
         item(translate("Duplicate"), () => void duplicateItem(row.id)),
+        item(translate("Find and replace…"), () => useUi.getState().openDialog("replace", { kind: "folder", id: row.id })),
         separator,
         remove(row.id),
       ];

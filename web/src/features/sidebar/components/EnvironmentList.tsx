@@ -12,6 +12,7 @@ const menuOf = (environment: Environment, active: boolean): MenuItem[] => [
   { label: active ? translate("Deactivate") : translate("Set active"), onSelect: () => toggleActive(environment.id) },
   { label: translate("Rename"), onSelect: () => void renameEnvironment(environment) },
   { label: translate("Duplicate"), onSelect: () => void duplicateEnvironment(environment) },
+  { label: translate("Find and replace…"), onSelect: () => useUi.getState().openDialog("replace", { kind: "environment", id: environment.id }) },
   { label: translate("Export…"), onSelect: () => openEnvironmentExport(environment) },
   { separator: true },
   { label: translate("Delete"), danger: true, onSelect: () => void deleteEnvironment(environment) },
@@ -28,7 +29,10 @@ function GlobalsRow({ globals }: { globals: Environment }) {
   const shown = useShownEnvId() === globals.id;
   const menu = (event: MouseEvent) => {
     event.preventDefault();
-    useUi.getState().openMenu(event, [{ label: translate("Export…"), onSelect: () => openEnvironmentExport(globals) }]);
+    useUi.getState().openMenu(event, [
+      { label: translate("Find and replace…"), onSelect: () => useUi.getState().openDialog("replace", { kind: "environment", id: globals.id }) },
+      { label: translate("Export…"), onSelect: () => openEnvironmentExport(globals) },
+    ]);
   };
   return (
     <li className={`environment-row${shown ? " selected" : ""}`} data-testid="environment-row" onClick={() => openEnvironment(globals.id)} onContextMenu={menu}>

@@ -1,0 +1,63 @@
+import { describe, expect, it } from "vitest";
+import { findHits, indexTargets, replacedDocument, type Target } from "./hits";
+import { buildPattern } from "./pattern";
+import { replacements } from "./writing";
+
+const request: Target = {
+  kind: "request",
+  id: "r1",
+  name: "Get",
+  place: "API",
+  doc: {
+    method: "GET",
+    url: "https://old.example/users?page=1",
+    params: [{ key: "page", value: "1", enabled: true, description: "the page" }, { key: "debug", value: "old", enabled: false }],
+    headers: [{ key: "X-Host", value: "old.example" }],
+    auth: { type: "basic", basicUsername: "old", basicPassword: "old-secret" },
+  },
+};
+const environment: Target = {
+  kind: "environment",
+  id: "e1",
+  name: "Dev",
+  place: "Environment",
+  doc: [{ key: "oldKey", value: "old", enabled: true, secret: true }, { key: "host", value: "old.example", enabled: true }],
+};
+
+const search = (find: string, template = "") => {
+  const pattern = buildPattern(find, { matchCase: false, regex: false });
+  if (!pattern?.ok) throw new Error("no pattern");
+  return findHits(indexTargets([request, environment]), pattern, template);
+};
+
+describe("hits", () => {
+  it("finds the url, a disabled query row, headers, the user name and variable keys, never a password or a secret value", () => {
+    const places = search("old").flatMap((group) => group.hits.map((hit) => `${group.key}|${hit.field.path.join(".")}`));
+    expect(places).toEqual([
+      "request:r1|url",
+      "request:r1|params.1.value",
+      "request:r1|headers.0.value",
+      "request:r1|auth.basicUsername",
+      "environment:e1|0.key",
+      "environment:e1|1.value",
+    ]);
+  });
+
+  it("keeps unticked matches and rebuilds the query rows from a new URL", () => {
+    const groups = search("page", "p");
+    const result = replacements(groups, (hit) => hit.field.path[0] === "url", new Set());
+    expect(result.matches).toBe(1);
+    const doc = result.written[0].doc as { url: string; params: { key: string; description?: string; enabled: boolean }[] };
+    expect(doc.url).toBe("https://old.example/users?p=1");
+    expect(doc.params.map((row) => [row.key, row.enabled, row.description])).toEqual([
+      ["p", true, "the page"],
+      ["debug", false, undefined],
+    ]);
+  });
+
+  it("writes nothing for a group with no change and skips blocked targets", () => {
+    const groups = search("old.example", "old.example");
+    expect(replacedDocument(groups[0], () => true)).toBeNull();
+    expect(replacements(search("old", "new"), () => true, new Set(["request:r1"])).written.map((entry) => entry.target.id)).toEqual(["e1"]);
+  });
+});
