@@ -1,6 +1,7 @@
 // The feature areas the application root is made of, in start-up order.
 import { backupsFeature } from "../features/backups";
 import { consoleFeature } from "../features/console";
+import { codegenFeature } from "../features/codegen";
 import { cookiesFeature } from "../features/cookies";
 import { editorFeature } from "../features/editor";
 import { environmentsFeature } from "../features/environments";
@@ -15,4 +16,4 @@ import { tabsFeature } from "../features/tabs";
 import { vaultFeature } from "../features/vault";
 import type { FeatureModule } from "../ui/feature";
 
-export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, editorFeature, importFeature, cookiesFeature, vaultFeature, consoleFeature, responseFeature, sandboxFeature, samplesFeature, environmentsFeature, replaceFeature];
+export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, editorFeature, importFeature, cookiesFeature, vaultFeature, consoleFeature, responseFeature, sandboxFeature, samplesFeature, environmentsFeature, replaceFeature, codegenFeature];
