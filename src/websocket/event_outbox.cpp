@@ -7,8 +7,13 @@ void EventOutbox::push(Json event)
     m_pending.push_back(std::move(event));
     if (m_armed)
         return;
+    auto due = m_last_flush + interval;
+    if (std::chrono::steady_clock::now() >= due) {
+        flush();
+        return;
+    }
     m_armed = true;
-    m_timer.expires_after(interval);
+    m_timer.expires_at(due);
     m_timer.async_wait([self = shared_from_this()](const boost::system::error_code&) {
         self->m_armed = false;
         self->flush();
@@ -23,6 +28,7 @@ void EventOutbox::flush()
     for (auto& event : m_pending)
         batch.push_back(std::move(event));
     m_pending.clear();
+    m_last_flush = std::chrono::steady_clock::now();
     if (m_channel)
         m_channel->send(batch);
 }

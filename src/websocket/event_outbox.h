@@ -15,8 +15,9 @@ namespace lk::websocket {
 
 using Strand = boost::asio::strand<boost::asio::io_context::executor_type>;
 
-// Gathers the events of one connection on its strand and sends what gathered
-// as one JSON array on the channel at most every 50 ms.
+// Gathers the events of one connection on its strand and sends them as JSON
+// arrays on the channel: at once when the last batch left 50 ms ago or more,
+// else together when those 50 ms are over.
 class EventOutbox : public std::enable_shared_from_this<EventOutbox> {
 public:
     static constexpr std::chrono::milliseconds interval {50};
@@ -32,6 +33,7 @@ private:
     shell::ChannelPtr m_channel;
     std::vector<Json> m_pending;
     bool m_armed = false;
+    std::chrono::steady_clock::time_point m_last_flush {};
 };
 
 } // namespace lk::websocket
