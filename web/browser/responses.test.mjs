@@ -37,6 +37,11 @@ describe("the response views", () => {
     await page.getByTestId("response-panel-timeline").click();
     await page.getByTestId("timings").getByText("Waiting (TTFB)").waitFor();
     assert.match(await page.getByTestId("connection-log").textContent(), /^\* Connected to api\.acme-store\.example\n> GET \/v2\/users HTTP\/1\.1/);
+    // The response moves beside the request and back.
+    await page.getByRole("button", { name: "Show the response beside the request" }).click();
+    await page.locator("[data-testid=editor-split].side").waitFor();
+    await page.getByRole("button", { name: "Show the response below the request" }).click();
+    await page.locator("[data-testid=editor-split].stack").waitFor();
     assert.deepEqual(problems, []);
     await context.close();
   });

@@ -7,6 +7,7 @@ import { deferText, formatDuration, t } from "../../i18n";
 import { useTabs, type RequestTab, type TabResponse } from "../../stores/tabs";
 import { shortcutText, shortcuts } from "../../ui/shortcuts";
 import { cancelTab } from "../../send";
+import { useSettings } from "../../stores/settings";
 import { useStreams } from "../../stores/streams";
 import { BodyPanel } from "./body/BodyPanel";
 import { ErrorView } from "./ErrorView";
@@ -123,11 +124,23 @@ function useRestoredResponse(tab: RequestTab, response: TabResponse | undefined)
   }, [tab.id, historyId, response]);
 }
 
+// Puts the response beside the request or below it.
+function LayoutButton() {
+  const side = useSettings((s) => s.layout === "side");
+  const title = side ? t("Show the response below the request") : t("Show the response beside the request");
+  return (
+    <button type="button" className="icon-button response-layout" title={title} aria-label={title} data-testid="response-layout" onClick={() => useSettings.getState().update({ layout: side ? "stack" : "side" })}>
+      {side ? "⬓" : "◨"}
+    </button>
+  );
+}
+
 export function ResponseView({ tab }: { tab: RequestTab }) {
   const response = useTabs((s) => s.responses[tab.id]) as TabResponse | undefined;
   useRestoredResponse(tab, response);
   return (
     <section className="response-area" aria-label={t("Response")} data-testid="response-area">
+      <LayoutButton />
       {!response && <EmptyView />}
       {response?.status === "loading" && <LoadingView tabId={tab.id} execId={response.execId} startedAt={response.startedAt} />}
       {response?.status === "error" && <ErrorView error={response.error} scripts={response.scripts} />}
