@@ -1,52 +1,31 @@
 #include "db/database.h"
 
-#include <exception>
-
 #include "db/migrations.h"
 #include "support/clock.h"
 
 namespace lk::db {
-
-Db::Db(Connection connection) : m_connection(std::make_unique<Connection>(std::move(connection))) {}
 
 std::shared_ptr<Db> Db::wrap(Connection connection)
 {
     return std::shared_ptr<Db>(new Db(std::move(connection)));
 }
 
-Db::Guard::Guard(Db& db) : m_db(&db), m_lock(db.m_mutex), m_exceptions_at_entry(std::uncaught_exceptions()) {}
-
-Db::Guard::Guard(Guard&& other) noexcept
-    : m_db(other.m_db), m_lock(std::move(other.m_lock)), m_exceptions_at_entry(other.m_exceptions_at_entry)
-{
-}
-
-Db::Guard::~Guard()
-{
-    if (m_lock.owns_lock() && std::uncaught_exceptions() > m_exceptions_at_entry)
-        m_db->m_poisoned = true;
-}
-
 Result<Db::Guard> Db::lock()
 {
-    Guard guard(*this);
-    if (m_poisoned)
+    auto access = m_connection.lock();
+    if (!access)
         return AppError::poisoned_lock();
-    return guard;
+    return Guard(std::move(*access));
 }
 
 VoidResult Db::replace_connection(Connection connection)
 {
     auto guard = TRY(lock());
-    *m_connection = std::move(connection);
+    guard.connection() = std::move(connection);
     return {};
 }
 
-void Db::poison()
-{
-    std::lock_guard lock(m_mutex);
-    m_poisoned = true;
-}
+void Db::poison() { m_connection.poison(); }
 
 Result<DbHandle> open_database(const std::string& path)
 {

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <type_traits>
 #include <utility>
 
 #include "db/sqlite.h"
+#include "support/guarded.h"
 #include "support/result.h"
 
 namespace lk::db {
@@ -19,23 +19,15 @@ class Db {
 public:
     class Guard {
     public:
-        Connection& connection() { return *m_db->m_connection; }
-        Connection* operator->() { return m_db->m_connection.get(); }
-        Connection& operator*() { return *m_db->m_connection; }
-
-        Guard(Guard&& other) noexcept;
-        Guard(const Guard&) = delete;
-        Guard& operator=(const Guard&) = delete;
-        Guard& operator=(Guard&&) = delete;
-        ~Guard();
+        Connection& connection() { return *m_access; }
+        Connection* operator->() { return &*m_access; }
+        Connection& operator*() { return *m_access; }
 
     private:
         friend class Db;
-        explicit Guard(Db& db);
+        explicit Guard(Guarded<Connection>::Access<Connection> access) : m_access(std::move(access)) {}
 
-        Db* m_db;
-        std::unique_lock<std::mutex> m_lock;
-        int m_exceptions_at_entry;
+        Guarded<Connection>::Access<Connection> m_access;
     };
 
     static std::shared_ptr<Db> wrap(Connection connection);
@@ -56,11 +48,9 @@ public:
     void poison();
 
 private:
-    explicit Db(Connection connection);
+    explicit Db(Connection connection) : m_connection(std::move(connection)) {}
 
-    std::mutex m_mutex;
-    std::unique_ptr<Connection> m_connection;
-    bool m_poisoned = false;
+    Guarded<Connection> m_connection;
 };
 
 using DbHandle = std::shared_ptr<Db>;

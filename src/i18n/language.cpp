@@ -4,24 +4,20 @@ namespace lk {
 
 Lang Language::current() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_poisoned ? Lang::En : m_lang;
+    auto lang = m_lang.lock();
+    return lang ? **lang : Lang::En;
 }
 
 bool Language::set(Lang lang)
 {
-    std::lock_guard lock(m_mutex);
-    if (m_poisoned)
+    auto held = m_lang.lock();
+    if (!held)
         return false;
-    m_lang = lang;
+    **held = lang;
     return true;
 }
 
-void Language::poison()
-{
-    std::lock_guard lock(m_mutex);
-    m_poisoned = true;
-}
+void Language::poison() { m_lang.poison(); }
 
 Lang lang_from_code(std::string_view code) { return code == "ru" ? Lang::Ru : Lang::En; }
 

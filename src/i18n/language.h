@@ -1,7 +1,6 @@
 #pragma once
 
-#include <mutex>
-
+#include "support/guarded.h"
 #include "support/message.h"
 
 namespace lk {
@@ -20,9 +19,7 @@ public:
     std::string_view text(const Message& message) const { return message.in(current()); }
 
 private:
-    mutable std::mutex m_mutex;
-    Lang m_lang;
-    bool m_poisoned = false;
+    Guarded<Lang> m_lang;
 };
 
 // "ru" exactly selects Russian; anything else English.

@@ -20,16 +20,16 @@ Updates::Updates(UpdaterConfig config) : m_config(std::move(config))
 
 UpdateStatus Updates::read_status() const
 {
-    std::lock_guard lock(m_status_mutex);
-    return m_status_poisoned ? UpdateStatus::idle() : m_status;
+    auto status = m_status.lock();
+    return status ? **status : UpdateStatus::idle();
 }
 
 bool Updates::store_status(UpdateStatus status)
 {
-    std::lock_guard lock(m_status_mutex);
-    if (m_status_poisoned)
+    auto held = m_status.lock();
+    if (!held)
         return false;
-    m_status = std::move(status);
+    **held = std::move(status);
     return true;
 }
 
@@ -37,13 +37,14 @@ void Updates::put_downloaded(DownloadedUpdate update)
 {
     std::optional<std::filesystem::path> dropped;
     {
-        std::lock_guard lock(m_downloaded_mutex);
-        if (m_downloaded_poisoned) {
+        auto slot = m_downloaded.lock();
+        if (!slot) {
             dropped = update.file;
         } else {
-            if (m_downloaded && m_downloaded->file != update.file)
-                dropped = m_downloaded->file;
-            m_downloaded = std::move(update);
+            auto& downloaded = **slot;
+            if (downloaded && downloaded->file != update.file)
+                dropped = downloaded->file;
+            downloaded = std::move(update);
         }
     }
     if (dropped)
@@ -52,26 +53,19 @@ void Updates::put_downloaded(DownloadedUpdate update)
 
 Updates::Take Updates::take_downloaded(std::optional<DownloadedUpdate>& out)
 {
-    std::lock_guard lock(m_downloaded_mutex);
-    if (m_downloaded_poisoned)
+    auto slot = m_downloaded.lock();
+    if (!slot)
         return Take::Poisoned;
-    if (!m_downloaded)
+    auto& downloaded = **slot;
+    if (!downloaded)
         return Take::Empty;
-    out = std::move(m_downloaded);
-    m_downloaded.reset();
+    out = std::move(downloaded);
+    downloaded.reset();
     return Take::Taken;
 }
 
-void Updates::poison_status()
-{
-    std::lock_guard lock(m_status_mutex);
-    m_status_poisoned = true;
-}
+void Updates::poison_status() { m_status.poison(); }
 
-void Updates::poison_downloaded()
-{
-    std::lock_guard lock(m_downloaded_mutex);
-    m_downloaded_poisoned = true;
-}
+void Updates::poison_downloaded() { m_downloaded.poison(); }
 
 } // namespace lk::updater

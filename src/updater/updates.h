@@ -1,9 +1,9 @@
 #pragma once
 
 #include <filesystem>
-#include <mutex>
 #include <optional>
 
+#include "support/guarded.h"
 #include "updater/self_update.h"
 #include "updater/update_status.h"
 #include "updater/updater_config.h"
@@ -41,12 +41,8 @@ public:
 
 private:
     UpdaterConfig m_config;
-    mutable std::mutex m_status_mutex;
-    UpdateStatus m_status;
-    bool m_status_poisoned = false;
-    std::mutex m_downloaded_mutex;
-    std::optional<DownloadedUpdate> m_downloaded;
-    bool m_downloaded_poisoned = false;
+    Guarded<UpdateStatus> m_status;
+    Guarded<std::optional<DownloadedUpdate>> m_downloaded;
 };
 
 } // namespace lk::updater

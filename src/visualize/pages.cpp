@@ -7,31 +7,27 @@ namespace lk::visualize {
 std::string Pages::keep(std::string html)
 {
     std::string id = new_uuid_v4_simple();
-    std::lock_guard lock(m_mutex);
-    if (m_poisoned)
+    auto pages = m_pages.lock();
+    if (!pages)
         return id;
-    m_pages.push_back({id, std::move(html)});
-    while (m_pages.size() > capacity)
-        m_pages.pop_front();
+    (*pages)->push_back({id, std::move(html)});
+    while ((*pages)->size() > capacity)
+        (*pages)->pop_front();
     return id;
 }
 
 std::optional<std::string> Pages::find(std::string_view id) const
 {
-    std::lock_guard lock(m_mutex);
-    if (m_poisoned)
+    auto pages = m_pages.lock();
+    if (!pages)
         return std::nullopt;
-    for (const auto& page : m_pages) {
+    for (const auto& page : **pages) {
         if (page.id == id)
             return page.html;
     }
     return std::nullopt;
 }
 
-void Pages::poison()
-{
-    std::lock_guard lock(m_mutex);
-    m_poisoned = true;
-}
+void Pages::poison() { m_pages.poison(); }
 
 } // namespace lk::visualize

@@ -2,10 +2,11 @@
 
 #include <cstddef>
 #include <deque>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "support/guarded.h"
 
 namespace lk::visualize {
 
@@ -31,9 +32,7 @@ private:
         std::string html;
     };
 
-    mutable std::mutex m_mutex;
-    std::deque<Page> m_pages;
-    bool m_poisoned = false;
+    Guarded<std::deque<Page>> m_pages;
 };
 
 } // namespace lk::visualize
