@@ -41,19 +41,6 @@ struct BundleCache {
     CaBundle bundle;
 };
 
-// Process-wide caches, each behind its own lock.
-RootsCache& roots_cache()
-{
-    static RootsCache cache;
-    return cache;
-}
-
-BundleCache& bundle_cache()
-{
-    static BundleCache cache;
-    return cache;
-}
-
 CaError read_error(std::string_view path, int error_number)
 {
     return CaError {
@@ -77,9 +64,19 @@ std::optional<std::string> read_whole(const std::string& path, int& error_number
 
 } // namespace
 
-RootList system_roots()
+// Each cache behind its own lock.
+struct CaBundleCache::State {
+    RootsCache roots;
+    BundleCache bundle;
+};
+
+CaBundleCache::CaBundleCache() : m_state(std::make_unique<State>()) {}
+
+CaBundleCache::~CaBundleCache() = default;
+
+RootList CaBundleCache::system_roots()
 {
-    auto& cache = roots_cache();
+    auto& cache = m_state->roots;
     std::lock_guard lock(cache.mutex);
     if (cache.roots && monotonic_ns() - cache.loaded_at < roots_max_age_ns)
         return cache.roots;
@@ -114,7 +111,7 @@ Result<std::string, CaError> read_ca_file(std::string_view path)
     return CaError {fmt::format("{} has no certificates: a PEM file or a certificate in DER is expected", path)};
 }
 
-Result<CaBundle, CaError> ca_bundle(std::string_view ca_file)
+Result<CaBundle, CaError> CaBundleCache::bundle(std::string_view ca_file)
 {
     RootList roots = system_roots();
     BundleKey key {std::string(ca_file), roots.get(), 0, 0};
@@ -125,7 +122,7 @@ Result<CaBundle, CaError> ca_bundle(std::string_view ca_file)
         key.modified_ns = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
         key.size = status.st_size;
     }
-    auto& cache = bundle_cache();
+    auto& cache = m_state->bundle;
     std::lock_guard lock(cache.mutex);
     if (cache.key && *cache.key == key)
         return cache.bundle;

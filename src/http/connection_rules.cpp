@@ -1,6 +1,7 @@
 #include "http/connection_rules.h"
 
 #include "http/client_certs.h"
+#include "http/transfer_engine.h"
 #include "support/utf8.h"
 
 namespace lk::http {
@@ -23,9 +24,10 @@ std::optional<ClientCertFiles> client_cert_files(const network::Network& network
 
 } // namespace
 
-Result<ConnectionRules, std::string> connection_rules(const network::Network& network, std::string_view url)
+Result<ConnectionRules, std::string> connection_rules(
+    const network::Network& network, std::string_view url, TransferEngine& engine)
 {
-    auto bundle = ca_bundle(trim_unicode_space(network.ca_file));
+    auto bundle = engine.ca_bundles().bundle(trim_unicode_space(network.ca_file));
     if (bundle.is_error())
         return bundle.error().message;
     ConnectionRules rules;
@@ -34,7 +36,7 @@ Result<ConnectionRules, std::string> connection_rules(const network::Network& ne
     if (rules.url) {
         if (auto found = url_host(*rules.url))
             rules.host = *found;
-        auto proxy = resolve_proxy(network.proxy, *rules.url);
+        auto proxy = resolve_proxy(network.proxy, *rules.url, engine.proxies());
         if (proxy && use_proxy_for_host(*proxy, rules.host.host))
             rules.proxy = std::move(proxy);
     }

@@ -12,6 +12,8 @@
 
 namespace lk::http {
 
+class TransferEngine;
+
 // The client certificate files chosen for a host, paths trimmed.
 struct ClientCertFiles {
     std::string cert;
@@ -32,8 +34,9 @@ struct ConnectionRules {
     std::optional<ClientCertFiles> client_cert;
 };
 
-// The rules for the URL, or the CA file's failure text. May block on a PAC
-// evaluation: call it on a blocking thread.
-Result<ConnectionRules, std::string> connection_rules(const network::Network& network, std::string_view url);
+// The rules for the URL, or the CA file's failure text, from the engine's caches
+// of bundles and proxy choices. May block on a PAC evaluation: call it on a blocking thread.
+Result<ConnectionRules, std::string> connection_rules(
+    const network::Network& network, std::string_view url, TransferEngine& engine);
 
 } // namespace lk::http

@@ -121,7 +121,11 @@ CommandResult set_network(CommandContext& context)
     return Json();
 }
 
-CommandResult system_proxy(CommandContext&) { return system_proxy_json(system_proxy_config()); }
+CommandResult system_proxy(CommandContext& context)
+{
+    auto http = TRY(context.state<HttpState>("http"));
+    return system_proxy_json(http->engine().proxies().system_config());
+}
 
 } // namespace
 

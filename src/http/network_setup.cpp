@@ -67,10 +67,10 @@ Step set_client_cert(EasyHandle& h, const ConnectionRules& rules)
 } // namespace
 
 Result<X509StorePtr, std::string> apply_network_settings(
-    EasyHandle& easy, const network::Network& network, std::string_view url, CaStores& ca_stores)
+    EasyHandle& easy, const network::Network& network, std::string_view url, TransferEngine& engine)
 {
-    ConnectionRules rules = TRY(connection_rules(network, url));
-    auto store = TRY(set_trust_store(easy, rules.ca, ca_stores));
+    ConnectionRules rules = TRY(connection_rules(network, url, engine));
+    auto store = TRY(set_trust_store(easy, rules.ca, engine.ca_stores()));
     TRY(set_proxy(easy, rules));
     TRY(set_client_cert(easy, rules));
     return store;

@@ -179,12 +179,6 @@ struct ConfigCache {
     std::int64_t read_at = 0;
 };
 
-ConfigCache& config_cache()
-{
-    static ConfigCache cache;
-    return cache;
-}
-
 struct PacEntry {
     PacAnswer answer;
     std::int64_t stored_at = 0;
@@ -202,12 +196,6 @@ struct PacCache {
     std::map<std::pair<std::string, std::string>, PacEntry> answers;
     std::map<std::string, std::shared_ptr<const PacScript>> scripts;
 };
-
-PacCache& pac_cache()
-{
-    static PacCache cache;
-    return cache;
-}
 
 size_t collect_script(char* data, size_t size, size_t count, void* user)
 {
@@ -339,9 +327,18 @@ bool use_proxy_for_host(const ResolvedProxy& proxy, std::string_view host)
     return true;
 }
 
-SystemProxy system_proxy_config()
+struct ProxyCache::State {
+    ConfigCache config;
+    PacCache pac;
+};
+
+ProxyCache::ProxyCache() : m_state(std::make_unique<State>()) {}
+
+ProxyCache::~ProxyCache() = default;
+
+SystemProxy ProxyCache::system_config()
 {
-    auto& cache = config_cache();
+    auto& cache = m_state->config;
     std::lock_guard lock(cache.mutex);
     if (cache.config && monotonic_ns() - cache.read_at < config_max_age_ns)
         return *cache.config;
@@ -399,11 +396,11 @@ PacAnswer pac_answer_from_text(std::string_view text)
     return answer;
 }
 
-PacAnswer pac_proxy_for_url(const std::string& pac_url, const ParsedUrl& url)
+PacAnswer ProxyCache::pac_proxy_for_url(const std::string& pac_url, const ParsedUrl& url)
 {
     std::string query = pac_query_url(url);
     auto key = std::make_pair(pac_url, query);
-    auto& cache = pac_cache();
+    auto& cache = m_state->pac;
     std::shared_ptr<const PacScript> script;
     {
         std::lock_guard lock(cache.mutex);
@@ -438,7 +435,8 @@ PacAnswer pac_proxy_for_url(const std::string& pac_url, const ParsedUrl& url)
     return answer;
 }
 
-std::optional<ResolvedProxy> resolve_proxy(const network::ProxySettings& settings, const ParsedUrl& url)
+std::optional<ResolvedProxy> resolve_proxy(
+    const network::ProxySettings& settings, const ParsedUrl& url, ProxyCache& cache)
 {
     switch (settings.mode) {
     case network::ProxyMode::Off:
@@ -457,9 +455,9 @@ std::optional<ResolvedProxy> resolve_proxy(const network::ProxySettings& setting
     case network::ProxyMode::System:
         break;
     }
-    SystemProxy config = system_proxy_config();
+    SystemProxy config = cache.system_config();
     if (config.pac_url) {
-        PacAnswer answer = pac_proxy_for_url(*config.pac_url, url);
+        PacAnswer answer = cache.pac_proxy_for_url(*config.pac_url, url);
         if (answer.kind == PacAnswer::Kind::Direct)
             return std::nullopt;
         if (answer.kind == PacAnswer::Kind::Proxy)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,16 +32,11 @@ struct SystemProxy {
     bool auto_discovery = false;
 };
 
-// The proxy for the URL, or none for a direct connection. Never fails; may block
-// on a PAC evaluation, so call it on a blocking thread.
-std::optional<ResolvedProxy> resolve_proxy(const network::ProxySettings& settings, const ParsedUrl& url);
 bool use_proxy_for_host(const ResolvedProxy& proxy, std::string_view host);
 bool bypasses_proxy(std::string_view host, const std::vector<std::string>& entries);
 std::vector<std::string> split_bypass_list(std::string_view text);
 std::optional<std::string> normalize_bypass_entry(std::string_view text);
 
-// The system configuration, read again when the copy is 5 s old.
-SystemProxy system_proxy_config();
 Json system_proxy_json(const SystemProxy& proxy);
 
 // The outcome of one PAC query.
@@ -51,6 +47,28 @@ struct PacAnswer {
 };
 // Interprets a FindProxyForURL answer ("PROXY p:1; DIRECT").
 PacAnswer pac_answer_from_text(std::string_view text);
-PacAnswer pac_proxy_for_url(const std::string& pac_url, const ParsedUrl& url);
+
+// What the proxy choice keeps between sends: the system configuration, read
+// again when the copy is 5 s old, and PAC scripts and answers, kept 60 s.
+// Thread-safe; one lives in each transfer engine.
+class ProxyCache {
+public:
+    ProxyCache();
+    ~ProxyCache();
+    ProxyCache(const ProxyCache&) = delete;
+    ProxyCache& operator=(const ProxyCache&) = delete;
+
+    SystemProxy system_config();
+    PacAnswer pac_proxy_for_url(const std::string& pac_url, const ParsedUrl& url);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+// The proxy for the URL, or none for a direct connection. Never fails; may block
+// on a PAC evaluation, so call it on a blocking thread.
+std::optional<ResolvedProxy> resolve_proxy(
+    const network::ProxySettings& settings, const ParsedUrl& url, ProxyCache& cache);
 
 } // namespace lk::http

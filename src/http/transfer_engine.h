@@ -10,8 +10,10 @@
 
 #include <curl/curl.h>
 
+#include "http/ca_bundle.h"
 #include "http/ca_store.h"
 #include "http/event_batcher.h"
+#include "http/proxy_resolution.h"
 #include "support/curl_owners.h"
 
 namespace lk::http {
@@ -42,6 +44,9 @@ public:
 
     // Parsed CA stores, one per distinct bundle, for the handles of this engine.
     CaStores& ca_stores() { return m_ca_stores; }
+    // The CA bundles and the proxy choices the handles of this engine share.
+    CaBundleCache& ca_bundles() { return m_ca_bundles; }
+    ProxyCache& proxies() { return m_proxies; }
     // The thread that hands the events of every open stream to its sink.
     const std::shared_ptr<EventFlusher>& event_flusher() const { return m_event_flusher; }
 
@@ -66,6 +71,8 @@ private:
     void finish(std::map<TransferId, Running>::iterator it, CURLcode code);
 
     CaStores m_ca_stores;
+    CaBundleCache m_ca_bundles;
+    ProxyCache m_proxies;
     std::shared_ptr<EventFlusher> m_event_flusher = std::make_shared<EventFlusher>();
     CurlMultiPtr m_multi;
 

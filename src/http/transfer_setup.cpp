@@ -55,7 +55,7 @@ bool is_http_token(std::string_view text)
 struct Setup {
     const HttpRequest& request;
     Transfer& transfer;
-    CaStores& ca_stores;
+    TransferEngine& engine;
     std::string method;
 
     EasyHandle& easy() { return transfer.easy; }
@@ -130,7 +130,7 @@ Step set_transfer_options(Setup& setup)
 
 Step set_tls_and_proxy(Setup& setup)
 {
-    auto store = apply_network_settings(setup.easy(), *setup.request.network, setup.request.url, setup.ca_stores);
+    auto store = apply_network_settings(setup.easy(), *setup.request.network, setup.request.url, setup.engine);
     if (store.is_error())
         return early_failure(FailureKind::Tls, store.release_error());
     setup.transfer.ca_store = store.release_value();
@@ -380,7 +380,7 @@ Result<std::unique_ptr<Transfer>, SendError> prepare_transfer(const HttpRequest&
         state.sink = request.events;
     }
 
-    Setup setup {request, *transfer, engine.ca_stores(), {}};
+    Setup setup {request, *transfer, engine, {}};
     TRY(set_callbacks(setup));
     TRY(set_method_and_url(setup));
     TRY(set_transfer_options(setup));

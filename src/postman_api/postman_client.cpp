@@ -159,7 +159,7 @@ PostmanApiError unreachable(const std::string& detail, Lang lang)
 
 // Configures the handle as the client says; a refusal is the text of the failure.
 Result<void, std::string> configure(ApiTransfer& transfer, const PostmanClient& client, const std::string& url,
-    http::CaStores& ca_stores)
+    http::TransferEngine& engine)
 {
     http::EasyHandle& h = transfer.easy;
     auto protocols = allowed_protocols(client.base);
@@ -178,7 +178,7 @@ Result<void, std::string> configure(ApiTransfer& transfer, const PostmanClient& 
         !h.set(CURLOPT_NOPROGRESS, 0L) || !h.set(CURLOPT_XFERINFOFUNCTION, on_progress) ||
         !h.set(CURLOPT_XFERINFODATA, &transfer))
         return h.failure();
-    transfer.ca_store = TRY(http::apply_network_settings(h, *client.network, url, ca_stores));
+    transfer.ca_store = TRY(http::apply_network_settings(h, *client.network, url, engine));
     return {};
 }
 
@@ -308,7 +308,7 @@ void postman_get(const PostmanClient& client, const std::string& path, const Cal
         done(unreachable(curl_easy_strerror(CURLE_FAILED_INIT), lang));
         return;
     }
-    auto configured = configure(*transfer, client, client.base + path, road.engine.ca_stores());
+    auto configured = configure(*transfer, client, client.base + path, road.engine);
     if (configured.is_error()) {
         done(unreachable(configured.error(), lang));
         return;

@@ -1,6 +1,7 @@
 #include "websocket/ws_commands.h"
 
 #include "dispatch/app.h"
+#include "http/http_state.h"
 #include "network/network_settings.h"
 #include "websocket/connection.h"
 #include "websocket/socket_events.h"
@@ -26,6 +27,7 @@ CommandResult ws_connect(CommandContext& context)
     auto channel = TRY(context.channel("onEvent"));
     auto network = TRY(context.state<network::NetworkState>("network"));
     auto sockets = TRY(context.state<Sockets>("sockets"));
+    auto http_state = TRY(context.state<http::HttpState>("http"));
     auto target = parse_ws_target(request.url);
     if (!target) {
         refuse(channel, invalid_ws_url);
@@ -33,7 +35,9 @@ CommandResult ws_connect(CommandContext& context)
     }
     auto snapshot = network->snapshot();
     auto rules = context.app().runtime().run_blocking(
-        [snapshot, url = target->http_url] { return http::connection_rules(*snapshot, url); });
+        [snapshot, http_state, url = target->http_url] {
+            return http::connection_rules(*snapshot, url, http_state->engine());
+        });
     if (rules.is_error()) {
         refuse(channel, rules.error());
         return Json();

@@ -34,15 +34,16 @@ TEST(CaBundle, UserFilesAreAppendedOrConverted)
     std::ofstream(dir / "empty.pem");
     std::ofstream(dir / "text.pem") << "no certificates here";
 
-    auto without = ca_bundle("");
+    CaBundleCache cache;
+    auto without = cache.bundle("");
     ASSERT_TRUE(without.ok());
-    EXPECT_EQ(ca_bundle("").value(), without.value()) << "the same shared bundle";
+    EXPECT_EQ(cache.bundle("").value(), without.value()) << "the same shared bundle";
 
-    auto appended = ca_bundle((dir / "roots.pem").string());
+    auto appended = cache.bundle((dir / "roots.pem").string());
     ASSERT_TRUE(appended.ok());
     EXPECT_EQ(*appended.value(), *without.value() + "\n" + commented);
 
-    auto der = ca_bundle((dir / "ca.der").string());
+    auto der = cache.bundle((dir / "ca.der").string());
     ASSERT_TRUE(der.ok()) << der.error().message;
     std::string converted = der.value()->substr(without.value()->size() + 1);
     EXPECT_TRUE(converted.starts_with("-----BEGIN CERTIFICATE-----\n"));
@@ -57,21 +58,21 @@ TEST(CaBundle, UserFilesAreAppendedOrConverted)
     EXPECT_EQ(der_to_pem(""), "-----BEGIN CERTIFICATE-----\n-----END CERTIFICATE-----\n");
 
     for (const char* name : {"empty.pem", "text.pem"}) {
-        auto refused = ca_bundle((dir / name).string());
+        auto refused = cache.bundle((dir / name).string());
         ASSERT_TRUE(refused.is_error());
         EXPECT_EQ(refused.error().message,
             (dir / name).string() + " has no certificates: a PEM file or a certificate in DER is expected");
     }
-    auto missing = ca_bundle((dir / "later.pem").string());
+    auto missing = cache.bundle((dir / "later.pem").string());
     ASSERT_TRUE(missing.is_error());
     EXPECT_EQ(missing.error().message,
         "Cannot read the CA certificates " + (dir / "later.pem").string() + ": No such file or directory (os error 2)");
     std::ofstream(dir / "later.pem") << pem;
-    auto later = ca_bundle((dir / "later.pem").string());
+    auto later = cache.bundle((dir / "later.pem").string());
     ASSERT_TRUE(later.ok());
-    EXPECT_EQ(ca_bundle((dir / "later.pem").string()).value(), later.value()) << "an untouched file is not read again";
+    EXPECT_EQ(cache.bundle((dir / "later.pem").string()).value(), later.value()) << "an untouched file is not read again";
     std::ofstream(dir / "later.pem", std::ios::app) << "\n";
-    auto rewritten = ca_bundle((dir / "later.pem").string());
+    auto rewritten = cache.bundle((dir / "later.pem").string());
     ASSERT_TRUE(rewritten.ok());
     EXPECT_NE(rewritten.value(), later.value());
     EXPECT_EQ(*rewritten.value(), *without.value() + "\n" + pem + "\n");

@@ -216,15 +216,16 @@ TEST(ProxyRules, BypassEntriesAndMatching)
 
     network::ProxySettings custom {network::ProxyMode::Custom, "proxy:3128", "u", "", "<local>, a.com"};
     auto url = parse_url("https://intranet/x");
-    auto resolved = resolve_proxy(custom, *url);
+    ProxyCache proxies;
+    auto resolved = resolve_proxy(custom, *url, proxies);
     ASSERT_TRUE(resolved);
     EXPECT_EQ(resolved->url, "http://proxy:3128");
     EXPECT_EQ(resolved->bypass, (std::vector<std::string> {"a.com"}));
     EXPECT_FALSE(resolved->exclude_simple);
     custom.url = "socks5h://s:1080";
-    EXPECT_EQ(resolve_proxy(custom, *url)->url, "socks5h://s:1080");
+    EXPECT_EQ(resolve_proxy(custom, *url, proxies)->url, "socks5h://s:1080");
     custom.url = "   ";
-    EXPECT_FALSE(resolve_proxy(custom, *url));
+    EXPECT_FALSE(resolve_proxy(custom, *url, proxies));
 
     EXPECT_EQ(pac_answer_from_text("P:8080; Q:8080").kind, PacAnswer::Kind::FallBack);
     EXPECT_EQ(pac_answer_from_text("PROXY P:8080; PROXY Q:8080").proxy.url, "http://P:8080");
