@@ -2,12 +2,11 @@
 
 #include "app/app_commands.h"
 #include "backup/backup_commands.h"
+#include "commands/duplicate_commands.h"
 #include "commands/export_commands.h"
 #include "commands/file_commands.h"
 #include "commands/import_commands.h"
 #include "commands/kv_commands.h"
-#include "db_commands/duplicate_commands.h"
-#include "db_commands/example_commands.h"
 #include "http/http_commands.h"
 #include "mock/mock_commands.h"
 #include "notify/notify_commands.h"
@@ -31,8 +30,7 @@ dispatch::CommandTable build_command_table()
     notify::register_notify_commands(table);
     commands::register_workspace_commands(table);
     backup::register_backup_commands(table);
-    db_commands::register_duplicate_commands(table);
-    db_commands::register_example_commands(table);
+    commands::register_duplicate_commands(table);
     commands::register_import_commands(table);
     commands::register_file_commands(table);
     commands::register_export_commands(table);

@@ -149,18 +149,7 @@ CommandResult cookies_clear(CommandContext& context)
 {
     auto domain = TRY(context.optional_arg<std::string>("domain"));
     auto db = TRY(context.state<db::Db>("db"));
-    auto guard = TRY(db->lock());
-    if (!domain) {
-        TRY(guard.connection().exec("DELETE FROM cookies"));
-        return Json();
-    }
-    std::string_view bare = *domain;
-    while (!bare.empty() && bare.front() == '.')
-        bare.remove_prefix(1);
-    auto statement = TRY(db::Statement::prepare(guard.connection(),
-        "DELETE FROM cookies WHERE domain = ?1 OR domain = '.' || ?1"));
-    statement.bind(1, bare);
-    TRY(statement.run());
+    TRY(db->with_connection([&](db::Connection& connection) { return db::clear_cookies(connection, domain); }));
     return Json();
 }
 

@@ -2,8 +2,12 @@
 
 #include "commands/answer_text.h"
 #include "db/database.h"
+#include "db/examples_store.h"
+#include "db/item_store.h"
 #include "db/postman_raw_store.h"
+#include "dispatch/json_arg.h"
 #include "export/example_rows.h"
+#include "export/saved_examples.h"
 
 namespace lk::commands {
 
@@ -31,14 +35,7 @@ CommandResult request_examples(CommandContext& context)
 Result<std::vector<std::pair<std::string, std::vector<exporting::ExampleRow>>>> load_collection_examples(
     db::Connection& connection, std::string_view collection_id)
 {
-    std::vector<std::string> request_ids;
-    {
-        auto statement = TRY(db::Statement::prepare(connection,
-            "SELECT id FROM items WHERE collection_id = ?1 AND kind = 'request'"));
-        statement.bind(1, collection_id);
-        while (TRY(statement.step()))
-            request_ids.push_back(statement.text(0));
-    }
+    auto request_ids = TRY(db::collection_request_ids(connection, collection_id));
     std::vector<std::pair<std::string, std::vector<exporting::ExampleRow>>> out;
     for (auto& id : request_ids) {
         auto examples = TRY(exporting::load_request_examples(connection, id));
@@ -86,6 +83,24 @@ CommandResult collection_openapi(CommandContext& context)
     return member == parsed.value().end() ? Json() : *member;
 }
 
+CommandResult save_response_example(CommandContext& context)
+{
+    auto request_id = TRY(context.arg<std::string>("id"));
+    auto example = TRY(context.arg<exporting::NewExample>("example"));
+    auto db = TRY(context.state<db::Db>("db"));
+    auto rows = TRY(db->with_connection(
+        [&](db::Connection& connection) { return exporting::create_example(connection, request_id, example); }));
+    return written_answer(exporting::examples_to_json(rows));
+}
+
+CommandResult delete_response_example(CommandContext& context)
+{
+    auto example_id = TRY(context.arg<std::string>("id"));
+    auto db = TRY(context.state<db::Db>("db"));
+    TRY(db->with_connection([&](db::Connection& connection) { return db::delete_example(connection, example_id); }));
+    return Json();
+}
+
 } // namespace
 
 void register_example_commands(dispatch::CommandTable& table)
@@ -93,6 +108,8 @@ void register_example_commands(dispatch::CommandTable& table)
     table.add("request_examples", dispatch::RunMode::Task, request_examples);
     table.add("collection_examples", dispatch::RunMode::Task, collection_examples);
     table.add("collection_openapi", dispatch::RunMode::Task, collection_openapi);
+    table.add("save_response_example", dispatch::RunMode::Task, save_response_example);
+    table.add("delete_response_example", dispatch::RunMode::Task, delete_response_example);
 }
 
 } // namespace lk::commands

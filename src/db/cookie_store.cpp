@@ -58,4 +58,16 @@ VoidResult delete_cookie(Connection& connection, std::string_view domain, std::s
     return statement.run();
 }
 
+VoidResult clear_cookies(Connection& connection, const std::optional<std::string>& domain)
+{
+    if (!domain)
+        return connection.exec("DELETE FROM cookies");
+    std::string_view bare = *domain;
+    while (!bare.empty() && bare.front() == '.')
+        bare.remove_prefix(1);
+    auto statement = TRY(Statement::prepare(connection, "DELETE FROM cookies WHERE domain = ?1 OR domain = '.' || ?1"));
+    statement.bind(1, bare);
+    return statement.run();
+}
+
 } // namespace lk::db

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,5 +31,7 @@ Result<std::vector<Cookie>> load_cookie_jar(Connection& connection);
 // Inserts the cookie, or updates the one with its key (created_at stays).
 VoidResult upsert_cookie(Connection& connection, const Cookie& cookie);
 VoidResult delete_cookie(Connection& connection, std::string_view domain, std::string_view path, std::string_view name);
+// Deletes every cookie, or those of one domain (its leading dots aside) with or without a leading dot.
+VoidResult clear_cookies(Connection& connection, const std::optional<std::string>& domain);
 
 } // namespace lk::db

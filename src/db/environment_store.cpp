@@ -3,6 +3,7 @@
 #include "documents/document_writer.h"
 #include "documents/stored_document.h"
 #include "support/clock.h"
+#include "support/uuid.h"
 
 namespace lk::db {
 
@@ -59,6 +60,33 @@ Result<Environment> update_environment(Connection& connection, std::string_view 
     if (connection.changes() == 0)
         return AppError::not_found("environment " + std::string(id));
     return load_environment(connection, id);
+}
+
+// A new environment (not global) after every other one, as stored.
+Result<Environment> insert_environment(Connection& connection, std::string_view name,
+    const std::vector<documents::Variable>& variables)
+{
+    std::string id = new_uuid_v4();
+    std::int64_t sort = 0;
+    {
+        auto next = TRY(Statement::prepare(connection, "SELECT COALESCE(MAX(sort), -1) + 1 FROM environments"));
+        TRY(next.step());
+        sort = next.int64(0);
+    }
+    auto insert = TRY(Statement::prepare(connection,
+        "INSERT INTO environments (id, name, is_global, sort, variables, postman_raw, created_at, updated_at) "
+        "VALUES (?1, ?2, 0, ?3, ?4, NULL, ?5, ?5)"));
+    insert.bind(1, id).bind(2, name).bind(3, sort).bind(4, documents::variables_to_json(variables));
+    insert.bind(5, now_unix_ms());
+    TRY(insert.run());
+    return load_environment(connection, id);
+}
+
+VoidResult delete_environment(Connection& connection, std::string_view id)
+{
+    auto statement = TRY(Statement::prepare(connection, "DELETE FROM environments WHERE id = ?1 AND is_global = 0"));
+    statement.bind(1, id);
+    return statement.run();
 }
 
 } // namespace lk::db

@@ -34,4 +34,10 @@ Result<Environment> load_environment(Connection& connection, std::string_view id
 Result<Environment> update_environment(Connection& connection, std::string_view id, std::string_view name,
     const std::vector<documents::Variable>& variables);
 
+// A new environment (not global) after every other one, as stored.
+Result<Environment> insert_environment(Connection& connection, std::string_view name,
+    const std::vector<documents::Variable>& variables);
+// Deletes the environment; the global one is never deleted.
+VoidResult delete_environment(Connection& connection, std::string_view id);
+
 } // namespace lk::db

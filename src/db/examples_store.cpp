@@ -36,4 +36,11 @@ Result<std::string> insert_example(Connection& connection, std::string_view item
     return id;
 }
 
+VoidResult delete_example(Connection& connection, std::string_view id)
+{
+    auto statement = TRY(Statement::prepare(connection, "DELETE FROM examples WHERE id = ?1"));
+    statement.bind(1, id);
+    return statement.run();
+}
+
 } // namespace lk::db

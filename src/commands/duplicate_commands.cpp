@@ -1,10 +1,10 @@
-#include "db_commands/duplicate_commands.h"
+#include "commands/duplicate_commands.h"
 
 #include "db/database.h"
 #include "db/duplicate_finder.h"
 #include "documents/document_args.h"
 
-namespace lk::db_commands {
+namespace lk::commands {
 
 using dispatch::CommandContext;
 using dispatch::CommandResult;
@@ -41,4 +41,4 @@ void register_duplicate_commands(dispatch::CommandTable& table)
     table.add("find_duplicates", dispatch::RunMode::Task, find_duplicates);
 }
 
-} // namespace lk::db_commands
+} // namespace lk::commands
