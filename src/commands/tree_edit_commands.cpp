@@ -4,8 +4,6 @@
 #include "db/database.h"
 #include "db/workspace_queries.h"
 #include "documents/document_args.h"
-#include "support/clock.h"
-#include "support/uuid.h"
 
 namespace lk::commands {
 
@@ -26,33 +24,13 @@ dispatch::CommandValue collection_answer(const db::CollectionRow& row)
     return written_answer(db::write_collection_row(row));
 }
 
-// A new collection after every other one, as its row.
-Result<db::CollectionRow> insert_collection(db::Connection& connection, std::string_view name,
-    const documents::CollectionData& data)
-{
-    std::string id = new_uuid_v4();
-    std::int64_t sort = 0;
-    {
-        auto next = TRY(db::Statement::prepare(connection, "SELECT COALESCE(MAX(sort), -1) + 1 FROM collections"));
-        TRY(next.step());
-        sort = next.int64(0);
-    }
-    auto insert = TRY(db::Statement::prepare(connection,
-        "INSERT INTO collections (id, name, sort, data, postman_id, postman_raw, created_at, updated_at)\n"
-        "         VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7)"));
-    insert.bind(1, id).bind(2, name).bind(3, sort).bind(4, documents::serialize_collection_data(data));
-    insert.bind_null(5).bind_null(6).bind(7, now_unix_ms());
-    TRY(insert.run());
-    return db::load_collection(connection, id);
-}
-
 CommandResult create_collection(CommandContext& context)
 {
     auto name = TRY(context.arg<std::string>("name"));
     auto data = TRY(context.optional_arg<documents::CollectionData>("data"));
     auto db = TRY(context.state<db::Db>("db"));
     auto row = TRY(db->with_connection([&](db::Connection& connection) {
-        return insert_collection(connection, name, data.value_or(documents::CollectionData {}));
+        return db::insert_collection(connection, name, data.value_or(documents::CollectionData {}));
     }));
     return collection_answer(row);
 }

@@ -33,51 +33,6 @@ void write_folder_record(const db::FolderRow& row, std::string& out)
     object.key("data") += documents::serialize_folder_data(row.data);
 }
 
-struct Records {
-    std::vector<db::RequestRow> requests;
-    std::vector<db::FolderRow> folders;
-};
-
-// Every request (with its count of saved examples) and folder of one
-// collection, or of all of them, in sort, created_at order.
-Result<Records> load_records(db::Connection& connection, const std::optional<std::string>& collection_id)
-{
-    auto statement = TRY(db::Statement::prepare(connection,
-        "SELECT id, collection_id, parent_id, name, kind, data,\n"
-        "             CASE WHEN kind = 'request' AND json_valid(postman_raw) THEN "
-        "COALESCE(json_array_length(postman_raw, '$.response'), 0) ELSE 0 END\n"
-        "             + (SELECT count(*) FROM examples WHERE item_id = items.id)\n"
-        "         FROM items WHERE ?1 IS NULL OR collection_id = ?1 ORDER BY sort, created_at"));
-    statement.bind(1, collection_id);
-    Records records;
-    while (TRY(statement.step())) {
-        if (statement.text(4) == "folder") {
-            auto document = documents::load_folder_data(statement.text(5));
-            records.folders.push_back(db::FolderRow {
-                .id = statement.text(0),
-                .collection_id = statement.text(1),
-                .parent_id = statement.optional_text(2),
-                .name = statement.text(3),
-                .data = std::move(document.value),
-                .data_readable = document.readable(),
-            });
-        } else {
-            auto document = documents::load_request_data(statement.text(5));
-            db::RequestRow row {
-                .id = statement.text(0),
-                .collection_id = statement.text(1),
-                .parent_id = statement.optional_text(2),
-                .name = statement.text(3),
-                .data = std::move(document.value),
-                .data_readable = document.readable(),
-            };
-            row.data.examples = static_cast<std::uint32_t>(statement.int64(6));
-            records.requests.push_back(std::move(row));
-        }
-    }
-    return records;
-}
-
 CommandResult load_workspace(CommandContext& context)
 {
     auto db = TRY(context.state<db::Db>("db"));
@@ -95,11 +50,8 @@ CommandResult records(CommandContext& context)
 {
     auto collection_id = TRY(context.optional_arg<std::string>("collectionId"));
     auto db = TRY(context.state<db::Db>("db"));
-    Records found;
-    {
-        auto guard = TRY(db->lock());
-        found = TRY(load_records(guard.connection(), collection_id));
-    }
+    auto found = TRY(db->with_connection(
+        [&](db::Connection& connection) { return db::load_item_records(connection, collection_id); }));
     std::string text = "{\"requests\":";
     documents::append_list(text, found.requests, write_request_record);
     text += ",\"folders\":";

@@ -5,7 +5,6 @@
 #include "db/item_moves.h"
 #include "db/workspace_queries.h"
 #include "i18n/language.h"
-#include "support/clock.h"
 
 namespace lk::commands {
 
@@ -84,14 +83,8 @@ CommandResult rename_node(CommandContext& context)
     auto id = TRY(context.arg<std::string>("id"));
     auto name = TRY(context.arg<std::string>("name"));
     auto db = TRY(context.state<db::Db>("db"));
-    {
-        auto guard = TRY(db->lock());
-        auto statement = TRY(db::Statement::prepare(guard.connection(),
-            kind == "collection" ? "UPDATE collections SET name = ?2, updated_at = ?3 WHERE id = ?1"
-                                 : "UPDATE items SET name = ?2, updated_at = ?3 WHERE id = ?1"));
-        statement.bind(1, id).bind(2, name).bind(3, now_unix_ms());
-        TRY(statement.run());
-    }
+    auto table = kind == "collection" ? db::NamedRows::Collections : db::NamedRows::Items;
+    TRY(db->with_connection([&](db::Connection& connection) { return db::rename_row(connection, table, id, name); }));
     return Json();
 }
 
@@ -99,15 +92,7 @@ CommandResult reorder_collections(CommandContext& context)
 {
     auto ids = TRY(context.arg<std::vector<std::string>>("ids"));
     auto db = TRY(context.state<db::Db>("db"));
-    {
-        auto guard = TRY(db->lock());
-        auto statement = TRY(db::Statement::prepare(guard.connection(), "UPDATE collections SET sort = ?2 WHERE id = ?1"));
-        for (std::size_t position = 0; position < ids.size(); ++position) {
-            statement.bind(1, ids[position]).bind(2, static_cast<std::int64_t>(position));
-            TRY(statement.run());
-            TRY(statement.reset());
-        }
-    }
+    TRY(db->with_connection([&](db::Connection& connection) { return db::reorder_collections(connection, ids); }));
     return Json();
 }
 

@@ -75,12 +75,9 @@ Result<VariableUsageMap> scan_collection(db::Connection& connection, std::string
             texts.push_back(variable.value);
     scan_variable_names(usage, texts);
 
-    auto statement = TRY(db::Statement::prepare(connection, "SELECT kind, data FROM items WHERE collection_id = ?1"));
-    statement.bind(1, collection_id);
-    while (TRY(statement.step())) {
+    for (const auto& [kind, data] : TRY(db::collection_item_documents(connection, collection_id))) {
         texts.clear();
-        std::string data = statement.text(1);
-        if (statement.text(0) == "folder") {
+        if (kind == "folder") {
             auto folder = documents::load_folder_data(data);
             add_auth_texts(folder.value.auth, texts);
             scan_variable_names(usage, texts);

@@ -255,4 +255,103 @@ Result<std::int64_t> execute_with_id(Connection& connection, std::string_view sq
     return connection.changes();
 }
 
+VoidResult rename_row(Connection& connection, NamedRows table, std::string_view id, std::string_view name)
+{
+    auto statement = TRY(Statement::prepare(connection,
+        table == NamedRows::Collections ? "UPDATE collections SET name = ?2, updated_at = ?3 WHERE id = ?1"
+                                        : "UPDATE items SET name = ?2, updated_at = ?3 WHERE id = ?1"));
+    statement.bind(1, id).bind(2, name).bind(3, now_unix_ms());
+    return statement.run();
+}
+
+VoidResult reorder_collections(Connection& connection, const std::vector<std::string>& ids)
+{
+    auto statement = TRY(Statement::prepare(connection, "UPDATE collections SET sort = ?2 WHERE id = ?1"));
+    for (std::size_t position = 0; position < ids.size(); ++position) {
+        statement.bind(1, ids[position]).bind(2, static_cast<std::int64_t>(position));
+        TRY(statement.run());
+        TRY(statement.reset());
+    }
+    return {};
+}
+
+Result<CollectionRow> insert_collection(Connection& connection, std::string_view name,
+    const documents::CollectionData& data)
+{
+    std::string id = new_uuid_v4();
+    std::int64_t sort = 0;
+    {
+        auto next = TRY(Statement::prepare(connection, "SELECT COALESCE(MAX(sort), -1) + 1 FROM collections"));
+        TRY(next.step());
+        sort = next.int64(0);
+    }
+    auto insert = TRY(Statement::prepare(connection,
+        "INSERT INTO collections (id, name, sort, data, postman_id, postman_raw, created_at, updated_at)\n"
+        "         VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7)"));
+    insert.bind(1, id).bind(2, name).bind(3, sort).bind(4, documents::serialize_collection_data(data));
+    insert.bind_null(5).bind_null(6).bind(7, now_unix_ms());
+    TRY(insert.run());
+    return load_collection(connection, id);
+}
+
+Result<std::vector<std::string>> collection_request_ids(Connection& connection, std::string_view collection_id)
+{
+    auto statement = TRY(Statement::prepare(connection,
+        "SELECT id FROM items WHERE collection_id = ?1 AND kind = 'request'"));
+    statement.bind(1, collection_id);
+    std::vector<std::string> ids;
+    while (TRY(statement.step()))
+        ids.push_back(statement.text(0));
+    return ids;
+}
+
+Result<std::vector<std::pair<std::string, std::string>>> collection_item_documents(
+    Connection& connection, std::string_view collection_id)
+{
+    auto statement = TRY(Statement::prepare(connection, "SELECT kind, data FROM items WHERE collection_id = ?1"));
+    statement.bind(1, collection_id);
+    std::vector<std::pair<std::string, std::string>> documents;
+    while (TRY(statement.step()))
+        documents.emplace_back(statement.text(0), statement.text(1));
+    return documents;
+}
+
+Result<ItemRecords> load_item_records(Connection& connection, const std::optional<std::string>& collection_id)
+{
+    auto statement = TRY(Statement::prepare(connection,
+        "SELECT id, collection_id, parent_id, name, kind, data,\n"
+        "             CASE WHEN kind = 'request' AND json_valid(postman_raw) THEN "
+        "COALESCE(json_array_length(postman_raw, '$.response'), 0) ELSE 0 END\n"
+        "             + (SELECT count(*) FROM examples WHERE item_id = items.id)\n"
+        "         FROM items WHERE ?1 IS NULL OR collection_id = ?1 ORDER BY sort, created_at"));
+    statement.bind(1, collection_id);
+    ItemRecords records;
+    while (TRY(statement.step())) {
+        if (statement.text(4) == "folder") {
+            auto document = documents::load_folder_data(statement.text(5));
+            records.folders.push_back(FolderRow {
+                .id = statement.text(0),
+                .collection_id = statement.text(1),
+                .parent_id = statement.optional_text(2),
+                .name = statement.text(3),
+                .data = std::move(document.value),
+                .data_readable = document.readable(),
+            });
+        } else {
+            auto document = documents::load_request_data(statement.text(5));
+            RequestRow row {
+                .id = statement.text(0),
+                .collection_id = statement.text(1),
+                .parent_id = statement.optional_text(2),
+                .name = statement.text(3),
+                .data = std::move(document.value),
+                .data_readable = document.readable(),
+            };
+            row.data.examples = static_cast<std::uint32_t>(statement.int64(6));
+            records.requests.push_back(std::move(row));
+        }
+    }
+    return records;
+}
+
 } // namespace lk::db

@@ -113,4 +113,26 @@ Result<std::vector<std::string>> load_folder_names(Connection& connection, const
 // Runs a statement with exactly one parameter ?1 bound to `id`; gives the number of changed rows.
 Result<std::int64_t> execute_with_id(Connection& connection, std::string_view sql, std::string_view id);
 
+enum class NamedRows { Collections, Items };
+// Renames the collection or item; an id without a row changes nothing.
+VoidResult rename_row(Connection& connection, NamedRows table, std::string_view id, std::string_view name);
+// Gives the collections their sort by their place in `ids`.
+VoidResult reorder_collections(Connection& connection, const std::vector<std::string>& ids);
+// A new collection after every other one, as its row.
+Result<CollectionRow> insert_collection(Connection& connection, std::string_view name,
+    const documents::CollectionData& data);
+// The ids of a collection's requests.
+Result<std::vector<std::string>> collection_request_ids(Connection& connection, std::string_view collection_id);
+// The kind and stored document text of every item of a collection.
+Result<std::vector<std::pair<std::string, std::string>>> collection_item_documents(
+    Connection& connection, std::string_view collection_id);
+
+struct ItemRecords {
+    std::vector<RequestRow> requests;
+    std::vector<FolderRow> folders;
+};
+// Every request (with its count of saved examples) and folder of one
+// collection, or of all of them, in sort, created_at order.
+Result<ItemRecords> load_item_records(Connection& connection, const std::optional<std::string>& collection_id);
+
 } // namespace lk::db
