@@ -1,13 +1,12 @@
 #include "commands/save_changes_command.h"
 
-#include <fmt/format.h>
-
 #include "commands/record_fields.h"
 #include "db/database.h"
+#include "db/environment_store.h"
+#include "db/item_store.h"
 #include "documents/folder_data.h"
 #include "documents/request_data.h"
 #include "documents/stored_document.h"
-#include "support/clock.h"
 
 namespace lk::commands {
 
@@ -78,62 +77,17 @@ using dispatch::CommandResult;
 
 namespace {
 
-// The stored text is read first: a document that does not read is never
-// replaced by one the page made from its stand-in.
-template <typename Readable>
-VoidResult check_stored(db::Connection& connection, const char* select, std::string_view what, std::string_view id,
-    Readable readable)
-{
-    auto statement = TRY(db::Statement::prepare(connection, select));
-    statement.bind(1, id);
-    if (!TRY(statement.step()))
-        return AppError::not_found(fmt::format("{} {}", what, id));
-    if (auto failure = readable(statement.text(0)))
-        return AppError::msg(fmt::format("The stored {} {} cannot be read ({}); it was left unchanged so that "
-                                         "nothing of it is lost", what, id, failure->display()));
-    return {};
-}
-
 VoidResult write_changes(db::Connection& connection, const Changes& changes)
 {
     auto transaction = TRY(db::Transaction::begin(connection));
-    std::int64_t now = now_unix_ms();
-    auto run_update = [&](const char* sql, std::string_view what, std::string_view id, auto bind) -> VoidResult {
-        auto statement = TRY(db::Statement::prepare(connection, sql));
-        statement.bind(1, id);
-        bind(statement);
-        TRY(statement.run());
-        if (connection.changes() == 0)
-            return AppError::not_found(fmt::format("{} {}", what, id));
-        return {};
-    };
-    for (const auto& change : changes.requests) {
-        TRY(check_stored(connection, "SELECT data FROM items WHERE id = ?1 AND kind = 'request'", "request", change.id,
-            [](const std::string& text) { return documents::load_request_data(text).failure; }));
-        TRY(run_update("UPDATE items SET method = ?2, url = ?3, data = ?4, updated_at = ?5 WHERE id = ?1 AND kind = 'request'",
-            "request", change.id, [&](db::Statement& s) {
-                s.bind(2, change.data.method).bind(3, change.data.url);
-                s.bind(4, documents::serialize_request_data(change.data)).bind(5, now);
-            }));
-    }
-    for (const auto& change : changes.folders) {
-        TRY(check_stored(connection, "SELECT data FROM items WHERE id = ?1 AND kind = 'folder'", "folder", change.id,
-            [](const std::string& text) { return documents::load_folder_data(text).failure; }));
-        TRY(run_update("UPDATE items SET data = ?2, updated_at = ?3 WHERE id = ?1 AND kind = 'folder'", "folder",
-            change.id, [&](db::Statement& s) { s.bind(2, documents::serialize_folder_data(change.data)).bind(3, now); }));
-    }
-    for (const auto& change : changes.collections) {
-        TRY(check_stored(connection, "SELECT data FROM collections WHERE id = ?1", "collection", change.id,
-            [](const std::string& text) { return documents::load_collection_data(text).failure; }));
-        TRY(run_update("UPDATE collections SET data = ?2, updated_at = ?3 WHERE id = ?1", "collection", change.id,
-            [&](db::Statement& s) { s.bind(2, documents::serialize_collection_data(change.data)).bind(3, now); }));
-    }
-    for (const auto& change : changes.environments) {
-        TRY(check_stored(connection, "SELECT variables FROM environments WHERE id = ?1", "environment", change.id,
-            [](const std::string& text) { return documents::load_variables(text).failure; }));
-        TRY(run_update("UPDATE environments SET variables = ?2, updated_at = ?3 WHERE id = ?1", "environment",
-            change.id, [&](db::Statement& s) { s.bind(2, documents::variables_to_json(change.data)).bind(3, now); }));
-    }
+    for (const auto& change : changes.requests)
+        TRY(db::update_request_data(connection, change.id, change.data));
+    for (const auto& change : changes.folders)
+        TRY(db::update_folder_data(connection, change.id, change.data));
+    for (const auto& change : changes.collections)
+        TRY(db::update_collection_data(connection, change.id, change.data));
+    for (const auto& change : changes.environments)
+        TRY(db::update_environment_variables(connection, change.id, change.data));
     return transaction.commit();
 }
 
@@ -141,10 +95,7 @@ CommandResult save_changes(CommandContext& context)
 {
     auto changes = TRY(context.arg<Changes>("changes"));
     auto db = TRY(context.state<db::Db>("db"));
-    {
-        auto guard = TRY(db->lock());
-        TRY(write_changes(guard.connection(), changes));
-    }
+    TRY(db->with_connection([&](db::Connection& connection) { return write_changes(connection, changes); }));
     return Json();
 }
 

@@ -1,5 +1,6 @@
 #include "db/environment_store.h"
 
+#include "db/item_store.h"
 #include "documents/document_writer.h"
 #include "documents/stored_document.h"
 #include "support/clock.h"
@@ -87,6 +88,24 @@ VoidResult delete_environment(Connection& connection, std::string_view id)
     auto statement = TRY(Statement::prepare(connection, "DELETE FROM environments WHERE id = ?1 AND is_global = 0"));
     statement.bind(1, id);
     return statement.run();
+}
+
+VoidResult update_environment_variables(
+    Connection& connection, std::string_view id, const std::vector<documents::Variable>& variables)
+{
+    auto stored = TRY(Statement::prepare(connection, "SELECT variables FROM environments WHERE id = ?1"));
+    stored.bind(1, id);
+    if (!TRY(stored.step()))
+        return AppError::not_found("environment " + std::string(id));
+    if (auto failure = documents::load_variables(stored.text(0)).failure)
+        return unreadable_document("environment", id, *failure);
+    auto statement = TRY(Statement::prepare(connection,
+        "UPDATE environments SET variables = ?2, updated_at = ?3 WHERE id = ?1"));
+    statement.bind(1, id).bind(2, documents::variables_to_json(variables)).bind(3, now_unix_ms());
+    TRY(statement.run());
+    if (connection.changes() == 0)
+        return AppError::not_found("environment " + std::string(id));
+    return {};
 }
 
 } // namespace lk::db

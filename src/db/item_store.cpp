@@ -15,12 +15,6 @@ const char* const item_columns = "id, collection_id, parent_id, kind, name, sort
 
 namespace {
 
-AppError unreadable_document(std::string_view what, std::string_view id, const JsonError& failure)
-{
-    return AppError::msg("The stored " + std::string(what) + " " + std::string(id) + " cannot be read (" +
-                         failure.display() + "); it was left unchanged so that nothing of it is lost");
-}
-
 // The stored document text of one row, or none when there is no such row.
 Result<std::optional<std::string>> stored_text(Connection& connection, const char* sql, std::string_view id)
 {
@@ -31,7 +25,47 @@ Result<std::optional<std::string>> stored_text(Connection& connection, const cha
     return std::optional<std::string>(statement.text(0));
 }
 
+// Where a kind of document is kept and how its stored text is read.
+struct DocumentColumn {
+    const char* what;
+    const char* select;
+    std::optional<JsonError> (*failure)(const std::string& text);
+};
+
+const DocumentColumn request_column {"request", "SELECT data FROM items WHERE id = ?1 AND kind = 'request'",
+    [](const std::string& text) { return documents::load_request_data(text).failure; }};
+const DocumentColumn folder_column {"folder", "SELECT data FROM items WHERE id = ?1 AND kind = 'folder'",
+    [](const std::string& text) { return documents::load_folder_data(text).failure; }};
+const DocumentColumn collection_column {"collection", "SELECT data FROM collections WHERE id = ?1",
+    [](const std::string& text) { return documents::load_collection_data(text).failure; }};
+
+// Runs the update of one row whose stored document reads: a document that does
+// not read is never replaced by one the page made from its stand-in.
+template <typename Bind>
+VoidResult update_readable(Connection& connection, const DocumentColumn& column, std::string_view id,
+    const char* update, Bind bind)
+{
+    auto stored = TRY(stored_text(connection, column.select, id));
+    if (!stored)
+        return AppError::not_found(std::string(column.what) + " " + std::string(id));
+    if (auto failure = column.failure(*stored))
+        return unreadable_document(column.what, id, *failure);
+    auto statement = TRY(Statement::prepare(connection, update));
+    statement.bind(1, id);
+    bind(statement);
+    TRY(statement.run());
+    if (connection.changes() == 0)
+        return AppError::not_found(std::string(column.what) + " " + std::string(id));
+    return {};
+}
+
 } // namespace
+
+AppError unreadable_document(std::string_view what, std::string_view id, const JsonError& failure)
+{
+    return AppError::msg("The stored " + std::string(what) + " " + std::string(id) + " cannot be read (" +
+                         failure.display() + "); it was left unchanged so that nothing of it is lost");
+}
 
 ItemRow item_row_from_row(const Statement& row)
 {
@@ -93,18 +127,10 @@ Result<CollectionRow> load_collection(Connection& connection, std::string_view i
 Result<CollectionRow> update_collection(Connection& connection, std::string_view id, std::string_view name,
     const documents::CollectionData& data)
 {
-    auto stored = TRY(stored_text(connection, "SELECT data FROM collections WHERE id = ?1", id));
-    if (!stored)
-        return AppError::not_found("collection " + std::string(id));
-    if (auto read = documents::read_collection_document(*stored); read.is_error())
-        return unreadable_document("collection", id, read.error());
-
-    auto statement = TRY(Statement::prepare(connection,
-        "UPDATE collections SET name = ?2, data = ?3, updated_at = ?4 WHERE id = ?1"));
-    statement.bind(1, id).bind(2, name).bind(3, documents::serialize_collection_data(data)).bind(4, now_unix_ms());
-    TRY(statement.run());
-    if (connection.changes() == 0)
-        return AppError::not_found("collection " + std::string(id));
+    TRY(update_readable(connection, collection_column, id,
+        "UPDATE collections SET name = ?2, data = ?3, updated_at = ?4 WHERE id = ?1", [&](Statement& statement) {
+            statement.bind(2, name).bind(3, documents::serialize_collection_data(data)).bind(4, now_unix_ms());
+        }));
     return load_collection(connection, id);
 }
 
@@ -133,38 +159,24 @@ Result<std::vector<std::pair<std::string, std::string>>> child_items(Connection&
 Result<ItemRow> update_folder_row(Connection& connection, std::string_view id, std::string_view name,
     const documents::FolderData& data)
 {
-    auto stored = TRY(stored_text(connection, "SELECT data FROM items WHERE id = ?1 AND kind = 'folder'", id));
-    if (!stored)
-        return AppError::not_found("folder " + std::string(id));
-    if (auto read = documents::load_folder_data(*stored); !read.readable())
-        return unreadable_document("folder", id, *read.failure);
-
-    auto statement = TRY(Statement::prepare(connection,
-        "UPDATE items SET name = ?2, data = ?3, updated_at = ?4 WHERE id = ?1 AND kind = 'folder'"));
-    statement.bind(1, id).bind(2, name).bind(3, documents::serialize_folder_data(data)).bind(4, now_unix_ms());
-    TRY(statement.run());
-    if (connection.changes() == 0)
-        return AppError::not_found("folder " + std::string(id));
+    TRY(update_readable(connection, folder_column, id,
+        "UPDATE items SET name = ?2, data = ?3, updated_at = ?4 WHERE id = ?1 AND kind = 'folder'",
+        [&](Statement& statement) {
+            statement.bind(2, name).bind(3, documents::serialize_folder_data(data)).bind(4, now_unix_ms());
+        }));
     return load_item(connection, id);
 }
 
 Result<ItemRow> update_request_row(Connection& connection, std::string_view id, std::string_view name,
     const documents::RequestData& data)
 {
-    auto stored = TRY(stored_text(connection, "SELECT data FROM items WHERE id = ?1 AND kind = 'request'", id));
-    if (!stored)
-        return AppError::not_found("request " + std::string(id));
-    if (auto read = documents::load_request_data(*stored); !read.readable())
-        return unreadable_document("request", id, *read.failure);
-
-    auto statement = TRY(Statement::prepare(connection,
+    TRY(update_readable(connection, request_column, id,
         "UPDATE items SET name = ?2, method = ?3, url = ?4, data = ?5, updated_at = ?6 "
-        "WHERE id = ?1 AND kind = 'request'"));
-    statement.bind(1, id).bind(2, name).bind(3, data.method).bind(4, data.url);
-    statement.bind(5, documents::serialize_request_data(data)).bind(6, now_unix_ms());
-    TRY(statement.run());
-    if (connection.changes() == 0)
-        return AppError::not_found("request " + std::string(id));
+        "WHERE id = ?1 AND kind = 'request'",
+        [&](Statement& statement) {
+            statement.bind(2, name).bind(3, data.method).bind(4, data.url);
+            statement.bind(5, documents::serialize_request_data(data)).bind(6, now_unix_ms());
+        }));
     return load_item(connection, id);
 }
 
@@ -352,6 +364,32 @@ Result<ItemRecords> load_item_records(Connection& connection, const std::optiona
         }
     }
     return records;
+}
+
+VoidResult update_request_data(Connection& connection, std::string_view id, const documents::RequestData& data)
+{
+    return update_readable(connection, request_column, id,
+        "UPDATE items SET method = ?2, url = ?3, data = ?4, updated_at = ?5 WHERE id = ?1 AND kind = 'request'",
+        [&](Statement& statement) {
+            statement.bind(2, data.method).bind(3, data.url);
+            statement.bind(4, documents::serialize_request_data(data)).bind(5, now_unix_ms());
+        });
+}
+
+VoidResult update_folder_data(Connection& connection, std::string_view id, const documents::FolderData& data)
+{
+    return update_readable(connection, folder_column, id,
+        "UPDATE items SET data = ?2, updated_at = ?3 WHERE id = ?1 AND kind = 'folder'", [&](Statement& statement) {
+            statement.bind(2, documents::serialize_folder_data(data)).bind(3, now_unix_ms());
+        });
+}
+
+VoidResult update_collection_data(Connection& connection, std::string_view id, const documents::CollectionData& data)
+{
+    return update_readable(connection, collection_column, id,
+        "UPDATE collections SET data = ?2, updated_at = ?3 WHERE id = ?1", [&](Statement& statement) {
+            statement.bind(2, documents::serialize_collection_data(data)).bind(3, now_unix_ms());
+        });
 }
 
 } // namespace lk::db

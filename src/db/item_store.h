@@ -135,4 +135,11 @@ struct ItemRecords {
 // collection, or of all of them, in sort, created_at order.
 Result<ItemRecords> load_item_records(Connection& connection, const std::optional<std::string>& collection_id);
 
+// The refusal to write over a stored document that does not read.
+AppError unreadable_document(std::string_view what, std::string_view id, const JsonError& failure);
+// The document alone, the name as stored; the same checks as the row updates.
+VoidResult update_request_data(Connection& connection, std::string_view id, const documents::RequestData& data);
+VoidResult update_folder_data(Connection& connection, std::string_view id, const documents::FolderData& data);
+VoidResult update_collection_data(Connection& connection, std::string_view id, const documents::CollectionData& data);
+
 } // namespace lk::db
