@@ -28,7 +28,7 @@ public:
     {
         auto found = m_object->find(key);
         if (found == m_object->end())
-            return ValueError {fmt::format("missing field `{}`", key)};
+            return ValueError {json_missing_field(key)};
         return dispatch::JsonArg<T>::read(*found);
     }
 
@@ -47,7 +47,7 @@ public:
     {
         auto found = m_object->find(key);
         if (found == m_object->end())
-            return ValueError {fmt::format("missing field `{}`", key)};
+            return ValueError {json_missing_field(key)};
         return *found;
     }
 

@@ -6,7 +6,7 @@ namespace lk::http {
 
 namespace {
 
-ValueError missing(std::string_view field) { return ValueError {fmt::format("missing field `{}`", field)}; }
+ValueError missing(std::string_view field) { return ValueError {json_missing_field(field)}; }
 
 Result<void, ValueError> expect_object(const Json& value, std::string_view record)
 {

@@ -60,7 +60,7 @@ Result<MergeDecision, ValueError> deserialize_merge_decision(const Json& value)
     MergeDecision decision;
     auto key = value.find("key");
     if (key == value.end())
-        return ValueError{"missing field `key`"};
+        return ValueError{json_missing_field("key")};
     if (!key->is_string())
         return ValueError{json_invalid_type(*key, "a string")};
     decision.key = key->get<std::string>();

@@ -20,7 +20,7 @@ Result<PostmanPick, PickError> read_pick(const Json& value)
 {
     auto text = [](const Json* member, const char* key) -> Result<std::string, PickError> {
         if (!member)
-            return PickError {std::string("missing field `") + key + "`"};
+            return PickError {json_missing_field(key)};
         if (!member->is_string())
             return PickError {std::string("invalid type for `") + key + "`: expected a string"};
         return member->get<std::string>();

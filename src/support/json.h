@@ -52,5 +52,7 @@ struct ValueError {
 std::string json_found(const Json& value);
 // "invalid type: <found>, expected <expected>".
 std::string json_invalid_type(const Json& found, std::string_view expected);
+// "missing field `key`": the one text of a record's absent required field.
+std::string json_missing_field(std::string_view key);
 
 } // namespace lk

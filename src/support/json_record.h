@@ -125,7 +125,7 @@ Result<Record, JsonError> read_json_record(JsonSource& source, std::string_view 
         TRY(source.leave_object());
         for (std::size_t index = 0; index < N; ++index)
             if (fields[index].presence == JsonPresence::Required && !seen[index])
-                return source.fail(fmt::format("missing field `{}`", fields[index].key));
+                return source.fail(json_missing_field(fields[index].key));
         return record;
     }
     if (kind == JsonKind::Array && (positional == JsonPositional::Always || source.accepts_positional_records())) {
