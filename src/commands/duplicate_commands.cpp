@@ -2,7 +2,8 @@
 
 #include "db/database.h"
 #include "db/duplicate_finder.h"
-#include "documents/document_args.h"
+#include "dispatch/json_arg.h"
+#include "documents/request_data.h"
 
 namespace lk::commands {
 

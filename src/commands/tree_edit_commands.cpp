@@ -3,7 +3,10 @@
 #include "commands/answer_text.h"
 #include "db/database.h"
 #include "db/workspace_queries.h"
-#include "documents/document_args.h"
+#include "dispatch/json_arg.h"
+#include "documents/auth.h"
+#include "documents/folder_data.h"
+#include "documents/request_data.h"
 
 namespace lk::commands {
 

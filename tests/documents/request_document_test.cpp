@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "documents/document_args.h"
+#include "dispatch/json_arg.h"
 #include "documents/request_data.h"
 
 namespace lk::documents {

@@ -6,7 +6,6 @@
 
 #include "app/base/data_dir.h"
 #include "app/base/version.h"
-#include "updater/updater_config.h"
 
 namespace lk::shell::gtk {
 
@@ -44,8 +43,6 @@ ShellConfig larkspire_config()
         .min_height = 600,
     };
     config.content_security_policy = page_policy;
-    // One key for the whole program: the updater's build setting.
-    config.updater_pubkey = updater::default_updater_config({}).public_key;
     return config;
 }
 

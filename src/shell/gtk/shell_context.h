@@ -29,9 +29,6 @@ struct ShellConfig {
     WindowConfig window;
     // The policy of every page, before the script hashes are added to script-src.
     std::string content_security_policy;
-    // The minisign public key of the installers (base64 of the key file); empty
-    // when this build carries none.
-    std::string updater_pubkey;
 };
 
 // A page file ready to be served.
