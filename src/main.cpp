@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/run_app.h"
+#include "app/window/run_app.h"
 
 int main(int argc, char** argv)
 {

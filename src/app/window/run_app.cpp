@@ -1,4 +1,4 @@
-#include "app/run_app.h"
+#include "app/window/run_app.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,7 +16,7 @@
 #include "app/command_registry.h"
 #include "app/base/data_dir.h"
 #include "app/setup.h"
-#include "app/startup_failure_dialog.h"
+#include "app/window/startup_failure_dialog.h"
 #include "dispatch/app.h"
 #include "shell/gtk/automation_commands.h"
 #include "shell/gtk/gtk_shell.h"

@@ -1,4 +1,4 @@
-#include "app/startup_failure_dialog.h"
+#include "app/window/startup_failure_dialog.h"
 
 #include <gtk/gtk.h>
 
