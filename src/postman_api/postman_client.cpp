@@ -314,9 +314,10 @@ void postman_get(const PostmanClient& client, const std::string& path, const Cal
         return;
     }
     dispatch::Runtime& runtime = road.runtime;
-    road.engine.start(transfer->easy.get(), [transfer, lang, &runtime, done = std::move(done)](CURLcode code) {
-        // The engine's thread only hands over: the answer is read on a worker.
-        runtime.spawn([transfer, lang, code, done] { done(outcome(*transfer, code, lang)); });
+    road.engine.start(transfer->easy.get(), [transfer, lang, &runtime, done = std::move(done)](CURLcode code) mutable {
+        // The engine's thread only hands over: the answer is read on a worker, which also takes
+        // `done` and what it holds (the engine itself, maybe), so none of it ends on the engine's thread.
+        runtime.spawn([transfer, lang, code, done = std::move(done)] { done(outcome(*transfer, code, lang)); });
     });
 }
 
