@@ -27,10 +27,8 @@ bool holds_placeholder(std::string_view text)
 
 std::string unicode_lower(const std::string& text)
 {
-    gchar* lowered = g_utf8_strdown(text.c_str(), static_cast<gssize>(text.size()));
-    std::string out(lowered);
-    g_free(lowered);
-    return out;
+    g_autofree gchar* lowered = g_utf8_strdown(text.c_str(), static_cast<gssize>(text.size()));
+    return lowered;
 }
 
 std::string trimmed(std::string_view text)
