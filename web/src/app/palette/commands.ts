@@ -18,6 +18,7 @@ export function paletteCommands(router: CommandRouter): PaletteCommand[] {
     ...routed("new_collection", t("New collection")),
     ...routed("import", t("Import…"), shortcutText({ code: "KeyO" })),
     ...routed("settings", t("Open settings"), shortcutText({ code: "Comma" })),
+    ...routed("replace", t("Find and replace…"), shortcutText({ code: "KeyF", shift: true })),
     ...routed("cookies", t("Manage cookies…")),
     ...routed("vault", t("Open the vault")),
     ...routed("backup", t("Back up all data…")),
