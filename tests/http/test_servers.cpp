@@ -194,6 +194,9 @@ TestServer::TestServer(Handler handler, std::optional<TlsFiles> tls, Loopback lo
     : m_handler(std::move(handler)), m_loopback(loopback)
 {
     if (tls) {
+        // TLS writes go through write(2), which has no MSG_NOSIGNAL: a client that
+        // hangs up (a refused certificate) must not end the test process.
+        std::signal(SIGPIPE, SIG_IGN);
         m_tls = SSL_CTX_new(TLS_server_method());
         if (SSL_CTX_use_certificate_chain_file(m_tls, tls->cert.c_str()) != 1 ||
             SSL_CTX_use_PrivateKey_file(m_tls, tls->key.c_str(), SSL_FILETYPE_PEM) != 1)
