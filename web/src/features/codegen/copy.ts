@@ -45,9 +45,10 @@ export async function copyText(text: string): Promise<void> {
   }
 }
 
+// One step, so no box to tick: secret values are left out.
 export async function copyAsCurl(tab: RequestTab): Promise<void> {
   try {
-    await copyText(curl(codeRequestFor(tab, true)));
+    await copyText(curl(codeRequestFor(tab, false)));
     useUi.getState().toast(translate("Copied as cURL"), "success");
   } catch (error) {
     useUi.getState().toast(translate("Cannot copy: {error}", { error: errorText(error) }), "error");
