@@ -183,6 +183,6 @@ describe("the tree and the tabs through the real core", () => {
     );
     assert.deepEqual(tabs, ["First (unsaved)", "Second"]);
     const url = await byCss("[data-testid=request-url]");
-    assert.equal(await session.request("GET", `/element/${url}/property/value`), "https://example.test/draft");
+    assert.equal(await session.request("GET", `/element/${url}/text`), "https://example.test/draft");
   });
 });

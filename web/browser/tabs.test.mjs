@@ -37,7 +37,7 @@ describe("tabs", () => {
     await openSample(page);
     await row(page, "Get user").dblclick();
     const url = page.getByTestId("request-url");
-    const original = await url.inputValue();
+    const original = await url.textContent();
     await url.fill(original + "?x=1");
     await page.locator("[data-testid=tab][data-dirty=true]").waitFor();
     await url.fill(original);
@@ -102,7 +102,7 @@ describe("tabs", () => {
     assert.deepEqual(await tabNames(again), ["Get user", "List users"]);
     assert.equal(await tab(again, "Get user").getAttribute("data-dirty"), "true");
     assert.equal(await tab(again, "Get user").getAttribute("aria-selected"), "true");
-    assert.equal(await again.getByTestId("request-url").inputValue(), "https://example.test/draft");
+    assert.equal(await again.getByTestId("request-url").textContent(), "https://example.test/draft");
     // Still the tab of its request: its row is the active one, and Save writes the request itself.
     await again.locator("[data-testid=tree-row].active", { has: again.locator('[data-testid=tree-name]:text-is("Get user")') }).waitFor();
     await again.getByTestId("request-save").click();
@@ -112,7 +112,7 @@ describe("tabs", () => {
     await tab(again, "Get user").waitFor({ state: "detached" });
     await row(again, "Get user").dblclick();
     await tab(again, "Get user").waitFor();
-    assert.equal(await again.getByTestId("request-url").inputValue(), "https://example.test/draft");
+    assert.equal(await again.getByTestId("request-url").textContent(), "https://example.test/draft");
     await second.context.close();
   });
 });

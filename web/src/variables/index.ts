@@ -5,3 +5,4 @@ export { buildScope, rowValueText, type ScopeSources } from "./build";
 export { dynamicVariables, dynamicVariable, uuid, randomUpTo, type DynamicVariable } from "./dynamic";
 export { variableRefs, wholeReference, referencePattern } from "./references";
 export { whereText, fromText } from "./phrases";
+export { scopeFor, useScope } from "./current";

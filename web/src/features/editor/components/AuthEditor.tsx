@@ -4,6 +4,7 @@ import { openCollection, openFolder } from "../../../stores/tabs";
 import { authLabel, effectiveAuth, type AuthLink } from "../../../requests/auth";
 import type { Auth } from "../../../requests/document";
 import { TextField } from "./TextField";
+import type { VariableScope } from "../../../variables";
 
 const credentialFields = ["bearerToken", "basicUsername", "basicPassword", "apikeyKey", "apikeyValue", "apikeyIn"] as const;
 
@@ -31,7 +32,8 @@ function InheritNote({ chain }: { chain: AuthLink[] }) {
   );
 }
 
-export function AuthEditor({ auth, chain, allowInherit, onChange }: { auth: Auth; chain: AuthLink[]; allowInherit: boolean; onChange: (auth: Auth) => void }) {
+export function AuthEditor({ auth, chain, allowInherit, scope, collectionId, onChange }: { auth: Auth; chain: AuthLink[]; allowInherit: boolean; scope: VariableScope | null; collectionId?: string | null; onChange: (auth: Auth) => void }) {
+  const fieldScope = { scope, collectionId };
   const set = (change: Partial<Auth>) => onChange({ ...auth, ...change });
   const types = [...(allowInherit ? ["inherit"] : []), "none", "bearer", "basic", "apikey"];
   const typeLabel = (type: string) => (type === "inherit" ? t("Inherit from parent") : authLabel({ type }));
@@ -52,18 +54,18 @@ export function AuthEditor({ auth, chain, allowInherit, onChange }: { auth: Auth
       {auth.type === "inherit" && <InheritNote chain={chain} />}
       {auth.type === "none" && <p className="note">{t("The request is sent without an Authorization header.")}</p>}
       {auth.type === "bearer" && (
-        <TextField label={t("Token")} testId="auth-token" value={auth.bearerToken} placeholder={t("Token or {{variable}}")} hint={t("Sent as “Authorization: Bearer <token>”.")} onChange={(bearerToken) => set({ bearerToken })} />
+        <TextField {...fieldScope} label={t("Token")} testId="auth-token" value={auth.bearerToken} placeholder={t("Token or {{variable}}")} hint={t("Sent as “Authorization: Bearer <token>”.")} onChange={(bearerToken) => set({ bearerToken })} />
       )}
       {auth.type === "basic" && (
         <>
-          <TextField label={t("Username")} testId="auth-username" value={auth.basicUsername} onChange={(basicUsername) => set({ basicUsername })} />
-          <TextField label={t("Password")} testId="auth-password" value={auth.basicPassword} secret hint={t("Sent as “Authorization: Basic base64(username:password)”.")} onChange={(basicPassword) => set({ basicPassword })} />
+          <TextField {...fieldScope} label={t("Username")} testId="auth-username" value={auth.basicUsername} onChange={(basicUsername) => set({ basicUsername })} />
+          <TextField {...fieldScope} label={t("Password")} testId="auth-password" value={auth.basicPassword} secret hint={t("Sent as “Authorization: Basic base64(username:password)”.")} onChange={(basicPassword) => set({ basicPassword })} />
         </>
       )}
       {auth.type === "apikey" && (
         <>
-          <TextField label={t("Key")} testId="auth-key" value={auth.apikeyKey} placeholder="X-Api-Key" onChange={(apikeyKey) => set({ apikeyKey })} />
-          <TextField label={t("Value")} testId="auth-value" value={auth.apikeyValue} placeholder={t("Value or {{variable}}")} onChange={(apikeyValue) => set({ apikeyValue })} />
+          <TextField {...fieldScope} label={t("Key")} testId="auth-key" value={auth.apikeyKey} placeholder="X-Api-Key" onChange={(apikeyKey) => set({ apikeyKey })} />
+          <TextField {...fieldScope} label={t("Value")} testId="auth-value" value={auth.apikeyValue} placeholder={t("Value or {{variable}}")} onChange={(apikeyValue) => set({ apikeyValue })} />
           <label className="field-row">
             <span>{t("Add to")}</span>
             <select aria-label={t("Add to")} data-testid="auth-in" value={auth.apikeyIn} onChange={(event) => set({ apikeyIn: event.target.value as Auth["apikeyIn"] })}>

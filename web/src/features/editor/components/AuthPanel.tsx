@@ -8,6 +8,7 @@ import type { Auth, RequestDocument } from "../../../requests/document";
 import { changeDraft } from "../model/draft";
 import type { Badge } from "../model/panels";
 import { AuthEditor } from "./AuthEditor";
+import type { VariableScope } from "../../../variables";
 
 // Rebuilt whenever the workspace changes, so an edit of a folder's auth shows at once.
 function useAuthChain(tab: RequestTab) {
@@ -25,7 +26,7 @@ export function useAuthBadge(tab: RequestTab, auth: Auth): Badge {
   return { kind: "text", text: authLabel(auth) };
 }
 
-export function AuthPanel({ tab, request }: { tab: RequestTab; request: RequestDocument }) {
+export function AuthPanel({ tab, request, scope }: { tab: RequestTab; request: RequestDocument; scope: VariableScope }) {
   const chain = useAuthChain(tab);
-  return <AuthEditor auth={request.auth} chain={chain} allowInherit onChange={(auth) => changeDraft(tab.id, (current) => ({ ...current, auth }))} />;
+  return <AuthEditor auth={request.auth} chain={chain} allowInherit scope={scope} collectionId={tab.collectionId} onChange={(auth) => changeDraft(tab.id, (current) => ({ ...current, auth }))} />;
 }

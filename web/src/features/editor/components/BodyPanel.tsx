@@ -2,9 +2,14 @@
 import { t } from "../../../i18n";
 import type { RequestTab } from "../../../stores/tabs";
 import type { Body, RequestDocument } from "../../../requests/document";
+import type { VariableScope } from "../../../variables";
 import { changeDraft } from "../model/draft";
 import { bodyIsDropped, withBodyMode } from "../model/bodyRules";
 import { KeyValueTable } from "./KeyValueTable";
+import { RawBody } from "./RawBody";
+import { FormDataTable } from "./FormDataTable";
+import { FileBody } from "./FileBody";
+import { CodeEditor } from "../../../ui/code";
 
 const modes: { mode: string; label: () => string }[] = [
   { mode: "none", label: () => t("None") },
@@ -15,7 +20,7 @@ const modes: { mode: string; label: () => string }[] = [
   { mode: "graphql", label: () => t("GraphQL") },
 ];
 
-export function BodyPanel({ tab, request }: { tab: RequestTab; request: RequestDocument }) {
+export function BodyPanel({ tab, request, scope }: { tab: RequestTab; request: RequestDocument; scope: VariableScope }) {
   const body = request.body;
   const setBody = (change: Partial<Body>) => changeDraft(tab.id, (current) => ({ ...current, body: { ...current.body, ...change } }));
   return (
@@ -37,8 +42,20 @@ export function BodyPanel({ tab, request }: { tab: RequestTab; request: RequestD
         </p>
       )}
       {body.mode === "none" && <p className="note">{t("This request has no body.")}</p>}
-      {body.mode === "raw" && <textarea className="code-text" aria-label={t("body::Raw")} data-testid="body-raw" value={body.raw} onChange={(event) => setBody({ raw: event.target.value })} />}
-      {body.mode === "urlencoded" && <KeyValueTable testId="urlencoded-table" rows={body.urlencoded} descriptions onChange={(urlencoded) => setBody({ urlencoded })} />}
+      {body.mode === "raw" && <RawBody body={body} scope={scope} collectionId={tab.collectionId} onChange={setBody} />}
+      {body.mode === "urlencoded" && (
+        <KeyValueTable testId="urlencoded-table" rows={body.urlencoded} scope={scope} collectionId={tab.collectionId} descriptions bulk onChange={(urlencoded) => setBody({ urlencoded })} />
+      )}
+      {body.mode === "formdata" && <FormDataTable fields={body.formdata} scope={scope} collectionId={tab.collectionId} onChange={(formdata) => setBody({ formdata })} />}
+      {body.mode === "file" && <FileBody path={body.file} onChange={(file) => setBody({ file })} />}
+      {body.mode === "graphql" && (
+        <div className="graphql-body">
+          <h3 className="panel-heading">{t("Query")}</h3>
+          <CodeEditor label={t("Query")} testId="graphql-query" value={body.graphqlQuery} scope={scope} collectionId={tab.collectionId} onChange={(graphqlQuery) => setBody({ graphqlQuery })} />
+          <h3 className="panel-heading">{t("Variables (JSON)")}</h3>
+          <CodeEditor label={t("Variables (JSON)")} testId="graphql-variables" language="json" value={body.graphqlVariables} scope={scope} collectionId={tab.collectionId} onChange={(graphqlVariables) => setBody({ graphqlVariables })} />
+        </div>
+      )}
     </div>
   );
 }

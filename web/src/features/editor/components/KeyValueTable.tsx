@@ -1,49 +1,160 @@
-// A table of key-value rows: enabled box, key, value, optionally description, delete.
-// A last empty row adds an entry when typed into (not with fixed keys).
-import type { KeyValue } from "../../../core/contract";
+// A table of key-value rows (parameters, headers, form rows, variables). Only the
+// cell being edited is an editor; every other cell is light text with the same
+// marks, so a table of hundreds of rows stays light. A last empty row adds an entry.
+import { useMemo, useState } from "react";
 import { t } from "../../../i18n";
-import { changeRow, deleteRow, emptyRow } from "../model/rows";
+import { LightText, OneLineField } from "../../../ui/code";
+import type { VariableScope } from "../../../variables";
+import { bulkText, changeRow, deleteRow, emptyRow, overriddenRows, rowsFromBulk, searchRows, type Row } from "../model/rows";
+import { TableSearch } from "./TableSearch";
 
-export interface KeyValueTableProps {
-  rows: KeyValue[];
-  onChange: (rows: KeyValue[]) => void;
+export interface KeyValueTableProps<T extends Row> {
+  rows: T[];
+  onChange: (rows: T[]) => void;
   testId: string;
+  scope: VariableScope | null;
+  collectionId?: string | null;
   descriptions?: boolean;
+  fixedKeys?: boolean;
+  headerNames?: boolean;
+  secrets?: boolean;
+  bulk?: boolean;
+  search?: boolean;
+  duplicates?: boolean;
+}
+
+type Column = "key" | "value" | "description";
+interface Editing {
+  index: number;
+  column: Column;
+}
+
+interface CellOptions {
+  scope: VariableScope | null;
+  collectionId?: string | null;
   fixedKeys?: boolean;
   headerNames?: boolean;
 }
 
-export function KeyValueTable({ rows, onChange, testId, descriptions = false, fixedKeys = false }: KeyValueTableProps) {
-  const shown = fixedKeys ? rows : [...rows, emptyRow()];
-  const edit = (index: number, change: Partial<KeyValue>) => onChange(changeRow(rows, index, change));
+function Cell({ row, index, column, editing, setEditing, onEdit, props }: { row: Row; index: number; column: Column; editing: Editing | null; setEditing: (editing: Editing | null) => void; onEdit: (change: Partial<Row>) => void; props: CellOptions }) {
+  const [revealed, setRevealed] = useState(false);
+  const text = (column === "description" ? row.description : row[column]) ?? "";
+  const label = column === "key" ? t("Key") : column === "value" ? t("Value") : t("Description");
+  const secret = column === "value" && row.secret === true && !revealed;
+  const scope = column === "description" ? null : props.scope;
+  const readOnly = column === "key" && props.fixedKeys;
+  const active = editing?.index === index && editing.column === column && !readOnly;
   return (
-    <div className="kv-table" data-testid={testId} role="table">
-      {shown.map((row, index) => {
-        const adding = index >= rows.length;
-        return (
-          <div key={index} className={`kv-row${row.enabled === false ? " disabled" : ""}`} role="row" data-testid="kv-row">
-            <input
-              type="checkbox"
-              aria-label={t("Enabled")}
-              checked={row.enabled !== false}
-              disabled={adding}
-              onChange={(event) => edit(index, { enabled: event.target.checked })}
-            />
-            <input className="kv-key" aria-label={t("Key")} placeholder={t("Key")} value={row.key} readOnly={fixedKeys} onChange={(event) => edit(index, { key: event.target.value })} />
-            <input className="kv-value" aria-label={t("Value")} placeholder={t("Value")} value={row.value} onChange={(event) => edit(index, { value: event.target.value })} />
-            {descriptions && (
-              <input className="kv-description" aria-label={t("Description")} placeholder={t("Description")} value={row.description ?? ""} onChange={(event) => edit(index, { description: event.target.value })} />
-            )}
-            {!fixedKeys && !adding ? (
-              <button type="button" className="kv-delete" aria-label={t("Delete")} title={t("Delete")} onClick={() => onChange(deleteRow(rows, index))}>
-                ×
-              </button>
-            ) : (
-              <span className="kv-delete" />
-            )}
-          </div>
-        );
-      })}
+    <div className={`kv-cell kv-${column}`}>
+      {active ? (
+        <OneLineField
+          value={text}
+          scope={scope}
+          collectionId={props.collectionId}
+          label={label}
+          testId={`kv-${column}-input`}
+          headerNames={column === "key" && props.headerNames}
+          secret={secret}
+          autoFocus
+          onChange={(value) => onEdit({ [column]: value })}
+          onBlur={() => setEditing(null)}
+          onEscape={() => setEditing(null)}
+        />
+      ) : (
+        <LightText text={text} scope={scope} secret={secret} label={label} placeholder={label} testId={`kv-${column}`} onActivate={() => !readOnly && setEditing({ index, column })} />
+      )}
+      {column === "value" && row.secret && (
+        <button type="button" className="kv-eye" aria-label={revealed ? t("Hide") : t("Show")} title={revealed ? t("Hide") : t("Show")} onClick={() => setRevealed(!revealed)}>
+          {revealed ? "◉" : "◎"}
+        </button>
+      )}
+    </div>
+  );
+}
+
+export function KeyValueTable<T extends Row>(props: KeyValueTableProps<T>) {
+  const { rows, onChange, testId, fixedKeys = false, descriptions = false } = props;
+  const [editing, setEditing] = useState<Editing | null>(null);
+  const [bulkMode, setBulkMode] = useState(false);
+  const [query, setQuery] = useState<string | null>(null);
+  const [touched, setTouched] = useState<ReadonlySet<number>>(new Set());
+  const overridden = useMemo(() => (props.duplicates ? overriddenRows(rows) : new Set<number>()), [rows, props.duplicates]);
+  const searching = query !== null && query.trim() !== "";
+  const shown = useMemo(() => (searching ? searchRows(rows, query ?? "", touched) : rows.map((_, index) => index)), [rows, query, touched, searching]);
+  const edit = (index: number, change: Partial<T>) => {
+    if (searching) setTouched(new Set([...touched, index]));
+    onChange(changeRow(rows, index, change));
+  };
+  const withAdding = fixedKeys || searching ? shown : [...shown, rows.length];
+  const cellOptions: CellOptions = { scope: props.scope, collectionId: props.collectionId, fixedKeys, headerNames: props.headerNames };
+  const className = `kv-table${descriptions ? " with-description" : ""}${props.secrets ? " with-secret" : ""}`;
+
+  return (
+    <div className="kv-block" data-testid={testId}>
+      <div className="kv-tools">
+        {props.search && !bulkMode && (
+          <TableSearch query={query} total={rows.length} shown={shown.length} onQuery={(text) => (setQuery(text), text === null && setTouched(new Set()))} />
+        )}
+        {props.bulk && !fixedKeys && (
+          <button type="button" className="link kv-bulk-toggle" data-testid="kv-bulk-toggle" onClick={() => setBulkMode(!bulkMode)}>
+            {bulkMode ? t("Key-value edit") : t("Bulk edit")}
+          </button>
+        )}
+      </div>
+      {bulkMode ? (
+        <textarea
+          className="kv-bulk"
+          data-testid="kv-bulk"
+          aria-label={t("Bulk edit")}
+          placeholder={"key:value\n// disabled:value"}
+          spellCheck={false}
+          defaultValue={bulkText(rows)}
+          onChange={(event) => onChange(rowsFromBulk(event.target.value, rows))}
+        />
+      ) : (
+        <div className={className} role="table">
+          {searching && shown.length === 0 && <div className="kv-empty">{t("Nothing found")}</div>}
+          {withAdding.map((index) => {
+            const adding = index >= rows.length;
+            const row: Row = adding ? emptyRow() : rows[index];
+            const marked = overridden.has(index);
+            return (
+              <div
+                key={index}
+                role="row"
+                data-testid="kv-row"
+                data-overridden={marked || undefined}
+                className={`kv-row${row.enabled === false ? " disabled" : ""}${marked ? " overridden" : ""}`}
+                title={marked ? t("Not used: a row below has the same name, and the last enabled one counts.") : undefined}
+              >
+                <input type="checkbox" aria-label={t("Enabled")} data-testid="kv-enabled" checked={row.enabled !== false} disabled={adding} onChange={(event) => edit(index, { enabled: event.target.checked } as Partial<T>)} />
+                <Cell row={row} index={index} column="key" editing={editing} setEditing={setEditing} onEdit={(change) => edit(index, change as Partial<T>)} props={cellOptions} />
+                <Cell row={row} index={index} column="value" editing={editing} setEditing={setEditing} onEdit={(change) => edit(index, change as Partial<T>)} props={cellOptions} />
+                {descriptions && <Cell row={row} index={index} column="description" editing={editing} setEditing={setEditing} onEdit={(change) => edit(index, change as Partial<T>)} props={cellOptions} />}
+                {props.secrets && (
+                  <button
+                    type="button"
+                    className={`kv-secret${row.secret ? " on" : ""}`}
+                    disabled={adding}
+                    title={row.secret ? t("Secret: the value is hidden on screen") : t("Mark as secret")}
+                    aria-label={row.secret ? t("Secret: the value is hidden on screen") : t("Mark as secret")}
+                    onClick={() => edit(index, { secret: !row.secret } as Partial<T>)}
+                  >
+                    {row.secret ? "🔒" : "🔓"}
+                  </button>
+                )}
+                {!fixedKeys && !adding ? (
+                  <button type="button" className="kv-delete" data-testid="kv-delete" aria-label={t("Delete")} title={t("Delete")} onClick={() => onChange(deleteRow(rows, index))}>
+                    ×
+                  </button>
+                ) : (
+                  <span className="kv-delete" />
+                )}
+              </div>
+            );
+          })}
+        </div>
+      )}
     </div>
   );
 }

@@ -10,6 +10,7 @@ import { AuthPanel, useAuthBadge } from "./AuthPanel";
 import { ScriptsPanel } from "./ScriptsPanel";
 import { SettingsPanel } from "./SettingsPanel";
 import { DocsPanel } from "./DocsPanel";
+import type { VariableScope } from "../../../variables";
 
 const labels: Record<PanelId, () => string> = {
   message: () => t("Message"),
@@ -28,7 +29,7 @@ function BadgeView({ badge }: { badge: Badge }) {
   return <span className="panel-badge" data-testid="panel-badge">{badge.kind === "count" ? badge.count : badge.text}</span>;
 }
 
-export function Panels({ tab, request }: { tab: RequestTab; request: RequestDocument }) {
+export function Panels({ tab, request, scope }: { tab: RequestTab; request: RequestDocument; scope: VariableScope }) {
   const shown = shownPanel(request, tab.panel);
   const authBadge = useAuthBadge(tab, request.auth);
   return (
@@ -50,10 +51,10 @@ export function Panels({ tab, request }: { tab: RequestTab; request: RequestDocu
         ))}
       </div>
       <div className="panel-body" role="tabpanel" data-testid={`panel-body-${shown}`}>
-        {shown === "params" && <ParamsPanel tab={tab} request={request} />}
-        {shown === "auth" && <AuthPanel tab={tab} request={request} />}
-        {shown === "headers" && <HeadersPanel tab={tab} request={request} />}
-        {shown === "body" && <BodyPanel tab={tab} request={request} />}
+        {shown === "params" && <ParamsPanel tab={tab} request={request} scope={scope} />}
+        {shown === "auth" && <AuthPanel tab={tab} request={request} scope={scope} />}
+        {shown === "headers" && <HeadersPanel tab={tab} request={request} scope={scope} />}
+        {shown === "body" && <BodyPanel tab={tab} request={request} scope={scope} />}
         {shown === "scripts" && <ScriptsPanel tab={tab} request={request} />}
         {shown === "settings" && <SettingsPanel tab={tab} request={request} />}
         {shown === "docs" && <DocsPanel tab={tab} request={request} />}

@@ -1,5 +1,7 @@
 // The request's place, its name, and Save.
-import { useState } from "react";
+import { useMemo, useState } from "react";
+import { buildForTab, type RequestDocument } from "../../../requests";
+import type { VariableScope } from "../../../variables";
 import { t } from "../../../i18n";
 import { useUi } from "../../../stores/ui";
 import { useWorkspace } from "../../../stores/workspace";
@@ -55,7 +57,20 @@ function NameField({ tab }: { tab: RequestTab }) {
   );
 }
 
-export function RequestHead({ tab }: { tab: RequestTab }) {
+// The names left unresolved in the built request.
+function UndefinedChip({ tab, request, scope }: { tab: RequestTab; request: RequestDocument; scope: VariableScope }) {
+  // Rebuilt with the draft and whenever the scope changes.
+  const names = useMemo(() => buildForTab({ draft: request, collectionId: tab.collectionId, parentId: tab.parentId }).unresolved, [request, tab.collectionId, tab.parentId, scope]); // eslint-disable-line react-hooks/exhaustive-deps
+  if (names.length === 0) return null;
+  const list = names.map((name) => `{{${name}}}`).join(", ");
+  return (
+    <span className="undefined-chip" data-testid="undefined-chip" title={t("Not defined: {names}. Click to define.|Not defined: {names}. Click to define.", { names: list, count: names.length })}>
+      {t("{count} undefined|{count} undefined", { count: names.length })}
+    </span>
+  );
+}
+
+export function RequestHead({ tab, request, scope }: { tab: RequestTab; request: RequestDocument; scope: VariableScope }) {
   const crumbs = useCrumbs(tab);
   const isNew = !tab.itemId;
   const saveShortcut = shortcutText({ code: "KeyS" });
@@ -70,7 +85,7 @@ export function RequestHead({ tab }: { tab: RequestTab }) {
         ))}
       </nav>
       <NameField key={tab.name} tab={tab} />
-      <span className="head-slot" />
+      <UndefinedChip tab={tab} request={request} scope={scope} />
       <button
         type="button"
         className={isDirty(tab) || isNew ? "primary" : ""}

@@ -4,6 +4,7 @@ import type { RequestTab } from "../../../stores/tabs";
 import { useSettings } from "../../../stores/settings";
 import { useResponseView } from "../../../ui/slots";
 import { draftOf } from "../model/draft";
+import { useScope } from "../../../variables";
 import { RequestHead } from "./RequestHead";
 import { UrlBar } from "./UrlBar";
 import { Panels } from "./Panels";
@@ -12,14 +13,15 @@ import { EditorSplit } from "./EditorSplit";
 export function RequestView({ tab }: { tab: RequestTab }) {
   const ResponseView = useResponseView();
   const layout = useSettings((state) => state.layout);
+  const scope = useScope(tab.collectionId);
   if (tab.loading) return <div className="request-view loading" data-testid="request-loading" />;
   const request = draftOf(tab);
   return (
     <div className="request-view" data-testid="request-view">
-      <RequestHead tab={tab} />
-      <UrlBar tab={tab} request={request} />
+      <RequestHead tab={tab} request={request} scope={scope} />
+      <UrlBar tab={tab} request={request} scope={scope} />
       <EditorSplit layout={layout} second={ResponseView ? <ResponseView tab={tab} /> : null}>
-        <Panels tab={tab} request={request} />
+        <Panels tab={tab} request={request} scope={scope} />
       </EditorSplit>
     </div>
   );

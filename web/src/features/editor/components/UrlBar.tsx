@@ -8,6 +8,7 @@ import type { RequestDocument } from "../../../requests/document";
 import { changeDraft } from "../model/draft";
 import { standardMethods, customMethod } from "../model/methods";
 import { UrlField } from "./UrlField";
+import type { VariableScope } from "../../../variables";
 
 function openMethodMenu(tab: RequestTab, request: RequestDocument, anchor: HTMLElement) {
   const setMethod = (method: string) => changeDraft(tab.id, (current) => ({ ...current, method }));
@@ -41,7 +42,7 @@ function SendButton() {
   );
 }
 
-export function UrlBar({ tab, request }: { tab: RequestTab; request: RequestDocument }) {
+export function UrlBar({ tab, request, scope }: { tab: RequestTab; request: RequestDocument; scope: VariableScope }) {
   const actions = useRequestActions();
   const run = useRunCommand();
   return (
@@ -49,7 +50,7 @@ export function UrlBar({ tab, request }: { tab: RequestTab; request: RequestDocu
       <button type="button" className="method-button" data-testid="request-method" aria-label={t("Method")} onClick={(event) => openMethodMenu(tab, request, event.currentTarget)}>
         {request.method}
       </button>
-      <UrlField tab={tab} request={request} onEnter={() => run("send")} />
+      <UrlField tab={tab} request={request} scope={scope} onEnter={() => run("send")} />
       {actions.length === 0 ? <SendButton /> : actions.map((Action, index) => <Action key={index} tab={tab} />)}
     </div>
   );

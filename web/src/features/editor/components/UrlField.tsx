@@ -1,45 +1,39 @@
-// The request's URL: line breaks become spaces, Enter sends, and typing keeps
-// the parameter table and the path variables in step.
-import { useEffect, useRef } from "react";
+// The request's URL: a one-line variable field; Enter sends, typing keeps the
+// parameter table and the path variables in step, and a pasted cURL command
+// replaces the request.
 import { withPastedCurl } from "../../../curl";
-import { t } from "../../../i18n";
-import { useUi } from "../../../stores/ui";
 import { useTabs, type RequestTab } from "../../../stores/tabs";
+import { useUi } from "../../../stores/ui";
+import { t } from "../../../i18n";
+import { OneLineField } from "../../../ui/code";
+import type { VariableScope } from "../../../variables";
 import type { RequestDocument } from "../../../requests/document";
 import { changeDraft } from "../model/draft";
 import { withUrl } from "../model/urlSync";
 
-export function UrlField({ tab, request, onEnter }: { tab: RequestTab; request: RequestDocument; onEnter: () => void }) {
-  const field = useRef<HTMLInputElement>(null);
+export function UrlField({ tab, request, scope, onEnter }: { tab: RequestTab; request: RequestDocument; scope: VariableScope; onEnter: () => void }) {
   const focusUrl = useUi((state) => state.focusUrl);
-  useEffect(() => {
-    if (!focusUrl || useTabs.getState().activeId !== tab.id) return;
-    field.current?.focus();
-    field.current?.select();
-  }, [focusUrl, tab.id]);
+  const active = useTabs((state) => state.activeId === tab.id);
+  const paste = (text: string) => {
+    if (!withPastedCurl(request, text)) return false;
+    changeDraft(tab.id, (current) => withPastedCurl(current, text) ?? current);
+    useUi.getState().toast(t("Imported from cURL"));
+    return true;
+  };
   return (
-    <input
-      ref={field}
-      className="url-field"
-      aria-label={t("Request URL")}
-      data-testid="request-url"
-      placeholder={t("Enter a URL or paste a cURL command")}
-      value={request.url}
-      spellCheck={false}
-      onChange={(event) => changeDraft(tab.id, (current) => withUrl(current, event.target.value.replace(/\r?\n/g, " ")))}
-      onPaste={(event) => {
-        const text = event.clipboardData.getData("text/plain");
-        const pasted = withPastedCurl(request, text);
-        if (!pasted) return;
-        event.preventDefault();
-        changeDraft(tab.id, (current) => withPastedCurl(current, text) ?? current);
-      }}
-      onKeyDown={(event) => {
-        if (event.key === "Enter") {
-          event.preventDefault();
-          onEnter();
-        }
-      }}
-    />
+    <div className="url-field">
+      <OneLineField
+        value={request.url}
+        scope={scope}
+        collectionId={tab.collectionId}
+        label={t("Request URL")}
+        testId="request-url"
+        placeholder={t("Enter a URL or paste a cURL command")}
+        focusSignal={active ? focusUrl : 0}
+        onEnter={onEnter}
+        onPaste={paste}
+        onChange={(url) => changeDraft(tab.id, (current) => withUrl(current, url))}
+      />
+    </div>
   );
 }

@@ -1,12 +1,60 @@
 // Row edits of a key-value table: the trailing empty row that adds an entry,
-// changes by index, and deletion.
+// bulk text, search and the rows a later one of the same name overrides.
 import type { KeyValue } from "../../../core/contract";
 
-export const emptyRow = (): KeyValue => ({ key: "", value: "", enabled: true });
+export interface Row extends KeyValue {
+  secret?: boolean;
+}
 
-export function changeRow(rows: KeyValue[], index: number, change: Partial<KeyValue>): KeyValue[] {
-  if (index >= rows.length) return [...rows, { ...emptyRow(), ...change }];
+export const emptyRow = (): Row => ({ key: "", value: "", enabled: true });
+
+export function changeRow<T extends Row>(rows: T[], index: number, change: Partial<T>): T[] {
+  if (index >= rows.length) return [...rows, { ...emptyRow(), ...change } as T];
   return rows.map((row, at) => (at === index ? { ...row, ...change } : row));
 }
 
-export const deleteRow = (rows: KeyValue[], index: number) => rows.filter((_, at) => at !== index);
+export const deleteRow = <T,>(rows: T[], index: number) => rows.filter((_, at) => at !== index);
+
+// One "key:value" line a row, disabled rows behind "//", rows with neither left out.
+export function bulkText(rows: Row[]): string {
+  return rows
+    .filter((row) => row.key !== "" || row.value !== "")
+    .map((row) => `${row.enabled === false ? "//" : ""}${row.key}:${row.value}`)
+    .join("\n");
+}
+
+// The rows a bulk text stands for; a row of the same key, else at the same place, keeps its other fields.
+export function rowsFromBulk<T extends Row>(text: string, rows: T[]): T[] {
+  const lines = text.split(/\r?\n/).filter((line) => line.trim() !== "");
+  return lines.map((line, index) => {
+    const trimmed = line.trim();
+    const disabled = trimmed.startsWith("//");
+    const body = disabled ? trimmed.slice(2) : trimmed;
+    const colon = body.indexOf(":");
+    const key = (colon < 0 ? body : body.slice(0, colon)).trim();
+    const value = colon < 0 ? "" : body.slice(colon + 1).trim();
+    const previous = rows.find((row) => row.key === key) ?? rows[index];
+    return { ...(previous ?? {}), key, value, enabled: !disabled } as T;
+  });
+}
+
+// The indexes a search shows: key, value (not of secret rows) or description, ignoring case; rows kept visible stay.
+export function searchRows(rows: Row[], query: string, keep: ReadonlySet<number>): number[] {
+  const needle = query.trim().toLowerCase();
+  if (needle === "") return rows.map((_, index) => index);
+  const has = (text: string | undefined) => (text ?? "").toLowerCase().includes(needle);
+  return rows.flatMap((row, index) => (keep.has(index) || has(row.key) || (!row.secret && has(row.value)) || has(row.description) ? [index] : []));
+}
+
+// Enabled rows whose key occurs again in a later enabled row: the last one counts.
+export function overriddenRows(rows: Row[]): Set<number> {
+  const lastOf = new Map<string, number>();
+  rows.forEach((row, index) => {
+    if (row.enabled !== false && row.key !== "") lastOf.set(row.key, index);
+  });
+  const overridden = new Set<number>();
+  rows.forEach((row, index) => {
+    if (row.enabled !== false && row.key !== "" && lastOf.get(row.key) !== index) overridden.add(index);
+  });
+  return overridden;
+}
