@@ -27,11 +27,11 @@ describe("cURL paste", () => {
     await url.fill("");
     await paste(page, context, `curl 'https://api.example.test/items?page=2' \\\n  -H 'X-Trace: abc' \\\n  --data-raw '{"name":"lark"}'`);
     await page.getByTestId("request-method").filter({ hasText: "POST" }).waitFor();
-    assert.equal(await url.inputValue(), "https://api.example.test/items?page=2");
+    assert.equal(await url.textContent(), "https://api.example.test/items?page=2");
     await page.getByTestId("panel-headers").click();
     const headers = page.getByTestId("panel-body-headers");
-    assert.equal(await headers.locator(".kv-key").first().inputValue(), "X-Trace");
-    assert.equal(await headers.locator(".kv-value").first().inputValue(), "abc");
+    assert.equal(await headers.locator(".kv-key").first().textContent(), "X-Trace");
+    assert.equal(await headers.locator(".kv-value").first().textContent(), "abc");
     await page.getByTestId("panel-body").click();
     await page.getByTestId("panel-body-body").getByText('{"name":"lark"}').waitFor();
     assert.deepEqual(problems, []);
@@ -43,7 +43,7 @@ describe("cURL paste", () => {
     const url = await openGetUser(page);
     await url.fill("");
     await paste(page, context, "curly https://x.test");
-    await page.waitForFunction(() => document.querySelector("[data-testid=request-url]").value === "curly https://x.test");
+    await page.waitForFunction(() => document.querySelector("[data-testid=request-url]").textContent === "curly https://x.test");
     assert.equal(await page.getByTestId("request-method").textContent(), "GET");
     await context.close();
   });

@@ -31,7 +31,7 @@ describe("import", () => {
     await dialog.getByRole("button", { name: "Done" }).click();
     await row(page, "List").dblclick();
     const url = page.getByTestId("request-url");
-    await page.waitForFunction(() => document.querySelector("[data-testid=request-url]")?.value === "https://api.test/items");
+    await page.waitForFunction(() => document.querySelector("[data-testid=request-url]")?.textContent === "https://api.test/items");
 
     await page.getByTestId("sidebar-import").click();
     await paste(dialog, collection("https://api.test/items?all=1"));
@@ -49,7 +49,7 @@ describe("import", () => {
     await dialog.getByTestId("import-apply").click();
     await dialog.getByTestId("report-collection").waitFor();
     await dialog.getByRole("button", { name: "Done" }).click();
-    assert.equal(await url.inputValue(), "https://api.test/items?all=1");
+    assert.equal(await url.textContent(), "https://api.test/items?all=1");
     assert.deepEqual(problems, []);
     await context.close();
   });

@@ -77,7 +77,6 @@ const editor: Dictionary = {
   "Cannot open the link: {error}": "Не удалось открыть ссылку: {error}",
   Edit: "Изменить",
   "Show as formatted text": "Показать как форматированный текст",
-  Preview: "Просмотр",
   "Markdown: **bold**, lists, tables, `code`, links": "Markdown: **жирный**, списки, таблицы, `код`, ссылки",
   "Choose a file for the body": "Выбрать файл для тела",
   "Choose another file": "Выбрать другой файл",
@@ -106,7 +105,6 @@ const editor: Dictionary = {
   "{count} undefined|{count} undefined": { one: "{count} не определена", few: "{count} не определены", many: "{count} не определены", other: "{count} не определены" },
   Search: "Поиск",
   "Search by name or value": "Поиск по имени или значению",
-  "{shown} of {total}": "{shown} из {total}",
 };
 
 export default editor;

@@ -24,7 +24,6 @@ const variables: Dictionary = {
   "Environment · {name}": "Окружение · {name}",
   "Collection · {name}": "Коллекция · {name}",
   Global: "Глобальная",
-  Vault: "Хранилище секретов",
   Dynamic: "Динамическая",
   "Not defined in the active environment, the collection or globals.": "Не определена ни в активном окружении, ни в коллекции, ни в глобальных переменных.",
   "{description}. A new value is generated on every send.": "{description}. Новое значение создаётся при каждой отправке.",
