@@ -112,7 +112,7 @@ export function plantSampleWorkspace(data: PreviewData): void {
   const nextId = () => `sample-${++planted}`;
   const acme = addCollection(data, "Acme Store API", {
     description: "The public API of the Acme online store.",
-    auth: { type: "bearer", token: "{{accessToken}}" },
+    auth: { type: "bearer", bearerToken: "{{accessToken}}" },
     scripts: { prerequest: 'pm.variables.set("requestedAt", Date.now());' },
     variables: [variable("baseUrl", acmeBase), variable("orderId", "1001"), variable("accessToken", "eyJqQ2vLt8ZpWn4RsKdY.solo", true)],
   }, nextId());

@@ -1,16 +1,15 @@
 // The request's headers, then the headers the system adds and the build's warnings.
-import { useMemo, useState } from "react";
+import { useState } from "react";
 import { t } from "../../../i18n";
 import type { RequestTab } from "../../../stores/tabs";
-import { buildForTab, type RequestDocument } from "../../../requests";
+import type { BuiltRequest, RequestDocument } from "../../../requests";
 import type { VariableScope } from "../../../variables";
 import { changeDraft } from "../model/draft";
 import { KeyValueTable } from "./KeyValueTable";
 
-export function HeadersPanel({ tab, request, scope }: { tab: RequestTab; request: RequestDocument; scope: VariableScope }) {
+export function HeadersPanel({ tab, request, scope, built }: { tab: RequestTab; request: RequestDocument; scope: VariableScope; built: BuiltRequest | null }) {
   const [open, setOpen] = useState(false);
-  // Rebuilt with the draft and whenever the scope changes.
-  const built = useMemo(() => buildForTab({ draft: request, collectionId: tab.collectionId, parentId: tab.parentId }), [request, tab.collectionId, tab.parentId, scope]); // eslint-disable-line react-hooks/exhaustive-deps
+  const autoHeaders = built?.autoHeaders ?? [];
   return (
     <div className="headers-panel">
       <KeyValueTable
@@ -25,12 +24,12 @@ export function HeadersPanel({ tab, request, scope }: { tab: RequestTab; request
         onChange={(headers) => changeDraft(tab.id, (current) => ({ ...current, headers }))}
       />
       <button type="button" className="link auto-toggle" data-testid="auto-headers-toggle" aria-expanded={open} onClick={() => setOpen(!open)}>
-        {t("Headers added automatically ({count})", { count: built.autoHeaders.length })}
+        {t("Headers added automatically ({count})", { count: autoHeaders.length })}
       </button>
       {open && (
         <div className="auto-headers" data-testid="auto-headers">
           <p className="hint">{t("Add a header with the same name to replace any of these.")}</p>
-          {built.autoHeaders.map((header) => (
+          {autoHeaders.map((header) => (
             <div key={`${header.key}:${header.note}`} className="auto-header" data-testid="auto-header">
               <span className="auto-key">{header.key}</span>
               <span className="auto-value">{header.value}</span>
@@ -39,7 +38,7 @@ export function HeadersPanel({ tab, request, scope }: { tab: RequestTab; request
           ))}
         </div>
       )}
-      {built.warnings.map((warning) => (
+      {(built?.warnings ?? []).map((warning) => (
         <p key={warning} className="note warning" data-testid="build-warning">
           {warning}
         </p>

@@ -1,7 +1,7 @@
 // A table of key-value rows (parameters, headers, form rows, variables). Only the
 // cell being edited is an editor; every other cell is light text with the same
 // marks, so a table of hundreds of rows stays light. A last empty row adds an entry.
-import { useMemo, useState } from "react";
+import { memo, useCallback, useMemo, useRef, useState } from "react";
 import { t } from "../../../i18n";
 import { LightText, OneLineField } from "../../../ui/code";
 import type { VariableScope } from "../../../variables";
@@ -72,6 +72,63 @@ function Cell({ row, index, column, editing, setEditing, onEdit, props }: { row:
   );
 }
 
+interface RowViewProps {
+  row: Row;
+  index: number;
+  adding: boolean;
+  marked: boolean;
+  // The column being edited in this row, else null.
+  editingColumn: Column | null;
+  descriptions: boolean;
+  secrets: boolean;
+  fixedKeys: boolean;
+  options: CellOptions;
+  setEditing: (editing: Editing | null) => void;
+  edit: (index: number, change: Partial<Row>) => void;
+  remove: (index: number) => void;
+}
+
+// Memoised: a keystroke in one row redraws that row only.
+const RowView = memo(function RowView({ row, index, adding, marked, editingColumn, descriptions, secrets, fixedKeys, options, setEditing, edit, remove }: RowViewProps) {
+  const editing = editingColumn ? { index, column: editingColumn } : null;
+  const onEdit = (change: Partial<Row>) => edit(index, change);
+  return (
+    <div
+      role="row"
+      data-testid="kv-row"
+      data-overridden={marked || undefined}
+      className={`kv-row${row.enabled === false ? " disabled" : ""}${marked ? " overridden" : ""}`}
+      title={marked ? t("Not used: a row below has the same name, and the last enabled one counts.") : undefined}
+    >
+      <input type="checkbox" aria-label={t("Enabled")} data-testid="kv-enabled" checked={row.enabled !== false} disabled={adding} onChange={(event) => edit(index, { enabled: event.target.checked })} />
+      <Cell row={row} index={index} column="key" editing={editing} setEditing={setEditing} onEdit={onEdit} props={options} />
+      <Cell row={row} index={index} column="value" editing={editing} setEditing={setEditing} onEdit={onEdit} props={options} />
+      {descriptions && <Cell row={row} index={index} column="description" editing={editing} setEditing={setEditing} onEdit={onEdit} props={options} />}
+      {secrets && (
+        <button
+          type="button"
+          className={`kv-secret${row.secret ? " on" : ""}`}
+          disabled={adding}
+          title={row.secret ? t("Secret: the value is hidden on screen") : t("Mark as secret")}
+          aria-label={row.secret ? t("Secret: the value is hidden on screen") : t("Mark as secret")}
+          onClick={() => edit(index, { secret: !row.secret })}
+        >
+          {row.secret ? "🔒" : "🔓"}
+        </button>
+      )}
+      {!fixedKeys && !adding ? (
+        <button type="button" className="kv-delete" data-testid="kv-delete" aria-label={t("Delete")} title={t("Delete")} onClick={() => remove(index)}>
+          ×
+        </button>
+      ) : (
+        <span className="kv-delete" />
+      )}
+    </div>
+  );
+});
+
+const addingRow = emptyRow();
+
 export function KeyValueTable<T extends Row>(props: KeyValueTableProps<T>) {
   const { rows, onChange, testId, fixedKeys = false, descriptions = false } = props;
   const [editing, setEditing] = useState<Editing | null>(null);
@@ -81,12 +138,18 @@ export function KeyValueTable<T extends Row>(props: KeyValueTableProps<T>) {
   const overridden = useMemo(() => (props.duplicates ? overriddenRows(rows) : new Set<number>()), [rows, props.duplicates]);
   const searching = query !== null && query.trim() !== "";
   const shown = useMemo(() => (searching ? searchRows(rows, query ?? "", touched) : rows.map((_, index) => index)), [rows, query, touched, searching]);
-  const edit = (index: number, change: Partial<T>) => {
-    if (searching) setTouched(new Set([...touched, index]));
-    onChange(changeRow(rows, index, change));
-  };
+  // The row callbacks stay the same objects, so unchanged rows are not redrawn.
+  const latest = useRef({ rows, onChange, searching, touched });
+  latest.current = { rows, onChange, searching, touched };
+  const edit = useCallback((index: number, change: Partial<Row>) => {
+    const now = latest.current;
+    if (now.searching && !now.touched.has(index)) setTouched(new Set([...now.touched, index]));
+    now.onChange(changeRow(now.rows, index, change as Partial<T>));
+  }, []);
+  const remove = useCallback((index: number) => latest.current.onChange(deleteRow(latest.current.rows, index)), []);
+  const { scope, collectionId, headerNames } = props;
+  const cellOptions = useMemo<CellOptions>(() => ({ scope, collectionId, fixedKeys, headerNames }), [scope, collectionId, fixedKeys, headerNames]);
   const withAdding = fixedKeys || searching ? shown : [...shown, rows.length];
-  const cellOptions: CellOptions = { scope: props.scope, collectionId: props.collectionId, fixedKeys, headerNames: props.headerNames };
   const className = `kv-table${descriptions ? " with-description" : ""}${props.secrets ? " with-secret" : ""}`;
 
   return (
@@ -114,45 +177,23 @@ export function KeyValueTable<T extends Row>(props: KeyValueTableProps<T>) {
       ) : (
         <div className={className} role="table">
           {searching && shown.length === 0 && <div className="kv-empty">{t("Nothing found")}</div>}
-          {withAdding.map((index) => {
-            const adding = index >= rows.length;
-            const row: Row = adding ? emptyRow() : rows[index];
-            const marked = overridden.has(index);
-            return (
-              <div
-                key={index}
-                role="row"
-                data-testid="kv-row"
-                data-overridden={marked || undefined}
-                className={`kv-row${row.enabled === false ? " disabled" : ""}${marked ? " overridden" : ""}`}
-                title={marked ? t("Not used: a row below has the same name, and the last enabled one counts.") : undefined}
-              >
-                <input type="checkbox" aria-label={t("Enabled")} data-testid="kv-enabled" checked={row.enabled !== false} disabled={adding} onChange={(event) => edit(index, { enabled: event.target.checked } as Partial<T>)} />
-                <Cell row={row} index={index} column="key" editing={editing} setEditing={setEditing} onEdit={(change) => edit(index, change as Partial<T>)} props={cellOptions} />
-                <Cell row={row} index={index} column="value" editing={editing} setEditing={setEditing} onEdit={(change) => edit(index, change as Partial<T>)} props={cellOptions} />
-                {descriptions && <Cell row={row} index={index} column="description" editing={editing} setEditing={setEditing} onEdit={(change) => edit(index, change as Partial<T>)} props={cellOptions} />}
-                {props.secrets && (
-                  <button
-                    type="button"
-                    className={`kv-secret${row.secret ? " on" : ""}`}
-                    disabled={adding}
-                    title={row.secret ? t("Secret: the value is hidden on screen") : t("Mark as secret")}
-                    aria-label={row.secret ? t("Secret: the value is hidden on screen") : t("Mark as secret")}
-                    onClick={() => edit(index, { secret: !row.secret } as Partial<T>)}
-                  >
-                    {row.secret ? "🔒" : "🔓"}
-                  </button>
-                )}
-                {!fixedKeys && !adding ? (
-                  <button type="button" className="kv-delete" data-testid="kv-delete" aria-label={t("Delete")} title={t("Delete")} onClick={() => onChange(deleteRow(rows, index))}>
-                    ×
-                  </button>
-                ) : (
-                  <span className="kv-delete" />
-                )}
-              </div>
-            );
-          })}
+          {withAdding.map((index) => (
+            <RowView
+              key={index}
+              row={index >= rows.length ? addingRow : rows[index]}
+              index={index}
+              adding={index >= rows.length}
+              marked={overridden.has(index)}
+              editingColumn={editing?.index === index ? editing.column : null}
+              descriptions={descriptions}
+              secrets={props.secrets ?? false}
+              fixedKeys={fixedKeys}
+              options={cellOptions}
+              setEditing={setEditing}
+              edit={edit}
+              remove={remove}
+            />
+          ))}
         </div>
       )}
     </div>

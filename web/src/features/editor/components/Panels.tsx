@@ -11,6 +11,7 @@ import { ScriptsPanel } from "./ScriptsPanel";
 import { SettingsPanel } from "./SettingsPanel";
 import { DocsPanel } from "./DocsPanel";
 import type { VariableScope } from "../../../variables";
+import type { BuiltRequest } from "../../../requests";
 
 const labels: Record<PanelId, () => string> = {
   message: () => t("Message"),
@@ -29,7 +30,7 @@ function BadgeView({ badge }: { badge: Badge }) {
   return <span className="panel-badge" data-testid="panel-badge">{badge.kind === "count" ? badge.count : badge.text}</span>;
 }
 
-export function Panels({ tab, request, scope }: { tab: RequestTab; request: RequestDocument; scope: VariableScope }) {
+export function Panels({ tab, request, scope, built }: { tab: RequestTab; request: RequestDocument; scope: VariableScope; built: BuiltRequest | null }) {
   const shown = shownPanel(request, tab.panel);
   const authBadge = useAuthBadge(tab, request.auth);
   return (
@@ -53,7 +54,7 @@ export function Panels({ tab, request, scope }: { tab: RequestTab; request: Requ
       <div className="panel-body" role="tabpanel" data-testid={`panel-body-${shown}`}>
         {shown === "params" && <ParamsPanel tab={tab} request={request} scope={scope} />}
         {shown === "auth" && <AuthPanel tab={tab} request={request} scope={scope} />}
-        {shown === "headers" && <HeadersPanel tab={tab} request={request} scope={scope} />}
+        {shown === "headers" && <HeadersPanel tab={tab} request={request} scope={scope} built={built} />}
         {shown === "body" && <BodyPanel tab={tab} request={request} scope={scope} />}
         {shown === "scripts" && <ScriptsPanel tab={tab} request={request} />}
         {shown === "settings" && <SettingsPanel tab={tab} request={request} />}

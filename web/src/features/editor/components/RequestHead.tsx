@@ -1,7 +1,6 @@
 // The request's place, its name, and Save.
-import { useMemo, useState } from "react";
-import { buildForTab, type RequestDocument } from "../../../requests";
-import type { VariableScope } from "../../../variables";
+import { useState } from "react";
+import type { BuiltRequest } from "../../../requests";
 import { t } from "../../../i18n";
 import { useUi } from "../../../stores/ui";
 import { useWorkspace } from "../../../stores/workspace";
@@ -58,9 +57,7 @@ function NameField({ tab }: { tab: RequestTab }) {
 }
 
 // The names left unresolved in the built request.
-function UndefinedChip({ tab, request, scope }: { tab: RequestTab; request: RequestDocument; scope: VariableScope }) {
-  // Rebuilt with the draft and whenever the scope changes.
-  const names = useMemo(() => buildForTab({ draft: request, collectionId: tab.collectionId, parentId: tab.parentId }).unresolved, [request, tab.collectionId, tab.parentId, scope]); // eslint-disable-line react-hooks/exhaustive-deps
+function UndefinedChip({ names }: { names: string[] }) {
   if (names.length === 0) return null;
   const list = names.map((name) => `{{${name}}}`).join(", ");
   return (
@@ -70,7 +67,7 @@ function UndefinedChip({ tab, request, scope }: { tab: RequestTab; request: Requ
   );
 }
 
-export function RequestHead({ tab, request, scope }: { tab: RequestTab; request: RequestDocument; scope: VariableScope }) {
+export function RequestHead({ tab, built }: { tab: RequestTab; built: BuiltRequest | null }) {
   const crumbs = useCrumbs(tab);
   const isNew = !tab.itemId;
   const saveShortcut = shortcutText({ code: "KeyS" });
@@ -85,7 +82,7 @@ export function RequestHead({ tab, request, scope }: { tab: RequestTab; request:
         ))}
       </nav>
       <NameField key={tab.name} tab={tab} />
-      <UndefinedChip tab={tab} request={request} scope={scope} />
+      <UndefinedChip names={built?.unresolved ?? []} />
       <button
         type="button"
         className={isDirty(tab) || isNew ? "primary" : ""}

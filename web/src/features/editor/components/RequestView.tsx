@@ -5,6 +5,7 @@ import { useSettings } from "../../../stores/settings";
 import { useResponseView } from "../../../ui/slots";
 import { draftOf } from "../model/draft";
 import { useScope } from "../../../variables";
+import { useBuilt } from "../model/useBuilt";
 import { RequestHead } from "./RequestHead";
 import { UrlBar } from "./UrlBar";
 import { Panels } from "./Panels";
@@ -14,14 +15,15 @@ export function RequestView({ tab }: { tab: RequestTab }) {
   const ResponseView = useResponseView();
   const layout = useSettings((state) => state.layout);
   const scope = useScope(tab.collectionId);
+  const built = useBuilt(tab, scope);
   if (tab.loading) return <div className="request-view loading" data-testid="request-loading" />;
   const request = draftOf(tab);
   return (
     <div className="request-view" data-testid="request-view">
-      <RequestHead tab={tab} request={request} scope={scope} />
+      <RequestHead tab={tab} built={built} />
       <UrlBar tab={tab} request={request} scope={scope} />
       <EditorSplit layout={layout} second={ResponseView ? <ResponseView tab={tab} /> : null}>
-        <Panels tab={tab} request={request} scope={scope} />
+        <Panels tab={tab} request={request} scope={scope} built={built} />
       </EditorSplit>
     </div>
   );
