@@ -50,7 +50,8 @@ function extensions(props: OneLineFieldProps, latest: { current: OneLineFieldPro
     singleLine,
     variableCompletion(props.headerNames),
     handlers,
-    keymap.of([...completionKeymap, ...defaultKeymap, ...historyKeymap]),
+    // Ctrl+Enter and the like are left to the page's shortcuts.
+    keymap.of([...completionKeymap, ...defaultKeymap.filter((binding) => binding.key !== "Mod-Enter"), ...historyKeymap]),
     scopeExtension(props.scope ? { scope: props.scope, collectionId: props.collectionId ?? null } : null),
     variableMarks,
     variableHover,
