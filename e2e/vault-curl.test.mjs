@@ -133,9 +133,9 @@ describe("cURL paste and the vault in the real window", () => {
     await call("automation_copy", { text: `curl -X POST '{{host}}/echo?key={{vault:apiToken}}' \\\n  -H 'X-Token: {{vault:apiToken}}' \\\n  -H 'X-Host: {{host}}' \\\n  --data-raw '{"a":1}'` });
     await pressWithControl("v");
     await until("the pasted request", async () => (await textOf("[data-testid=request-method]")) === "POST");
-    assert.equal(await valueOf("[data-testid=request-url]"), "{{host}}/echo?key={{vault:apiToken}}");
+    assert.equal(await textOf("[data-testid=request-url]"), "{{host}}/echo?key={{vault:apiToken}}");
     await click("[data-testid=panel-headers]");
-    const headers = await session.execute("return [...document.querySelectorAll('[data-testid=panel-body-headers] .kv-key')].map((input) => input.value).filter(Boolean)");
+    const headers = await session.execute("return [...document.querySelectorAll('[data-testid=panel-body-headers] .kv-key')].map((cell) => cell.textContent).filter(Boolean)");
     assert.deepEqual(headers, ["X-Token", "X-Host"]);
 
     await pressWithControl(keys.enter);

@@ -19,7 +19,7 @@ describe("the sample collection", () => {
     await row(page, "Basics").click();
     await row(page, "Post JSON").dblclick();
     await page.getByTestId("request-method").filter({ hasText: "POST" }).waitFor();
-    assert.equal(await page.getByTestId("request-url").inputValue(), "{{baseUrl}}/post");
+    assert.equal(await page.getByTestId("request-url").textContent(), "{{baseUrl}}/post");
     assert.deepEqual(problems, []);
     await context.close();
   });

@@ -15,6 +15,7 @@ import { languageLoader } from "./languages";
 import { fromEditorText, toEditorText, usesCrlf } from "./lineBreaks";
 import { variableMarks } from "./marks";
 import { editorPhrases } from "./phrases";
+import { dispatchFromOutside } from "./quietDispatch";
 import { scopeCompartment, variableContext, scopeExtension } from "./scopeState";
 
 export interface CodeEditorProps {
@@ -86,20 +87,20 @@ export function CodeEditor(props: CodeEditorProps) {
     const text = toEditorText(props.value);
     if (text === editor.state.doc.toString()) return;
     crlf.current = usesCrlf(props.value);
-    editor.dispatch({ changes: { from: 0, to: editor.state.doc.length, insert: text }, annotations: outside.of(true) });
+    dispatchFromOutside(editor, { changes: { from: 0, to: editor.state.doc.length, insert: text }, annotations: outside.of(true) });
   }, [props.value]);
 
   useEffect(() => {
     const editor = view.current;
     if (!editor) return;
-    editor.dispatch({ effects: scopeCompartment.reconfigure(variableContext.of(props.scope ? { scope: props.scope, collectionId: props.collectionId ?? null } : null)) });
+    dispatchFromOutside(editor, { effects: scopeCompartment.reconfigure(variableContext.of(props.scope ? { scope: props.scope, collectionId: props.collectionId ?? null } : null)) });
   }, [props.scope, props.collectionId]);
 
   useEffect(() => {
     let current = true;
     const load = languageLoader(props.language);
     const apply = (extension: Extension) => {
-      if (current) view.current?.dispatch({ effects: languageCompartment.reconfigure(extension) });
+      if (current && view.current) dispatchFromOutside(view.current, { effects: languageCompartment.reconfigure(extension) });
     };
     if (load) void load().then(apply);
     else apply([]);

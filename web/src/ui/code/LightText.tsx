@@ -12,13 +12,13 @@ export function LightText({ text, scope, placeholder, secret = false, label, onA
       tabIndex={0}
       aria-label={label}
       data-testid={testId}
+      data-placeholder={placeholder}
       onFocus={onActivate}
       onMouseDown={(event) => {
         event.preventDefault();
         onActivate();
       }}
     >
-      {text === "" && placeholder ? <span className="light-placeholder">{placeholder}</span> : null}
       {shown.map((piece, index) => (
         <span key={index} className={"className" in piece ? piece.className : undefined}>
           {piece.text}

@@ -12,6 +12,7 @@ import { variableHover } from "./hoverCard";
 import { oneLine } from "./lineBreaks";
 import { variableMarks } from "./marks";
 import { editorPhrases } from "./phrases";
+import { dispatchFromOutside } from "./quietDispatch";
 import { scopeCompartment, scopeExtension, variableContext } from "./scopeState";
 
 export interface OneLineFieldProps {
@@ -89,11 +90,21 @@ export function OneLineField(props: OneLineFieldProps) {
   useEffect(() => {
     const editor = new EditorView({ parent: host.current!, state: EditorState.create({ doc: oneLine(props.value), extensions: extensions(props, latest) }) });
     view.current = editor;
+    // A selection made elsewhere on the page takes the focus away from the field.
+    const document = editor.dom.ownerDocument;
+    const letGo = () => {
+      const anchor = document.getSelection()?.anchorNode;
+      if (editor.hasFocus && anchor && !editor.contentDOM.contains(anchor)) editor.contentDOM.blur();
+    };
+    document.addEventListener("selectionchange", letGo);
     if (props.autoFocus) {
       editor.focus();
       editor.dispatch({ selection: { anchor: editor.state.doc.length } });
     }
-    return () => editor.destroy();
+    return () => {
+      document.removeEventListener("selectionchange", letGo);
+      editor.destroy();
+    };
     // Made once; later props arrive through the effects below.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
@@ -102,11 +113,11 @@ export function OneLineField(props: OneLineFieldProps) {
     const editor = view.current;
     const text = oneLine(props.value);
     if (!editor || text === editor.state.doc.toString()) return;
-    editor.dispatch({ changes: { from: 0, to: editor.state.doc.length, insert: text }, annotations: outside.of(true) });
+    dispatchFromOutside(editor, { changes: { from: 0, to: editor.state.doc.length, insert: text }, annotations: outside.of(true) });
   }, [props.value]);
 
   useEffect(() => {
-    view.current?.dispatch({ effects: scopeCompartment.reconfigure(variableContext.of(props.scope ? { scope: props.scope, collectionId: props.collectionId ?? null } : null)) });
+    if (view.current) dispatchFromOutside(view.current, { effects: scopeCompartment.reconfigure(variableContext.of(props.scope ? { scope: props.scope, collectionId: props.collectionId ?? null } : null)) });
   }, [props.scope, props.collectionId]);
 
   useEffect(() => {
