@@ -73,7 +73,7 @@ describe("import in the window", () => {
     await rowShown("List");
     await rowEvent("List", "dblclick");
     await textMatching("[data-testid=tab-name]", /^List$/);
-    assert.equal(await session.execute(`return document.querySelector("[data-testid=request-url]").value;`), "https://api.test/orders");
+    assert.equal(await session.execute(`return document.querySelector("[data-testid=request-url]").textContent;`), "https://api.test/orders");
 
     writeFileSync(path, collection("https://api.test/orders?status=open"));
     await drop([path]);
@@ -87,7 +87,7 @@ describe("import in the window", () => {
     await done();
 
     // The open tab took the merged request, and the core's workspace holds it.
-    await waitFor(async () => (await session.execute(`return document.querySelector("[data-testid=request-url]").value;`)) === "https://api.test/orders?status=open");
+    await waitFor(async () => (await session.execute(`return document.querySelector("[data-testid=request-url]").textContent;`)) === "https://api.test/orders?status=open");
     const workspace = await call("load_workspace");
     const list = workspace.items.filter((item) => item.name === "List");
     assert.equal(workspace.collections.length, 1);
