@@ -415,6 +415,37 @@ export type SocketEvent =
   | { type: "closed"; at: number; code: number | null; reason: string; byServer: boolean }
   | { type: "error"; at: number; message: string; status?: number; headers?: [string, string][] };
 
+// A collection's mock server: its routes, its call log, and the recording setting.
+export interface MockRoute {
+  method: string;
+  path: string;
+  status: number;
+  example: string;
+  request: string;
+  requestId: string;
+}
+export interface MockLogEntry {
+  id: number;
+  at: number;
+  method: string;
+  path: string;
+  status: number;
+  ms: number;
+  example?: string;
+  request?: string;
+  requestId?: string;
+  note?: string;
+  live?: boolean;
+  created?: string[];
+  saved?: string[];
+  examples?: number;
+}
+export interface Recording {
+  target: string;
+  variable: string | null;
+  options: { followRedirects: boolean; maxRedirects: number; verifyTls: boolean; timeoutMs: number; httpVersion: string; cookies: boolean };
+}
+
 export interface SendError {
   kind: string;
   message: string;
@@ -501,6 +532,12 @@ export interface Commands {
   ws_connect: Cmd<{ request: WsRequest; onEvent: ChannelHandle | null }, null>;
   ws_send: Cmd<{ connId: string; message: WsOutgoing }, null>;
   ws_close: Cmd<{ connId: string; code: number | null; reason: string | null }, null>;
+  mock_start: Cmd<{ collectionId: string; port: number | null; delay: number; onEvent: ChannelHandle | null }, { port: number; routes: MockRoute[] }>;
+  mock_stop: Cmd<{ collectionId: string }, null>;
+  mock_record: Cmd<{ collectionId: string; recording: Recording | null }, null>;
+  mock_set_delay: Cmd<{ collectionId: string; delay: number }, null>;
+  mock_routes: Cmd<{ collectionId: string }, MockRoute[]>;
+  mock_running: Cmd<None, Record<string, number>>;
   response_body: Cmd<{ execId: string | null; historyId: number | null; pretty: boolean }, ArrayBuffer>;
   save_response_body: Cmd<{ execId: string | null; historyId: number | null; path: string }, null>;
 
@@ -596,6 +633,12 @@ export const commandTable = {
   ws_connect: { member: "wsConnectRaw", keys: ["request", "onEvent"] },
   ws_send: { member: "wsSend", keys: ["connId", "message"] },
   ws_close: { member: "wsClose", keys: ["connId", "code", "reason"] },
+  mock_start: { member: "mockStartRaw", keys: ["collectionId", "port", "delay", "onEvent"] },
+  mock_stop: { member: "mockStop", keys: ["collectionId"] },
+  mock_record: { member: "mockRecord", keys: ["collectionId", "recording"] },
+  mock_set_delay: { member: "mockSetDelay", keys: ["collectionId", "delay"] },
+  mock_routes: { member: "mockRoutes", keys: ["collectionId"] },
+  mock_running: { member: "mockRunning", keys: [] },
   response_body: { member: "responseBody", keys: ["execId", "historyId", "pretty"] },
   save_response_body: { member: "saveResponseBody", keys: ["execId", "historyId", "path"] },
 

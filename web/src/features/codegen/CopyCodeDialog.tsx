@@ -5,7 +5,8 @@ import { t } from "../../i18n";
 import { useSettings } from "../../stores/settings";
 import { useUi } from "../../stores/ui";
 import { Dialog } from "../../ui/Dialog";
-import { codeRequestFor, copyText, requestTab } from "./copy";
+import { copyText } from "../../ui/clipboard";
+import { codeRequestFor, requestTab } from "./copy";
 import { codeLanguages, languageById } from "./languages";
 import "./codegen.css";
 

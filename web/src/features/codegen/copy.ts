@@ -8,6 +8,7 @@ import type { RequestTab } from "../../stores/tabs";
 import { useUi } from "../../stores/ui";
 import { useWorkspace } from "../../stores/workspace";
 import { translate } from "../../i18n";
+import { copyText } from "../../ui/clipboard";
 import type { CodeRequest } from "./codeRequest";
 import { curl } from "./generators/curl";
 import { shareableRequest } from "./shareable";
@@ -26,23 +27,6 @@ export function requestTab(tabId: string): RequestTab | null {
 export function codeRequestFor(tab: RequestTab, withSecrets: boolean): CodeRequest {
   const scope = sendScope(tab.collectionId, useWorkspace.getState().activeEnvId, {});
   return shareableRequest(normaliseRequestDocument(tab.draft), scope, authChainOf(tab.collectionId, tab.parentId), buildOptions(), withSecrets);
-}
-
-// The system clipboard, else a hidden text area and the document's copy command.
-export async function copyText(text: string): Promise<void> {
-  try {
-    await navigator.clipboard.writeText(text);
-  } catch {
-    const area = document.createElement("textarea");
-    area.value = text;
-    area.style.position = "fixed";
-    area.style.opacity = "0";
-    document.body.append(area);
-    area.select();
-    const copied = document.execCommand("copy");
-    area.remove();
-    if (!copied) throw new Error(translate("the clipboard refused the text"));
-  }
 }
 
 // One step, so no box to tick: secret values are left out.

@@ -1,5 +1,6 @@
 // Value equality of parsed JSON, and the key order of a side-by-side listing.
-import { membersByKey, type JsonNode } from "../../json/tree";
+import { valuesEqual as sameValues } from "../../json/equality";
+import type { JsonNode } from "../../json/tree";
 
 const EXACT_DIGITS = 15;
 
@@ -15,31 +16,9 @@ export function numbersEqual(left: string, right: string): boolean {
   return Number(left) === Number(right);
 }
 
+// Equal values, with numbers equal by the rule above.
 export function valuesEqual(left: JsonNode, right: JsonNode): boolean {
-  if (left.type !== right.type) return false;
-  switch (left.type) {
-    case "null":
-      return true;
-    case "boolean":
-    case "string":
-      return left.value === (right as typeof left).value;
-    case "number":
-      return numbersEqual(left.text, (right as typeof left).text);
-    case "array": {
-      const items = (right as typeof left).items;
-      return left.items.length === items.length && left.items.every((item, index) => valuesEqual(item, items[index]));
-    }
-    case "object": {
-      const mine = membersByKey(left);
-      const theirs = membersByKey(right as typeof left);
-      if (mine.size !== theirs.size) return false;
-      for (const [key, value] of mine) {
-        const other = theirs.get(key);
-        if (other === undefined || !valuesEqual(value, other)) return false;
-      }
-      return true;
-    }
-  }
+  return sameValues(left, right, numbersEqual);
 }
 
 // The right side's keys in order; a key only on the left follows the key before it there.

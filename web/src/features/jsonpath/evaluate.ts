@@ -1,6 +1,6 @@
 // Evaluates a parsed JSONPath query over an order-keeping JSON value.
 import type { JsonNode } from "../../json/tree";
-import { valuesEqual } from "./equality";
+import { valuesEqual } from "../../json/equality";
 import type { Operand, Query, Selector, Test } from "./syntax";
 
 function children(node: JsonNode): JsonNode[] {

@@ -3,7 +3,7 @@ import { errorText } from "../../core/errors";
 import { translate } from "../../i18n";
 import { useUi } from "../../stores/ui";
 import { useVault } from "../../stores/vault";
-import { copyText } from "./clipboard";
+import { copyText } from "../../ui/clipboard";
 
 export const vaultDialogName = "vault";
 

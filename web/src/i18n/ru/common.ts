@@ -7,6 +7,7 @@ const common: Dictionary = {
   OK: "OK",
   Resize: "Изменить размер",
   Clear: "Очистить",
+  "the clipboard refused the text": "буфер обмена не принял текст",
   Password: "Пароль",
   search: "поиск",
   "new request": "новый запрос",

@@ -1,8 +1,9 @@
-// Text to the clipboard, with the document's copy command where the clipboard API refuses.
+// Text to the system clipboard, else a hidden text area and the document's copy command.
+import { translate } from "../i18n";
+
 export async function copyText(text: string): Promise<void> {
   try {
     await navigator.clipboard.writeText(text);
-    return;
   } catch {
     const area = document.createElement("textarea");
     area.value = text;
@@ -12,6 +13,6 @@ export async function copyText(text: string): Promise<void> {
     area.select();
     const copied = document.execCommand("copy");
     area.remove();
-    if (!copied) throw new Error("The clipboard cannot be written");
+    if (!copied) throw new Error(translate("the clipboard refused the text"));
   }
 }
