@@ -11,7 +11,7 @@ import { ConfirmLayer, MenuLayer, PromptLayer, Toasts } from "../ui/Layers";
 import { FeatureSlotsContext } from "../ui/slots";
 import { commandRouter } from "./commands";
 import { Palette, togglePalette } from "./palette/Palette";
-import { dropRepeats, shortcutCommand } from "./shortcutKeys";
+import { dropRepeats, shortcutCommand, type CommandSource } from "./shortcutKeys";
 import { Splitter } from "./Splitter";
 import { followThemeAndZoom } from "./theme";
 import { Welcome } from "./Welcome";
@@ -32,16 +32,16 @@ function useGlobalSubscriptions(run: (id: string) => boolean) {
   useEffect(() => {
     const api = coreApi();
     const firstOf = dropRepeats();
-    const runOnce = (id: string) => firstOf(id) && run(id);
+    const runOnce = (id: string, source: CommandSource) => firstOf(id, source) && run(id);
     // A control that handled the key itself (Enter in the URL field sends) keeps it.
     const onShortcut = (event: KeyboardEvent) => {
       if (event.defaultPrevented) return;
       const command = shortcutCommand(event);
-      if (command && runOnce(command)) event.preventDefault();
+      if (command && runOnce(command, "key")) event.preventDefault();
     };
     document.addEventListener("keydown", onShortcut);
     const stops = [
-      api.onMenu((id) => runOnce(id)),
+      api.onMenu((id) => runOnce(id, "menu")),
       api.onFileDrop((drop) => {
         if (drop.type === "over") useUi.setState({ dropActive: true });
         else if (drop.type === "leave") useUi.setState({ dropActive: false });

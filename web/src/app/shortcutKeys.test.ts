@@ -16,14 +16,19 @@ describe("shortcut keys", () => {
     it(`${JSON.stringify(event)} on ${mac ? "macOS" : "Linux"}`, () => expect(shortcutCommand(event, mac)).toBe(command));
   }
 
-  it("drops the same command within 500 ms, not another one or a later one", () => {
+  it("drops the same command coming the other way within 500 ms, not another one, a later one or one that came the same way", () => {
     let now = 0;
     const once = dropRepeats(500, () => now);
-    expect(once("send")).toBe(true);
+    expect(once("send", "key")).toBe(true);
     now = 300;
-    expect(once("send")).toBe(false);
-    expect(once("save")).toBe(true);
+    expect(once("send", "menu")).toBe(false);
+    expect(once("save", "menu")).toBe(true);
     now = 900;
-    expect(once("send")).toBe(true);
+    expect(once("send", "key")).toBe(true);
+    now = 1000;
+    expect(once("send", "key")).toBe(true);
+    now = 1100;
+    expect(once("settings", "menu")).toBe(true);
+    expect(once("settings", "menu")).toBe(true);
   });
 });

@@ -7,14 +7,17 @@ export function shortcutCommand(event: Pick<KeyboardEvent, "code" | "ctrlKey" | 
   return match?.command ?? null;
 }
 
-// A key press can also arrive as the native menu's accelerator: the second
-// run of one command within the window is dropped.
-export function dropRepeats(windowMs = 500, now = () => performance.now()): (id: string) => boolean {
-  let last: { id: string; at: number } | null = null;
-  return (id) => {
+// A key press can also arrive as the native menu's accelerator: a command that comes
+// by the other way within the window is that same press and is dropped. Two choices
+// by the same way (two presses, two menu picks) both run.
+export type CommandSource = "key" | "menu";
+
+export function dropRepeats(windowMs = 500, now = () => performance.now()): (id: string, source: CommandSource) => boolean {
+  let last: { id: string; source: CommandSource; at: number } | null = null;
+  return (id, source) => {
     const at = now();
-    const repeat = last !== null && last.id === id && at - last.at < windowMs;
-    last = { id, at };
-    return !repeat;
+    const echo = last !== null && last.id === id && last.source !== source && at - last.at < windowMs;
+    last = { id, source, at };
+    return !echo;
   };
 }
