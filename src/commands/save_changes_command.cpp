@@ -7,6 +7,7 @@
 #include "documents/folder_data.h"
 #include "documents/request_data.h"
 #include "documents/stored_document.h"
+#include "support/clock.h"
 
 namespace lk::commands {
 
@@ -80,14 +81,15 @@ namespace {
 VoidResult write_changes(db::Connection& connection, const Changes& changes)
 {
     auto transaction = TRY(db::Transaction::begin(connection));
+    const auto saved_at = now_unix_ms();
     for (const auto& change : changes.requests)
-        TRY(db::update_request_data(connection, change.id, change.data));
+        TRY(db::update_request_data(connection, change.id, change.data, saved_at));
     for (const auto& change : changes.folders)
-        TRY(db::update_folder_data(connection, change.id, change.data));
+        TRY(db::update_folder_data(connection, change.id, change.data, saved_at));
     for (const auto& change : changes.collections)
-        TRY(db::update_collection_data(connection, change.id, change.data));
+        TRY(db::update_collection_data(connection, change.id, change.data, saved_at));
     for (const auto& change : changes.environments)
-        TRY(db::update_environment_variables(connection, change.id, change.data));
+        TRY(db::update_environment_variables(connection, change.id, change.data, saved_at));
     return transaction.commit();
 }
 

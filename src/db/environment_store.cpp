@@ -90,8 +90,8 @@ VoidResult delete_environment(Connection& connection, std::string_view id)
     return statement.run();
 }
 
-VoidResult update_environment_variables(
-    Connection& connection, std::string_view id, const std::vector<documents::Variable>& variables)
+VoidResult update_environment_variables(Connection& connection, std::string_view id,
+    const std::vector<documents::Variable>& variables, std::int64_t updated_at)
 {
     auto stored = TRY(Statement::prepare(connection, "SELECT variables FROM environments WHERE id = ?1"));
     stored.bind(1, id);
@@ -101,7 +101,7 @@ VoidResult update_environment_variables(
         return unreadable_document("environment", id, *failure);
     auto statement = TRY(Statement::prepare(connection,
         "UPDATE environments SET variables = ?2, updated_at = ?3 WHERE id = ?1"));
-    statement.bind(1, id).bind(2, documents::variables_to_json(variables)).bind(3, now_unix_ms());
+    statement.bind(1, id).bind(2, documents::variables_to_json(variables)).bind(3, updated_at);
     TRY(statement.run());
     if (connection.changes() == 0)
         return AppError::not_found("environment " + std::string(id));

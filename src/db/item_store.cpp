@@ -366,29 +366,32 @@ Result<ItemRecords> load_item_records(Connection& connection, const std::optiona
     return records;
 }
 
-VoidResult update_request_data(Connection& connection, std::string_view id, const documents::RequestData& data)
+VoidResult update_request_data(
+    Connection& connection, std::string_view id, const documents::RequestData& data, std::int64_t updated_at)
 {
     return update_readable(connection, request_column, id,
         "UPDATE items SET method = ?2, url = ?3, data = ?4, updated_at = ?5 WHERE id = ?1 AND kind = 'request'",
         [&](Statement& statement) {
             statement.bind(2, data.method).bind(3, data.url);
-            statement.bind(4, documents::serialize_request_data(data)).bind(5, now_unix_ms());
+            statement.bind(4, documents::serialize_request_data(data)).bind(5, updated_at);
         });
 }
 
-VoidResult update_folder_data(Connection& connection, std::string_view id, const documents::FolderData& data)
+VoidResult update_folder_data(
+    Connection& connection, std::string_view id, const documents::FolderData& data, std::int64_t updated_at)
 {
     return update_readable(connection, folder_column, id,
         "UPDATE items SET data = ?2, updated_at = ?3 WHERE id = ?1 AND kind = 'folder'", [&](Statement& statement) {
-            statement.bind(2, documents::serialize_folder_data(data)).bind(3, now_unix_ms());
+            statement.bind(2, documents::serialize_folder_data(data)).bind(3, updated_at);
         });
 }
 
-VoidResult update_collection_data(Connection& connection, std::string_view id, const documents::CollectionData& data)
+VoidResult update_collection_data(
+    Connection& connection, std::string_view id, const documents::CollectionData& data, std::int64_t updated_at)
 {
     return update_readable(connection, collection_column, id,
         "UPDATE collections SET data = ?2, updated_at = ?3 WHERE id = ?1", [&](Statement& statement) {
-            statement.bind(2, documents::serialize_collection_data(data)).bind(3, now_unix_ms());
+            statement.bind(2, documents::serialize_collection_data(data)).bind(3, updated_at);
         });
 }
 

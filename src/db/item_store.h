@@ -137,9 +137,13 @@ Result<ItemRecords> load_item_records(Connection& connection, const std::optiona
 
 // The refusal to write over a stored document that does not read.
 AppError unreadable_document(std::string_view what, std::string_view id, const JsonError& failure);
-// The document alone, the name as stored; the same checks as the row updates.
-VoidResult update_request_data(Connection& connection, std::string_view id, const documents::RequestData& data);
-VoidResult update_folder_data(Connection& connection, std::string_view id, const documents::FolderData& data);
-VoidResult update_collection_data(Connection& connection, std::string_view id, const documents::CollectionData& data);
+// The document alone, the name as stored; the same checks as the row updates. One save passes one
+// `updated_at` to every row it writes.
+VoidResult update_request_data(
+    Connection& connection, std::string_view id, const documents::RequestData& data, std::int64_t updated_at);
+VoidResult update_folder_data(
+    Connection& connection, std::string_view id, const documents::FolderData& data, std::int64_t updated_at);
+VoidResult update_collection_data(
+    Connection& connection, std::string_view id, const documents::CollectionData& data, std::int64_t updated_at);
 
 } // namespace lk::db
