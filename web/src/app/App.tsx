@@ -94,6 +94,8 @@ export function App({ features }: { features: FeatureModule[] }) {
       runCommand: commandRouter(features).run,
       activityItems: features.flatMap((feature) => feature.activityItems ?? []),
       tabViews: Object.assign({}, ...features.map((feature) => feature.tabViews ?? {})),
+      collectionPanels: features.flatMap((feature) => feature.collectionPanels ?? []),
+      VariablesTable: features.find((feature) => feature.VariablesTable)?.VariablesTable,
     }),
     [features],
   );

@@ -2,6 +2,7 @@
 import { backupsFeature } from "../features/backups";
 import { consoleFeature } from "../features/console";
 import { codegenFeature } from "../features/codegen";
+import { collectionTabsFeature } from "../features/collection-tabs";
 import { cookiesFeature } from "../features/cookies";
 import { editorFeature } from "../features/editor";
 import { environmentsFeature } from "../features/environments";
@@ -16,4 +17,4 @@ import { tabsFeature } from "../features/tabs";
 import { vaultFeature } from "../features/vault";
 import type { FeatureModule } from "../ui/feature";
 
-export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, editorFeature, importFeature, cookiesFeature, vaultFeature, consoleFeature, responseFeature, sandboxFeature, samplesFeature, environmentsFeature, replaceFeature, codegenFeature];
+export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, editorFeature, importFeature, cookiesFeature, vaultFeature, consoleFeature, responseFeature, sandboxFeature, samplesFeature, environmentsFeature, replaceFeature, codegenFeature, collectionTabsFeature];

@@ -1,6 +1,7 @@
 // What a feature area hands to the application root. The root mounts its views
 // and dialogs, runs its start-up steps in order and routes native menu commands.
 import type { ComponentType, ReactNode } from "react";
+import type { Variable } from "../core/contract";
 import type { SettingsTab } from "../stores/settings";
 import type { RequestTab, Tab } from "../stores/tabs";
 
@@ -10,6 +11,22 @@ export interface SettingsPage {
   label: string;
   Page: ComponentType;
 }
+
+// A panel of the collection tab that another feature draws (Duplicates, Versions...),
+// in its place by `order` among the tab's own panels.
+export interface CollectionPanel {
+  id: string;
+  // A text key, shown through `t`.
+  label: string;
+  order: number;
+  Panel: ComponentType<{ collectionId: string }>;
+  // The panel's badge (shown when not 0) and whether the panel shows at all.
+  useBadge?: (collectionId: string) => number;
+  useShown?: (collectionId: string) => boolean;
+}
+
+// The variables table of an environment, which collection tabs use too.
+export type VariablesTableView = ComponentType<{ rows: Variable[]; onChange: (rows: Variable[]) => void }>;
 
 export interface FeatureModule {
   name: string;
@@ -36,6 +53,10 @@ export interface FeatureModule {
   requestActions?: ComponentType<{ tab: RequestTab }>[];
   // Views of the other tab kinds (environment, docs...), by kind; one feature each.
   tabViews?: Partial<Record<Tab["kind"], ComponentType<{ tab: Tab }>>>;
+  // Panels of the collection tab drawn by this feature.
+  collectionPanels?: CollectionPanel[];
+  // The variables table; one feature.
+  VariablesTable?: VariablesTableView;
   // A panel below the main slot (the console); one feature.
   Panel?: ComponentType;
   // Buttons drawn in the activity bar, above its Settings button.

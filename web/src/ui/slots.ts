@@ -3,7 +3,7 @@
 // editor, response and send controls, and a way to run a command by its id.
 import { createContext, useContext, type ComponentType } from "react";
 import type { RequestTab, Tab } from "../stores/tabs";
-import type { SettingsPage } from "./feature";
+import type { CollectionPanel, SettingsPage, VariablesTableView } from "./feature";
 
 type RequestSlot = ComponentType<{ tab: RequestTab }>;
 
@@ -16,6 +16,8 @@ export interface FeatureSlots {
   runCommand?: (id: string) => boolean;
   activityItems?: ComponentType[];
   tabViews?: Partial<Record<Tab["kind"], ComponentType<{ tab: Tab }>>>;
+  collectionPanels?: CollectionPanel[];
+  VariablesTable?: VariablesTableView;
 }
 
 export const FeatureSlotsContext = createContext<FeatureSlots>({ settingsPages: [], tabBarItems: [] });
@@ -31,3 +33,6 @@ export const useRequestActions = () => useContext(FeatureSlotsContext).requestAc
 export const useRunCommand = () => useContext(FeatureSlotsContext).runCommand ?? (() => false);
 // The view of a tab that is not a request (an environment's editor...), when a feature has one.
 export const useTabViews = () => useContext(FeatureSlotsContext).tabViews ?? {};
+// Panels other features add to the collection tab, and the variables table.
+export const useCollectionPanels = () => useContext(FeatureSlotsContext).collectionPanels ?? [];
+export const useVariablesTable = () => useContext(FeatureSlotsContext).VariablesTable;

@@ -1,7 +1,9 @@
 import type { FeatureModule } from "../../ui/feature";
 import { EnvironmentTabView } from "./EnvironmentTabView";
+import { VariablesTable } from "./VariablesTable";
 
 export const environmentsFeature: FeatureModule = {
   name: "environments",
   tabViews: { environment: EnvironmentTabView },
+  VariablesTable,
 };

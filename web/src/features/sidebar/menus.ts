@@ -2,7 +2,7 @@
 import { translate } from "../../i18n";
 import { useUi, type MenuItem } from "../../stores/ui";
 import { useWorkspace } from "../../stores/workspace";
-import { openCollection, openFolder, openRequest } from "../../stores/tabs";
+import { openCollection, openDocs, openFolder, openRequest } from "../../stores/tabs";
 import { addRequest, deleteNode, duplicateItem, newFolder } from "./actions";
 import { exportCollection } from "./exportActions";
 import type { TreeRow } from "./model/treeRows";
@@ -25,6 +25,8 @@ export function rowMenu(row: TreeRow): MenuItem[] {
         separator,
         item(translate("Collection settings"), () => openCollection(row.id)),
         item(translate("Variables"), () => openCollection(row.id, "variables")),
+        item(translate("Documentation"), () => openDocs(row.id)),
+        item(translate("Find duplicates…"), () => openCollection(row.id, "duplicates")),
         // The dialog of the sandbox feature, opened by its name.
         item(translate("Script access…"), () => useUi.getState().openDialog("scriptAccess", row.id)),
         rename(row.id),
@@ -40,6 +42,7 @@ export function rowMenu(row: TreeRow): MenuItem[] {
         item(translate("Add folder"), () => void newFolder(row.collectionId, row.id)),
         separator,
         item(translate("Folder settings"), () => void openFolder(row.id)),
+        item(translate("Documentation"), () => openDocs(row.collectionId, row.id)),
         rename(row.id),
         item(translate("Duplicate"), () => void duplicateItem(row.id)),
         item(translate("Find and replace…"), () => useUi.getState().openDialog("replace", { kind: "folder", id: row.id })),

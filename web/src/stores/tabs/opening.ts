@@ -6,7 +6,7 @@ import { errorText } from "../../core/errors";
 import { translate } from "../../i18n";
 import { useUi, withErrorToast } from "../ui";
 import { useWorkspace } from "../workspace";
-import type { CollectionTab, EnvironmentTab, FolderTab, RequestTab, Tab } from "./model/tab";
+import type { CollectionTab, DocsTab, EnvironmentTab, FolderTab, RequestTab, Tab } from "./model/tab";
 import { normaliseRequest } from "./requestDocument";
 import { useTabs } from "./store";
 
@@ -118,6 +118,19 @@ export function openCollection(collectionId: string, panel: string | null = null
     draft: collection.data,
     saved: collection.data,
   });
+}
+
+// One documentation tab per collection; `focus` asks it to show that folder or request.
+export function openDocs(collectionId: string, focus: string | null = null): void {
+  const open = findTab((t): t is DocsTab => t.kind === "docs" && t.collectionId === collectionId);
+  if (open) {
+    tabs().activate(open.id);
+    if (focus) tabs().patch(open.id, { focus } as Partial<DocsTab>);
+    return;
+  }
+  const collection = useWorkspace.getState().collections[collectionId];
+  if (!collection) return;
+  tabs().add({ kind: "docs", id: crypto.randomUUID(), preview: false, name: collection.name, savedName: collection.name, collectionId, focus });
 }
 
 export function openEnvironment(envId: string): void {

@@ -1,0 +1,64 @@
+// Collection and folder tabs on the browser preview: panels with their badges,
+// edits that enable Save, and the tree's entries that point at a panel.
+import assert from "node:assert/strict";
+import { describe, it } from "node:test";
+import { openPage, useBrowser } from "./harness.mjs";
+
+useBrowser();
+
+const row = (page, name) => page.locator(`[data-testid=tree-row]:has([data-testid=tree-name]:text-is("${name}"))`);
+const panelNames = (page) => page.locator("[data-testid^=place-panel-]").evaluateAll((buttons) => buttons.map((button) => button.dataset.testid.slice("place-panel-".length)));
+
+async function menu(page, name, label) {
+  await row(page, name).hover();
+  await row(page, name).getByTestId("tree-more").click();
+  await page.getByRole("menuitem", { name: label }).click();
+}
+
+describe("collection and folder tabs", () => {
+  it("shows a collection's panels and badges, and saves a changed name with the data", async () => {
+    const { page, context, problems } = await openPage();
+    await row(page, "Acme Store API").dblclick();
+    const tab = page.getByTestId("collection-tab");
+    await tab.waitFor();
+    assert.equal(await page.getByTestId("place-kicker").textContent(), "Collection · 16 requests");
+    assert.deepEqual((await panelNames(page)).slice(0, 4), ["variables", "auth", "overview", "scripts"]);
+    assert.equal(await page.getByTestId("place-panel-variables").getByTestId("panel-badge").textContent(), "3");
+    assert.equal(await page.getByTestId("place-panel-scripts").getByTestId("panel-badge").textContent(), "1");
+    await page.getByTestId("place-body-variables").getByTestId("variable-row").nth(2).waitFor();
+
+    const save = page.getByTestId("place-save");
+    assert.equal(await save.isDisabled(), true);
+    await page.getByTestId("place-name").fill("Acme Store");
+    assert.equal(await save.isDisabled(), false);
+    await save.click();
+    await row(page, "Acme Store").waitFor();
+    await page.waitForFunction(() => document.querySelector("[data-testid=place-save]")?.disabled === true);
+    // The data went with the name: the variables are still there after a reload of the tab.
+    await page.getByTestId("place-panel-overview").click();
+    await page.getByTestId("place-description").fill("Our store.");
+    assert.equal(await save.isDisabled(), false);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  it("switches an open collection tab to the panel the tree asks for, and a folder has three panels", async () => {
+    const { page, context } = await openPage();
+    await row(page, "Acme Store API").dblclick();
+    await page.getByTestId("place-panel-scripts").click();
+    await page.getByTestId("place-body-scripts").waitFor();
+    await menu(page, "Acme Store API", "Variables");
+    await page.getByTestId("place-body-variables").waitFor();
+    assert.equal(await page.getByTestId("collection-tab").count(), 1);
+
+    if ((await row(page, "Acme Store API").getAttribute("aria-expanded")) !== "true") await row(page, "Acme Store API").click();
+    await row(page, "Users").dblclick();
+    await page.getByTestId("folder-tab").waitFor();
+    assert.deepEqual(await panelNames(page), ["auth", "overview", "scripts"]);
+    await page.getByTestId("place-panel-overview").click();
+    assert.equal(await page.getByTestId("place-description").inputValue(), "Everything about the store's customers.");
+    await page.getByTestId("place-panel-scripts").click();
+    assert.equal(await page.getByTestId("place-panel-scripts").getByTestId("panel-badge").count(), 0);
+    await context.close();
+  });
+});

@@ -1,0 +1,40 @@
+// A Markdown description with Edit and Preview; links open in the system browser.
+import { useState, type MouseEvent } from "react";
+import { coreApi } from "../../core/current";
+import { errorText } from "../../core/errors";
+import { t } from "../../i18n";
+import { useUi } from "../../stores/ui";
+import { canOpenLink, renderMarkdown } from "../../ui/markdown";
+
+function openLink(event: MouseEvent) {
+  const link = (event.target as Element).closest("a");
+  if (!link) return;
+  event.preventDefault();
+  const href = link.getAttribute("href") ?? "";
+  if (!canOpenLink(href)) return;
+  coreApi()
+    .openUrl(href)
+    .catch((error: unknown) => useUi.getState().toast(t("Cannot open the link: {error}", { error: errorText(error) }), "error"));
+}
+
+export function DescriptionField({ text, placeholder, onChange }: { text: string; placeholder: string; onChange: (text: string) => void }) {
+  const [preview, setPreview] = useState(false);
+  const showing = preview && text.trim() !== "";
+  return (
+    <div className="description-editor">
+      <div className="description-tools">
+        <button type="button" className={showing ? "link" : "link active"} onClick={() => setPreview(false)}>
+          {t("Edit")}
+        </button>
+        <button type="button" className={showing ? "link active" : "link"} data-testid="description-preview-toggle" disabled={text.trim() === ""} onClick={() => setPreview(true)}>
+          {t("Preview")}
+        </button>
+      </div>
+      {showing ? (
+        <div className="description-preview" data-testid="description-preview" onClick={openLink} dangerouslySetInnerHTML={{ __html: renderMarkdown(text) }} />
+      ) : (
+        <textarea className="docs-text" aria-label={t("Description")} data-testid="place-description" placeholder={placeholder} value={text} onChange={(event) => onChange(event.target.value)} />
+      )}
+    </div>
+  );
+}

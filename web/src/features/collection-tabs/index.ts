@@ -1,0 +1,1 @@
+export { collectionTabsFeature } from "./feature";
