@@ -1,5 +1,5 @@
 // One scripts phase of a send in the sandbox, with the services it reaches.
-import { grantsOf, runScripts, type ScriptEvent, type ScriptResponse, type ScriptResult, type ScriptServices, type ScriptSource } from "../scripts";
+import { grantsOf, runScripts, type SandboxWorker, type ScriptEvent, type ScriptResponse, type ScriptResult, type ScriptServices, type ScriptSource } from "../scripts";
 import type { Cookie, RequestData } from "../core/contract";
 import { useWorkspace } from "../stores/workspace";
 import { coreApi } from "../core/current";
@@ -25,6 +25,9 @@ export interface PhaseInput {
   cookies: Cookie[];
   key?: string;
   from: ConsoleSource;
+  // A collection run's position and the iteration's data row.
+  run?: { iteration: number; iterationCount: number; data: Record<string, unknown> };
+  startWorker?: () => SandboxWorker;
 }
 
 // pm.sendRequest goes through the core like any send, logged as the script's.
@@ -54,11 +57,11 @@ export async function runPhase(input: PhaseInput): Promise<{ result: ScriptResul
       variables: before,
       request: input.request,
       response: input.response,
-      info: { ...input.info, agent: false, inRun: false, iteration: 0, iterationCount: 1 },
-      data: {},
+      info: { ...input.info, agent: false, inRun: input.run !== undefined, iteration: input.run?.iteration ?? 0, iterationCount: input.run?.iterationCount ?? 1 },
+      data: input.run?.data ?? {},
       cookies: input.cookies,
     },
-    { key: input.key, from: input.from, grants: grantsOf(collection?.data?.settings as Record<string, unknown> | undefined), services: services(input.from) },
+    { key: input.key, from: input.from, grants: grantsOf(collection?.data?.settings as Record<string, unknown> | undefined), services: services(input.from), startWorker: input.startWorker },
   );
   return { result, before };
 }
