@@ -89,14 +89,23 @@ describe("the response views", () => {
     await context.close();
   });
 
-  it("streams server-sent events into the view and stops them on Cancel", async () => {
+  it("streams server-sent events into the view, searches and opens them, and stops them", async () => {
     const { page, context, problems } = await openPage();
     await send(page, "https://api.acme-store.example/v2/events");
-    await page.getByTestId("response-live").getByTestId("event-row").nth(3).waitFor();
-    assert.match(await page.getByTestId("event-row").nth(3).textContent(), /^#4status\{"status":"ok","sequence":4\}/);
+    const live = page.getByTestId("response-live");
+    await live.getByTestId("event-row").nth(3).waitFor();
+    assert.match(await live.getByTestId("event-row").nth(3).textContent(), /^\d\d:\d\d:\d\d\.\d{3}status\{"status":"ok","sequence":4\}/);
+    assert.match(await live.getByTestId("events-head").textContent(), /^\d+ events$/);
+    await live.getByTestId("events-search").fill("SEQUENCE");
+    await live.getByTestId("event-row").first().click();
+    assert.equal(await live.getByTestId("event-details").locator("pre").textContent(), '{\n  "status": "ok",\n  "sequence": 4\n}');
+    assert.equal(await live.getByTestId("event-details").locator(".muted").textContent(), "id: 4");
+    await live.getByTestId("events-search").fill("no such event");
+    await live.getByText("No events match the search.").waitFor();
     await page.getByTestId("response-cancel").click();
     await page.getByTestId("response-done").waitFor();
     assert.equal(await page.getByTestId("response-panel-events").getAttribute("aria-selected"), "true");
+    assert.match(await page.getByTestId("events-head").textContent(), /^Stopped · \d+ events$/);
     assert.ok((await page.getByTestId("event-row").count()) < 12);
     assert.deepEqual(problems, []);
     await context.close();

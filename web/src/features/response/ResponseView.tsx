@@ -12,32 +12,18 @@ import { useStreams } from "../../stores/streams";
 import { BodyPanel } from "./body/BodyPanel";
 import { ErrorView } from "./ErrorView";
 import { CookiesPanel } from "./panels/CookiesPanel";
-import { EventsPanel } from "./panels/EventsPanel";
 import { HeadersPanel } from "./panels/HeadersPanel";
 import { TestsPanel } from "./panels/TestsPanel";
 import { TimelinePanel } from "./panels/TimelinePanel";
 import { VisualizePanel } from "./panels/VisualizePanel";
 import { availablePanels, shownPanel } from "./panels";
 import { ResponseBar } from "./ResponseBar";
-
-function LiveStream({ tabId, execId }: { tabId: string; execId: string }) {
-  return (
-    <div className="response-live" data-testid="response-live">
-      <div className="response-bar">
-        <span className="spinner small" aria-hidden="true" />
-        <span className="response-panels">{t("Events")}</span>
-        <button type="button" data-testid="response-cancel" onClick={() => cancelTab(tabId)}>
-          {t("Cancel")}
-        </button>
-      </div>
-      <EventsPanel execId={execId} />
-    </div>
-  );
-}
+import { LiveStream } from "./stream/LiveStream";
+import { StreamPanel } from "./stream/StreamPanel";
 
 function LoadingView({ tabId, execId, startedAt }: { tabId: string; execId: string; startedAt: number }) {
   const streaming = useStreams((s) => (s.byExec[execId]?.total ?? 0) > 0);
-  if (streaming) return <LiveStream tabId={tabId} execId={execId} />;
+  if (streaming) return <LiveStream tabId={tabId} execId={execId} startedAt={startedAt} />;
   return <Waiting tabId={tabId} startedAt={startedAt} />;
 }
 
@@ -95,7 +81,7 @@ function DoneView({ tab, response }: { tab: RequestTab; response: Extract<TabRes
     <div className="response-done" data-testid="response-done">
       <ResponseBar meta={meta} report={scripts} panels={panels} shown={shown} restored={Boolean(restored)} onChoose={(panel) => useTabs.getState().patch(tab.id, { responsePanel: panel } as Partial<RequestTab>)} />
       <div className="response-panel">
-        {shown === "events" && <EventsPanel execId={meta.execId} />}
+        {shown === "events" && <StreamPanel meta={meta} />}
         {shown === "body" && <BodyPanel key={meta.execId} meta={meta} collectionId={tab.collectionId} />}
         {shown === "headers" && <HeadersPanel meta={meta} />}
         {shown === "cookies" && <CookiesPanel meta={meta} />}

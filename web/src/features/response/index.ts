@@ -1,4 +1,5 @@
 import { saveResponseTo, sendTab } from "../../send";
+import { useStreams } from "../../stores/streams";
 import { activeTab, useTabs } from "../../stores/tabs";
 import type { FeatureModule } from "../../ui/feature";
 import { ResponseView } from "./ResponseView";
@@ -14,8 +15,19 @@ function activeRequest(): string | null {
   return tab.id;
 }
 
+// The streams of closed tabs go.
+function dropClosedStreams() {
+  useTabs.subscribe((state, previous) => {
+    if (state.tabs === previous.tabs) return;
+    const open = new Set(state.tabs.map((tab) => tab.id));
+    const closed = Object.keys(useStreams.getState().ofTab).filter((tabId) => !open.has(tabId));
+    if (closed.length > 0) useStreams.getState().drop(closed);
+  });
+}
+
 export const responseFeature: FeatureModule = {
   name: "response",
+  start: dropClosedStreams,
   ResponseView,
   requestActions: [SendControl],
   dialogs: [SetVariableDialog],

@@ -114,8 +114,17 @@ function remember(data: PreviewData, request: HttpRequest, history: Record<strin
   return id;
 }
 
-async function streamEvents(ctx: PreviewContext, channel: Parameters<PreviewContext["send"]>[0], execId: string): Promise<"closed" | "stopped"> {
+interface StreamedBody {
+  end: "closed" | "stopped";
+  events: number;
+  // The events as an event-stream text, the body the core would keep.
+  text: string;
+}
+
+async function streamEvents(ctx: PreviewContext, channel: Parameters<PreviewContext["send"]>[0], execId: string): Promise<StreamedBody> {
   let stopped = false;
+  let text = "";
+  let events = 0;
   kept(ctx.data).streams.set(execId, () => (stopped = true));
   for (let index = 1; index <= 12 && !stopped; index += 1) {
     await pause(450);
@@ -124,10 +133,12 @@ async function streamEvents(ctx: PreviewContext, channel: Parameters<PreviewCont
     const data = status ? JSON.stringify({ status: "ok", sequence: index }) : `tick ${index}`;
     const event: StreamEvent = { at: Date.now(), event: status ? "status" : "tick", data, id: String(index), size: data.length };
     ctx.send(channel, [event]);
+    text += `event: ${event.event}\nid: ${index}\ndata: ${data}\n\n`;
+    events += 1;
   }
   kept(ctx.data).streams.delete(execId);
   ctx.end(channel);
-  return stopped ? "stopped" : "closed";
+  return { end: stopped ? "stopped" : "closed", events, text };
 }
 
 export const preview: PreviewModule = (ctx) => ({
@@ -142,10 +153,10 @@ export const preview: PreviewModule = (ctx) => ({
     const options = request.options as { cookies?: boolean } | undefined;
     const execId = String(request.execId);
     if (onEvents && /events|stream|sse/.test(url.pathname)) {
-      const end = await streamEvents(ctx, onEvents, execId);
-      const body = encoder.encode("");
+      const streamed = await streamEvents(ctx, onEvents, execId);
+      const body = encoder.encode(streamed.text);
       const answer: Answer = { status: 200, contentType: "text/event-stream", bodyKind: "text", body, headers: [] };
-      const meta = { ...metaOf(request, url, answer, null), stream: { events: 12, end } };
+      const meta = { ...metaOf(request, url, answer, null), stream: { events: streamed.events, end: streamed.end } };
       kept(ctx.data).bodies.set(execId, body);
       return { ...meta, historyId: remember(ctx.data, request, history, meta, null) };
     }
