@@ -34,6 +34,8 @@ describe("the console", () => {
     await rows(page).filter({ hasText: "/v2/users" }).locator("button.console-line").click();
     await page.getByTestId("console-details").getByText("GET https://api.acme-store.example/v2/users").first().waitFor();
     await page.getByTestId("console-response-body").filter({ hasText: '"users"' }).waitFor();
+    // Every phase the core timed, then the total.
+    assert.deepEqual(await page.getByTestId("console-details").getByTestId("timings").locator(".timing-row > span:first-child").allTextContents(), ["DNS lookup", "TCP connect", "TLS handshake", "Waiting (TTFB)", "Download", "Total"]);
     assert.equal(await page.getByTestId("console-filter-errors").textContent(), "Errors2");
     await page.getByTestId("console-filter-errors").click();
     assert.deepEqual(await rows(page).locator(".console-text, .console-url").allTextContents(), ["broken field", "https://api.acme-store.example/v2/status/404"]);

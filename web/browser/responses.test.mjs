@@ -31,6 +31,14 @@ describe("the response views", () => {
     await page.getByTestId("body-view").getByRole("radio", { name: "Pretty" }).click();
     await view.locator(".tok-key", { hasText: '"users"' }).waitFor();
     assert.equal(await calls(page, "response_body"), 2);
+    // Folding the users' list leaves its first line and the closing bracket.
+    const usersRow = view.locator(".code-row", { hasText: '"users": [' });
+    const drawn = await view.locator(".code-row").count();
+    await usersRow.getByTestId("fold-toggle").click();
+    await view.locator(".code-row", { hasText: '"name": "Ada"' }).waitFor({ state: "detached" });
+    assert.ok((await view.locator(".code-row").count()) < drawn);
+    await usersRow.getByRole("button", { name: "Unfold" }).click();
+    await view.locator(".code-row", { hasText: '"name": "Ada"' }).waitFor();
     await page.getByTestId("response-panel-headers").click();
     await page.getByTestId("headers-panel").getByText("Content-Type", { exact: true }).waitFor();
     assert.equal(await page.getByTestId("response-panel-headers").locator(".badge").textContent(), "4");

@@ -2,6 +2,7 @@
 import { useState } from "react";
 import { clockTimeMs, formatDuration, formatSize, t } from "../../i18n";
 import { placeLabel } from "../../scripts";
+import { ConnectionLog, TimingRows } from "../../ui/timings";
 import type { ConsoleEntry, ErrorEntry, LogEntry, RequestEntry } from "../../stores/console";
 import { sourceLabel, summaryText } from "./filter";
 import { ResponseBody } from "./ResponseBody";
@@ -59,18 +60,15 @@ function RequestDetails({ entry }: { entry: RequestEntry }) {
             </div>
           ))}
           <ResponseBody meta={meta} />
-          <div className="console-note">{formatDuration(meta.timings?.total)}</div>
+          {meta.timings && <TimingRows timings={meta.timings} />}
         </>
       )}
       {entry.state === "error" && entry.error && (
         <>
           <h4>{entry.error.kind === "cancelled" ? t("Request cancelled") : t("The request failed")}</h4>
           {entry.error.kind !== "cancelled" && <div>{entry.error.message}</div>}
-          {entry.error.log.map((line, index) => (
-            <div key={index} className="console-mono">
-              {typeof line === "string" ? line : JSON.stringify(line)}
-            </div>
-          ))}
+          {entry.error.log.length > 0 && <ConnectionLog log={entry.error.log} truncated={false} />}
+          {entry.error.timings && <TimingRows timings={entry.error.timings} />}
         </>
       )}
     </div>

@@ -6,7 +6,7 @@ import { useUi } from "../../stores/ui";
 import type { ScriptReport } from "../../stores/tabs";
 import { errorCard } from "./errorCards";
 import { ConsoleLines, ScriptErrors } from "./panels/TestsPanel";
-import { ConnectionLog, TimingRows } from "./panels/TimelinePanel";
+import { ConnectionLog, TimingRows } from "../../ui/timings";
 
 function pillText(kind: string): string {
   if (kind === "cancelled") return t("Cancelled");

@@ -4,7 +4,7 @@ import { formatDuration, formatSize, t } from "../../i18n";
 import { responseCookies } from "../../stores/cookies";
 import type { ScriptReport } from "../../stores/tabs";
 import { panelLabels, statusClass, testsBadge, type Panel } from "./panels";
-import { timelinePhases } from "./panels/timeline";
+import { timelinePhases } from "../../ui/timings";
 
 function Badge({ panel, meta, report }: { panel: Panel; meta: ResponseMeta; report?: ScriptReport }) {
   if (panel === "events" && meta.stream) return <span className="badge">{meta.stream.events}</span>;

@@ -6,7 +6,7 @@ import { viewTextBytes } from "./body/limits";
 import { previewDocument, previewPolicy } from "./body/previewDocument";
 import { errorCard, errorLine } from "./errorCards";
 import { availablePanels, shownPanel, testsBadge } from "./panels";
-import { timelinePhases } from "./panels/timeline";
+import { timelinePhases } from "../../ui/timings";
 import { visualizationPage } from "./panels/visualizationPage";
 
 describe("error cards", () => {

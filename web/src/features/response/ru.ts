@@ -73,6 +73,8 @@ const response: Dictionary = {
   },
   "No events in this stream.": "В этом потоке нет событий.",
   "Event type": "Тип события",
+  Fold: "Свернуть",
+  Unfold: "Развернуть",
   "Search the events": "Поиск по событиям",
   "No events match the search.": "Ни одно событие не подходит под поиск.",
   "{count} new event|{count} new events": {

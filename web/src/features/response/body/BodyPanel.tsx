@@ -40,7 +40,7 @@ function TextBody({ entry, meta, view }: { entry: Extract<BodyEntry, { state: "t
           {t("Large response ({size}): syntax highlighting is off to keep things fast.", { size: formatSize(entry.text.length) })}
         </p>
       )}
-      <CodeView text={entry.text} rowStarts={entry.rowStarts} language={large ? "text" : languageOf(meta.bodyKind, meta.contentType)} wrap={wrap} />
+      <CodeView text={entry.text} rowStarts={entry.rowStarts} language={large ? "text" : languageOf(meta.bodyKind, meta.contentType)} wrap={wrap} foldable={!large} />
     </>
   );
 }

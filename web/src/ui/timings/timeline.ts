@@ -1,6 +1,6 @@
 // The timing bars: each starts where the earlier phases end and is as wide as its share.
-import type { Timings } from "../../../core/contract";
-import { deferText } from "../../../i18n";
+import type { Timings } from "../../core/contract";
+import { deferText } from "../../i18n";
 
 export interface Phase {
   label: string;

@@ -1,0 +1,3 @@
+import "./timings.css";
+export { ConnectionLog, TimingRows } from "./TimingRows";
+export { timelinePhases, type Phase } from "./timeline";
