@@ -13,7 +13,7 @@ const count = 20_000;
 
 const server = await createServer({ root: web, configFile: false, logLevel: "error", server: { middlewareMode: true }, appType: "custom" });
 const load = (path) => server.ssrLoadModule(path);
-const { paletteResults } = await load("/src/app/palette/results.ts");
+const { paletteResults, paletteSearch } = await load("/src/app/palette/results.ts");
 const { indexTargets, findHits } = await load("/src/features/replace/hits.ts");
 const { buildPattern } = await load("/src/features/replace/pattern.ts");
 
@@ -52,16 +52,36 @@ function timed(task) {
   return median(times);
 }
 
+// The median of what each run's task answers: the time of its own measured part.
+function timedPart(task) {
+  return median(Array.from({ length: runs }, task));
+}
+
+// Typed one key at a time: each keystroke's answer, from the index made once for the
+// workspace, beside a search that looks at every request from scratch.
 const query = "get orders 1234";
-console.log(`palette, ${count} requests, per keystroke of "${query}" (median of ${runs} runs, ms):`);
+
+const indexPaletteMs = timed(() => void paletteSearch(requests));
+console.log(`palette, ${count} requests: index ${indexPaletteMs.toFixed(2)} ms; per keystroke of "${query}" (median of ${runs} runs, ms): indexed / from scratch`);
 const perKey = [];
+const fromScratch = [];
 for (let end = 1; end <= query.length; end++) {
   const text = query.slice(0, end);
-  const ms = timed(() => paletteResults(text, requests, [], commands));
+  const previous = query.slice(0, end - 1);
+  // Each run answers the keystroke after the one before it, as typing does.
+  const ms = timedPart(() => {
+    const typing = paletteSearch(requests);
+    if (previous) typing(previous, [], commands);
+    const start = performance.now();
+    typing(text, [], commands);
+    return performance.now() - start;
+  });
+  const scratch = timed(() => paletteResults(text, requests, [], commands));
   perKey.push(ms);
-  console.log(`  ${JSON.stringify(text).padEnd(18)} ${ms.toFixed(2)}`);
+  fromScratch.push(scratch);
+  console.log(`  ${JSON.stringify(text).padEnd(18)} ${ms.toFixed(2).padStart(8)} / ${scratch.toFixed(2)}`);
 }
-console.log(`  median ${median(perKey).toFixed(2)} ms, worst ${Math.max(...perKey).toFixed(2)} ms`);
+console.log(`  median ${median(perKey).toFixed(2)} ms, worst ${Math.max(...perKey).toFixed(2)} ms (from scratch: median ${median(fromScratch).toFixed(2)}, worst ${Math.max(...fromScratch).toFixed(2)})`);
 
 const targets = requests.map((request) => ({ kind: "request", id: request.id, name: request.name, doc: request.doc, place: request.place, method: request.method }));
 let index;

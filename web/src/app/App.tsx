@@ -5,13 +5,16 @@ import { coreApi } from "../core/current";
 import { setUiLanguage } from "../i18n";
 import { flushAll } from "../stores/persist";
 import { useSettings } from "../stores/settings";
+import { useTabs } from "../stores/tabs";
 import { useUi } from "../stores/ui";
 import type { FeatureModule } from "../ui/feature";
 import { ConfirmLayer, MenuLayer, PromptLayer, Toasts } from "../ui/Layers";
 import { FeatureSlotsContext } from "../ui/slots";
 import { commandRouter } from "./commands";
 import { Palette, togglePalette } from "./palette/Palette";
-import { dropRepeats, shortcutCommand, type CommandSource } from "./shortcutKeys";
+import { keyAction, menuAllowed, modalOpen, paletteOpen } from "./keyHandling";
+import { dropRepeats, type CommandSource } from "./shortcutKeys";
+import { activateTabAt, cycleTabs, viewCommands } from "./viewCommands";
 import { Splitter } from "./Splitter";
 import { followThemeAndZoom } from "./theme";
 import { Welcome } from "./Welcome";
@@ -33,15 +36,22 @@ function useGlobalSubscriptions(run: (id: string) => boolean) {
     const api = coreApi();
     const firstOf = dropRepeats();
     const runOnce = (id: string, source: CommandSource) => firstOf(id, source) && run(id);
-    // A control that handled the key itself (Enter in the URL field sends) keeps it.
+    // Registered on the window in the capture phase, so a shortcut wins over the
+    // control that has the focus; what it runs reaches no other handler.
     const onShortcut = (event: KeyboardEvent) => {
-      if (event.defaultPrevented) return;
-      const command = shortcutCommand(event);
-      if (command && runOnce(command, "key")) event.preventDefault();
+      const action = keyAction(event, { modalOpen: modalOpen(), paletteOpen: paletteOpen(), tabCount: useTabs.getState().tabs.length });
+      if (!action) return;
+      event.preventDefault();
+      if (action.kind === "cycle") cycleTabs(action.step);
+      else if (action.kind === "tab") activateTabAt(action.index);
+      else {
+        event.stopPropagation();
+        runOnce(action.id, "key");
+      }
     };
-    document.addEventListener("keydown", onShortcut);
+    window.addEventListener("keydown", onShortcut, true);
     const stops = [
-      api.onMenu((id) => runOnce(id, "menu")),
+      api.onMenu((id) => menuAllowed(id, modalOpen()) && runOnce(id, "menu")),
       api.onFileDrop((drop) => {
         if (drop.type === "over") useUi.setState({ dropActive: true });
         else if (drop.type === "leave") useUi.setState({ dropActive: false });
@@ -65,7 +75,7 @@ function useGlobalSubscriptions(run: (id: string) => boolean) {
     };
     document.addEventListener("mousedown", dragWindow);
     return () => {
-      document.removeEventListener("keydown", onShortcut);
+      window.removeEventListener("keydown", onShortcut, true);
       document.removeEventListener("mousedown", dragWindow);
       stops.forEach((stop) => void stop.then((remove) => remove()));
       stopTheme();
@@ -108,7 +118,7 @@ export function App({ features }: { features: FeatureModule[] }) {
 }
 
 function Root({ features }: { features: FeatureModule[] }) {
-  const commands = useMemo(() => commandRouter([...features, { name: "palette", menu: { search: togglePalette } }]), [features]);
+  const commands = useMemo(() => commandRouter([...features, { name: "palette", menu: { search: togglePalette } }, { name: "view", menu: viewCommands }]), [features]);
   useRootClasses();
   useGlobalSubscriptions(commands.run);
   const { sidebarHidden, sidebarWidth } = useSettings((state) => ({ sidebarHidden: state.sidebarHidden, sidebarWidth: state.sidebarWidth }));

@@ -8,7 +8,7 @@ import { useWorkspace, type WorkspaceState } from "../../stores/workspace";
 import { isMac } from "../../ui/shortcuts";
 import type { CommandRouter } from "../commands";
 import { paletteCommands } from "./commands";
-import { paletteResults, type Entry, type PaletteRequest } from "./results";
+import { paletteSearch, type Entry, type PaletteRequest } from "./results";
 
 export const paletteDialog = "palette";
 
@@ -90,7 +90,9 @@ function PaletteBox({ router }: { router: CommandRouter }) {
   const openIds = useTabs((state) => state.tabs.flatMap((tab) => (tab.kind === "request" && tab.itemId ? [tab.itemId] : [])));
   const requests = useMemo(() => workspaceRequests(workspace), [workspace]);
   const commands = useMemo(() => paletteCommands(router), [router]);
-  const groups = useMemo(() => paletteResults(text, requests, openIds, commands), [text, requests, openIds, commands]);
+  // Indexed once per change of the workspace, not on every key.
+  const search = useMemo(() => paletteSearch(requests), [requests]);
+  const groups = useMemo(() => search(text, openIds, commands), [search, text, openIds, commands]);
   const entries = groups.flatMap((group) => group.entries);
   const onKeyDown = (event: KeyboardEvent) => {
     if (event.key === "Escape") closePalette();
