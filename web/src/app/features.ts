@@ -10,6 +10,7 @@ import { importFeature } from "../features/import";
 import { replaceFeature } from "../features/replace";
 import { responseFeature } from "../features/response";
 import { samplesFeature } from "../features/samples";
+import { runnerFeature } from "../features/runner";
 import { sandboxFeature } from "../features/sandbox";
 import { settingsFeature } from "../features/settings";
 import { sidebarFeature } from "../features/sidebar";
@@ -17,4 +18,4 @@ import { tabsFeature } from "../features/tabs";
 import { vaultFeature } from "../features/vault";
 import type { FeatureModule } from "../ui/feature";
 
-export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, editorFeature, importFeature, cookiesFeature, vaultFeature, consoleFeature, responseFeature, sandboxFeature, samplesFeature, environmentsFeature, replaceFeature, codegenFeature, collectionTabsFeature];
+export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, editorFeature, importFeature, cookiesFeature, vaultFeature, consoleFeature, responseFeature, sandboxFeature, samplesFeature, environmentsFeature, replaceFeature, codegenFeature, collectionTabsFeature, runnerFeature];

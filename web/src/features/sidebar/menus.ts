@@ -2,7 +2,7 @@
 import { translate } from "../../i18n";
 import { useUi, type MenuItem } from "../../stores/ui";
 import { useWorkspace } from "../../stores/workspace";
-import { openCollection, openDocs, openFolder, openRequest } from "../../stores/tabs";
+import { openCollection, openDocs, openFolder, openRequest, openTargetTab } from "../../stores/tabs";
 import { addRequest, deleteNode, duplicateItem, newFolder } from "./actions";
 import { exportCollection } from "./exportActions";
 import type { TreeRow } from "./model/treeRows";
@@ -23,6 +23,7 @@ export function rowMenu(row: TreeRow): MenuItem[] {
         item(translate("Add request"), () => void addRequest(row.id, null)),
         item(translate("Add folder"), () => void newFolder(row.id, null)),
         separator,
+        item(translate("Run…"), () => void openTargetTab("runner", row.id, null)),
         item(translate("Collection settings"), () => openCollection(row.id)),
         item(translate("Variables"), () => openCollection(row.id, "variables")),
         item(translate("Documentation"), () => openDocs(row.id)),
@@ -41,6 +42,7 @@ export function rowMenu(row: TreeRow): MenuItem[] {
         item(translate("Add request"), () => void addRequest(row.collectionId, row.id)),
         item(translate("Add folder"), () => void newFolder(row.collectionId, row.id)),
         separator,
+        item(translate("Run…"), () => void openTargetTab("runner", row.collectionId, row.id)),
         item(translate("Folder settings"), () => void openFolder(row.id)),
         item(translate("Documentation"), () => openDocs(row.collectionId, row.id)),
         rename(row.id),

@@ -1,6 +1,7 @@
 import type { Dictionary } from "../../i18n";
 
 const sidebar: Dictionary = {
+  "Run…": "Запустить…",
   Collections: "Коллекции",
   Environments: "Окружения",
   History: "История",

@@ -1,9 +1,9 @@
 // `useTabs` and the tab operations every part of the page reaches tabs through.
 export { useTabs, activeTab, isDirty } from "./store";
 export type { TabsState } from "./store";
-export type { Tab, RequestTab, CollectionTab, FolderTab, DocsTab } from "./model/tab";
+export type { Tab, RequestTab, CollectionTab, FolderTab, DocsTab, TargetTab } from "./model/tab";
 export { shortMethod } from "./model/tab";
-export { openRequest, openFolder, openCollection, openDocs, openEnvironment, newRequest, editDraft, patchTab } from "./opening";
+export { openRequest, openFolder, openCollection, openDocs, openEnvironment, openTargetTab, newRequest, editDraft, patchTab } from "./opening";
 export { saveTab, closeTab, closeTabs, saveRequestDialog } from "./saving";
 export { restoreTabsAtStart } from "./keeping";
 export { refreshAfterSync } from "./refreshing";

@@ -6,7 +6,7 @@ import { errorText } from "../../core/errors";
 import { translate } from "../../i18n";
 import { useUi, withErrorToast } from "../ui";
 import { useWorkspace } from "../workspace";
-import type { CollectionTab, DocsTab, EnvironmentTab, FolderTab, RequestTab, Tab } from "./model/tab";
+import type { CollectionTab, DocsTab, EnvironmentTab, FolderTab, RequestTab, Tab, TargetTab } from "./model/tab";
 import { normaliseRequest } from "./requestDocument";
 import { useTabs } from "./store";
 
@@ -131,6 +131,21 @@ export function openDocs(collectionId: string, focus: string | null = null): voi
   const collection = useWorkspace.getState().collections[collectionId];
   if (!collection) return;
   tabs().add({ kind: "docs", id: crypto.randomUUID(), preview: false, name: collection.name, savedName: collection.name, collectionId, focus });
+}
+
+// One runner or schedule tab per collection or folder.
+export function openTargetTab(kind: TargetTab["kind"], collectionId: string, folderId: string | null): string | null {
+  const open = findTab((t): t is TargetTab => t.kind === kind && t.collectionId === collectionId && t.folderId === folderId);
+  if (open) {
+    tabs().activate(open.id);
+    return open.id;
+  }
+  const { collections, items } = useWorkspace.getState();
+  const name = folderId ? items[folderId]?.name : collections[collectionId]?.name;
+  if (name === undefined) return null;
+  const id = crypto.randomUUID();
+  tabs().add({ kind, id, preview: false, name, savedName: name, collectionId, folderId });
+  return id;
 }
 
 export function openEnvironment(envId: string): void {

@@ -1,0 +1,38 @@
+// The runner tab on the browser preview: a folder's requests chosen, run for two
+// iterations through the preview's sends, with their steps and test results.
+import assert from "node:assert/strict";
+import { describe, it } from "node:test";
+import { openPage, useBrowser } from "./harness.mjs";
+
+useBrowser();
+
+const row = (page, name) => page.locator(`[data-testid=tree-row]:has([data-testid=tree-name]:text-is("${name}"))`);
+
+describe("runner tab", () => {
+  it("runs the chosen requests of a folder for two iterations", async () => {
+    const { page, context, problems } = await openPage();
+    if ((await row(page, "Acme Store API").getAttribute("aria-expanded")) !== "true") await row(page, "Acme Store API").click();
+    await row(page, "Users").click({ button: "right" });
+    await page.getByRole("menuitem", { name: "Run…", exact: true }).click();
+    const tab = page.getByTestId("runner-tab");
+    await tab.waitFor();
+    assert.equal(await tab.getByTestId("run-requests-count").textContent(), "5/5");
+    await tab.locator(".run-request", { hasText: "Delete user" }).locator("input").uncheck();
+    assert.equal(await tab.getByTestId("run-requests-count").textContent(), "4/5");
+    await tab.getByTestId("run-iterations").fill("2");
+    await tab.getByTestId("run-start").click();
+    await tab.getByTestId("run-status").filter({ hasText: /^Done$/ }).waitFor({ timeout: 30_000 });
+    const steps = tab.getByTestId("run-step");
+    assert.equal(await steps.count(), 8);
+    assert.deepEqual(await tab.locator(".run-iteration").allTextContents(), ["Iteration 1", "Iteration 2"]);
+    assert.equal(await tab.locator(".run-step-name").allTextContents().then((names) => names.includes("Delete user")), false);
+    assert.match(await tab.getByTestId("run-counts").textContent(), /8 requests sent.*2 tests passed/);
+    await steps.filter({ hasText: "List users" }).first().locator(".run-step-head").click();
+    assert.match(await tab.getByTestId("run-step-detail").textContent(), /status is 200/);
+    await tab.getByTestId("run-filter").selectOption("failed");
+    await tab.getByText("No failures.").waitFor();
+    assert.equal(await tab.getByTestId("run-start").textContent(), "Run again");
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+});
