@@ -4,21 +4,18 @@
 // answer read back from history in the restored tab.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, rmSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { setTimeout as sleep } from "node:timers/promises";
-import { Driver, freePort } from "./webdriver.mjs";
+import { Driver, freePort, keys } from "./webdriver.mjs";
 
 const binary = process.env.LARKSPIRE_BINARY;
-const out = process.env.LARKSPIRE_E2E_OUT ?? tmpdir();
 assert.ok(binary, "LARKSPIRE_BINARY names the executable");
 
 const dataDir = mkdtempSync(join(tmpdir(), "larkspire-responses-"));
 const database = join(dataDir, "larkspire.db");
-const keys = { enter: "\uE007", control: "\uE009" };
 let driver;
 let session;
 let server;
@@ -65,64 +62,18 @@ function query(sql) {
   return text.trim() === "" ? [] : JSON.parse(text);
 }
 
-async function until(what, condition, timeoutMs = 20000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await condition();
-    if (value) return value;
-    if (Date.now() > end) {
-      if (session) writeFileSync(join(out, "responses-timeout.png"), await session.screenshot().catch(() => Buffer.alloc(0)));
-      throw new Error(`timed out waiting for ${what}`);
-    }
-    await sleep(100);
-  }
-}
-
-const textOf = (selector) => session.execute("return document.querySelector(arguments[0])?.textContent ?? null", [selector]);
-const textIs = (selector, pattern) => until(`${selector} ~ ${pattern}`, async () => pattern.test((await textOf(selector)) ?? ""));
-
-async function element(selector) {
-  return until(selector, async () => {
-    try {
-      return Object.values(await session.request("POST", "/element", { using: "css selector", value: selector }))[0];
-    } catch {
-      return null;
-    }
-  });
-}
-
-const click = async (selector) => session.request("POST", `/element/${await element(selector)}/click`, {});
-
-async function pressCtrlEnter() {
-  const actions = [
-    { type: "keyDown", value: keys.control },
-    { type: "keyDown", value: keys.enter },
-    { type: "keyUp", value: keys.enter },
-    { type: "keyUp", value: keys.control },
-  ];
-  await session.request("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions }] });
-}
-
 // A new request tab with the address typed into its URL field, sent with Ctrl+Enter.
 async function sendTo(url) {
   const before = await session.execute("return document.querySelectorAll('[data-testid=tab]').length");
-  await click("[data-testid=tab-new]");
-  await until("a new tab", async () => (await session.execute("return document.querySelectorAll('[data-testid=tab]').length")) === before + 1);
-  const field = await element("[data-testid=request-url]");
+  await session.click("[data-testid=tab-new]");
+  await session.until("a new tab", async () => (await session.execute("return document.querySelectorAll('[data-testid=tab]').length")) === before + 1);
+  const field = await session.find("css selector", "[data-testid=request-url]");
   await session.request("POST", `/element/${field}/click`, {});
   await session.request("POST", `/element/${field}/value`, { text: url });
-  await pressCtrlEnter();
+  await session.pressWithControl(keys.enter);
 }
 
-const row = (name) =>
-  until(`row ${name}`, async () => {
-    try {
-      const xpath = `//*[@data-testid='tree-row'][.//*[@data-testid='tree-name'][normalize-space()='${name}']]`;
-      return Object.values(await session.request("POST", "/element", { using: "xpath", value: xpath }))[0];
-    } catch {
-      return null;
-    }
-  });
+const row = (name) => session.find("xpath", `//*[@data-testid='tree-row'][.//*[@data-testid='tree-name'][normalize-space()='${name}']]`);
 
 async function restart() {
   await session.close();
@@ -130,8 +81,7 @@ async function restart() {
 }
 
 async function launch() {
-  session = await driver.session(binary, ["--automation"]);
-  await element("[data-testid=app-root]");
+  session = await driver.launch(binary, { shot: "responses-timeout.png" });
 }
 
 before(async () => {
@@ -154,42 +104,42 @@ after(async () => {
 describe("sending from a tab through the real core", () => {
   it("sends with Ctrl+Enter and shows status, headers, body, cookies and timeline", async () => {
     await sendTo(`${base}/json`);
-    await textIs("[data-testid=response-status]", /^200 OK$/);
-    await textIs("[data-testid=code-view]", /"hello": "world"/);
-    await click("[data-testid=response-panel-headers]");
-    await textIs("[data-testid=headers-panel]", /X-Served-Bye2e/);
-    await click("[data-testid=response-panel-cookies]");
-    await textIs("[data-testid=cookies-panel]", /Cookie jar: 1 saved, 0 removed\./);
-    await textIs("[data-testid=response-cookie]", /^flavouroat127\.0\.0\.1\/Session/);
-    await click("[data-testid=response-panel-timeline]");
-    await textIs("[data-testid=timeline-panel]", new RegExp(`Remote address 127\\.0\\.0\\.1:${server.address().port}`));
-    await textIs("[data-testid=connection-log]", /^[*>] /);
+    await session.textIs("[data-testid=response-status]", /^200 OK$/);
+    await session.textIs("[data-testid=code-view]", /"hello": "world"/);
+    await session.click("[data-testid=response-panel-headers]");
+    await session.textIs("[data-testid=headers-panel]", /X-Served-Bye2e/);
+    await session.click("[data-testid=response-panel-cookies]");
+    await session.textIs("[data-testid=cookies-panel]", /Cookie jar: 1 saved, 0 removed\./);
+    await session.textIs("[data-testid=response-cookie]", /^flavouroat127\.0\.0\.1\/Session/);
+    await session.click("[data-testid=response-panel-timeline]");
+    await session.textIs("[data-testid=timeline-panel]", new RegExp(`Remote address 127\\.0\\.0\\.1:${server.address().port}`));
+    await session.textIs("[data-testid=connection-log]", /^[*>] /);
     assert.deepEqual(query("SELECT name, value FROM cookies"), [{ name: "flavour", value: "oat" }]);
   });
 
   it("streams server-sent events into the view as they come", async () => {
     await sendTo(`${base}/events`);
-    await until("two live events", async () => (await session.execute("return document.querySelectorAll('[data-testid=response-live] [data-testid=event-row]').length")) === 2);
+    await session.until("two live events", async () => (await session.execute("return document.querySelectorAll('[data-testid=response-live] [data-testid=event-row]').length")) === 2);
     releaseStream();
-    await until("the ended stream", async () => (await session.execute("return document.querySelectorAll('[data-testid=response-done] [data-testid=event-row]').length")) === 3);
-    await textIs("[data-testid=response-panel-events]", /Events3/);
+    await session.until("the ended stream", async () => (await session.execute("return document.querySelectorAll('[data-testid=response-done] [data-testid=event-row]').length")) === 3);
+    await session.textIs("[data-testid=response-panel-events]", /Events3/);
   });
 
   it("shows a refused connection as its error card", async () => {
     const closed = await freePort();
     await sendTo(`http://127.0.0.1:${closed}/`);
-    await textIs("[data-testid=response-error][data-kind=connect] [data-testid=error-card] h3", /^Could not connect$/);
+    await session.textIs("[data-testid=response-error][data-kind=connect] [data-testid=error-card] h3", /^Could not connect$/);
   });
 
   it("previews an HTML answer in a frame where its scripts do not run", async () => {
     await sendTo(`${base}/page.html`);
-    await click("[data-testid=body-view] [role=radio]:nth-child(2)");
-    const frame = await element("[data-testid=html-preview]");
+    await session.click("[data-testid=body-view] [role=radio]:nth-child(2)");
+    const frame = await session.find("css selector", "[data-testid=html-preview]");
     assert.equal(await session.execute("return document.querySelector('[data-testid=html-preview]').getAttribute('sandbox')"), "");
     await session.switchToFrame({ "element-6066-11e4-a52e-4f735466cecf": frame });
     try {
       // The marker after the script: had the script run, the note would have changed by then.
-      await until("the previewed page", async () => (await session.execute("return document.getElementById('end') !== null")) === true);
+      await session.until("the previewed page", async () => (await session.execute("return document.getElementById('end') !== null")) === true);
       assert.equal(await session.execute("return document.getElementById('note').textContent"), "Static page");
     } finally {
       await session.switchToTop();
@@ -198,8 +148,8 @@ describe("sending from a tab through the real core", () => {
 
   it("shows a 20 MB JSON answer pretty while the page keeps answering", async () => {
     await sendTo(`${base}/big`);
-    await textIs("[data-testid=body-plain]", /Large response \(\d+\.\d MB\): syntax highlighting is off/);
-    await textIs("[data-testid=code-view]", /^\[  \{    "id": 0,/);
+    await session.textIs("[data-testid=body-plain]", /Large response \(\d+\.\d MB\): syntax highlighting is off/);
+    await session.textIs("[data-testid=code-view]", /^\[  \{    "id": 0,/);
     // The page still answers a script while the body is on screen.
     assert.equal(await session.execute("return 6 * 7"), 42);
   });
@@ -225,26 +175,26 @@ describe("sending from a tab through the real core", () => {
     await restart();
     await session.request("POST", `/element/${await row("Scripted")}/click`, {});
     await session.request("POST", `/element/${await row("Stamped")}/click`, {});
-    await session.request("POST", `/element/${await element("[data-testid=request-url]")}/click`, {});
-    await pressCtrlEnter();
-    await textIs("[data-testid=response-panel-tests] .badge", /^1\/1$/);
-    await click("[data-testid=response-panel-tests]");
-    await textIs("[data-testid=tests-summary]", /^1 of 1 test passed$/);
-    await textIs("[data-testid=test-row]", /the token is the stamp/);
+    await session.request("POST", `/element/${await session.find("css selector", "[data-testid=request-url]")}/click`, {});
+    await session.pressWithControl(keys.enter);
+    await session.textIs("[data-testid=response-panel-tests] .badge", /^1\/1$/);
+    await session.click("[data-testid=response-panel-tests]");
+    await session.textIs("[data-testid=tests-summary]", /^1 of 1 test passed$/);
+    await session.textIs("[data-testid=test-row]", /the token is the stamp/);
     const stored = () => query(`SELECT variables FROM environments WHERE id = '${environment.id}'`)[0]?.variables ?? "[]";
-    await until("the stamp in the database", async () => JSON.parse(stored()).some((row) => row.key === "stamp" && row.value === "s-42"));
+    await session.until("the stamp in the database", async () => JSON.parse(stored()).some((row) => row.key === "stamp" && row.value === "s-42"));
     // The tab list is written a moment after a change: the restart waits for the tab's history id in it.
     const keptTab = () => {
       const text = query("SELECT value FROM kv WHERE key = 'tabs'")[0]?.value ?? "{}";
       return (JSON.parse(text).tabs ?? []).some((tab) => tab.name === "Stamped" && tab.lastHistoryId !== null);
     };
-    await until("the tab kept with its history id", async () => keptTab());
+    await session.until("the tab kept with its history id", async () => keptTab());
     await restart();
     // The tab comes back with its last answer, read from history.
     await session.request("POST", `/element/${await row("Stamped")}/click`, {});
-    await textIs("[data-testid=response-bar]", /history/);
-    await textIs("[data-testid=response-status]", /^200 OK$/);
-    await textIs("[data-testid=code-view]", /"token": "s-42"/);
+    await session.textIs("[data-testid=response-bar]", /history/);
+    await session.textIs("[data-testid=response-status]", /^200 OK$/);
+    await session.textIs("[data-testid=code-view]", /"token": "s-42"/);
     const workspace = await session.invoke("load_workspace", {});
     const local = workspace.environments.find((entry) => entry.id === environment.id);
     assert.deepEqual(local.variables.map(({ key, value }) => [key, value]), [["stamp", "s-42"]]);

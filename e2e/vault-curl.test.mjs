@@ -5,21 +5,18 @@
 // them in the clear.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { setTimeout as sleep } from "node:timers/promises";
-import { Driver } from "./webdriver.mjs";
+import { Driver, keys } from "./webdriver.mjs";
 
 const binary = process.env.LARKSPIRE_BINARY;
-const out = process.env.LARKSPIRE_E2E_OUT ?? tmpdir();
 assert.ok(binary, "LARKSPIRE_BINARY names the executable");
 
 const dataDir = mkdtempSync(join(tmpdir(), "larkspire-vault-"));
 const database = join(dataDir, "larkspire.db");
-const keys = { enter: "\uE007", control: "\uE009" };
 // One secret goes out with the request (the history keeps what was sent), the other is only kept.
 const sentSecret = "Sent-S3cret-4411";
 const keptSecret = "Kept-S3cret-9027";
@@ -29,67 +26,22 @@ let session;
 let server;
 let base;
 
-async function until(what, condition, timeoutMs = 20000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await condition();
-    if (value) return value;
-    if (Date.now() > end) {
-      if (session) writeFileSync(join(out, "vault-curl-timeout.png"), await session.screenshot().catch(() => Buffer.alloc(0)));
-      throw new Error(`timed out waiting for ${what}`);
-    }
-    await sleep(100);
-  }
-}
-
 const call = (command, args = {}) => session.invoke(command, args);
 const menu = (id) => call("automation_emit", { event: "menu", payload: id });
 
-async function element(selector) {
-  return until(selector, async () => {
-    try {
-      return Object.values(await session.request("POST", "/element", { using: "css selector", value: selector }))[0];
-    } catch {
-      return null;
-    }
-  });
-}
-
-const click = async (selector) => session.request("POST", `/element/${await element(selector)}/click`, {});
-const type = async (selector, text) => session.request("POST", `/element/${await element(selector)}/value`, { text });
 const valueOf = (selector) => session.execute("return document.querySelector(arguments[0])?.value ?? null", [selector]);
-const textOf = (selector) => session.execute("return document.querySelector(arguments[0])?.textContent ?? null", [selector]);
 
-async function pressWithControl(key) {
-  const actions = [
-    { type: "keyDown", value: keys.control },
-    { type: "keyDown", value: key },
-    { type: "keyUp", value: key },
-    { type: "keyUp", value: keys.control },
-  ];
-  await session.request("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions }] });
-}
-
-const row = (name) =>
-  until(`row ${name}`, async () => {
-    try {
-      const xpath = `//*[@data-testid='tree-row'][.//*[@data-testid='tree-name'][normalize-space()='${name}']]`;
-      return Object.values(await session.request("POST", "/element", { using: "xpath", value: xpath }))[0];
-    } catch {
-      return null;
-    }
-  });
+const row = (name) => session.find("xpath", `//*[@data-testid='tree-row'][.//*[@data-testid='tree-name'][normalize-space()='${name}']]`);
 
 async function launch() {
-  session = await driver.session(binary, ["--automation"]);
-  await element("[data-testid=app-root]");
+  session = await driver.launch(binary, { shot: "vault-curl-timeout.png" });
 }
 
 async function addSecret(name, value) {
-  await type("[data-testid=vault-new-name]", name);
-  await type("[data-testid=vault-new-value]", value);
-  await type("[data-testid=vault-new-value]", keys.enter);
-  await until(`the secret ${name}`, async () => (await valueOf(`[aria-label="Value of ${name}"]`)) === value);
+  await session.type("[data-testid=vault-new-name]", name);
+  await session.type("[data-testid=vault-new-value]", value);
+  await session.type("[data-testid=vault-new-value]", keys.enter);
+  await session.until(`the secret ${name}`, async () => (await valueOf(`[aria-label="Value of ${name}"]`)) === value);
 }
 
 const storedBytes = () => Buffer.concat([database, `${database}-wal`].map((file) => readFileSync(file, { flag: "r" }))).toString("latin1");
@@ -118,40 +70,39 @@ describe("cURL paste and the vault in the real window", () => {
   it("pastes a command into the URL bar and sends it with a collection variable and a vault secret resolved", async () => {
     const collection = await call("create_collection", { name: "Pasted", data: { variables: [{ key: "host", value: base, enabled: true }] } });
     await call("create_request", { collectionId: collection.id, parentId: null, name: "Target", data: { method: "GET", url: "" } });
-    await session.execute("location.reload()");
-    await element("[data-testid=app-root]");
+    await session.reload();
 
     await menu("vault");
-    await element("[data-testid=vault-dialog]");
+    await session.find("css selector", "[data-testid=vault-dialog]");
     await addSecret("apiToken", sentSecret);
     await addSecret("dbPassword", keptSecret);
-    await click("[data-testid=vault-dialog] .dialog-title button");
+    await session.click("[data-testid=vault-dialog] .dialog-title button");
 
     await session.request("POST", `/element/${await row("Pasted")}/click`, {});
     await session.request("POST", `/element/${await row("Target")}/click`, {});
-    await click("[data-testid=request-url]");
+    await session.click("[data-testid=request-url]");
     await call("automation_copy", { text: `curl -X POST '{{host}}/echo?key={{vault:apiToken}}' \\\n  -H 'X-Token: {{vault:apiToken}}' \\\n  -H 'X-Host: {{host}}' \\\n  --data-raw '{"a":1}'` });
-    await pressWithControl("v");
-    await until("the pasted request", async () => (await textOf("[data-testid=request-method]")) === "POST");
-    assert.equal(await textOf("[data-testid=request-url]"), "{{host}}/echo?key={{vault:apiToken}}");
-    await click("[data-testid=panel-headers]");
+    await session.pressWithControl("v");
+    await session.until("the pasted request", async () => (await session.textOf("[data-testid=request-method]")) === "POST");
+    assert.equal(await session.textOf("[data-testid=request-url]"), "{{host}}/echo?key={{vault:apiToken}}");
+    await session.click("[data-testid=panel-headers]");
     const headers = await session.execute("return [...document.querySelectorAll('[data-testid=panel-body-headers] .kv-key')].map((cell) => cell.textContent).filter(Boolean)");
     assert.deepEqual(headers, ["X-Token", "X-Host"]);
 
-    await pressWithControl(keys.enter);
-    await until("the echo server's request", async () => received.length === 1);
+    await session.pressWithControl(keys.enter);
+    await session.until("the echo server's request", async () => received.length === 1);
     assert.equal(received[0].url, `/echo?key=${sentSecret}`);
     assert.equal(received[0].headers["x-token"], sentSecret);
     assert.equal(received[0].headers["x-host"], base);
-    await until("the answer", async () => /^200/.test((await textOf("[data-testid=response-status]")) ?? ""));
+    await session.until("the answer", async () => /^200/.test((await session.textOf("[data-testid=response-status]")) ?? ""));
   });
 
   it("finds the vault's secrets again after a restart, sealed in the database file", async () => {
     await session.close();
     await launch();
     await menu("vault");
-    await element("[data-testid=vault-dialog]");
-    await until("the kept secrets", async () => (await valueOf('[aria-label="Value of dbPassword"]')) === keptSecret);
+    await session.find("css selector", "[data-testid=vault-dialog]");
+    await session.until("the kept secrets", async () => (await valueOf('[aria-label="Value of dbPassword"]')) === keptSecret);
     assert.equal(await valueOf('[aria-label="Value of apiToken"]'), sentSecret);
     assert.match(storedVault(), /^lk-sealed:1:(keyring|file):/);
     assert.equal(storedBytes().includes(keptSecret), false, "the kept secret is nowhere in the file in the clear");

@@ -1,7 +1,26 @@
 // A small WebDriver client over fetch, and the WebKitWebDriver process it talks to.
 import { spawn } from "node:child_process";
+import { writeFileSync } from "node:fs";
 import { createServer } from "node:net";
+import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
+
+export const keys = { enter: "\uE007", control: "\uE009", escape: "\uE00C" };
+
+// Polls the condition until it gives a value; on a timeout the window's picture
+// goes to `shot` (a file name in the e2e output folder) when a session is given.
+export async function until(what, condition, { timeoutMs = 20000, session = null, shot = "timeout.png" } = {}) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await condition();
+    if (value) return value;
+    if (Date.now() > end) {
+      if (session) writeFileSync(join(process.env.LARKSPIRE_E2E_OUT ?? "/tmp", shot), await session.screenshot().catch(() => Buffer.alloc(0)));
+      throw new Error(`timed out waiting for ${what}`);
+    }
+    await sleep(100);
+  }
+}
 
 export async function freePort() {
   return new Promise((resolve, reject) => {
@@ -50,6 +69,14 @@ export class Driver {
     const answer = await response.json();
     if (!response.ok) throw new Error(`${method} ${path}: ${JSON.stringify(answer.value ?? answer)}`);
     return answer.value;
+  }
+
+  // A session on the program, once its page is drawn.
+  async launch(binary, { shot } = {}) {
+    const session = await this.session(binary, ["--automation"]);
+    session.shot = shot ?? "timeout.png";
+    await session.element("[data-testid=app-root]");
+    return session;
   }
 
   async session(binary, args) {
@@ -121,6 +148,64 @@ export class Session {
       if (Date.now() > until) throw new Error(`${selector} reads ${JSON.stringify(text)}, not ${pattern}`);
       await sleep(100);
     }
+  }
+
+  // Polls with this session's picture taken on a timeout.
+  until(what, condition, timeoutMs = 20000) {
+    return until(what, condition, { timeoutMs, session: this, shot: this.shot });
+  }
+
+  // Waits for an element found by `using` ("css selector", "xpath") and answers its id.
+  find(using, value) {
+    return this.until(value, async () => {
+      try {
+        return Object.values(await this.request("POST", "/element", { using, value }))[0];
+      } catch {
+        return null;
+      }
+    });
+  }
+
+  async click(selector) {
+    return this.request("POST", `/element/${await this.find("css selector", selector)}/click`, {});
+  }
+
+  async type(selector, text) {
+    return this.request("POST", `/element/${await this.find("css selector", selector)}/value`, { text });
+  }
+
+  async clear(selector) {
+    return this.request("POST", `/element/${await this.find("css selector", selector)}/clear`, {});
+  }
+
+  textOf(selector) {
+    return this.execute("return document.querySelector(arguments[0])?.textContent ?? null", [selector]);
+  }
+
+  // Waits until the element's text matches; answers the text.
+  textIs(selector, pattern) {
+    return this.until(`${selector} ~ ${pattern}`, async () => {
+      const text = await this.textOf(selector);
+      return text !== null && pattern.test(text) ? text : null;
+    });
+  }
+
+  pressWithControl(key) {
+    const actions = [
+      { type: "keyDown", value: keys.control },
+      { type: "keyDown", value: key },
+      { type: "keyUp", value: key },
+      { type: "keyUp", value: keys.control },
+    ];
+    return this.request("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions }] });
+  }
+
+  // Reloads the page and waits for the new one, not the old one still showing, and its bridge to the core.
+  async reload() {
+    await this.execute("window.beforeReload = true; location.reload()");
+    await this.until("the reloaded page", async () =>
+      this.execute("return !window.beforeReload && Boolean(window.larkspireCore?.invoke) && Boolean(document.querySelector('[data-testid=app-root]'))").catch(() => false),
+    );
   }
 
   execute(body, args = []) {
