@@ -22,7 +22,7 @@ describe("collection and folder tabs", () => {
     const tab = page.getByTestId("collection-tab");
     await tab.waitFor();
     assert.equal(await page.getByTestId("place-kicker").textContent(), "Collection · 16 requests");
-    assert.deepEqual((await panelNames(page)).slice(0, 4), ["variables", "auth", "overview", "scripts"]);
+    assert.deepEqual((await panelNames(page)).slice(0, 5), ["variables", "auth", "overview", "scripts", "duplicates"]);
     assert.equal(await page.getByTestId("place-panel-variables").getByTestId("panel-badge").textContent(), "3");
     assert.equal(await page.getByTestId("place-panel-scripts").getByTestId("panel-badge").textContent(), "1");
     await page.getByTestId("place-body-variables").getByTestId("variable-row").nth(2).waitFor();
@@ -59,6 +59,47 @@ describe("collection and folder tabs", () => {
     assert.equal(await page.getByTestId("place-description").inputValue(), "Everything about the store's customers.");
     await page.getByTestId("place-panel-scripts").click();
     assert.equal(await page.getByTestId("place-panel-scripts").getByTestId("panel-badge").count(), 0);
+    await context.close();
+  });
+});
+
+describe("the duplicates panel", () => {
+  it("shows a group until it is marked as not duplicates, keeps the pairs, and shows it again", async () => {
+    const { page, context, problems } = await openPage();
+    await menu(page, "Acme Store API", "Find duplicates…");
+    const panel = page.getByTestId("duplicates-panel");
+    const group = panel.getByTestId("duplicate-group");
+    await group.waitFor();
+    assert.equal(await group.count(), 1);
+    assert.deepEqual(await group.locator(".duplicate-name").allTextContents(), ["Get user", "Get user copy"]);
+    assert.equal(await page.getByTestId("place-panel-duplicates").getByTestId("panel-badge").textContent(), "1");
+
+    await group.getByTestId("duplicates-ignore").click();
+    await panel.getByTestId("duplicates-hidden").getByText("1 group is marked as not duplicates.").waitFor();
+    assert.equal(await group.count(), 0);
+    assert.equal(await page.getByTestId("place-panel-duplicates").getByTestId("panel-badge").count(), 0);
+    const ids = await page.evaluate(() => JSON.parse(window.larkspireMock.kv("duplicates.ignored")));
+    assert.equal(ids.length, 1);
+    assert.match(ids[0], /^[^|]+\|[^|]+$/);
+
+    await panel.getByTestId("duplicates-show").click();
+    await group.waitFor();
+    assert.equal(await page.evaluate(() => window.larkspireMock.kv("duplicates.ignored")), "[]");
+
+    // Open takes the member to a pinned tab.
+    await group.getByTestId("duplicate-member").nth(1).getByTestId("duplicate-open").click();
+    await page.locator("[data-testid=tab][data-preview=false][aria-selected=true]", { hasText: "Get user copy" }).waitFor();
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  it("deletes a member after its confirmation, and the group goes", async () => {
+    const { page, context } = await openPage();
+    await menu(page, "Acme Store API", "Find duplicates…");
+    const group = page.getByTestId("duplicate-group");
+    await group.getByTestId("duplicate-member").nth(1).getByTestId("duplicate-delete").click();
+    await page.getByTestId("confirm").getByRole("button", { name: "Delete" }).click();
+    await page.getByTestId("duplicates-none").waitFor();
     await context.close();
   });
 });

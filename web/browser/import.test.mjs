@@ -62,6 +62,7 @@ describe("import", () => {
     await dialog.getByTestId("report-duplicates").click();
     await dialog.waitFor({ state: "detached" });
     await page.locator('[data-testid=tab] [data-testid=tab-name]:text-is("Shop")').waitFor();
+    await page.getByTestId("duplicates-panel").getByTestId("duplicate-group").waitFor();
     await context.close();
   });
 

@@ -106,6 +106,7 @@ export function App({ features }: { features: FeatureModule[] }) {
       tabViews: Object.assign({}, ...features.map((feature) => feature.tabViews ?? {})),
       collectionPanels: features.flatMap((feature) => feature.collectionPanels ?? []),
       VariablesTable: features.find((feature) => feature.VariablesTable)?.VariablesTable,
+      deleteNode: features.find((feature) => feature.deleteNode)?.deleteNode,
     }),
     [features],
   );

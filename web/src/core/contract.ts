@@ -239,7 +239,7 @@ export interface VariableUse {
 
 export interface DuplicateGroup {
   endpoint: string;
-  members: { id: string; name: string; location: string; differs: boolean; copyOf: string | null }[];
+  members: { id: string; name: string; location: string; differs: string[]; copyOf: string | null }[];
 }
 
 export interface SimilarRequest {

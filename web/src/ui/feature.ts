@@ -55,6 +55,8 @@ export interface FeatureModule {
   tabViews?: Partial<Record<Tab["kind"], ComponentType<{ tab: Tab }>>>;
   // Panels of the collection tab drawn by this feature.
   collectionPanels?: CollectionPanel[];
+  // Deletes a collection, folder or request after its confirmation; one feature.
+  deleteNode?: (id: string) => Promise<void>;
   // The variables table; one feature.
   VariablesTable?: VariablesTableView;
   // A panel below the main slot (the console); one feature.

@@ -18,6 +18,7 @@ export interface FeatureSlots {
   tabViews?: Partial<Record<Tab["kind"], ComponentType<{ tab: Tab }>>>;
   collectionPanels?: CollectionPanel[];
   VariablesTable?: VariablesTableView;
+  deleteNode?: (id: string) => Promise<void>;
 }
 
 export const FeatureSlotsContext = createContext<FeatureSlots>({ settingsPages: [], tabBarItems: [] });
@@ -36,3 +37,4 @@ export const useTabViews = () => useContext(FeatureSlotsContext).tabViews ?? {};
 // Panels other features add to the collection tab, and the variables table.
 export const useCollectionPanels = () => useContext(FeatureSlotsContext).collectionPanels ?? [];
 export const useVariablesTable = () => useContext(FeatureSlotsContext).VariablesTable;
+export const useDeleteNode = () => useContext(FeatureSlotsContext).deleteNode;

@@ -163,7 +163,7 @@ const filePreview: PreviewModule = ({ data }) => {
         .filter(([, members]) => members.length > 1)
         .map(([endpoint, members]): DuplicateGroup => ({
           endpoint,
-          members: members.map((item) => ({ id: item.id, name: item.name, location: "", differs: false, copyOf: null })),
+          members: members.map((item) => ({ id: item.id, name: item.name, location: "", differs: [], copyOf: null })),
         }));
     },
     import_discard: ({ token }) => {

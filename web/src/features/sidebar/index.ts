@@ -1,5 +1,5 @@
 import type { FeatureModule } from "../../ui/feature";
-import { newCollection } from "./actions";
+import { deleteNode, newCollection } from "./actions";
 import { newEnvironment } from "./environmentActions";
 import { EnvironmentExportDialog } from "./components/EnvironmentExportDialog";
 import { SaveRequestDialog } from "./components/SaveRequestDialog";
@@ -9,6 +9,7 @@ export const sidebarFeature: FeatureModule = {
   name: "sidebar",
   Sidebar,
   dialogs: [SaveRequestDialog, EnvironmentExportDialog],
+  deleteNode,
   menu: { new_collection: () => void newCollection(), new_environment: () => void newEnvironment() },
 };
 

@@ -1,0 +1,1 @@
+export { duplicatesFeature } from "./feature";
