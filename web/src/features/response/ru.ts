@@ -91,7 +91,6 @@ const response: Dictionary = {
   },
   "Receiving events": "Приём событий",
   "Stop the stream: what came stays as the response": "Остановить поток: пришедшее останется ответом",
-  Stop: "Остановить",
   "Closed by the server": "Закрыт сервером",
   "stream::Stopped": "Остановлен",
   "Stopped by the timeout": "Остановлен по тайм-ауту",
