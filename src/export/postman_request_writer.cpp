@@ -187,6 +187,38 @@ std::vector<std::string> split_keeping_empty(std::string_view text, char separat
     }
 }
 
+// The non-empty "&"-separated pieces of a query text, in order.
+std::vector<std::string_view> query_pieces(std::string_view query)
+{
+    std::vector<std::string_view> pieces;
+    while (!query.empty()) {
+        auto end = query.find('&');
+        auto piece = query.substr(0, end);
+        if (!piece.empty())
+            pieces.push_back(piece);
+        query = end == std::string_view::npos ? std::string_view() : query.substr(end + 1);
+    }
+    return pieces;
+}
+
+// The enabled parameters stand in the URL's query in order; one typed there
+// without "=" gets a null value, which is how the format tells "flag" from "flag=".
+Json query_rows(const std::vector<KeyValue>& params, std::string_view query, const Json* kept)
+{
+    auto pieces = query_pieces(query);
+    Json rows = key_value_rows(params, kept, nullptr);
+    std::size_t piece = 0;
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        if (!params[i].enabled)
+            continue;
+        bool valueless = piece < pieces.size() && pieces[piece] == params[i].key;
+        if (valueless && params[i].value.empty())
+            rows[i]["value"] = nullptr;
+        ++piece;
+    }
+    return rows;
+}
+
 struct HostAndPort {
     std::optional<std::string> host;
     std::optional<std::string> port;
@@ -226,8 +258,11 @@ Json url_json(const documents::RequestData& data, const Json& request)
         fragment = std::string(base.substr(hash + 1));
         base = base.substr(0, hash);
     }
-    if (auto question = base.find('?'); question != std::string_view::npos)
+    std::string_view query;
+    if (auto question = base.find('?'); question != std::string_view::npos) {
+        query = base.substr(question + 1);
         base = base.substr(0, question);
+    }
 
     std::optional<std::string> protocol;
     std::string_view rest = base;
@@ -260,7 +295,7 @@ Json url_json(const documents::RequestData& data, const Json& request)
     if (kept && !kept->is_object())
         kept = nullptr;
     if (!data.params.empty())
-        out["query"] = key_value_rows(data.params, kept ? json_member(*kept, "query") : nullptr, nullptr);
+        out["query"] = query_rows(data.params, query, kept ? json_member(*kept, "query") : nullptr);
     if (!data.path_variables.empty()) {
         const Json* kept_variables = kept ? json_member(*kept, "variable") : nullptr;
         Json rows = Json::array();

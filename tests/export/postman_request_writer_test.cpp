@@ -78,6 +78,26 @@ TEST(PostmanRequestWriter, UrlAuthorities)
     }
 }
 
+// A parameter typed without "=" is written with a null value so that runners send
+// it the same way; disabled rows are not in the URL and do not count.
+TEST(PostmanRequestWriter, ValuelessQueryParameters)
+{
+    auto data = request("x.io/a?flag&empty=&k=v&&last#flag");
+    data.params = {{.key = "flag", .value = ""}, {.key = "empty", .value = ""},
+        {.key = "off", .value = "", .enabled = false}, {.key = "k", .value = "v"}, {.key = "last", .value = ""}};
+    Json item = Json::object();
+    postman_request_json(item, "n", data);
+    EXPECT_EQ(write_json(item["request"]["url"]["query"]),
+        R"([{"key":"flag","value":null},{"key":"empty","value":""},{"key":"off","value":"","disabled":true},)"
+        R"({"key":"k","value":"v"},{"key":"last","value":null}])");
+
+    // The rows and the URL out of step: nothing is guessed.
+    auto other = request("x.io/a?b");
+    other.params = {{.key = "a", .value = ""}};
+    postman_request_json(item, "n", other);
+    EXPECT_EQ(write_json(item["request"]["url"]["query"]), R"([{"key":"a","value":""}])");
+}
+
 TEST(PostmanRequestWriter, KeptJsonStaysInPlace)
 {
     struct Case {
