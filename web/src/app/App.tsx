@@ -107,6 +107,11 @@ export function App({ features }: { features: FeatureModule[] }) {
       collectionPanels: features.flatMap((feature) => feature.collectionPanels ?? []),
       VariablesTable: features.find((feature) => feature.VariablesTable)?.VariablesTable,
       deleteNode: features.find((feature) => feature.deleteNode)?.deleteNode,
+      responseBarItems: features.flatMap((feature) => feature.responseBarItems ?? []),
+      bodyToolItems: features.flatMap((feature) => feature.bodyToolItems ?? []),
+      emptyResponseItems: features.flatMap((feature) => feature.emptyResponseItems ?? []),
+      BodyFilter: features.find((feature) => feature.BodyFilter)?.BodyFilter,
+      responseCovers: features.flatMap((feature) => feature.responseCovers ?? []),
     }),
     [features],
   );

@@ -8,6 +8,7 @@ import { cookiesFeature } from "../features/cookies";
 import { editorFeature } from "../features/editor";
 import { environmentsFeature } from "../features/environments";
 import { importFeature } from "../features/import";
+import { jsonpathFeature } from "../features/jsonpath";
 import { replaceFeature } from "../features/replace";
 import { responseFeature } from "../features/response";
 import { samplesFeature } from "../features/samples";
@@ -19,4 +20,4 @@ import { tabsFeature } from "../features/tabs";
 import { vaultFeature } from "../features/vault";
 import type { FeatureModule } from "../ui/feature";
 
-export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, editorFeature, importFeature, cookiesFeature, vaultFeature, consoleFeature, responseFeature, sandboxFeature, samplesFeature, environmentsFeature, replaceFeature, codegenFeature, collectionTabsFeature, runnerFeature, duplicatesFeature];
+export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, editorFeature, importFeature, cookiesFeature, vaultFeature, consoleFeature, responseFeature, sandboxFeature, samplesFeature, environmentsFeature, replaceFeature, codegenFeature, collectionTabsFeature, runnerFeature, duplicatesFeature, jsonpathFeature];

@@ -1,7 +1,7 @@
 // What a feature area hands to the application root. The root mounts its views
 // and dialogs, runs its start-up steps in order and routes native menu commands.
 import type { ComponentType, ReactNode } from "react";
-import type { Variable } from "../core/contract";
+import type { ResponseMeta, Variable } from "../core/contract";
 import type { SettingsTab } from "../stores/settings";
 import type { RequestTab, Tab } from "../stores/tabs";
 
@@ -27,6 +27,25 @@ export interface CollectionPanel {
 
 // The variables table of an environment, which collection tabs use too.
 export type VariablesTableView = ComponentType<{ rows: Variable[]; onChange: (rows: Variable[]) => void }>;
+// What a control beside a done response gets.
+export interface ResponseToolProps {
+  tab: RequestTab;
+  meta: ResponseMeta;
+}
+
+// A filter of a JSON body: the body's identity and text; it tells what to show instead (null: the body).
+export interface BodyFilterProps {
+  tab: RequestTab;
+  bodyKey: string;
+  text: string | null;
+  onFiltered: (text: string | null) => void;
+}
+
+// A view shown in place of a request's response view while `useCovering` says so.
+export interface ResponseCover {
+  useCovering: (tab: RequestTab) => boolean;
+  View: ComponentType<{ tab: RequestTab }>;
+}
 
 export interface FeatureModule {
   name: string;
@@ -49,6 +68,15 @@ export interface FeatureModule {
   RequestView?: ComponentType<{ tab: RequestTab }>;
   // What a request view shows below or beside its editor (the response); one feature.
   ResponseView?: ComponentType<{ tab: RequestTab }>;
+  // Buttons in a done response's bar, and in its body's toolbar.
+  responseBarItems?: ComponentType<ResponseToolProps>[];
+  bodyToolItems?: ComponentType<ResponseToolProps>[];
+  // What the response view shows before the first answer, below its hints.
+  emptyResponseItems?: ComponentType<{ tab: RequestTab }>[];
+  // The filter of JSON bodies; one feature.
+  BodyFilter?: ComponentType<BodyFilterProps>;
+  // Views that take the response view's place (a saved example, a comparison), first one showing wins.
+  responseCovers?: ResponseCover[];
   // Controls at the end of a request's URL bar (Send, Cancel); when none, the view's own Send runs "send".
   requestActions?: ComponentType<{ tab: RequestTab }>[];
   // Views of the other tab kinds (environment, docs...), by kind; one feature each.

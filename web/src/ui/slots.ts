@@ -3,7 +3,7 @@
 // editor, response and send controls, and a way to run a command by its id.
 import { createContext, useContext, type ComponentType } from "react";
 import type { RequestTab, Tab } from "../stores/tabs";
-import type { CollectionPanel, SettingsPage, VariablesTableView } from "./feature";
+import type { BodyFilterProps, CollectionPanel, ResponseCover, ResponseToolProps, SettingsPage, VariablesTableView } from "./feature";
 
 type RequestSlot = ComponentType<{ tab: RequestTab }>;
 
@@ -19,6 +19,11 @@ export interface FeatureSlots {
   collectionPanels?: CollectionPanel[];
   VariablesTable?: VariablesTableView;
   deleteNode?: (id: string) => Promise<void>;
+  responseBarItems?: ComponentType<ResponseToolProps>[];
+  bodyToolItems?: ComponentType<ResponseToolProps>[];
+  emptyResponseItems?: RequestSlot[];
+  BodyFilter?: ComponentType<BodyFilterProps>;
+  responseCovers?: ResponseCover[];
 }
 
 export const FeatureSlotsContext = createContext<FeatureSlots>({ settingsPages: [], tabBarItems: [] });
@@ -38,3 +43,9 @@ export const useTabViews = () => useContext(FeatureSlotsContext).tabViews ?? {};
 export const useCollectionPanels = () => useContext(FeatureSlotsContext).collectionPanels ?? [];
 export const useVariablesTable = () => useContext(FeatureSlotsContext).VariablesTable;
 export const useDeleteNode = () => useContext(FeatureSlotsContext).deleteNode;
+// What other features add to a response (compare, examples, the JSONPath filter...).
+export const useResponseBarItems = () => useContext(FeatureSlotsContext).responseBarItems ?? [];
+export const useBodyToolItems = () => useContext(FeatureSlotsContext).bodyToolItems ?? [];
+export const useEmptyResponseItems = () => useContext(FeatureSlotsContext).emptyResponseItems ?? [];
+export const useBodyFilter = () => useContext(FeatureSlotsContext).BodyFilter;
+export const useResponseCovers = () => useContext(FeatureSlotsContext).responseCovers ?? [];

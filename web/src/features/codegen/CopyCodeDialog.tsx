@@ -1,31 +1,57 @@
 // "Copy as code": the languages on the left, the code on the right, secrets left out by default.
-import { useMemo, useState } from "react";
+import { useEffect, useMemo, useState } from "react";
 import { errorText } from "../../core/errors";
 import { t } from "../../i18n";
 import { useSettings } from "../../stores/settings";
 import { useUi } from "../../stores/ui";
 import { Dialog } from "../../ui/Dialog";
 import { copyText } from "../../ui/clipboard";
-import { codeRequestFor, requestTab } from "./copy";
+import { codeRequestFor, copyAsCurl, requestTab, savedRequestSource, type CodeSource } from "./copy";
 import { codeLanguages, languageById } from "./languages";
 import "./codegen.css";
 
 export const copyCodeDialog = "copyCode";
 
-function CopyCode({ tabId }: { tabId: string }) {
+// Opened for a request tab, or for a saved request (the sidebar's menu); `curl`
+// copies that saved request as cURL at once, without the dialog.
+export type CopyCodeTarget = { tabId: string } | { itemId: string; curl?: boolean };
+
+type Loaded = { source: CodeSource } | { error: string } | null;
+
+function useSource(target: CopyCodeTarget): Loaded {
+  const [saved, setSaved] = useState<Loaded>(null);
+  const itemId = "itemId" in target ? target.itemId : null;
+  useEffect(() => {
+    if (itemId === null) return;
+    let current = true;
+    savedRequestSource(itemId).then(
+      (source) => current && setSaved({ source }),
+      (error) => current && setSaved({ error: errorText(error) }),
+    );
+    return () => {
+      current = false;
+    };
+  }, [itemId]);
+  if (itemId !== null) return saved;
+  const tab = requestTab((target as { tabId: string }).tabId);
+  return tab ? { source: tab } : { error: t("the tab is closed") };
+}
+
+function CopyCode({ target }: { target: CopyCodeTarget }) {
   const [withSecrets, setWithSecrets] = useState(false);
   const languageId = useSettings((s) => s.codeLanguage);
   const language = languageById(languageId);
   const close = () => useUi.getState().closeDialog(copyCodeDialog);
+  const loaded = useSource(target);
   const built = useMemo(() => {
-    const tab = requestTab(tabId);
-    if (!tab) return { error: t("the tab is closed") };
+    if (!loaded) return { error: null };
+    if ("error" in loaded) return { error: loaded.error };
     try {
-      return { request: codeRequestFor(tab, withSecrets) };
+      return { request: codeRequestFor(loaded.source, withSecrets) };
     } catch (error) {
       return { error: errorText(error) };
     }
-  }, [tabId, withSecrets]);
+  }, [loaded, withSecrets]);
   const code = built.request ? language.generate(built.request) : "";
   const copy = async () => {
     try {
@@ -64,6 +90,8 @@ function CopyCode({ tabId }: { tabId: string }) {
         </ul>
         {built.error ? (
           <p className="error-text">{t("Cannot open the request: {error}", { error: built.error })}</p>
+        ) : !built.request ? (
+          <span className="spinner" aria-hidden="true" />
         ) : (
           <ol className="copy-code-text" data-testid="copy-code-text">
             {code.split("\n").map((line, index) => (
@@ -76,8 +104,17 @@ function CopyCode({ tabId }: { tabId: string }) {
   );
 }
 
+function CopyAsCurlAtOnce({ itemId }: { itemId: string }) {
+  useEffect(() => {
+    useUi.getState().closeDialog(copyCodeDialog);
+    void copyAsCurl(savedRequestSource(itemId));
+  }, [itemId]);
+  return null;
+}
+
 export function CopyCodeDialog() {
-  const opened = useUi((s) => s.dialogs[copyCodeDialog] as { tabId: string } | undefined);
+  const opened = useUi((s) => s.dialogs[copyCodeDialog] as CopyCodeTarget | undefined);
   if (!opened) return null;
-  return <CopyCode tabId={opened.tabId} />;
+  if ("itemId" in opened && opened.curl) return <CopyAsCurlAtOnce itemId={opened.itemId} />;
+  return <CopyCode key={"itemId" in opened ? opened.itemId : opened.tabId} target={opened} />;
 }

@@ -1,4 +1,5 @@
-// Copy as cURL and the request Copy as code writes, for the active request tab.
+// Copy as cURL and the request Copy as code writes, for a request tab or a saved request.
+import { coreApi } from "../../core/current";
 import { errorText } from "../../core/errors";
 import { normaliseRequestDocument } from "../../requests/document";
 import { authChainOf } from "../../requests/chains";
@@ -24,15 +25,28 @@ export function requestTab(tabId: string): RequestTab | null {
   return tab?.kind === "request" ? tab : null;
 }
 
-export function codeRequestFor(tab: RequestTab, withSecrets: boolean): CodeRequest {
-  const scope = sendScope(tab.collectionId, useWorkspace.getState().activeEnvId, {});
-  return shareableRequest(normaliseRequestDocument(tab.draft), scope, authChainOf(tab.collectionId, tab.parentId), buildOptions(), withSecrets);
+// What a copy is made of: a request document and its place, for the inherited auth.
+export interface CodeSource {
+  draft: unknown;
+  collectionId: string | null;
+  parentId: string | null;
+}
+
+// A saved request as the core keeps it (the sidebar's menu copies those).
+export async function savedRequestSource(itemId: string): Promise<CodeSource> {
+  const record = await coreApi().getRequest(itemId);
+  return { draft: record.data, collectionId: record.collectionId, parentId: record.parentId };
+}
+
+export function codeRequestFor(source: CodeSource, withSecrets: boolean): CodeRequest {
+  const scope = sendScope(source.collectionId, useWorkspace.getState().activeEnvId, {});
+  return shareableRequest(normaliseRequestDocument(source.draft), scope, authChainOf(source.collectionId, source.parentId), buildOptions(), withSecrets);
 }
 
 // One step, so no box to tick: secret values are left out.
-export async function copyAsCurl(tab: RequestTab): Promise<void> {
+export async function copyAsCurl(source: CodeSource | Promise<CodeSource>): Promise<void> {
   try {
-    await copyText(curl(codeRequestFor(tab, false)));
+    await copyText(curl(codeRequestFor(await source, false)));
     useUi.getState().toast(translate("Copied as cURL"), "success");
   } catch (error) {
     useUi.getState().toast(translate("Cannot copy: {error}", { error: errorText(error) }), "error");

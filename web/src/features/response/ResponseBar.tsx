@@ -1,4 +1,5 @@
 // The bar of a done response: panel tabs with badges, status, time and size.
+import type { ReactNode } from "react";
 import type { ResponseMeta } from "../../core/contract";
 import { formatDuration, formatSize, t } from "../../i18n";
 import { responseCookies } from "../../stores/cookies";
@@ -33,9 +34,11 @@ interface ResponseBarProps {
   shown: Panel;
   restored: boolean;
   onChoose: (panel: Panel) => void;
+  // Other features' buttons, at the end.
+  children?: ReactNode;
 }
 
-export function ResponseBar({ meta, report, panels, shown, restored, onChoose }: ResponseBarProps) {
+export function ResponseBar({ meta, report, panels, shown, restored, onChoose, children }: ResponseBarProps) {
   return (
     <div className="response-bar" data-testid="response-bar">
       <div className="response-panels" role="tablist">
@@ -60,6 +63,7 @@ export function ResponseBar({ meta, report, panels, shown, restored, onChoose }:
           {t("history")}
         </span>
       )}
+      {children}
     </div>
   );
 }

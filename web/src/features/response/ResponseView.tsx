@@ -6,6 +6,7 @@ import type { ResponseMeta } from "../../core/contract";
 import { deferText, formatDuration, t } from "../../i18n";
 import { useTabs, type RequestTab, type TabResponse } from "../../stores/tabs";
 import { shortcutText, shortcuts } from "../../ui/shortcuts";
+import { useEmptyResponseItems, useResponseBarItems, useResponseCovers } from "../../ui/slots";
 import { cancelTab } from "../../send";
 import { useSettings } from "../../stores/settings";
 import { useStreams } from "../../stores/streams";
@@ -54,7 +55,8 @@ const hintLabels: Record<string, string> = {
   copy_curl: deferText("Copy as cURL"),
 };
 
-function EmptyView() {
+function EmptyView({ tab }: { tab: RequestTab }) {
+  const items = useEmptyResponseItems();
   return (
     <div className="response-empty" data-testid="response-empty">
       <h3>{t("Response")}</h3>
@@ -69,6 +71,9 @@ function EmptyView() {
           );
         })}
       </dl>
+      {items.map((Item, index) => (
+        <Item key={index} tab={tab} />
+      ))}
     </div>
   );
 }
@@ -77,12 +82,17 @@ function DoneView({ tab, response }: { tab: RequestTab; response: Extract<TabRes
   const { meta, scripts, restored } = response;
   const panels = availablePanels(meta, scripts);
   const shown = shownPanel(tab.responsePanel ?? null, panels, Boolean(meta.stream));
+  const items = useResponseBarItems();
   return (
     <div className="response-done" data-testid="response-done">
-      <ResponseBar meta={meta} report={scripts} panels={panels} shown={shown} restored={Boolean(restored)} onChoose={(panel) => useTabs.getState().patch(tab.id, { responsePanel: panel } as Partial<RequestTab>)} />
+      <ResponseBar meta={meta} report={scripts} panels={panels} shown={shown} restored={Boolean(restored)} onChoose={(panel) => useTabs.getState().patch(tab.id, { responsePanel: panel } as Partial<RequestTab>)}>
+        {items.map((Item, index) => (
+          <Item key={index} tab={tab} meta={meta} />
+        ))}
+      </ResponseBar>
       <div className="response-panel">
         {shown === "events" && <StreamPanel meta={meta} />}
-        {shown === "body" && <BodyPanel key={meta.execId} meta={meta} collectionId={tab.collectionId} />}
+        {shown === "body" && <BodyPanel key={meta.execId} meta={meta} tab={tab} />}
         {shown === "headers" && <HeadersPanel meta={meta} />}
         {shown === "cookies" && <CookiesPanel meta={meta} />}
         {shown === "timeline" && <TimelinePanel meta={meta} />}
@@ -121,13 +131,27 @@ function LayoutButton() {
   );
 }
 
+// The first cover that says so takes the view's place; the covers are fixed at start.
+function useCover(tab: RequestTab) {
+  const covers = useResponseCovers();
+  const covering = covers.map((cover) => cover.useCovering(tab));
+  return covers[covering.indexOf(true)]?.View;
+}
+
 export function ResponseView({ tab }: { tab: RequestTab }) {
   const response = useTabs((s) => s.responses[tab.id]) as TabResponse | undefined;
   useRestoredResponse(tab, response);
+  const Cover = useCover(tab);
+  if (Cover)
+    return (
+      <section className="response-area" aria-label={t("Response")} data-testid="response-area">
+        <Cover tab={tab} />
+      </section>
+    );
   return (
     <section className="response-area" aria-label={t("Response")} data-testid="response-area">
       <LayoutButton />
-      {!response && <EmptyView />}
+      {!response && <EmptyView tab={tab} />}
       {response?.status === "loading" && <LoadingView tabId={tab.id} execId={response.execId} startedAt={response.startedAt} />}
       {response?.status === "error" && <ErrorView error={response.error} scripts={response.scripts} />}
       {response?.status === "done" && <DoneView tab={tab} response={response} />}

@@ -56,6 +56,9 @@ export function rowMenu(row: TreeRow): MenuItem[] {
         item(translate("Open in a new tab"), () => void openRequest(row.id, { preview: false })),
         rename(row.id),
         item(translate("Duplicate"), () => void duplicateItem(row.id)),
+        // The copy as code feature's dialog, opened by its name with the saved request.
+        item(translate("Copy as cURL"), () => useUi.getState().openDialog("copyCode", { itemId: row.id, curl: true })),
+        item(translate("Copy as code…"), () => useUi.getState().openDialog("copyCode", { itemId: row.id })),
         separator,
         remove(row.id),
       ];

@@ -1,9 +1,11 @@
 // The body of a done response: its toolbar, then the text, picture, preview or note.
-import { useEffect, useRef, useState, type MouseEvent } from "react";
+import { useEffect, useMemo, useRef, useState, type MouseEvent } from "react";
 import { coreApi } from "../../../core/current";
 import type { ResponseMeta } from "../../../core/contract";
 import { formatSize, t } from "../../../i18n";
 import { useSettings } from "../../../stores/settings";
+import type { RequestTab } from "../../../stores/tabs";
+import { useBodyFilter, useBodyToolItems } from "../../../ui/slots";
 import { useUi } from "../../../stores/ui";
 import { openSetVariable, SelectionAction } from "../setVariable/SelectionAction";
 import { offersVariable } from "../setVariable/selection";
@@ -11,6 +13,7 @@ import { Segmented } from "../../../ui/controls";
 import { bodyKey, loadBody, useBodyCache, type BodyEntry, type BodyForm } from "./bodyCache";
 import { copyBody, saveBody } from "./bodyActions";
 import { CodeView } from "./CodeView";
+import { rowStartsOf } from "./decodeText";
 import { languageOf } from "./highlight";
 import { HtmlPreview } from "./HtmlPreview";
 import { highlightChars } from "./limits";
@@ -93,12 +96,27 @@ function viewerMenu(event: MouseEvent, collectionId: string | null): void {
   ]);
 }
 
-export function BodyPanel({ meta, collectionId }: { meta: ResponseMeta; collectionId: string | null }) {
+// The text of a filter's matches stands in for the body while the filter has some.
+function useShownEntry(entry: BodyEntry | undefined, filtered: string | null): BodyEntry | undefined {
+  return useMemo(() => {
+    if (filtered === null || entry?.state !== "text") return entry;
+    return { state: "text", text: filtered, rowStarts: rowStartsOf(filtered), truncated: false };
+  }, [entry, filtered]);
+}
+
+export function BodyPanel({ meta, tab }: { meta: ResponseMeta; tab: RequestTab }) {
+  const collectionId = tab.collectionId;
   const box = useRef<HTMLDivElement>(null);
+  const tools = useBodyToolItems();
+  const Filter = useBodyFilter();
+  const [filtered, setFiltered] = useState<string | null>(null);
   const choices = viewChoices(meta.bodyKind);
   const [view, setView] = useState<View>(choices?.[0].value ?? "raw");
   const form: BodyForm = view === "pretty" ? "pretty" : "raw";
-  const entry = useBodyCache((s) => s.entries.get(bodyKey(meta.execId, form)));
+  const key = bodyKey(meta.execId, form);
+  const cached = useBodyCache((s) => s.entries.get(key));
+  const filtering = Filter && meta.bodyKind === "json" && tab.jsonFilter != null;
+  const entry = useShownEntry(cached, filtering ? filtered : null);
   const wrap = useSettings((s) => s.wrapResponse);
   useEffect(() => {
     if (!meta.savedTo) loadBody(meta, form);
@@ -110,6 +128,9 @@ export function BodyPanel({ meta, collectionId }: { meta: ResponseMeta; collecti
       <div className="body-toolbar">
         {choices ? <Segmented label={t("Body")} value={view} choices={choices} onChange={setView} testId="body-view" /> : <span className="muted">{meta.contentType || meta.bodyKind}</span>}
         <span className="body-toolbar-gap" />
+        {tools.map((Tool, index) => (
+          <Tool key={index} tab={tab} meta={meta} />
+        ))}
         {textual && view !== "preview" && (
           <button type="button" aria-pressed={wrap} onClick={() => useSettings.getState().update({ wrapResponse: !wrap })}>
             {t("Wrap long lines")}
@@ -124,6 +145,7 @@ export function BodyPanel({ meta, collectionId }: { meta: ResponseMeta; collecti
           {t("Save the body to a file")}
         </button>
       </div>
+      {filtering && <Filter tab={tab} bodyKey={key} text={cached?.state === "text" ? cached.text : null} onFiltered={setFiltered} />}
       <div className="body-content" ref={box} onContextMenu={(event) => viewerMenu(event, collectionId)}>
         <BodyContent entry={entry} meta={meta} view={view} />
         {view !== "preview" && <SelectionAction box={box} collectionId={collectionId} />}

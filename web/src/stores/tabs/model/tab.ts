@@ -18,6 +18,12 @@ export interface RequestTab extends TabBase {
   panel: string | null;
   // The chosen panel of the response side.
   responsePanel?: string | null;
+  // The JSONPath filter of the body: null (or absent) while closed, else its expression.
+  jsonFilter?: string | null;
+  // The saved example shown in place of the response (its index), and a number raised
+  // when the request's examples changed from outside.
+  example?: number | null;
+  exampleRevision?: number;
   changedOnDisk: boolean;
   changedByAgent: boolean;
   draft: unknown;
