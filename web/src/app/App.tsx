@@ -112,6 +112,7 @@ export function App({ features }: { features: FeatureModule[] }) {
       emptyResponseItems: features.flatMap((feature) => feature.emptyResponseItems ?? []),
       BodyFilter: features.find((feature) => feature.BodyFilter)?.BodyFilter,
       responseCovers: features.flatMap((feature) => feature.responseCovers ?? []),
+      sidebarSections: Object.assign({}, ...features.map((feature) => feature.sidebarSections ?? {})),
     }),
     [features],
   );

@@ -7,6 +7,7 @@ import { duplicatesFeature } from "../features/duplicates";
 import { cookiesFeature } from "../features/cookies";
 import { editorFeature } from "../features/editor";
 import { environmentsFeature } from "../features/environments";
+import { historyFeature } from "../features/history";
 import { importFeature } from "../features/import";
 import { jsonpathFeature } from "../features/jsonpath";
 import { replaceFeature } from "../features/replace";
@@ -20,4 +21,4 @@ import { tabsFeature } from "../features/tabs";
 import { vaultFeature } from "../features/vault";
 import type { FeatureModule } from "../ui/feature";
 
-export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, editorFeature, importFeature, cookiesFeature, vaultFeature, consoleFeature, responseFeature, sandboxFeature, samplesFeature, environmentsFeature, replaceFeature, codegenFeature, collectionTabsFeature, runnerFeature, duplicatesFeature, jsonpathFeature];
+export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, editorFeature, importFeature, cookiesFeature, vaultFeature, consoleFeature, responseFeature, sandboxFeature, samplesFeature, environmentsFeature, replaceFeature, codegenFeature, collectionTabsFeature, runnerFeature, duplicatesFeature, jsonpathFeature, historyFeature];

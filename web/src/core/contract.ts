@@ -208,18 +208,32 @@ export interface Cookie {
 
 export type CookieKey = Pick<Cookie, "domain" | "path" | "name">;
 
-export interface Example {
-  id: string;
+// A saved example as the core lists it: `id` null for one kept in the imported request document.
+export interface ExampleRow {
+  id: string | null;
   name: string;
-  code: number;
+  code: number | null;
   status: string;
   headers: KeyValue[];
   body: string;
   language: string;
-  request: unknown;
+  request: string | null;
+  requestBody?: string;
+  recorded?: boolean;
 }
 
-export type NewExample = Omit<Example, "id">;
+export type Example = ExampleRow;
+
+// What `save_response_example` keeps: headers as [name, value], the request the response answered.
+export interface NewExample {
+  name: string;
+  code: number;
+  status: string;
+  headers: [string, string][];
+  body: string;
+  language: string;
+  request: RequestData;
+}
 
 export interface ScheduleRow {
   id: string;

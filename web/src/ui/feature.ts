@@ -3,6 +3,7 @@
 import type { ComponentType, ReactNode } from "react";
 import type { ResponseMeta, Variable } from "../core/contract";
 import type { SettingsTab } from "../stores/settings";
+import type { Section } from "../stores/ui";
 import type { RequestTab, Tab } from "../stores/tabs";
 
 export interface SettingsPage {
@@ -68,6 +69,8 @@ export interface FeatureModule {
   RequestView?: ComponentType<{ tab: RequestTab }>;
   // What a request view shows below or beside its editor (the response); one feature.
   ResponseView?: ComponentType<{ tab: RequestTab }>;
+  // The panels of sidebar sections other than the collections and environments (history...).
+  sidebarSections?: Partial<Record<Section, ComponentType>>;
   // Buttons in a done response's bar, and in its body's toolbar.
   responseBarItems?: ComponentType<ResponseToolProps>[];
   bodyToolItems?: ComponentType<ResponseToolProps>[];

@@ -3,6 +3,7 @@
 // editor, response and send controls, and a way to run a command by its id.
 import { createContext, useContext, type ComponentType } from "react";
 import type { RequestTab, Tab } from "../stores/tabs";
+import type { Section } from "../stores/ui";
 import type { BodyFilterProps, CollectionPanel, ResponseCover, ResponseToolProps, SettingsPage, VariablesTableView } from "./feature";
 
 type RequestSlot = ComponentType<{ tab: RequestTab }>;
@@ -24,6 +25,7 @@ export interface FeatureSlots {
   emptyResponseItems?: RequestSlot[];
   BodyFilter?: ComponentType<BodyFilterProps>;
   responseCovers?: ResponseCover[];
+  sidebarSections?: Partial<Record<Section, ComponentType>>;
 }
 
 export const FeatureSlotsContext = createContext<FeatureSlots>({ settingsPages: [], tabBarItems: [] });
@@ -49,3 +51,4 @@ export const useBodyToolItems = () => useContext(FeatureSlotsContext).bodyToolIt
 export const useEmptyResponseItems = () => useContext(FeatureSlotsContext).emptyResponseItems ?? [];
 export const useBodyFilter = () => useContext(FeatureSlotsContext).BodyFilter;
 export const useResponseCovers = () => useContext(FeatureSlotsContext).responseCovers ?? [];
+export const useSidebarSections = () => useContext(FeatureSlotsContext).sidebarSections ?? {};

@@ -3,6 +3,7 @@ import "../sidebar.css";
 import { deferText, translate } from "../../../i18n";
 import { useUi } from "../../../stores/ui";
 import { shortcutText } from "../../../ui/shortcuts";
+import { useSidebarSections } from "../../../ui/slots";
 import { ActivityBar } from "./ActivityBar";
 import { CollectionTree } from "./CollectionTree";
 import { EnvironmentList } from "./EnvironmentList";
@@ -22,6 +23,7 @@ function SearchLine() {
 
 function SectionPanel() {
   const section = useUi((s) => s.section);
+  const Section = useSidebarSections()[section];
   if (section === "collections") {
     return (
       <>
@@ -32,6 +34,7 @@ function SectionPanel() {
     );
   }
   if (section === "environments") return <EnvironmentList />;
+  if (Section) return <Section />;
   // Their lists come with their own views.
   return (
     <header className="panel-head">

@@ -1,0 +1,15 @@
+import type { FeatureModule } from "../../ui/feature";
+import { ExampleChips, ExamplesButton, SaveExampleButton } from "./ExampleButtons";
+import { ExampleView, useShowsExample } from "./ExampleView";
+import { makeHistoryList } from "./HistoryList";
+
+export { openHistoryEntry } from "./openEntry";
+
+export const historyFeature: FeatureModule = {
+  name: "history",
+  sidebarSections: { history: makeHistoryList(() => []) },
+  emptyResponseItems: [ExampleChips],
+  responseBarItems: [ExamplesButton],
+  bodyToolItems: [SaveExampleButton],
+  responseCovers: [{ useCovering: useShowsExample, View: ExampleView }],
+};
