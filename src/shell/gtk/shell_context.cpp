@@ -21,9 +21,13 @@ static constexpr const char* page_policy = "default-src 'self'; script-src 'self
 static constexpr const char* sandbox_worker_policy = "default-src 'none'; script-src 'self' 'unsafe-eval'; "
                                                      "connect-src 'none'; worker-src 'none'; form-action 'none'";
 
+// The schema check worker compiles its validators into functions, so it runs
+// under the same policy.
 bool is_sandbox_worker(std::string_view path)
 {
-    return path.starts_with("/assets/worker-") && path.ends_with(".js");
+    if (!path.ends_with(".js"))
+        return false;
+    return path.starts_with("/assets/worker-") || path.starts_with("/assets/schemaWorker-");
 }
 
 ShellConfig larkspire_config()

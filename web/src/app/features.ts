@@ -10,6 +10,7 @@ import { environmentsFeature } from "../features/environments";
 import { historyFeature } from "../features/history";
 import { importFeature } from "../features/import";
 import { jsonpathFeature } from "../features/jsonpath";
+import { openapiCheckFeature } from "../features/openapi-check";
 import { replaceFeature } from "../features/replace";
 import { responseFeature } from "../features/response";
 import { samplesFeature } from "../features/samples";
@@ -21,4 +22,4 @@ import { tabsFeature } from "../features/tabs";
 import { vaultFeature } from "../features/vault";
 import type { FeatureModule } from "../ui/feature";
 
-export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, editorFeature, importFeature, cookiesFeature, vaultFeature, consoleFeature, responseFeature, sandboxFeature, samplesFeature, environmentsFeature, replaceFeature, codegenFeature, collectionTabsFeature, runnerFeature, duplicatesFeature, jsonpathFeature, historyFeature];
+export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, editorFeature, importFeature, cookiesFeature, vaultFeature, consoleFeature, responseFeature, sandboxFeature, samplesFeature, environmentsFeature, replaceFeature, codegenFeature, collectionTabsFeature, runnerFeature, duplicatesFeature, jsonpathFeature, historyFeature, openapiCheckFeature];

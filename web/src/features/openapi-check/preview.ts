@@ -1,0 +1,25 @@
+// The browser preview's kept description: the sample store's users, so that a send of
+// the sample collection shows a passing and a failing check.
+import type { PreviewModule } from "../../preview/transport";
+import type { Description } from "./types";
+
+const users: Description = {
+  openapi: "3.0.3",
+  components: {
+    schemas: {
+      User: { type: "object", required: ["id", "name"], properties: { id: { type: "integer", format: "int64" }, name: { type: "string" }, email: { type: "string", nullable: true } } },
+    },
+  },
+  operations: [
+    {
+      method: "get",
+      path: "/users",
+      responses: { "200": { "application/json": { type: "object", required: ["page", "users"], properties: { page: { type: "integer", minimum: 1 }, users: { type: "array" } } } } },
+    },
+    { method: "get", path: "/users/{userId}", responses: { "200": { "application/json": { $ref: "#/components/schemas/User" } } } },
+  ],
+};
+
+export const preview: PreviewModule = (ctx) => ({
+  collection_openapi: ({ id }) => (ctx.data.collections.get(id)?.name === "Acme Store API" ? users : null),
+});
