@@ -1,5 +1,5 @@
 // The check against the kept OpenAPI description on the browser preview: the sample
-// store's description passes the users list and fails a user without its members.
+// store's description passes the health check and fails a user without its members.
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import { openPage, useBrowser } from "./harness.mjs";
@@ -20,11 +20,11 @@ describe("the OpenAPI check", () => {
   it("adds a passing and a failing result from the description", async () => {
     const { page, context, problems } = await openPage();
     await row(page, "Acme Store API").click();
-    await row(page, "Users").click();
-    await sendSaved(page, "List users");
-    const passing = page.getByTestId("test-row").filter({ hasText: "Matches the schema of GET /users → 200" });
+    await sendSaved(page, "Health check");
+    const passing = page.getByTestId("test-row").filter({ hasText: "Matches the schema of GET /health → 200" });
     await passing.filter({ hasText: "OpenAPI" }).waitFor();
     assert.match(await passing.getAttribute("class"), /test-passed/);
+    await row(page, "Users").click();
     await sendSaved(page, "Get user");
     const failing = page.getByTestId("test-row").filter({ hasText: "Matches the schema of GET /users/{userId} → 200" });
     await failing.waitFor();

@@ -5,6 +5,7 @@ import { codegenFeature } from "../features/codegen";
 import { collectionTabsFeature } from "../features/collection-tabs";
 import { duplicatesFeature } from "../features/duplicates";
 import { cookiesFeature } from "../features/cookies";
+import { diffFeature } from "../features/diff";
 import { editorFeature } from "../features/editor";
 import { environmentsFeature } from "../features/environments";
 import { historyFeature } from "../features/history";
@@ -22,4 +23,4 @@ import { tabsFeature } from "../features/tabs";
 import { vaultFeature } from "../features/vault";
 import type { FeatureModule } from "../ui/feature";
 
-export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, editorFeature, importFeature, cookiesFeature, vaultFeature, consoleFeature, responseFeature, sandboxFeature, samplesFeature, environmentsFeature, replaceFeature, codegenFeature, collectionTabsFeature, runnerFeature, duplicatesFeature, jsonpathFeature, historyFeature, openapiCheckFeature];
+export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, editorFeature, importFeature, cookiesFeature, vaultFeature, consoleFeature, responseFeature, sandboxFeature, samplesFeature, environmentsFeature, replaceFeature, codegenFeature, collectionTabsFeature, runnerFeature, duplicatesFeature, jsonpathFeature, historyFeature, openapiCheckFeature, diffFeature];

@@ -1,5 +1,5 @@
-// The browser preview's kept description: the sample store's users, so that a send of
-// the sample collection shows a passing and a failing check.
+// The browser preview's kept description of the sample store, so that its health check
+// passes and a user fails (the preview answers both with the users list).
 import type { PreviewModule } from "../../preview/transport";
 import type { Description } from "./types";
 
@@ -13,7 +13,7 @@ const users: Description = {
   operations: [
     {
       method: "get",
-      path: "/users",
+      path: "/health",
       responses: { "200": { "application/json": { type: "object", required: ["page", "users"], properties: { page: { type: "integer", minimum: 1 }, users: { type: "array" } } } } },
     },
     { method: "get", path: "/users/{userId}", responses: { "200": { "application/json": { $ref: "#/components/schemas/User" } } } },

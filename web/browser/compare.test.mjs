@@ -1,0 +1,78 @@
+// Comparing answers on the browser preview: with an earlier answer from history and
+// with a saved example, headers that change on every call left out.
+import assert from "node:assert/strict";
+import { describe, it } from "node:test";
+import { openPage, useBrowser } from "./harness.mjs";
+
+useBrowser();
+
+const row = (page, name) => page.locator(`[data-testid=tree-row]:has([data-testid=tree-name]:text-is("${name}"))`);
+
+async function send(page, sent) {
+  await page.evaluate(() => window.larkspireMock.menu("send"));
+  await page.waitForFunction((sent) => window.larkspireMock.calls.filter((call) => call === "send_request answered").length === sent, sent);
+  await page.getByTestId("response-done").waitFor();
+}
+
+describe("comparing answers", () => {
+  it("compares with the earlier answer and with a saved example, and stops", async () => {
+    const { page, context, problems } = await openPage();
+    await row(page, "Acme Store API").click();
+    await row(page, "Users").click();
+    await row(page, "Get user").dblclick();
+    await page.getByTestId("request-url").waitFor();
+    await send(page, 1);
+    await send(page, 2);
+    await page.getByTestId("compare-button").click();
+    await page.getByRole("menuitem", { name: /· 200 ·/ }).click();
+    const view = page.getByTestId("compare-view");
+    await view.getByTestId("compare-summary").filter({ hasText: "The bodies are the same" }).waitFor();
+    await view.getByTestId("compare-panel-headers").click();
+    // The date differs on every call and is left out by default: no header difference.
+    const date = view.locator("[data-testid=compare-header-row].ignored", { hasText: "Date" });
+    await date.waitFor();
+    assert.equal(await view.getByTestId("compare-panel-headers").locator(".badge").count(), 0);
+    await date.getByRole("button", { name: "Compare this header" }).click();
+    await view.locator("[data-testid=compare-header-row]:not(.ignored)", { hasText: "Date" }).getByRole("button", { name: "Do not compare this header" }).waitFor();
+    await view.getByTestId("compare-stop").click();
+    await view.waitFor({ state: "detached" });
+
+    await page.getByTestId("save-example").click();
+    await page.getByRole("dialog").getByRole("textbox").fill("Usual");
+    await page.getByRole("dialog").getByRole("button", { name: "Save" }).click();
+    await page.getByTestId("examples-button").waitFor();
+    await page.getByTestId("compare-button").click();
+    await page.getByRole("menuitem", { name: "200 · Usual" }).click();
+    await view.getByTestId("compare-source").filter({ hasText: "Example “Usual”" }).waitFor();
+    const mode = view.getByTestId("compare-mode").getByRole("radio", { name: "Fields and types" });
+    await mode.waitFor();
+    assert.equal(await mode.getAttribute("aria-checked"), "true");
+    await view.getByTestId("compare-summary").filter({ hasText: "The bodies are the same" }).waitFor();
+    // The rule for the place is kept in the key-value store for the collection.
+    await view.getByTestId("compare-mode").getByRole("radio", { name: "Differences" }).click();
+    await view.getByTestId("compare-ignored").click();
+    await page.getByRole("menuitem", { name: "Add a place…" }).click();
+    await page.getByRole("dialog").getByRole("textbox").fill("email");
+    await page.getByRole("dialog").getByRole("button", { name: "Add" }).click();
+    await view.getByTestId("compare-ignored").locator(".badge").filter({ hasText: "1" }).waitFor();
+    const kept = await page.evaluate(() => window.larkspireMock.kv("compare.ignore"));
+    assert.deepEqual(Object.values(JSON.parse(kept)).map((rules) => rules.body), [["email"]]);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  it("opens a comparison from a history entry's menu", async () => {
+    const { page, context, problems } = await openPage();
+    await page.evaluate(() => window.larkspireMock.menu("new_request"));
+    await page.getByTestId("request-url").fill("https://api.acme-store.example/v2/users");
+    await send(page, 1);
+    await send(page, 2);
+    await page.getByTestId("section-history").click();
+    await page.waitForFunction(() => document.querySelectorAll("[data-testid=history-row]").length === 2);
+    await page.getByTestId("history-row").nth(1).click({ button: "right" });
+    await page.getByRole("menuitem", { name: "Compare with the open response" }).click();
+    await page.getByTestId("compare-view").getByTestId("compare-summary").filter({ hasText: "The bodies are the same" }).waitFor();
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+});
