@@ -3,7 +3,7 @@
 // nowhere else; a global and an environment edited in their tabs both resolve in a send.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -101,5 +101,39 @@ describe("workspace tools in the real window", () => {
     await session.pressWithControl(keys.enter);
     await session.until("the echo server's request", async () => received.length === 1);
     assert.equal(received[0], "/echo?who=ada");
+  });
+
+  it("exports a collection's documentation to files through the core, without a secret typed in place", async () => {
+    const docs = await call("create_collection", { name: "Shop docs", data: { description: "All about the **shop**." } });
+    await call("create_request", {
+      collectionId: docs.id,
+      parentId: null,
+      name: "Create order",
+      data: { method: "POST", url: "https://shop.test/orders?api_key=typed-in-query", headers: [{ key: "X-Api-Key", value: "typed-in-header", enabled: true }], body: { mode: "raw", raw: '{"id":1}', language: "json" } },
+    });
+    await session.reload();
+    // The save dialog is the shell's own: the page is told the path it would answer.
+    const saveAs = async (label, path) => {
+      await session.execute(`window.larkspireCore.pickSavePath = async () => ${JSON.stringify(path)};`);
+      await session.click("[data-testid=docs-export]");
+      await session.until(`the menu item ${label}`, () =>
+        session.execute("const item = [...document.querySelectorAll('[role=menuitem]')].find((entry) => entry.textContent.includes(arguments[0])); item?.click(); return Boolean(item);", [label]),
+      );
+      await session.until(`the file ${path}`, async () => existsSync(path));
+      return readFileSync(path, "utf8");
+    };
+    await clickText("tree-name", "Shop docs");
+    await session.execute(`document.querySelector("[data-testid=tree-row][aria-selected=true]").dispatchEvent(new MouseEvent("dblclick", { bubbles: true }));`);
+    await session.click("[data-testid=place-docs]");
+    await session.until("the documentation", async () => (await session.textOf("[data-testid=docs-kicker]")) === "Documentation · 1 request");
+
+    const markdown = await saveAs("Markdown file…", join(dataDir, "shop.md"));
+    assert.ok(markdown.startsWith("# Shop docs\n\n1 request\n\nAll about the **shop**.\n\n## POST Create order\n\n`https://shop.test/orders?api_key=<secret>`"), markdown);
+    assert.match(markdown, /\| `X-Api-Key` \| `<secret>` \|/);
+    assert.match(markdown, /```json\n\{"id":1\}\n```/);
+    const html = await saveAs("HTML page…", join(dataDir, "shop.html"));
+    assert.match(html, /^<!doctype html>\n<html lang="en">/);
+    assert.match(html, /<p>All about the <strong>shop<\/strong>.<\/p>/);
+    for (const text of [markdown, html]) assert.doesNotMatch(text, /typed-in-(query|header)/);
   });
 });

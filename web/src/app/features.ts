@@ -3,6 +3,7 @@ import { backupsFeature } from "../features/backups";
 import { consoleFeature } from "../features/console";
 import { codegenFeature } from "../features/codegen";
 import { collectionTabsFeature } from "../features/collection-tabs";
+import { docsFeature } from "../features/docs";
 import { duplicatesFeature } from "../features/duplicates";
 import { cookiesFeature } from "../features/cookies";
 import { diffFeature } from "../features/diff";
@@ -23,4 +24,4 @@ import { tabsFeature } from "../features/tabs";
 import { vaultFeature } from "../features/vault";
 import type { FeatureModule } from "../ui/feature";
 
-export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, editorFeature, importFeature, cookiesFeature, vaultFeature, consoleFeature, responseFeature, sandboxFeature, samplesFeature, environmentsFeature, replaceFeature, codegenFeature, collectionTabsFeature, runnerFeature, duplicatesFeature, jsonpathFeature, historyFeature, openapiCheckFeature, diffFeature];
+export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, editorFeature, importFeature, cookiesFeature, vaultFeature, consoleFeature, responseFeature, sandboxFeature, samplesFeature, environmentsFeature, replaceFeature, codegenFeature, collectionTabsFeature, runnerFeature, duplicatesFeature, jsonpathFeature, historyFeature, openapiCheckFeature, diffFeature, docsFeature];

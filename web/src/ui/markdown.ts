@@ -28,3 +28,9 @@ export function renderMarkdown(text: string): string {
   renderer ??= createRenderer();
   return renderer.render(text);
 }
+
+// One line of Markdown, without the paragraph around it (table cells).
+export function renderInlineMarkdown(text: string): string {
+  renderer ??= createRenderer();
+  return renderer.renderInline(text);
+}

@@ -1,0 +1,7 @@
+import type { FeatureModule } from "../../ui/feature";
+import { DocsTabView } from "./DocsTabView";
+
+export const docsFeature: FeatureModule = {
+  name: "docs",
+  tabViews: { docs: DocsTabView },
+};
