@@ -86,7 +86,7 @@ function pretty(example: DocExample): string {
 }
 
 function exampleHtml(example: DocExample, options: HtmlOptions): string {
-  const head = `<div class="doc-example-head"><span class="doc-status ${statusClass(example.code)}">${example.code || ""} ${escapeHtml(example.status)}</span> ${escapeHtml(example.name)}</div>`;
+  const head = `<div class="doc-example-head"><span class="doc-status ${statusClass(example.code ?? 0)}">${example.code ?? ""} ${escapeHtml(example.status)}</span> ${escapeHtml(example.name)}</div>`;
   const request = example.request ? `<p><code>${escapeHtml(example.request)}</code></p>` : "";
   const headers =
     example.headers.length > 0

@@ -23,7 +23,7 @@ export type DocBody =
 
 export interface DocExample {
   name: string;
-  code: number;
+  code: number | null;
   status: string;
   request: string;
   headers: { key: string; value: string }[];

@@ -8,7 +8,6 @@ const docs: Dictionary = {
   "Save the documentation": "Сохранить документацию",
   "Documentation saved": "Документация сохранена",
   "Only the start is shown: the body is {size}.": "Показано только начало: размер тела {size}.",
-  "This example has no body.": "У этого примера нет тела.",
   "Open the request": "Открыть запрос",
   "Example responses": "Примеры ответов",
   "Example response": "Пример ответа",
