@@ -113,6 +113,8 @@ export function App({ features }: { features: FeatureModule[] }) {
       BodyFilter: features.find((feature) => feature.BodyFilter)?.BodyFilter,
       responseCovers: features.flatMap((feature) => feature.responseCovers ?? []),
       sidebarSections: Object.assign({}, ...features.map((feature) => feature.sidebarSections ?? {})),
+      AuthView: features.find((feature) => feature.AuthView)?.AuthView,
+      socketViews: features.find((feature) => feature.socketViews)?.socketViews,
     }),
     [features],
   );

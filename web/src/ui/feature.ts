@@ -4,7 +4,7 @@ import type { ComponentType, ReactNode } from "react";
 import type { ResponseMeta, Variable } from "../core/contract";
 import type { SettingsTab } from "../stores/settings";
 import type { Section } from "../stores/ui";
-import type { RequestTab, Tab } from "../stores/tabs";
+import type { CollectionTab, FolderTab, RequestTab, Tab } from "../stores/tabs";
 
 export interface SettingsPage {
   id: SettingsTab;
@@ -48,6 +48,14 @@ export interface ResponseCover {
   View: ComponentType<{ tab: RequestTab }>;
 }
 
+// What a WebSocket request shows in place of the HTTP parts. The URL bar is told how to
+// make the request an HTTP one again (after closing its connection).
+export interface SocketViews {
+  UrlBar?: ComponentType<{ tab: RequestTab; switchToHttp: () => void }>;
+  MessagePanel?: ComponentType<{ tab: RequestTab }>;
+  Log?: ComponentType<{ tab: RequestTab }>;
+}
+
 export interface FeatureModule {
   name: string;
   // Start-up step 2, run beside the settings and the workspace (cookies, vault).
@@ -82,6 +90,10 @@ export interface FeatureModule {
   responseCovers?: ResponseCover[];
   // Controls at the end of a request's URL bar (Send, Cancel); when none, the view's own Send runs "send".
   requestActions?: ComponentType<{ tab: RequestTab }>[];
+  // The auth editor that folder and collection tabs mount; one feature.
+  AuthView?: ComponentType<{ tab: FolderTab | CollectionTab }>;
+  // The WebSocket request's views; one feature.
+  socketViews?: SocketViews;
   // Views of the other tab kinds (environment, docs...), by kind; one feature each.
   tabViews?: Partial<Record<Tab["kind"], ComponentType<{ tab: Tab }>>>;
   // Panels of the collection tab drawn by this feature.

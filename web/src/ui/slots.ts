@@ -2,9 +2,9 @@
 // settings pages to the settings dialog, buttons to the tab bar, the request tab's
 // editor, response and send controls, and a way to run a command by its id.
 import { createContext, useContext, type ComponentType } from "react";
-import type { RequestTab, Tab } from "../stores/tabs";
+import type { CollectionTab, FolderTab, RequestTab, Tab } from "../stores/tabs";
 import type { Section } from "../stores/ui";
-import type { BodyFilterProps, CollectionPanel, ResponseCover, ResponseToolProps, SettingsPage, VariablesTableView } from "./feature";
+import type { BodyFilterProps, CollectionPanel, ResponseCover, ResponseToolProps, SettingsPage, SocketViews, VariablesTableView } from "./feature";
 
 type RequestSlot = ComponentType<{ tab: RequestTab }>;
 
@@ -26,6 +26,8 @@ export interface FeatureSlots {
   BodyFilter?: ComponentType<BodyFilterProps>;
   responseCovers?: ResponseCover[];
   sidebarSections?: Partial<Record<Section, ComponentType>>;
+  AuthView?: ComponentType<{ tab: FolderTab | CollectionTab }>;
+  socketViews?: SocketViews;
 }
 
 export const FeatureSlotsContext = createContext<FeatureSlots>({ settingsPages: [], tabBarItems: [] });
@@ -52,3 +54,7 @@ export const useEmptyResponseItems = () => useContext(FeatureSlotsContext).empty
 export const useBodyFilter = () => useContext(FeatureSlotsContext).BodyFilter;
 export const useResponseCovers = () => useContext(FeatureSlotsContext).responseCovers ?? [];
 export const useSidebarSections = () => useContext(FeatureSlotsContext).sidebarSections ?? {};
+// The auth editor of a folder or collection tab, edited in the tab's draft (the request editor's).
+export const useAuthView = () => useContext(FeatureSlotsContext).AuthView;
+// The WebSocket request's URL bar, message panel and log (the live sessions' feature).
+export const useSocketViews = () => useContext(FeatureSlotsContext).socketViews ?? {};

@@ -3,11 +3,11 @@ import { coreApi } from "../../core/current";
 import { errorText } from "../../core/errors";
 import { normaliseRequestDocument } from "../../requests/document";
 import { authChainOf } from "../../requests/chains";
-import { buildOptions, sendScope } from "../../send/build";
+import { buildOptions } from "../../requests/forTab";
 import { activeTab, useTabs } from "../../stores/tabs";
 import type { RequestTab } from "../../stores/tabs";
 import { useUi } from "../../stores/ui";
-import { useWorkspace } from "../../stores/workspace";
+import { scopeFor } from "../../variables";
 import { translate } from "../../i18n";
 import { copyText } from "../../ui/clipboard";
 import type { CodeRequest } from "./codeRequest";
@@ -39,7 +39,7 @@ export async function savedRequestSource(itemId: string): Promise<CodeSource> {
 }
 
 export function codeRequestFor(source: CodeSource, withSecrets: boolean): CodeRequest {
-  const scope = sendScope(source.collectionId, useWorkspace.getState().activeEnvId, {});
+  const scope = scopeFor(source.collectionId);
   return shareableRequest(normaliseRequestDocument(source.draft), scope, authChainOf(source.collectionId, source.parentId), buildOptions(), withSecrets);
 }
 

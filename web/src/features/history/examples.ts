@@ -5,12 +5,11 @@ import { errorText } from "../../core/errors";
 import type { ExampleRow, NewExample, RequestData, ResponseMeta } from "../../core/contract";
 import { translate } from "../../i18n";
 import { responseText } from "../../send/scriptIo";
-import { sendScope } from "../../send/build";
+import { scopeFor } from "../../variables";
 import { defineStore } from "../../stores/store";
 import { useTabs, type RequestTab, type TabResponse } from "../../stores/tabs";
 import { useUi } from "../../stores/ui";
 import { hideSecrets, isSecretHeader, secretValues, secretsIn, type SecretValue } from "../../stores/vault";
-import { useWorkspace } from "../../stores/workspace";
 
 interface Loaded {
   // What the list was loaded for: the request, its example count and the revision.
@@ -91,7 +90,7 @@ async function exampleOf(tab: RequestTab, meta: ResponseMeta, name: string): Pro
     if (!isSecretHeader(key)) headers.push([key, value]);
     else if (!dropped.some((seen) => seen.toLowerCase() === key.trim().toLowerCase())) dropped.push(key);
   }
-  const secrets = secretValues(sendScope(tab.collectionId, useWorkspace.getState().activeEnvId, {}));
+  const secrets = secretValues(scopeFor(tab.collectionId));
   const found = secretsIn([body, ...headers.map(([, value]) => value)], secrets);
   const choice = await askSecrets(found);
   if (choice === "cancel") return null;

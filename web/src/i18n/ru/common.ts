@@ -2,6 +2,7 @@ import type { Dictionary } from "../dictionary";
 
 // Texts shared by the whole page: buttons, the root, the welcome view, formats.
 const common: Dictionary = {
+  "Cannot read the version from disk: {error}": "Не удалось прочитать версию с диска: {error}",
   Close: "Закрыть",
   Cancel: "Отмена",
   OK: "OK",

@@ -29,6 +29,8 @@ const variables: Dictionary = {
   "{description}. A new value is generated on every send.": "{description}. Новое значение создаётся при каждой отправке.",
   "{name} is empty {where} and hides the value {from}: {value}": "{name} пуста {where} и скрывает значение {from}: {value}",
   "Remove from the environment": "Удалить из окружения",
+  "Define…": "Определить…",
+  "used here": "используется здесь",
   "Remove from the collection": "Удалить из коллекции",
   "Remove {name} {from}?": "Удалить {name} {from}?",
   "Then {name} takes the value {from}: {value}": "Тогда {name} получит значение {from}: {value}",

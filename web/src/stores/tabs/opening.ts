@@ -6,7 +6,7 @@ import { errorText } from "../../core/errors";
 import { translate } from "../../i18n";
 import { useUi, withErrorToast } from "../ui";
 import { useWorkspace } from "../workspace";
-import type { CollectionTab, DocsTab, EnvironmentTab, FolderTab, RequestTab, Tab, TargetTab } from "./model/tab";
+import type { CollectionTab, DocsTab, EnvironmentTab, FolderTab, MockTab, RequestTab, Tab, TargetTab } from "./model/tab";
 import { normaliseRequest } from "./requestDocument";
 import { useTabs } from "./store";
 
@@ -166,6 +166,15 @@ export function openEnvironment(envId: string): void {
     draft: environment.variables,
     saved: environment.variables,
   });
+}
+
+// The collection's mock server tab, one per collection.
+export function openMock(collectionId: string): void {
+  const open = findTab((t): t is MockTab => t.kind === "mock" && t.collectionId === collectionId);
+  if (open) return tabs().activate(open.id);
+  const collection = useWorkspace.getState().collections[collectionId];
+  if (!collection) return;
+  tabs().add({ kind: "mock", id: crypto.randomUUID(), preview: false, name: collection.name, savedName: collection.name, collectionId });
 }
 
 export function newRequest(

@@ -14,7 +14,7 @@ function belongs(tab: Tab, collections: Set<string>, environments: Set<string>):
   return false;
 }
 
-async function freshCopy(tab: Tab): Promise<Fresh | null> {
+export async function freshCopy(tab: Tab): Promise<Fresh | null> {
   const workspace = useWorkspace.getState();
   switch (tab.kind) {
     case "request":

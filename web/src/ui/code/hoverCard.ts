@@ -4,7 +4,8 @@ import { t } from "../../i18n";
 import { fromText, referencePattern, whereText, type ResolvedVariable, type VariableScope } from "../../variables";
 import { maskedHidden, maskedPreview } from "./masks";
 import { removeEmptyDefinition } from "./removeEmpty";
-import { variableContext } from "./scopeState";
+import { openDefineVars } from "../../stores/defineVars";
+import { variableContext, type VariableContext } from "./scopeState";
 
 function badgeText(variable: ResolvedVariable): string {
   switch (variable.source) {
@@ -38,7 +39,18 @@ function valueText(scope: VariableScope, variable: ResolvedVariable): string {
   return variable.secret ? maskedPreview(scope.resolve(variable.value)) : value;
 }
 
-export function hoverCard(name: string, scope: VariableScope): HTMLElement {
+function linkButton(text: string, testId: string, run: () => void): HTMLButtonElement {
+  const button = element("button", "link", text) as HTMLButtonElement;
+  button.type = "button";
+  button.dataset.testid = testId;
+  button.onclick = run;
+  return button;
+}
+
+// "Define…" for one name, saved where the dialog's user chooses, the tab's collection offered.
+const defineButton = (name: string, collectionId: string | null) => linkButton(t("Define…"), "var-card-define", () => openDefineVars({ names: [{ name }], collectionId, source: t("used here") }));
+
+export function hoverCard(name: string, { scope, collectionId }: VariableContext): HTMLElement {
   const card = element("div", "var-card");
   card.dataset.testid = "var-card";
   const head = element("div", "var-card-head");
@@ -47,7 +59,7 @@ export function hoverCard(name: string, scope: VariableScope): HTMLElement {
   if (variable) head.append(element("span", "var-card-badge", badgeText(variable)));
   card.append(head);
   if (!variable) {
-    card.append(element("p", "var-card-text", t("Not defined in the active environment, the collection or globals.")));
+    card.append(element("p", "var-card-text", t("Not defined in the active environment, the collection or globals.")), defineButton(name, collectionId));
     return card;
   }
   if (variable.source === "dynamic") {
@@ -58,13 +70,10 @@ export function hoverCard(name: string, scope: VariableScope): HTMLElement {
   const cause = scope.emptyCause(name);
   if (cause) {
     const note = t("{name} is empty {where} and hides the value {from}: {value}", { name: cause.name, where: whereText(cause.empty), from: fromText(cause.hidden), value: maskedHidden(cause.hidden) });
-    card.append(element("p", "var-card-note", note));
+    card.append(element("p", "var-card-note", note), defineButton(cause.name, collectionId));
     const place = cause.empty.source;
     if ((place === "environment" || place === "collection") && cause.empty.sourceId) {
-      const remove = element("button", "link", place === "environment" ? t("Remove from the environment") : t("Remove from the collection")) as HTMLButtonElement;
-      remove.type = "button";
-      remove.onclick = () => void removeEmptyDefinition(cause);
-      card.append(remove);
+      card.append(linkButton(place === "environment" ? t("Remove from the environment") : t("Remove from the collection"), "var-card-remove", () => void removeEmptyDefinition(cause)));
     }
   }
   return card;
@@ -87,7 +96,7 @@ export const variableHover = hoverTooltip(
     const line = view.state.doc.lineAt(pos);
     const found = referenceAt(line.text, pos - line.from);
     if (!found) return null;
-    return { pos: line.from + found.from, end: line.from + found.to, above: true, create: () => ({ dom: hoverCard(found.name, context.scope) }) };
+    return { pos: line.from + found.from, end: line.from + found.to, above: true, create: () => ({ dom: hoverCard(found.name, context) }) };
   },
   { hoverTime: 220 },
 );

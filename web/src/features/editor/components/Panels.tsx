@@ -12,6 +12,7 @@ import { SettingsPanel } from "./SettingsPanel";
 import { DocsPanel } from "./DocsPanel";
 import type { VariableScope } from "../../../variables";
 import type { BuiltRequest } from "../../../requests";
+import { useSocketViews } from "../../../ui/slots";
 
 const labels: Record<PanelId, () => string> = {
   message: () => t("Message"),
@@ -33,6 +34,7 @@ function BadgeView({ badge }: { badge: Badge }) {
 export function Panels({ tab, request, scope, built }: { tab: RequestTab; request: RequestDocument; scope: VariableScope; built: BuiltRequest | null }) {
   const shown = shownPanel(request, tab.panel);
   const authBadge = useAuthBadge(tab, request.auth);
+  const { MessagePanel } = useSocketViews();
   return (
     <div className="panels">
       <div className="panel-tabs" role="tablist" aria-label={t("Request panels")}>
@@ -52,6 +54,7 @@ export function Panels({ tab, request, scope, built }: { tab: RequestTab; reques
         ))}
       </div>
       <div className="panel-body" role="tabpanel" data-testid={`panel-body-${shown}`}>
+        {shown === "message" && MessagePanel && <MessagePanel tab={tab} />}
         {shown === "params" && <ParamsPanel tab={tab} request={request} scope={scope} />}
         {shown === "auth" && <AuthPanel tab={tab} request={request} scope={scope} />}
         {shown === "headers" && <HeadersPanel tab={tab} request={request} scope={scope} built={built} />}

@@ -1,4 +1,4 @@
-// The request's place, its name, and Save.
+// The request's place, its name, its undefined names, Save and the More menu.
 import { useState } from "react";
 import type { BuiltRequest } from "../../../requests";
 import { t } from "../../../i18n";
@@ -6,6 +6,9 @@ import { useUi } from "../../../stores/ui";
 import { useWorkspace } from "../../../stores/workspace";
 import { isDirty, patchTab, saveTab, type RequestTab } from "../../../stores/tabs";
 import { shortcutText } from "../../../ui/shortcuts";
+import { openDefineVars } from "../../../stores/defineVars";
+import type { RequestDocument } from "../../../requests/document";
+import { MoreMenu } from "./MoreMenu";
 
 interface Crumb {
   id: string;
@@ -57,17 +60,18 @@ function NameField({ tab }: { tab: RequestTab }) {
 }
 
 // The names left unresolved in the built request.
-function UndefinedChip({ names }: { names: string[] }) {
+function UndefinedChip({ names, collectionId }: { names: string[]; collectionId: string | null }) {
   if (names.length === 0) return null;
   const list = names.map((name) => `{{${name}}}`).join(", ");
+  const define = () => openDefineVars({ names: names.map((name) => ({ name })), collectionId, source: t("used in this request") });
   return (
-    <span className="undefined-chip" data-testid="undefined-chip" title={t("Not defined: {names}. Click to define.|Not defined: {names}. Click to define.", { names: list, count: names.length })}>
+    <button type="button" className="undefined-chip" data-testid="undefined-chip" title={t("Not defined: {names}. Click to define.|Not defined: {names}. Click to define.", { names: list, count: names.length })} onClick={define}>
       {t("{count} undefined|{count} undefined", { count: names.length })}
-    </span>
+    </button>
   );
 }
 
-export function RequestHead({ tab, built }: { tab: RequestTab; built: BuiltRequest | null }) {
+export function RequestHead({ tab, request, built }: { tab: RequestTab; request: RequestDocument; built: BuiltRequest | null }) {
   const crumbs = useCrumbs(tab);
   const isNew = !tab.itemId;
   const saveShortcut = shortcutText({ code: "KeyS" });
@@ -82,7 +86,7 @@ export function RequestHead({ tab, built }: { tab: RequestTab; built: BuiltReque
         ))}
       </nav>
       <NameField key={tab.name} tab={tab} />
-      <UndefinedChip names={built?.unresolved ?? []} />
+      <UndefinedChip names={built?.unresolved ?? []} collectionId={tab.collectionId} />
       <button
         type="button"
         className={isDirty(tab) || isNew ? "primary" : ""}
@@ -92,6 +96,7 @@ export function RequestHead({ tab, built }: { tab: RequestTab; built: BuiltReque
       >
         {isNew ? t("Save to…") : t("Save")}
       </button>
+      <MoreMenu tab={tab} request={request} />
     </div>
   );
 }

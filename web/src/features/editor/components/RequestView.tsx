@@ -1,28 +1,37 @@
-// A request tab: the head, the URL bar, the panels, and the response below or beside.
+// A request tab: the head, the disk bar, the URL bar, the panels, and the response
+// (or a WebSocket request's log) below or beside.
 import "../editor.css";
 import type { RequestTab } from "../../../stores/tabs";
 import { useSettings } from "../../../stores/settings";
-import { useResponseView } from "../../../ui/slots";
-import { draftOf } from "../model/draft";
+import { useResponseView, useSocketViews } from "../../../ui/slots";
+import { changeDraft, draftOf } from "../model/draft";
+import { isWebSocket } from "../model/panels";
+import { toHttp } from "../model/protocol";
 import { useScope } from "../../../variables";
 import { useBuilt } from "../model/useBuilt";
 import { RequestHead } from "./RequestHead";
+import { DiskBar } from "./DiskBar";
 import { UrlBar } from "./UrlBar";
 import { Panels } from "./Panels";
 import { EditorSplit } from "./EditorSplit";
 
 export function RequestView({ tab }: { tab: RequestTab }) {
   const ResponseView = useResponseView();
+  const { UrlBar: SocketBar, Log } = useSocketViews();
   const layout = useSettings((state) => state.layout);
   const scope = useScope(tab.collectionId);
   const built = useBuilt(tab, scope);
   if (tab.loading) return <div className="request-view loading" data-testid="request-loading" />;
   const request = draftOf(tab);
+  const socket = isWebSocket(request);
+  const bar = socket && SocketBar ? <SocketBar tab={tab} switchToHttp={() => changeDraft(tab.id, toHttp)} /> : <UrlBar tab={tab} request={request} scope={scope} />;
+  const Second = socket ? Log : ResponseView;
   return (
     <div className="request-view" data-testid="request-view">
-      <RequestHead tab={tab} built={built} />
-      <UrlBar tab={tab} request={request} scope={scope} />
-      <EditorSplit layout={layout} second={ResponseView ? <ResponseView tab={tab} /> : null}>
+      <RequestHead tab={tab} request={request} built={built} />
+      <DiskBar tab={tab} />
+      {bar}
+      <EditorSplit layout={layout} second={Second ? <Second tab={tab} /> : null}>
         <Panels tab={tab} request={request} scope={scope} built={built} />
       </EditorSplit>
     </div>

@@ -1,4 +1,5 @@
-// The method, the URL and the send controls of an HTTP request.
+// The method, the URL and the send controls of an HTTP request; the method menu
+// also makes it a WebSocket request.
 import { t } from "../../../i18n";
 import type { RequestTab } from "../../../stores/tabs";
 import { useUi } from "../../../stores/ui";
@@ -7,11 +8,15 @@ import { shortcutText } from "../../../ui/shortcuts";
 import type { RequestDocument } from "../../../requests/document";
 import { changeDraft } from "../model/draft";
 import { standardMethods, customMethod } from "../model/methods";
+import { toHttp, toWebSocket } from "../model/protocol";
+import { isWebSocket } from "../model/panels";
+import { MockChip } from "./MockChip";
 import { UrlField } from "./UrlField";
 import type { VariableScope } from "../../../variables";
 
 function openMethodMenu(tab: RequestTab, request: RequestDocument, anchor: HTMLElement) {
-  const setMethod = (method: string) => changeDraft(tab.id, (current) => ({ ...current, method }));
+  // A WebSocket request picking a method becomes an HTTP request again.
+  const setMethod = (method: string) => changeDraft(tab.id, (current) => ({ ...(isWebSocket(current) ? toHttp(current) : current), method }));
   const rect = anchor.getBoundingClientRect();
   useUi.getState().openMenu({ left: rect.left, bottom: rect.bottom }, [
     ...standardMethods.map((method) => ({ label: method, checked: request.method === method, onSelect: () => setMethod(method) })),
@@ -30,6 +35,8 @@ function openMethodMenu(tab: RequestTab, request: RequestDocument, anchor: HTMLE
         if (method) setMethod(method);
       },
     },
+    { separator: true as const },
+    { label: t("WebSocket"), checked: isWebSocket(request), onSelect: () => changeDraft(tab.id, (current) => (isWebSocket(current) ? current : toWebSocket(current))) },
   ]);
 }
 
@@ -51,6 +58,7 @@ export function UrlBar({ tab, request, scope }: { tab: RequestTab; request: Requ
         {request.method}
       </button>
       <UrlField tab={tab} request={request} scope={scope} onEnter={() => run("send")} />
+      <MockChip url={request.url} scope={scope} collectionId={tab.collectionId} />
       {actions.length === 0 ? <SendButton /> : actions.map((Action, index) => <Action key={index} tab={tab} />)}
     </div>
   );

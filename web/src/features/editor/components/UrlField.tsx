@@ -10,6 +10,7 @@ import type { VariableScope } from "../../../variables";
 import type { RequestDocument } from "../../../requests/document";
 import { changeDraft } from "../model/draft";
 import { withUrl } from "../model/urlSync";
+import { urlFocusSignal } from "../model/urlFocus";
 
 export function UrlField({ tab, request, scope, onEnter }: { tab: RequestTab; request: RequestDocument; scope: VariableScope; onEnter: () => void }) {
   const focusUrl = useUi((state) => state.focusUrl);
@@ -29,7 +30,7 @@ export function UrlField({ tab, request, scope, onEnter }: { tab: RequestTab; re
         label={t("Request URL")}
         testId="request-url"
         placeholder={t("Enter a URL or paste a cURL command")}
-        focusSignal={active ? focusUrl : 0}
+        focusSignal={urlFocusSignal(focusUrl, active, Date.now())}
         onEnter={onEnter}
         onPaste={paste}
         onChange={(url) => changeDraft(tab.id, (current) => withUrl(current, url))}
