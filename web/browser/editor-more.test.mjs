@@ -166,10 +166,37 @@ describe("the request head and URL bar", () => {
     await page.locator(".menu-backdrop").click();
 
     await page.getByTestId("request-method").click();
-    await page.getByRole("menuitem", { name: "GET", exact: true }).click();
+    // The WebSocket bar's own menu, or the method menu where there is none.
+    await page.getByRole("menuitem", { name: /^(GET|Make it an HTTP request)$/ }).click();
     await page.waitForFunction(() => document.querySelector("[data-testid=request-url]").textContent === "https://echo.test/socket");
     assert.equal(await page.getByTestId("request-method").textContent(), "GET");
     assert.equal(await page.getByTestId("panel-body").count(), 1);
+    await context.close();
+  });
+
+  it("sets auth on a folder tab, which the requests under it then inherit", async () => {
+    const { page, context, problems } = await openPage();
+    await row(page, "Acme Store API").click();
+    await row(page, "Users").dblclick();
+    await page.getByTestId("folder-tab").waitFor();
+    const auth = page.getByTestId("folder-auth");
+    assert.match(await auth.getByTestId("auth-inherited").textContent(), /Uses Bearer token from collection “Acme Store API”\./);
+    await auth.getByTestId("auth-type").selectOption("apikey");
+    await auth.getByTestId("auth-key").fill("X-Folder-Key");
+    await auth.getByTestId("auth-value").fill("{{vault:folderKey}}");
+    await page.getByTestId("place-save").click();
+    await page.waitForFunction(() => document.querySelector("[data-testid=place-save]").disabled);
+
+    if ((await row(page, "Users").getAttribute("aria-expanded")) !== "true") await row(page, "Users").click();
+    await row(page, "Get user").dblclick();
+    await page.getByTestId("request-view").waitFor();
+    assert.equal(await page.getByTestId("panel-auth").getByTestId("panel-badge").textContent(), "inherited");
+    await page.getByTestId("panel-auth").click();
+    assert.match(await page.getByTestId("auth-inherited").textContent(), /Uses API key from folder “Users”\./);
+    await more(page, "Request preview");
+    const key = page.getByTestId("preview-header").filter({ hasText: "X-Folder-Key" });
+    assert.deepEqual(await key.locator("td").allTextContents(), ["X-Folder-Key", "{{vault:folderKey}}", "Auth from folder “Users”"]);
+    assert.deepEqual(problems, []);
     await context.close();
   });
 });

@@ -3,7 +3,7 @@ import { t } from "../../i18n";
 import { patchTab, type CollectionTab, type FolderTab } from "../../stores/tabs";
 import type { CollectionDocument, FolderDocument, Scripts } from "../../requests/document";
 import { CodeEditor } from "../../ui/code";
-import { useVariablesTable } from "../../ui/slots";
+import { useAuthView, useVariablesTable } from "../../ui/slots";
 import { DescriptionField } from "./DescriptionField";
 
 type PlaceTab = CollectionTab | FolderTab;
@@ -22,10 +22,11 @@ function VariablesPanel({ tab, document }: { tab: PlaceTab; document: Collection
 }
 
 function AuthPanel({ tab }: { tab: PlaceTab }) {
+  const AuthView = useAuthView();
   return (
     <>
       <p className="note">{tab.kind === "collection" ? t("Requests and folders set to “Inherit” use this auth.") : t("Requests in this folder set to “Inherit” use this auth.")}</p>
-      <div data-testid="place-auth" />
+      <div data-testid="place-auth">{AuthView && <AuthView tab={tab} />}</div>
     </>
   );
 }
