@@ -61,9 +61,10 @@ describe("what is compared", () => {
 
   it.each([
     [{ mode: "raw", raw: '{"a":1}' }, '{"a":1}'],
-    [{ mode: "urlencoded", urlencoded: [{ key: "a", value: "1" }, { key: "b", value: "2", enabled: false }] }, "a=1"],
-    [{ mode: "formdata", formdata: [{ key: "f", type: "file", src: ["/x", "/y"] }, { key: "t", value: "v" }] }, "f=@/x, @/y\nt=v"],
-    [{ mode: "graphql", graphql: { query: "{ a }", variables: '{"x":1}' } }, '{ a }\n\n{"x":1}'],
+    [{ mode: "urlencoded", urlencoded: [{ key: "a", value: "1", enabled: true }, { key: "b", value: "2", enabled: false }] }, "a=1"],
+    [{ mode: "formdata", formdata: [{ key: "f", kind: "file", files: ["/x", "/y"], enabled: true, value: "" }, { key: "t", value: "v", kind: "text", files: [], enabled: true }] }, "f=@/x, @/y\nt=v"],
+    [{ mode: "graphql", graphqlQuery: "{ a }", graphqlVariables: '{"x":1}' }, '{ a }\n\n{"x":1}'],
+    [{ mode: "file", file: "/tmp/a.bin" }, "@/tmp/a.bin"],
     [{ mode: "none" }, ""],
   ])("writes the body %j as %j", (body, text) => expect(writtenBody({ method: "POST", url: "", body } as never)).toBe(text));
 });

@@ -1,5 +1,6 @@
 // The other side of a comparison, made from a history entry or a saved example.
-import type { ExampleRow, HistoryDetail, RequestData, ResponseMeta } from "../../core/contract";
+import type { ExampleRow, HistoryDetail, ResponseMeta } from "../../core/contract";
+import { normaliseRequestDocument } from "../../requests/document";
 
 export type NoBody = "file" | "binary" | "notKept";
 
@@ -40,45 +41,30 @@ export function sentHeaders(meta: ResponseMeta | null): [string, string][] | nul
     });
 }
 
-interface Field {
-  key?: string;
-  value?: string;
-  enabled?: boolean;
-  type?: string;
-  src?: string | string[];
-}
-
-const enabledFields = (fields: unknown): Field[] => (Array.isArray(fields) ? (fields as Field[]).filter((field) => field.enabled !== false && field.key) : []);
-
 // A request document's body as written, before variables and scripts.
-export function writtenBody(data: RequestData): string {
-  const body = (data.body ?? { mode: "none" }) as Record<string, unknown>;
+export function writtenBody(data: unknown): string {
+  const body = normaliseRequestDocument(data).body;
+  const enabled = <T extends { key: string; enabled?: boolean }>(fields: T[]) => fields.filter((field) => field.enabled !== false && field.key);
   switch (body.mode) {
     case "raw":
-      return String(body.raw ?? "");
+      return body.raw;
     case "urlencoded":
-      return enabledFields(body.urlencoded).map((field) => `${field.key}=${field.value ?? ""}`).join("\n");
+      return enabled(body.urlencoded).map((field) => `${field.key}=${field.value}`).join("\n");
     case "formdata":
-      return enabledFields(body.formdata)
-        .map((field) => {
-          if (field.type !== "file") return `${field.key}=${field.value ?? ""}`;
-          const paths = Array.isArray(field.src) ? field.src : field.src ? [field.src] : [];
-          return `${field.key}=${paths.map((path) => `@${path}`).join(", ")}`;
-        })
+      return enabled(body.formdata)
+        .map((field) => (field.kind === "file" ? `${field.key}=${field.files.map((path) => `@${path}`).join(", ")}` : `${field.key}=${field.value}`))
         .join("\n");
     case "file":
-      return `@${String((body.file as { src?: string } | undefined)?.src ?? "")}`;
-    case "graphql": {
-      const graphql = (body.graphql ?? {}) as { query?: string; variables?: string };
-      return graphql.variables?.trim() ? `${graphql.query ?? ""}\n\n${graphql.variables}` : String(graphql.query ?? "");
-    }
+      return body.file ? `@${body.file}` : "";
+    case "graphql":
+      return body.graphqlVariables.trim() ? `${body.graphqlQuery}\n\n${body.graphqlVariables}` : body.graphqlQuery;
     default:
       return "";
   }
 }
 
 export function historyRequest(detail: HistoryDetail): ComparedRequest {
-  const body = detail.request ? writtenBody(detail.request as RequestData) : "";
+  const body = detail.request ? writtenBody(detail.request) : "";
   return { method: detail.entry.method, url: detail.entry.url, headers: sentHeaders(detail.response as ResponseMeta | null), body, bodyNote: body !== "" ? "draft" : "sent" };
 }
 
