@@ -1,4 +1,5 @@
 import type { FeatureModule } from "../../ui/feature";
+import { EnvironmentSelector } from "./EnvironmentSelector";
 import { EnvironmentTabView } from "./EnvironmentTabView";
 import { VariablesTable } from "./VariablesTable";
 
@@ -6,4 +7,5 @@ export const environmentsFeature: FeatureModule = {
   name: "environments",
   tabViews: { environment: EnvironmentTabView },
   VariablesTable,
+  tabBarItems: [EnvironmentSelector],
 };

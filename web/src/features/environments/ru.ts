@@ -14,6 +14,17 @@ const environments: Dictionary = {
     "Глобальные переменные видны из любой коллекции. Переменные коллекции и активного окружения их переопределяют.",
   "When this environment is active, its variables override collection variables and globals.":
     "Когда это окружение активно, его переменные переопределяют переменные коллекции и глобальные.",
+  "No environment": "Без окружения",
+  "Manage environments": "Управление окружениями",
+  "Active environment": "Активное окружение",
+  "Variables in scope": "Видимые переменные",
+  "No variables": "Нет переменных",
+  empty: "пусто",
+  "No active environment": "Нет активного окружения",
+  "The active tab is not in a collection": "Активная вкладка не относится к коллекции",
+  "Hide secrets": "Скрыть секреты",
+  "Show secrets": "Показать секреты",
+  "Priority: environment → collection → globals": "Приоритет: окружение → коллекция → глобальные",
 };
 
 export default environments;

@@ -3,6 +3,7 @@ import { useEffect, useRef, type MouseEvent } from "react";
 import { deferText, translate } from "../../../i18n";
 import { useUi } from "../../../stores/ui";
 import { isDirty, shortMethod, type Tab, newRequest, closeTab, closeTabs, useTabs } from "../../../stores/tabs";
+import { useTabBarItems } from "../../../ui/slots";
 
 const kindLabels: Partial<Record<Tab["kind"], string>> = {
   runner: deferText("tab::Run"),
@@ -105,6 +106,7 @@ function TabButton({ tab, index, active }: { tab: Tab; index: number; active: bo
 
 export function TabBar() {
   const { tabs, activeId } = useTabs((s) => ({ tabs: s.tabs, activeId: s.activeId }));
+  const endItems = useTabBarItems();
   return (
     <div className="tab-bar" data-drag-region>
       <div
@@ -128,6 +130,11 @@ export function TabBar() {
       >
         +
       </button>
+      <div className="tab-bar-end">
+        {endItems.map((Item, index) => (
+          <Item key={index} />
+        ))}
+      </div>
     </div>
   );
 }
