@@ -10,6 +10,7 @@ import { Segmented } from "../../ui/controls";
 import { diffBodies } from "./client";
 import { writtenBody, type CompareSource, type ComparedRequest, type OtherResponse } from "./compared";
 import { rulesOf, useCompare, type CompareRules } from "./compareStore";
+import { durationDelta } from "./durationDelta";
 import { headerRows, statusDiffers } from "./headerRows";
 import { foldRows, maskLine, SHOWN_ROWS } from "./listing";
 import type { Change, Diff, DiffAnswer, Row, Summary } from "./types";
@@ -332,13 +333,19 @@ function thisRequest(tab: RequestTab, meta: ResponseMeta): ComparedRequest {
   };
 }
 
-function Side({ mark, label, status, duration, size }: { mark: string; label: string; status: string; duration: number | null; size: number }) {
+function Side({ mark, label, status, duration, size, other }: { mark: string; label: string; status: string; duration: number | null; size: number; other?: number | null }) {
+  const delta = duration !== null && other != null ? durationDelta(other, duration) : null;
   return (
     <div className="compare-side">
       <span className="compare-mark">{mark}</span>
       <span>{label}</span>
       <span className="status-pill">{status}</span>
       <span className="muted">{duration === null ? "—" : formatDuration(duration)}</span>
+      {delta && (
+        <span className={`compare-delta delta-${delta.kind}`} data-testid="compare-delta">
+          {delta.text}
+        </span>
+      )}
       <span className="muted">{formatSize(size)}</span>
     </div>
   );
@@ -382,7 +389,7 @@ export function CompareView({ tab }: { tab: RequestTab }) {
         <>
           <div className="compare-sides">
             <Side mark="−" label={label} status={`${comparison.other.status} ${comparison.other.statusText}`.trim()} duration={comparison.other.durationMs} size={comparison.other.size} />
-            <Side mark="+" label={t("This response")} status={`${meta.status} ${meta.statusText}`.trim()} duration={meta.timings.total} size={meta.bodySize} />
+            <Side mark="+" label={t("This response")} status={`${meta.status} ${meta.statusText}`.trim()} duration={meta.timings.total} size={meta.bodySize} other={comparison.other.durationMs} />
           </div>
           <div className="response-panel">
             {panel === "body" && <BodyTab other={comparison.other} meta={meta} source={comparison.source} collectionId={tab.collectionId} rules={rules} />}

@@ -5,6 +5,7 @@ import { maskedUrl } from "./CompareView";
 import { writtenBody } from "./compared";
 import { defaultIgnoredHeaders } from "./compareStore";
 import { headerRows, mergedOrder } from "./headerRows";
+import { durationDelta } from "./durationDelta";
 import { foldRows, maskLine } from "./listing";
 import type { Row } from "./types";
 
@@ -67,4 +68,14 @@ describe("what is compared", () => {
     [{ mode: "file", file: "/tmp/a.bin" }, "@/tmp/a.bin"],
     [{ mode: "none" }, ""],
   ])("writes the body %j as %j", (body, text) => expect(writtenBody({ method: "POST", url: "", body } as never)).toBe(text));
+});
+
+describe("the duration delta", () => {
+  it.each([
+    [100, 104, "about the same", "same"],
+    [0.5, 1.2, "about the same", "same"],
+    [100, 120, "+20 ms", "slower"],
+    [100, 250, "+150 ms · ×2.5", "slower"],
+    [300, 100, "−200 ms · ×0.33", "faster"],
+  ])("from %d ms to %d ms is %s", (other, mine, text, kind) => expect(durationDelta(other, mine)).toEqual({ text, kind }));
 });

@@ -52,4 +52,5 @@ export default {
   "{count} line the same|{count} lines the same": plural("{count} строка та же", "{count} строки те же", "{count} строк те же"),
   "Not a place in the body: {text}": "Это не место в теле: {text}",
   "no response": "нет ответа",
+  "about the same": "примерно так же",
 };
