@@ -89,6 +89,19 @@ describe("cURL paste and the vault in the real window", () => {
     const headers = await session.execute("return [...document.querySelectorAll('[data-testid=panel-body-headers] .kv-key')].map((cell) => cell.textContent).filter(Boolean)");
     assert.deepEqual(headers, ["X-Token", "X-Host"]);
 
+    await session.click("[data-testid=request-more]");
+    await session.execute("[...document.querySelectorAll('[role=menuitem]')].find((item) => item.textContent === 'Request preview').click()");
+    await session.until("the request preview", async () => (await session.textOf("[data-testid=preview-method]")) === "POST");
+    const previewHeader = (name) => session.execute("return [...document.querySelectorAll('[data-testid=preview-header]')].find((row) => row.cells[0].textContent === arguments[0])?.cells[1].textContent ?? null", [name]);
+    assert.equal(await session.textOf("[data-testid=preview-url]"), `${base}/echo?key=${"•".repeat(sentSecret.length)}`);
+    assert.equal(await previewHeader("X-Host"), base);
+    assert.equal(await previewHeader("X-Token"), "•".repeat(sentSecret.length));
+    assert.equal(await session.textOf("[data-testid=preview-body]"), '{"a":1}');
+    await session.click("[data-testid=preview-secrets]");
+    await session.until("the secret shown", async () => (await previewHeader("X-Token")) === sentSecret);
+    assert.equal(await session.textOf("[data-testid=preview-url]"), `${base}/echo?key=${sentSecret}`);
+    await session.click("[data-testid=request-preview] .dialog-title button");
+
     await session.pressWithControl(keys.enter);
     await session.until("the echo server's request", async () => received.length === 1);
     assert.equal(received[0].url, `/echo?key=${sentSecret}`);
