@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "mock/example_choice.h"
+#include "mock/forwarding.h"
 #include "mock/mock_messages.h"
 #include "support/ascii_text.h"
 #include "support/clock.h"
@@ -172,7 +173,10 @@ void handle_mock_call(const std::shared_ptr<MockServerShared>& server, httpd::Re
     auto call = call_of(request, entry.method, std::move(path), query);
     auto delay = control_number(header_text(request, "x-mock-response-delay"), UINT64_MAX).value_or(server->delay.load());
     delay = std::min(delay, max_delay_ms);
-    auto answer = answer_from_examples(*server, call, entry);
+    bool forwarded = recording && server->http && entry.method != "HEAD" && entry.method != "OPTIONS" &&
+                     !call.wanted_name && !call.wanted_status;
+    auto answer = forwarded ? forward_call(*server, *recording, request, call, entry)
+                            : answer_from_examples(*server, call, entry);
     run.finish(std::move(answer), delay);
 }
 

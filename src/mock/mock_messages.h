@@ -27,5 +27,9 @@ inline constexpr Message foreign_host{"The Host header must name this computer a
 inline constexpr Message browser_origin{
     "Calls from a web page are refused while the mock server forwards or records.",
     "Пока мок-сервер пересылает или записывает вызовы, вызовы с веб-страниц не принимаются."};
+inline constexpr Message forwarding_busy{"Too many calls are being forwarded: answered from the saved examples.",
+                                       "Слишком много вызовов пересылается: ответ из сохранённых примеров."};
+inline constexpr Message service_silent{"The service did not answer ({error}): answered from the saved examples.",
+                                        "Сервис не ответил ({error}): ответ из сохранённых примеров."};
 
 } // namespace lk::mock::messages

@@ -11,6 +11,9 @@
 #include <boost/asio/steady_timer.hpp>
 
 #include "dispatch/runtime.h"
+#include "http/http_state.h"
+#include "httpd/permits.h"
+#include "network/network_settings.h"
 #include "httpd/server.h"
 #include "mock/mock_types.h"
 #include "mock/route_cache.h"
@@ -68,6 +71,12 @@ struct MockServerShared {
     std::atomic<std::uint64_t> delay;
     std::atomic<std::uint64_t> next_call_id{1};
     std::uint16_t port = 0;
+    // What forwarding uses: the shared permits, the transfer engine, the network
+    // settings and whether a port is one of the running mock servers'.
+    std::shared_ptr<httpd::PermitPool> forward_permits;
+    std::shared_ptr<http::HttpState> http;
+    std::shared_ptr<network::NetworkState> network;
+    std::function<bool(std::uint16_t)> is_mock_port;
 
 private:
     mutable std::mutex m_recording_mutex;

@@ -1,5 +1,7 @@
 #include "mock/mock_servers.h"
 
+#include <algorithm>
+
 #include "mock/mock_call.h"
 #include "mock/mock_messages.h"
 #include "mock/self_address.h"
@@ -56,6 +58,13 @@ Result<MockServers::Started> MockServers::start(dispatch::App& app, const std::s
     auto listeners = TRY(bind_listeners(runtime.io(), port, language));
     auto shared = std::make_shared<MockServerShared>(runtime, db, collection_id, language, std::move(channel), delay);
     shared->port = listeners.port;
+    shared->forward_permits = m_forward_permits;
+    shared->http = app.states().find<http::HttpState>();
+    shared->network = app.states().find<network::NetworkState>();
+    shared->is_mock_port = [this](std::uint16_t candidate) {
+        auto ports = running();
+        return std::any_of(ports.begin(), ports.end(), [&](const auto& entry) { return entry.second == candidate; });
+    };
 
     httpd::ServerOptions options;
     std::weak_ptr<MockServerShared> weak = shared;
