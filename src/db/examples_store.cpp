@@ -36,6 +36,14 @@ Result<std::string> insert_example(Connection& connection, std::string_view item
     return id;
 }
 
+Result<std::int64_t> update_example_data(Connection& connection, std::string_view id, const Json& document)
+{
+    auto update = TRY(Statement::prepare(connection, "UPDATE examples SET data = ?2 WHERE id = ?1"));
+    update.bind(1, id).bind(2, write_json(document));
+    TRY(update.run());
+    return connection.changes();
+}
+
 VoidResult delete_example(Connection& connection, std::string_view id)
 {
     auto statement = TRY(Statement::prepare(connection, "DELETE FROM examples WHERE id = ?1"));

@@ -24,6 +24,8 @@ Result<std::vector<StoredExample>> load_examples(Connection& connection, std::st
 // Adds an example after the request's last one (sort = largest + 1, 0 for the
 // first) and gives its new id. An item id without an item fails (foreign key).
 Result<std::string> insert_example(Connection& connection, std::string_view item_id, const Json& document);
+// Replaces the example's document; gives the number of changed rows.
+Result<std::int64_t> update_example_data(Connection& connection, std::string_view id, const Json& document);
 // Removes the example; an id without one changes nothing.
 VoidResult delete_example(Connection& connection, std::string_view id);
 

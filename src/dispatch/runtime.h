@@ -42,6 +42,15 @@ public:
         return future.get();
     }
 
+    // Starts the work on the blocking pool; it is not awaited.
+    void post_blocking(std::function<void()> work)
+    {
+        boost::asio::post(m_blocking, [work = std::move(work)] {
+            BlockingScope scope;
+            work();
+        });
+    }
+
     boost::asio::io_context& io() { return m_io; }
 
     // Waits until every spawned task and blocking job has ended (tests, shutdown).

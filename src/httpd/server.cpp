@@ -1,5 +1,9 @@
 #include "httpd/server.h"
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <boost/asio/post.hpp>
 #include <boost/asio/ip/v6_only.hpp>
 #include <boost/asio/strand.hpp>
@@ -13,11 +17,23 @@ using tcp = net::ip::tcp;
 
 namespace {
 
+// NOTE: a child process that inherits a listener keeps its port accepting
+// connections after the server closed it, which nobody ever answers.
+void close_on_exec(int fd)
+{
+    ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
+}
+
 Result<tcp::acceptor, boost::system::error_code> listen_on(net::io_context& io, const tcp::endpoint& endpoint)
 {
     tcp::acceptor acceptor(net::make_strand(io));
     boost::system::error_code error;
-    acceptor.open(endpoint.protocol(), error);
+    int fd = ::socket(endpoint.protocol().family(), SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    if (fd < 0)
+        return boost::system::error_code(errno, boost::system::system_category());
+    acceptor.assign(endpoint.protocol(), fd, error);
+    if (error)
+        ::close(fd);
     if (!error && endpoint.address().is_v6())
         acceptor.set_option(net::ip::v6_only(true), error);
     if (!error)
@@ -88,6 +104,7 @@ void Server::accept_with(tcp::acceptor& acceptor, PermitPool::PermitPtr permit)
         if (error == net::error::operation_aborted || !acceptor.is_open())
             return;
         if (!error) {
+            close_on_exec(socket.native_handle());
             bool keep_alive = !self->m_options.permits ||
                               self->m_options.permits->available() >= self->m_options.keep_alive_threshold;
             auto connection = std::make_shared<Connection>(std::move(socket), self, permit, keep_alive);

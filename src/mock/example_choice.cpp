@@ -40,8 +40,9 @@ std::string trimmed(std::string_view text)
     return std::string(text.substr(start, end - start + 1));
 }
 
-// The path score, or none when the route's path does not fit the call's.
-std::optional<std::uint32_t> path_score(const std::vector<PathSegment>& route, const std::vector<std::string>& call)
+} // namespace
+
+std::optional<std::uint32_t> route_path_score(const std::vector<PathSegment>& route, const std::vector<std::string>& call)
 {
     if (route.size() != call.size())
         return std::nullopt;
@@ -64,7 +65,7 @@ std::optional<std::uint32_t> path_score(const std::vector<PathSegment>& route, c
     return score;
 }
 
-std::uint32_t query_score(const Pairs& route, const Pairs& call)
+std::uint32_t route_query_score(const Pairs& route, const Pairs& call)
 {
     std::uint32_t score = 0;
     for (const auto& [key, value] : route) {
@@ -77,6 +78,8 @@ std::uint32_t query_score(const Pairs& route, const Pairs& call)
     }
     return score;
 }
+
+namespace {
 
 std::uint32_t form_score(const Pairs& saved, const Pairs& call)
 {
@@ -120,19 +123,19 @@ std::optional<Candidate> candidate_of(const ExampleRoute& route, const MockCall&
             return std::nullopt;
         candidate.exact_method = false;
     }
-    auto path = path_score(route.segments, call.path_segments);
+    auto path = route_path_score(route.segments, call.path_segments);
     if (!path)
         return std::nullopt;
     candidate.path_score = *path;
     candidate.body_score = body_score(route.body_pattern, call.body);
-    candidate.query_score = query_score(route.query, call.query);
+    candidate.query_score = route_query_score(route.query, call.query);
     return candidate;
 }
 
 const RequestRoute* request_without_examples(const RouteTable& table, const MockCall& call)
 {
     for (const auto& route : table.request_routes)
-        if (!route.has_examples && route.method == call.method && path_score(route.segments, call.path_segments))
+        if (!route.has_examples && route.method == call.method && route_path_score(route.segments, call.path_segments))
             return &route;
     return nullptr;
 }

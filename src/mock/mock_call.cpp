@@ -72,6 +72,7 @@ public:
     }
 
     MockLogEntry& entry() { return m_entry; }
+    void set_entry(MockLogEntry entry) { m_entry = std::move(entry); }
     MockServerShared& server() { return *m_server; }
 
     // Logs the call and hands the answer over, now or after the delay.
@@ -100,6 +101,8 @@ private:
     MockLogEntry m_entry;
 };
 
+} // namespace
+
 MockAnswer answer_from_examples(MockServerShared& server, const MockCall& call, MockLogEntry& entry)
 {
     auto table = server.routes.current();
@@ -111,8 +114,6 @@ MockAnswer answer_from_examples(MockServerShared& server, const MockCall& call, 
     }
     return choose_example(*table.value(), call, entry, server.language);
 }
-
-} // namespace
 
 std::optional<std::uint64_t> control_number(std::optional<std::string_view> text, std::uint64_t maximum)
 {
@@ -175,9 +176,15 @@ void handle_mock_call(const std::shared_ptr<MockServerShared>& server, httpd::Re
     delay = std::min(delay, max_delay_ms);
     bool forwarded = recording && server->http && entry.method != "HEAD" && entry.method != "OPTIONS" &&
                      !call.wanted_name && !call.wanted_status;
-    auto answer = forwarded ? forward_call(*server, *recording, request, call, entry)
-                            : answer_from_examples(*server, call, entry);
-    run.finish(std::move(answer), delay);
+    if (!forwarded)
+        return run.finish(answer_from_examples(*server, call, entry), delay);
+    auto waiting = std::make_shared<CallRun>(std::move(run));
+    ForwardedCall forwarding{std::move(request), std::move(call), std::move(waiting->entry())};
+    forward_call(server, std::move(recording), std::move(forwarding),
+                 [waiting, delay](MockAnswer answer, MockLogEntry filled) {
+                     waiting->set_entry(std::move(filled));
+                     waiting->finish(std::move(answer), delay);
+                 });
 }
 
 } // namespace lk::mock

@@ -15,6 +15,9 @@ void handle_mock_call(const std::shared_ptr<MockServerShared>& server, httpd::Re
 // The body limit of a call arriving now: 64 MiB while recording, else 1 MiB.
 std::uint64_t mock_body_limit(const MockServerShared& server);
 
+// The answer of the saved examples; a collection that cannot be read gets a 500.
+MockAnswer answer_from_examples(MockServerShared& server, const MockCall& call, MockLogEntry& entry);
+
 // A control header's number: an optional "+", then only digits, within the maximum.
 std::optional<std::uint64_t> control_number(std::optional<std::string_view> text, std::uint64_t maximum);
 

@@ -1,6 +1,7 @@
 #include "mock/mock_commands.h"
 
 #include "i18n/language.h"
+#include "http/records.h"
 #include "mock/mock_servers.h"
 
 namespace lk::mock {
@@ -47,9 +48,10 @@ dispatch::ArgResult<Recording> read_recording(CommandContext& context, const Jso
         recording.variable = variable->get<std::string>();
     }
     if (auto options = field("options", 2); options && !options->is_null()) {
-        if (!options->is_object())
-            return context.invalid_args("recording", "the options must be an object");
-        recording.options = *options;
+        auto read = http::read_http_options(*options);
+        if (read.is_error())
+            return context.invalid_args("recording", read.error().message);
+        recording.options = read.release_value();
     }
     return recording;
 }

@@ -27,9 +27,20 @@ inline constexpr Message foreign_host{"The Host header must name this computer a
 inline constexpr Message browser_origin{
     "Calls from a web page are refused while the mock server forwards or records.",
     "Пока мок-сервер пересылает или записывает вызовы, вызовы с веб-страниц не принимаются."};
-inline constexpr Message forwarding_busy{"Too many calls are being forwarded: answered from the saved examples.",
-                                       "Слишком много вызовов пересылается: ответ из сохранённых примеров."};
-inline constexpr Message service_silent{"The service did not answer ({error}): answered from the saved examples.",
-                                        "Сервис не ответил ({error}): ответ из сохранённых примеров."};
+inline constexpr Message forwarding_busy{
+    "Too many calls are being forwarded at once ({error}): a saved example answered.",
+    "Слишком много вызовов пересылается одновременно ({error}), ответил сохранённый пример."};
+inline constexpr Message forwarding_busy_no_example{"Too many calls are being forwarded at once: {error}",
+                                                    "Слишком много вызовов пересылается одновременно: {error}"};
+inline constexpr Message permit_timeout{"no forwarding slot was free within {seconds} s",
+                                        "за {seconds} с не освободилось место для пересылки"};
+inline constexpr Message service_silent{"The service did not answer: {error}", "Сервис не ответил: {error}"};
+inline constexpr Message service_silent_example{"The service did not answer ({error}): a saved example answered.",
+                                                "Сервис не ответил ({error}), ответил сохранённый пример."};
+inline constexpr Message transfer_lost{"the transfer ended without a result", "передача завершилась без результата"};
+inline constexpr Message not_recorded{"Not recorded: {error}", "Не записан: {error}"};
+inline constexpr Message answer_too_large{"Not recorded: the answer is larger than {size} MB.",
+                                          "Не записан: ответ больше {size} МБ."};
+inline constexpr Message answer_not_text{"Not recorded: the answer is not text.", "Не записан: ответ не текстовый."};
 
 } // namespace lk::mock::messages

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "dispatch/runtime.h"
 #include "http/http_state.h"
+#include "http/records.h"
 #include "httpd/permits.h"
 #include "network/network_settings.h"
 #include "httpd/server.h"
@@ -27,8 +29,13 @@ namespace lk::mock {
 struct Recording {
     std::string target;
     std::optional<std::string> variable;
-    Json options = Json::object();
+    http::HttpOptions options;
 };
+
+struct RecordedExchange;
+struct RecordingOutcome;
+// Writes a forwarded exchange into the server's collection.
+using Recorder = std::function<Result<RecordingOutcome>(const RecordedExchange&)>;
 
 // The call log of one server: entries wait at most 50 ms, then go to the
 // page's channel as one batch. The channel can be replaced (a reloaded page).
@@ -77,6 +84,7 @@ struct MockServerShared {
     std::shared_ptr<http::HttpState> http;
     std::shared_ptr<network::NetworkState> network;
     std::function<bool(std::uint16_t)> is_mock_port;
+    Recorder recorder;
 
 private:
     mutable std::mutex m_recording_mutex;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "i18n/language.h"
 #include "mock/mock_call.h"
+#include "mock/recording.h"
 #include "mock/mock_messages.h"
 #include "mock/self_address.h"
 
@@ -34,6 +36,18 @@ Result<httpd::Listeners> bind_listeners(boost::asio::io_context& io, std::option
     return bound.release_value();
 }
 
+// Records into the collection under the `Db` lock, naming a new folder in the
+// language the user has at that moment.
+Recorder recorder_of(std::shared_ptr<db::Db> db, std::shared_ptr<Language> language, std::string collection_id)
+{
+    return [db = std::move(db), language = std::move(language),
+            collection_id = std::move(collection_id)](const RecordedExchange& recorded) -> Result<RecordingOutcome> {
+        auto lang = language ? language->current() : Lang::En;
+        auto guard = TRY(db->lock());
+        return record_exchange(guard.connection(), collection_id, recorded, lang);
+    };
+}
+
 } // namespace
 
 Result<MockServers::Started> MockServers::start(dispatch::App& app, const std::string& collection_id,
@@ -61,6 +75,7 @@ Result<MockServers::Started> MockServers::start(dispatch::App& app, const std::s
     shared->forward_permits = m_forward_permits;
     shared->http = app.states().find<http::HttpState>();
     shared->network = app.states().find<network::NetworkState>();
+    shared->recorder = recorder_of(db, app.states().find<Language>(), collection_id);
     shared->is_mock_port = [this](std::uint16_t candidate) {
         auto ports = running();
         return std::any_of(ports.begin(), ports.end(), [&](const auto& entry) { return entry.second == candidate; });

@@ -41,7 +41,8 @@ TEST_F(MockRecord, RefusesTargetsThatAreNoServiceAddress)
 
 TEST_F(MockRecord, RefusesThePortOfAnotherMockServer)
 {
-    auto other = import_case("shop.postman_collection.json");
+    // An import of the same file would merge into the running collection.
+    auto other = ok("create_collection", {{"name", "Other"}, {"data", nullptr}})["id"].get<std::string>();
     auto started = ok("mock_start", {{"collectionId", other}, {"port", nullptr}, {"delay", nullptr},
                                      {"onEvent", nullptr}});
     auto other_port = std::to_string(started["port"].get<int>());
