@@ -186,7 +186,10 @@ describe("the error cards", () => {
       else assert.match(texts.at(-1), hint);
       if (["expects_tls", "http2_only", "not_http"].includes(kind)) assert.match(texts[0], /^Start of the answer: /);
       assert.deepEqual(await card.getByRole("button").allTextContents(), action ? [action] : []);
+      // The typed URL makes the tab unsaved: closing it asks first, and the dialog holds back menu choices.
       await page.evaluate(() => window.larkspireMock.menu("close_tab"));
+      await page.getByRole("dialog").getByRole("button", { name: "Don’t save" }).click();
+      await page.getByRole("dialog").waitFor({ state: "detached" });
     }
     assert.deepEqual(problems, []);
     await context.close();
