@@ -46,4 +46,26 @@ describe("the command palette", () => {
     await page.locator("html[data-theme=dark]").waitFor();
     await context.close();
   });
+
+  it("offers the active tab's collection and request commands", async () => {
+    const { page, context } = await openPage();
+    const input = page.getByTestId("palette-input");
+    await page.keyboard.press("Control+KeyK");
+    await input.fill(">");
+    assert.equal((await entries(page)).some((entry) => entry.startsWith("Documentation of")), false);
+    await input.fill("get user");
+    await input.press("Enter");
+    await page.locator("[data-testid=tab][aria-selected=true]", { hasText: "Get user" }).waitFor();
+    await page.keyboard.press("Control+KeyK");
+    await input.fill(">");
+    const all = await entries(page);
+    const at = (title) => all.findIndex((entry) => entry.startsWith(title));
+    assert.ok(at("Show the console") < at("Documentation of “Acme Store API”"));
+    assert.ok(at("Run “Acme Store API”…") < at("Copy as cURL"));
+    assert.ok(at("Copy as code…") < at("Switch to"));
+    await input.fill("> documentation");
+    await input.press("Enter");
+    await page.getByTestId("docs-tab").waitFor();
+    await context.close();
+  });
 });

@@ -23,6 +23,10 @@ const palette: Dictionary = {
   "What’s new in Larkspire": "Что нового в Larkspire",
   "Use no environment": "Без окружения",
   "Use environment: {name}": "Окружение: {name}",
+  "Documentation of “{name}”": "Документация «{name}»",
+  "Run “{name}”…": "Запустить «{name}»…",
+  "Open a folder as a collection…": "Открыть папку как коллекцию…",
+  "Create the sample collection": "Создать пример коллекции",
 };
 
 export default palette;
