@@ -115,6 +115,8 @@ export function App({ features }: { features: FeatureModule[] }) {
       sidebarSections: Object.assign({}, ...features.map((feature) => feature.sidebarSections ?? {})),
       AuthView: features.find((feature) => feature.AuthView)?.AuthView,
       socketViews: features.find((feature) => feature.socketViews)?.socketViews,
+      RunResults: features.find((feature) => feature.RunResults)?.RunResults,
+      RunRequestList: features.find((feature) => feature.RunRequestList)?.RunRequestList,
     }),
     [features],
   );

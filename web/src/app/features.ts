@@ -17,6 +17,7 @@ import { replaceFeature } from "../features/replace";
 import { responseFeature } from "../features/response";
 import { samplesFeature } from "../features/samples";
 import { runnerFeature } from "../features/runner";
+import { schedulesFeature } from "../features/schedules";
 import { sandboxFeature } from "../features/sandbox";
 import { settingsFeature } from "../features/settings";
 import { sidebarFeature } from "../features/sidebar";
@@ -24,4 +25,4 @@ import { tabsFeature } from "../features/tabs";
 import { vaultFeature } from "../features/vault";
 import type { FeatureModule } from "../ui/feature";
 
-export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, editorFeature, importFeature, cookiesFeature, vaultFeature, consoleFeature, responseFeature, sandboxFeature, samplesFeature, environmentsFeature, replaceFeature, codegenFeature, collectionTabsFeature, runnerFeature, duplicatesFeature, jsonpathFeature, historyFeature, openapiCheckFeature, diffFeature, docsFeature];
+export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, editorFeature, importFeature, cookiesFeature, vaultFeature, consoleFeature, responseFeature, sandboxFeature, samplesFeature, environmentsFeature, replaceFeature, codegenFeature, collectionTabsFeature, runnerFeature, duplicatesFeature, jsonpathFeature, historyFeature, openapiCheckFeature, diffFeature, docsFeature, schedulesFeature];

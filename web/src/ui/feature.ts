@@ -2,6 +2,7 @@
 // and dialogs, runs its start-up steps in order and routes native menu commands.
 import type { ComponentType, ReactNode } from "react";
 import type { ResponseMeta, Variable } from "../core/contract";
+import type { RunItem, RunRecord } from "../runs";
 import type { SettingsTab } from "../stores/settings";
 import type { Section } from "../stores/ui";
 import type { CollectionTab, FolderTab, RequestTab, Tab } from "../stores/tabs";
@@ -56,6 +57,10 @@ export interface SocketViews {
   Log?: ComponentType<{ tab: RequestTab }>;
 }
 
+// The results of a collection run and its request list, which schedules show too.
+export type RunResultsView = ComponentType<{ record: RunRecord; onSave?: () => void }>;
+export type RunRequestListView = ComponentType<{ items: RunItem[]; skipped: Record<string, true>; disabled: boolean; onChange: (skipped: Record<string, true>) => void }>;
+
 export interface FeatureModule {
   name: string;
   // Start-up step 2, run beside the settings and the workspace (cookies, vault).
@@ -102,6 +107,8 @@ export interface FeatureModule {
   deleteNode?: (id: string) => Promise<void>;
   // The variables table; one feature.
   VariablesTable?: VariablesTableView;
+  RunResults?: RunResultsView;
+  RunRequestList?: RunRequestListView;
   // A panel below the main slot (the console); one feature.
   Panel?: ComponentType;
   // Buttons drawn in the activity bar, above its Settings button.

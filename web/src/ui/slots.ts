@@ -4,7 +4,7 @@
 import { createContext, useContext, type ComponentType } from "react";
 import type { CollectionTab, FolderTab, RequestTab, Tab } from "../stores/tabs";
 import type { Section } from "../stores/ui";
-import type { BodyFilterProps, CollectionPanel, ResponseCover, ResponseToolProps, SettingsPage, SocketViews, VariablesTableView } from "./feature";
+import type { BodyFilterProps, CollectionPanel, ResponseCover, ResponseToolProps, RunRequestListView, RunResultsView, SettingsPage, SocketViews, VariablesTableView } from "./feature";
 
 type RequestSlot = ComponentType<{ tab: RequestTab }>;
 
@@ -28,6 +28,8 @@ export interface FeatureSlots {
   sidebarSections?: Partial<Record<Section, ComponentType>>;
   AuthView?: ComponentType<{ tab: FolderTab | CollectionTab }>;
   socketViews?: SocketViews;
+  RunResults?: RunResultsView;
+  RunRequestList?: RunRequestListView;
 }
 
 export const FeatureSlotsContext = createContext<FeatureSlots>({ settingsPages: [], tabBarItems: [] });
@@ -58,3 +60,5 @@ export const useSidebarSections = () => useContext(FeatureSlotsContext).sidebarS
 export const useAuthView = () => useContext(FeatureSlotsContext).AuthView;
 // The WebSocket request's URL bar, message panel and log (the live sessions' feature).
 export const useSocketViews = () => useContext(FeatureSlotsContext).socketViews ?? {};
+export const useRunResults = () => useContext(FeatureSlotsContext).RunResults;
+export const useRunRequestList = () => useContext(FeatureSlotsContext).RunRequestList;

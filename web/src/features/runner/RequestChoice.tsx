@@ -1,6 +1,6 @@
 // The requests of a run, each with a check box, and one box for all of them.
 import { t } from "../../i18n";
-import type { RunItem } from "./types";
+import type { RunItem } from "../../runs";
 
 interface Props {
   items: RunItem[];

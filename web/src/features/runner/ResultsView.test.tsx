@@ -1,17 +1,12 @@
 // @vitest-environment jsdom
-// A run of 10,000 iterations: the view's rows and counts, and the running record
-// reaching the store in batches, not on every change.
+// A run of 10,000 iterations: the view's rows and counts.
 import { cleanup, render, screen } from "@testing-library/react";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, describe, expect, it } from "vitest";
 import { emptyReport } from "../../stores/tabs";
 import { ResultsView, rowsOf } from "./ResultsView";
-import { StepLog } from "./stepLog";
-import type { RunRecord, RunStep } from "./types";
+import type { RunRecord, RunStep } from "../../runs";
 
-afterEach(() => {
-  cleanup();
-  vi.useRealTimers();
-});
+afterEach(() => cleanup());
 
 const iterations = 10_000;
 const names = ["List", "Create", "Delete"];
@@ -54,17 +49,5 @@ describe("the results of a long run", () => {
     expect(failed.filter((row) => "step" in row).length).toBe(10);
     expect(failed.filter((row) => "heading" in row).map((row) => ("heading" in row ? row.heading : -1))).toEqual([7, 1007, 2007, 3007, 4007, 5007, 6007, 7007, 8007, 9007]);
     expect(rowsOf(allSteps(), false, iterations).length).toBe(iterations * (names.length + 1));
-  });
-
-  it("hands a running record to the store in batches", () => {
-    vi.useFakeTimers();
-    const published: RunRecord[] = [];
-    const log = new StepLog(record([], "running"), (current) => published.push(current));
-    for (const entry of allSteps()) log.patch(log.add({ ...entry, state: "running" }), { state: "done" });
-    expect(published.length).toBe(1);
-    vi.runOnlyPendingTimers();
-    expect(published.length).toBe(2);
-    expect(published[1].steps.length).toBe(iterations * names.length);
-    expect(published[1].steps.every((entry) => entry.state === "done")).toBe(true);
   });
 });

@@ -3,7 +3,7 @@
 import { useVirtualizer } from "@tanstack/react-virtual";
 import { useMemo, useRef, useState } from "react";
 import { formatDuration, t } from "../../i18n";
-import { stepFailed, type RunRecord, type RunStep, type StopReason } from "./types";
+import { stepFailed, type RunRecord, type RunStep, type StopReason } from "../../runs";
 
 function reasonText(reason: StopReason | null): string {
   switch (reason?.kind) {

@@ -2,17 +2,17 @@
 import "./runner.css";
 import { useState } from "react";
 import { t } from "../../i18n";
-import type { Tab, TargetTab } from "../../stores/tabs";
+import { openTargetTab, type Tab, type TargetTab } from "../../stores/tabs";
 import { useWorkspace } from "../../stores/workspace";
 import { Switch } from "../../ui/controls";
-import { cancelRun } from "./engine";
-import { listRunItems } from "./items";
+import { cancelRun } from "../../runs";
+import { listRunItems } from "../../runs";
 import { RequestChoice } from "./RequestChoice";
 import { ResultsView } from "./ResultsView";
-import { saveRunResults } from "./results";
-import { useRunner } from "./store";
+import { saveRunResults } from "../../runs";
+import { useRunner } from "../../runs";
 import { chooseDataFile, configOf, runTab } from "./tabRun";
-import { clampIterations, maxIterations, type RunConfig } from "./types";
+import { clampIterations, maxIterations, type RunConfig } from "../../runs";
 
 function DataFileField({ tab, config, disabled }: { tab: TargetTab; config: RunConfig; disabled: boolean }) {
   const { data } = config;
@@ -91,6 +91,9 @@ export function RunnerTabView({ tab }: { tab: Tab }) {
       <header className="runner-head">
         <span className="runner-kicker">{tab.folderId ? t("Folder run") : t("Collection run")}</span>
         <h2>{tab.name}</h2>
+        <button type="button" data-testid="run-schedule" title={t("Run it every few minutes or hours while Larkspire is open")} onClick={() => openTargetTab("schedule", tab.collectionId, tab.folderId)}>
+          {t("Run on a schedule…")}
+        </button>
         {running ? (
           <button type="button" data-testid="run-stop" onClick={() => cancelRun(tab.id)}>
             {t("Stop")}

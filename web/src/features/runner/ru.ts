@@ -1,25 +1,6 @@
 import type { Dictionary } from "../../i18n";
 
 const runner: Dictionary = {
-  "{name}: {error}": "{name}: {error}",
-  "{name}: the script failed: {error}": "{name}: скрипт завершился с ошибкой: {error}",
-  "{name}: “{test}” failed": "{name}: «{test}» не прошёл",
-  "setNextRequest named “{name}”, which is not in the run": "setNextRequest назвал «{name}», которого нет в запуске",
-  "setNextRequest went round {count} steps in one iteration; the run was stopped there": {
-    one: "setNextRequest прошёл по кругу {count} шаг за одну итерацию; запуск остановлен",
-    few: "setNextRequest прошёл по кругу {count} шага за одну итерацию; запуск остановлен",
-    many: "setNextRequest прошёл по кругу {count} шагов за одну итерацию; запуск остановлен",
-    other: "setNextRequest прошёл по кругу {count} шага за одну итерацию; запуск остановлен",
-  },
-  "{failed} of {count} request failed|{failed} of {count} requests failed": {
-    one: "{failed} из {count} запроса с ошибкой",
-    few: "{failed} из {count} запросов с ошибкой",
-    many: "{failed} из {count} запросов с ошибкой",
-    other: "{failed} из {count} запроса с ошибкой",
-  },
-  "{count} request sent|{count} requests sent": { one: "{count} запрос отправлен", few: "{count} запроса отправлено", many: "{count} запросов отправлено", other: "{count} запроса отправлено" },
-  "{count} test failed|{count} tests failed": { one: "{count} тест не прошёл", few: "{count} теста не прошли", many: "{count} тестов не прошли", other: "{count} теста не прошли" },
-  "{count} test passed|{count} tests passed": { one: "{count} тест прошёл", few: "{count} теста прошли", many: "{count} тестов прошли", other: "{count} теста прошли" },
   "Cannot read “{name}”: {error}": "Не удалось прочитать «{name}»: {error}",
   "Choose a CSV or JSON file…": "Выбрать файл CSV или JSON…",
   "Collection run": "Запуск коллекции",
@@ -36,12 +17,13 @@ const runner: Dictionary = {
   "On a failure": "При ошибке",
   "Remove the data file": "Убрать файл данных",
   "Requests are sent as saved, with their scripts; a run is not written to history.": "Запросы отправляются как сохранены, со своими скриптами; запуск не пишется в историю.",
+  "Run on a schedule…": "Запускать по расписанию…",
+  "Run it every few minutes or hours while Larkspire is open": "Запускать каждые несколько минут или часов, пока Larkspire открыт",
   "Run again": "Запустить снова",
   "Run settings": "Настройки запуска",
   "Running: iteration {n} of {count}": "Идёт: итерация {n} из {count}",
   "Running…": "Идёт…",
   "Save results…": "Сохранить результаты…",
-  Stop: "Остановить",
   "Stop the run": "Остановить запуск",
   Stopped: "Остановлено",
   "Stopped at the first failure": "Остановлено на первой ошибке",
@@ -52,8 +34,6 @@ const runner: Dictionary = {
   "runner::Run": "Запустить",
   "{count} row|{count} rows": { one: "{count} строка", few: "{count} строки", many: "{count} строк", other: "{count} строки" },
   "{count} with errors": "{count} с ошибками",
-  "Save the results": "Сохранить результаты",
-  "Results saved": "Результаты сохранены",
 };
 
 export default runner;

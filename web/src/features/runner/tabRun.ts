@@ -5,10 +5,10 @@ import { translate } from "../../i18n";
 import type { TargetTab } from "../../stores/tabs";
 import { useUi } from "../../stores/ui";
 import { useWorkspace } from "../../stores/workspace";
-import { parseDataFile } from "./dataFile";
-import { cancelRun, startRun } from "./engine";
-import { useRunner } from "./store";
-import { defaultRunConfig } from "./types";
+import { parseDataFile } from "../../runs";
+import { cancelRun, startRun } from "../../runs";
+import { useRunner } from "../../runs";
+import { defaultRunConfig } from "../../runs";
 
 export const configOf = (key: string) => useRunner.getState().configs[key] ?? defaultRunConfig();
 

@@ -1,6 +1,6 @@
 // A collection run as the page keeps it: its settings, its record and its steps.
-import type { ResponseMeta, SendError } from "../../core/contract";
-import type { ScriptReport } from "../../stores/tabs";
+import type { ResponseMeta, SendError } from "../core/contract";
+import type { ScriptReport } from "../stores/tabs";
 import type { DataFile } from "./dataFile";
 
 export interface RunConfig {

@@ -1,8 +1,8 @@
 // For tests and benchmarks outside the window: the core's commands a run uses,
 // over a workspace in memory, sending over node's HTTP to a loopback server.
 import { request as httpRequest } from "node:http";
-import type { Args, CollectionRow, Environment, ItemRow, RequestData, RequestRecord, Variable, Workspace } from "../../core/contract";
-import type { Transport } from "../../core/api";
+import type { Args, CollectionRow, Environment, ItemRow, RequestData, RequestRecord, Variable, Workspace } from "../core/contract";
+import type { Transport } from "../core/api";
 
 interface PostmanItem {
   name: string;

@@ -1,19 +1,19 @@
 // One step of a run: the saved request read, its pre-request scripts, the build
 // and the send through the core (no history), then its tests.
-import { toSendError } from "../../core/api";
-import { coreApi } from "../../core/current";
-import type { RequestData, ResponseMeta, SendError } from "../../core/contract";
-import { normaliseRequestDocument } from "../../requests/document";
-import type { SandboxWorker, ScriptResult } from "../../scripts";
-import { builtForSend } from "../../send/build";
-import { reportOf, runPhase, type PhaseInput } from "../../send/scriptPhase";
-import { responseText, scriptCookies, scriptResponse } from "../../send/scriptIo";
-import { scriptsChainOf, type ScriptsChain } from "../../send/scriptsChain";
-import { writeBackVariables } from "../../send/scriptVariables";
-import { sendLogged } from "../../send/sendLogged";
-import { useCookies } from "../../stores/cookies";
-import { useSettings } from "../../stores/settings";
-import { emptyReport, mergeReports } from "../../stores/tabs";
+import { toSendError } from "../core/api";
+import { coreApi } from "../core/current";
+import type { RequestData, ResponseMeta, SendError } from "../core/contract";
+import { normaliseRequestDocument } from "../requests/document";
+import type { SandboxWorker, ScriptResult } from "../scripts";
+import { builtForSend } from "../send/build";
+import { reportOf, runPhase, type PhaseInput } from "../send/scriptPhase";
+import { responseText, scriptCookies, scriptResponse } from "../send/scriptIo";
+import { scriptsChainOf, type ScriptsChain } from "../send/scriptsChain";
+import { writeBackVariables } from "../send/scriptVariables";
+import { sendLogged } from "../send/sendLogged";
+import { useCookies } from "../stores/cookies";
+import { useSettings } from "../stores/settings";
+import { emptyReport, mergeReports } from "../stores/tabs";
 import { rowVariables } from "./dataFile";
 import type { StepLog } from "./stepLog";
 import type { RunItem, RunStep } from "./types";

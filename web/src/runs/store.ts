@@ -1,5 +1,5 @@
 // `useRunner`: each run key's settings and its last record. Nothing of it is stored.
-import { defineStore } from "../../stores/store";
+import { defineStore } from "../stores/store";
 import { defaultRunConfig, type RunConfig, type RunRecord, type StopReason } from "./types";
 
 interface RunnerState {

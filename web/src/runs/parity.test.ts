@@ -8,19 +8,19 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { promisify } from "node:util";
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { createApi } from "../../core/api";
-import { chooseCoreApi } from "../../core/current";
-import { inProcessWorker } from "../../scripts/inProcessWorker";
-import { variableText } from "../../scripts/worker/scopes";
-import { resetAllStores } from "../../stores/store";
-import { useWorkspace } from "../../stores/workspace";
+import { createApi } from "../core/api";
+import { chooseCoreApi } from "../core/current";
+import { inProcessWorker } from "../scripts/inProcessWorker";
+import { variableText } from "../scripts/worker/scopes";
+import { resetAllStores } from "../stores/store";
+import { useWorkspace } from "../stores/workspace";
 import { parseDataFile } from "./dataFile";
 import { startRun } from "./engine";
 import { memoryTransport, workspaceFromPostman, type PostmanCollection } from "./testCore";
 import { defaultRunConfig } from "./types";
 
 const here = resolve(__dirname);
-const newman = resolve(here, "../../../../tests/sandbox/peers/node_modules/newman/bin/newman.js");
+const newman = resolve(here, "../../../tests/sandbox/peers/node_modules/newman/bin/newman.js");
 const fixture = (name: string) => join(here, "fixtures", name);
 const collection: PostmanCollection = JSON.parse(readFileSync(fixture("parity.collection.json"), "utf8"));
 

@@ -1,8 +1,8 @@
 // The run engine: one run per key, its requests one after another for every
 // iteration, following setNextRequest, with delays, stops and a bound on loops.
-import { coreApi } from "../../core/current";
-import { cancelScripts, type SandboxWorker } from "../../scripts";
-import { useWorkspace } from "../../stores/workspace";
+import { coreApi } from "../core/current";
+import { cancelScripts, type SandboxWorker } from "../scripts";
+import { useWorkspace } from "../stores/workspace";
 import { rowOf } from "./dataFile";
 import { listRunItems } from "./items";
 import { runStep } from "./step";

@@ -1,5 +1,5 @@
 // The short form of a finished run, its first problem and its counts line.
-import { translate } from "../../i18n";
+import { translate } from "../i18n";
 import { stepFailed, type RunRecord, type RunStep, type StopReason } from "./types";
 
 export type RunProblem =

@@ -1,8 +1,8 @@
 // The results file of a finished run: its name, its document, and the save.
-import { coreApi } from "../../core/current";
-import { errorText } from "../../core/errors";
-import { translate } from "../../i18n";
-import { useUi } from "../../stores/ui";
+import { coreApi } from "../core/current";
+import { errorText } from "../core/errors";
+import { translate } from "../i18n";
+import { useUi } from "../stores/ui";
 import type { RunRecord, RunStep, StopReason } from "./types";
 
 export interface ResultsTarget {

@@ -1,5 +1,5 @@
 // The requests a run covers: one request, or a folder's or collection's requests depth first.
-import { useWorkspace } from "../../stores/workspace";
+import { useWorkspace } from "../stores/workspace";
 import type { RunItem } from "./types";
 
 const locationSeparator = " › ";
