@@ -24,6 +24,7 @@ const runner: Dictionary = {
   "Running: iteration {n} of {count}": "Идёт: итерация {n} из {count}",
   "Running…": "Идёт…",
   "Save results…": "Сохранить результаты…",
+  Stop: "Остановить",
   "Stop the run": "Остановить запуск",
   Stopped: "Остановлено",
   "Stopped at the first failure": "Остановлено на первой ошибке",
