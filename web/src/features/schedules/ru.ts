@@ -18,7 +18,6 @@ const schedules: Dictionary = {
   "Collection schedule": "Расписание коллекции",
   "Folder schedule": "Расписание папки",
   "Delete the schedule": "Удалить расписание",
-  "No environment": "Без окружения",
   Notifications: "Уведомления",
   Repeat: "Повтор",
   "Requests are sent as saved, with their scripts, in the environment chosen here, whichever is chosen in the window.": "Запросы отправляются как сохранены, со своими скриптами, в выбранном здесь окружении, какое бы ни было выбрано в окне.",
