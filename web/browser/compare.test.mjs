@@ -75,4 +75,24 @@ describe("comparing answers", () => {
     assert.deepEqual(problems, []);
     await context.close();
   });
+
+  it("sends the request again in another environment and compares the answers", async () => {
+    const { page, context, problems } = await openPage();
+    await row(page, "Acme Store API").click();
+    await row(page, "Health check").dblclick();
+    await page.getByTestId("request-url").waitFor();
+    await send(page, 1);
+    await page.getByTestId("compare-button").click();
+    await page.getByRole("menuitem", { name: "Production" }).click();
+    const view = page.getByTestId("compare-view");
+    await view.getByTestId("compare-source").filter({ hasText: "Environment “Production”" }).waitFor();
+    await view.getByTestId("compare-summary").filter({ hasText: "The bodies are the same" }).waitFor();
+    // Sent without history: the core got one more send, the history list none.
+    assert.equal(await page.evaluate(() => window.larkspireMock.calls.filter((call) => call === "send_request").length), 2);
+    await view.getByTestId("compare-resend").click();
+    await page.waitForFunction(() => window.larkspireMock.calls.filter((call) => call === "send_request answered").length === 4);
+    await view.getByTestId("compare-summary").waitFor();
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
 });

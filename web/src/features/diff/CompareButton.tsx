@@ -6,6 +6,7 @@ import type { ExampleRow, HistoryEntry, RequestData } from "../../core/contract"
 import { dateTimeShort, formatDuration, t } from "../../i18n";
 import { useTabs, type RequestTab, type TabResponse } from "../../stores/tabs";
 import { useUi, type MenuItem } from "../../stores/ui";
+import { useWorkspace } from "../../stores/workspace";
 import type { ResponseToolProps } from "../../ui/feature";
 import { useCompare } from "./compareStore";
 
@@ -42,6 +43,13 @@ async function openCompareMenu(event: MouseEvent<HTMLButtonElement>, tab: Reques
   const items: MenuItem[] = [{ heading: t("Earlier responses") }];
   if (earlier.length === 0) items.push({ label: t("None in history yet"), disabled: true, onSelect: () => {} });
   for (const entry of earlier) items.push({ label: entryLabel(entry), onSelect: () => void store.compareWithHistory(tab.id, entry.id, entry.createdAt) });
+  const { environments, activeEnvId } = useWorkspace.getState();
+  const others = environments.filter((environment) => !environment.isGlobal && environment.id !== activeEnvId);
+  if (others.length > 0 || activeEnvId !== null) {
+    items.push({ heading: t("Send in another environment") });
+    for (const environment of others) items.push({ label: environment.name, onSelect: () => void store.compareInEnvironment(tab, environment.id, environment.name) });
+    if (activeEnvId !== null) items.push({ label: t("No environment"), onSelect: () => void store.compareInEnvironment(tab, null, "") });
+  }
   if (examples.length > 0) {
     items.push({ heading: t("Saved response examples") });
     for (const example of examples) items.push({ label: exampleLabel(example), onSelect: () => store.compareWithExample(tab.id, example) });

@@ -11,6 +11,8 @@ import { diffBodies } from "./client";
 import { writtenBody, type CompareSource, type ComparedRequest, type OtherResponse } from "./compared";
 import { rulesOf, useCompare, type CompareRules } from "./compareStore";
 import { durationDelta } from "./durationDelta";
+import { cancelEnvironmentSend } from "./environmentSend";
+import { sendTab } from "../../send";
 import { headerRows, statusDiffers } from "./headerRows";
 import { foldRows, maskLine, SHOWN_ROWS } from "./listing";
 import type { Change, Diff, DiffAnswer, Row, Summary } from "./types";
@@ -20,7 +22,22 @@ type BodyState = { state: "text"; text: string } | { state: "none"; note: string
 
 export function sourceLabel(source: CompareSource): string {
   if (source.kind === "history") return t("Response · {when}", { when: dateTimeShort(source.at) });
+  if (source.kind === "environment") return source.envId === null ? t("No environment") : t("Environment “{name}”", { name: source.name });
   return t("Example “{name}”", { name: source.example.name });
+}
+
+function Sending({ source, execId }: { source: Extract<CompareSource, { kind: "environment" }>; execId?: string }) {
+  return (
+    <div className="response-loading" data-testid="compare-sending">
+      <span className="spinner" aria-hidden="true" />
+      <span>{source.envId === null ? t("Sending without an environment…") : t("Sending in “{name}”…", { name: source.name })}</span>
+      {execId && (
+        <button type="button" onClick={() => cancelEnvironmentSend(execId)}>
+          {t("Cancel")}
+        </button>
+      )}
+    </div>
+  );
 }
 
 function useThisBody(meta: ResponseMeta): BodyState {
@@ -379,11 +396,17 @@ export function CompareView({ tab }: { tab: RequestTab }) {
           {label}
         </span>
         <span className="body-toolbar-gap" />
+        {comparison.source.kind === "environment" && (
+          <button type="button" data-testid="compare-resend" onClick={() => resendBoth(tab, comparison.source as Extract<CompareSource, { kind: "environment" }>)}>
+            {t("Send again in both environments")}
+          </button>
+        )}
         <button type="button" data-testid="compare-stop" onClick={stop}>
           {t("Stop comparing")}
         </button>
       </div>
-      {comparison.state === "loading" && <span className="spinner" aria-hidden="true" />}
+      {comparison.state === "loading" &&
+        (comparison.source.kind === "environment" ? <Sending source={comparison.source} execId={comparison.execId} /> : <span className="spinner" aria-hidden="true" />)}
       {comparison.state === "error" && <p className="error-text">{t("No response to compare with: {error}", { error: comparison.error })}</p>}
       {comparison.state === "ready" && (
         <>
@@ -400,6 +423,12 @@ export function CompareView({ tab }: { tab: RequestTab }) {
       )}
     </div>
   );
+}
+
+// The tab's own send and this comparison's environment, both again.
+function resendBoth(tab: RequestTab, source: Extract<CompareSource, { kind: "environment" }>) {
+  void sendTab(tab.id);
+  void useCompare.getState().compareInEnvironment(tab, source.envId, source.name);
 }
 
 export const useComparing = (tab: RequestTab): boolean => useCompare((s) => Boolean(s.byTab[tab.id]));

@@ -8,7 +8,9 @@ import { responseText } from "../../send/scriptIo";
 import { defineStore } from "../../stores/store";
 import { useUi } from "../../stores/ui";
 import { exampleOther, historyOther, type CompareSource, type NoBody, type OtherResponse } from "./compared";
+import { cancelEnvironmentSend, sendFailure, sendInEnvironment } from "./environmentSend";
 import { parseRule } from "./rules";
+import type { RequestTab } from "../../stores/tabs";
 
 export const defaultIgnoredHeaders = ["date", "age", "expires", "set-cookie", "x-request-id", "x-correlation-id", "x-trace-id", "traceparent", "server-timing", "x-response-time", "x-runtime"];
 
@@ -17,7 +19,7 @@ export interface CompareRules {
   headers: string[];
 }
 
-export type ResponseComparison = { source: CompareSource; state: "loading" } | { source: CompareSource; state: "ready"; other: OtherResponse } | { source: CompareSource; state: "error"; error: string };
+export type ResponseComparison = { source: CompareSource; state: "loading"; execId?: string } | { source: CompareSource; state: "ready"; other: OtherResponse } | { source: CompareSource; state: "error"; error: string };
 
 interface CompareState {
   byTab: Record<string, ResponseComparison>;
@@ -26,6 +28,7 @@ interface CompareState {
   loadRules(): Promise<void>;
   compareWithHistory(tabId: string, historyId: number, at: number): Promise<void>;
   compareWithExample(tabId: string, example: ExampleRow): void;
+  compareInEnvironment(tab: RequestTab, envId: string | null, name: string): Promise<void>;
   stopComparing(tabId: string): void;
   ignoreBodyPlace(collectionId: string | null, rule: string): boolean;
   compareBodyPlace(collectionId: string | null, rule: string): void;
@@ -89,6 +92,7 @@ export const useCompare = defineStore<CompareState>((set, get) => {
       set({ rules: { ...readRules(text), ...get().rules } });
     },
     async compareWithHistory(tabId, historyId, at) {
+      get().stopComparing(tabId);
       const source: CompareSource = { kind: "history", id: historyId, at };
       setComparison(tabId, { source, state: "loading" });
       try {
@@ -100,11 +104,26 @@ export const useCompare = defineStore<CompareState>((set, get) => {
         if (stillFor(tabId, source)) setComparison(tabId, { source, state: "error", error: errorText(error) });
       }
     },
+    async compareInEnvironment(tab, envId, name) {
+      get().stopComparing(tab.id);
+      const source: CompareSource = { kind: "environment", envId, name };
+      const execId = crypto.randomUUID();
+      setComparison(tab.id, { source, state: "loading", execId });
+      try {
+        const other = await sendInEnvironment(tab, envId, execId);
+        if (stillFor(tab.id, source)) setComparison(tab.id, { source, state: "ready", other });
+      } catch (error) {
+        if (stillFor(tab.id, source)) setComparison(tab.id, { source, state: "error", error: sendFailure(error) });
+      }
+    },
     compareWithExample(tabId, example) {
+      get().stopComparing(tabId);
       setComparison(tabId, { source: { kind: "example", example }, state: "ready", other: exampleOther(example) });
     },
+    // A send in another environment still under way is cancelled.
     stopComparing(tabId) {
-      const { [tabId]: _stopped, ...rest } = get().byTab;
+      const { [tabId]: stopped, ...rest } = get().byTab;
+      if (stopped?.state === "loading" && stopped.execId) cancelEnvironmentSend(stopped.execId);
       set({ byTab: rest });
     },
     ignoreBodyPlace(collectionId, rule) {

@@ -26,7 +26,10 @@ export interface OtherResponse {
   key: string;
 }
 
-export type CompareSource = { kind: "history"; id: number; at: number } | { kind: "example"; example: ExampleRow };
+export type CompareSource =
+  | { kind: "history"; id: number; at: number }
+  | { kind: "example"; example: ExampleRow }
+  | { kind: "environment"; envId: string | null; name: string };
 
 // The outgoing header lines of a connection log, after the request line.
 export function sentHeaders(meta: ResponseMeta | null): [string, string][] | null {

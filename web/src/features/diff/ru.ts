@@ -53,4 +53,9 @@ export default {
   "Not a place in the body: {text}": "Это не место в теле: {text}",
   "no response": "нет ответа",
   "about the same": "примерно так же",
+  "Send in another environment": "Отправить в другом окружении",
+  "Sending without an environment…": "Отправка без окружения…",
+  "Sending in “{name}”…": "Отправка в «{name}»…",
+  "Send again in both environments": "Отправить ещё раз в обоих окружениях",
+  skipped: "пропущено",
 };
