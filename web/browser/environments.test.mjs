@@ -44,6 +44,25 @@ describe("environments editor", () => {
     await context.close();
   });
 
+  it("edits the variables as bulk text without showing a secret, and keeps the secret", async () => {
+    const { page, context } = await openPage();
+    await page.getByTestId("section-environments").click();
+    await page.getByTestId("environment-row").filter({ hasText: "Development" }).getByTestId("environment-name").click();
+    const tab = page.getByTestId("environment-tab");
+    await tab.getByTestId("variables-bulk").click();
+    const text = tab.getByTestId("variables-bulk-text");
+    assert.equal(await text.inputValue(), "baseUrl:http://localhost:8080/v2\npassword:••••••\nrefundKey:qz_stg_4");
+    await text.fill("baseUrl:http://localhost:8080/v2\npassword:••••••\n//host:example");
+    await tab.getByTestId("variables-bulk").click();
+    const rows = tab.getByTestId("variable-row");
+    assert.equal(await rows.count(), 3);
+    assert.equal(await rows.nth(1).getByTestId("variable-value").inputValue(), "stg-lockpick");
+    assert.equal(await rows.nth(2).getByTestId("variable-key").inputValue(), "host");
+    assert.equal(await rows.nth(2).locator("input[type=checkbox]").first().isChecked(), false);
+    assert.equal(await tab.getByTestId("environment-save").isDisabled(), false);
+    await context.close();
+  });
+
   it("creates, duplicates, activates, renames and deletes environments", async () => {
     const { page, context, problems } = await openPage();
     await page.getByTestId("section-environments").click();

@@ -2,7 +2,7 @@
 import { useState } from "react";
 import type { Variable } from "../../core/contract";
 import { t } from "../../i18n";
-import { newVariable, rowMatches, unusedRows } from "./variables";
+import { newVariable, rowMatches, unusedRows, variablesBulkText, variablesFromBulk } from "./variables";
 
 interface RowProps {
   row: Variable;
@@ -56,12 +56,44 @@ function VariableRow({ row, unused, onChange, onRemove }: RowProps) {
   );
 }
 
+// Bulk edit: the rows as lines of text, kept while it is being typed.
+function BulkText({ rows, onChange }: { rows: Variable[]; onChange: (rows: Variable[]) => void }) {
+  const [text, setText] = useState(() => variablesBulkText(rows));
+  return (
+    <textarea
+      className="variables-bulk"
+      aria-label={t("Bulk edit")}
+      data-testid="variables-bulk-text"
+      placeholder="key:value"
+      value={text}
+      onChange={(event) => {
+        setText(event.target.value);
+        onChange(variablesFromBulk(event.target.value, rows));
+      }}
+    />
+  );
+}
+
 export function VariablesTable({ rows, onChange }: { rows: Variable[]; onChange: (rows: Variable[]) => void }) {
   const [search, setSearch] = useState("");
+  const [bulk, setBulk] = useState(false);
+  const bulkToggle = (
+    <button type="button" className="link" data-testid="variables-bulk" onClick={() => setBulk(!bulk)}>
+      {bulk ? t("Key-value edit") : t("Bulk edit")}
+    </button>
+  );
+  if (bulk)
+    return (
+      <div className="variables-table">
+        {bulkToggle}
+        <BulkText rows={rows} onChange={onChange} />
+      </div>
+    );
   const unused = unusedRows(rows);
   const replaceRow = (at: number, row: Variable) => onChange(rows.map((other, index) => (index === at ? row : other)));
   return (
     <div className="variables-table">
+      {bulkToggle}
       <input type="search" aria-label={t("Search variables")} data-testid="variables-search" placeholder={t("Search variables")} value={search} onChange={(event) => setSearch(event.target.value)} />
       <table>
         <thead>

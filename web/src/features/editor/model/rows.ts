@@ -15,28 +15,7 @@ export function changeRow<T extends Row>(rows: T[], index: number, change: Parti
 
 export const deleteRow = <T,>(rows: T[], index: number) => rows.filter((_, at) => at !== index);
 
-// One "key:value" line a row, disabled rows behind "//", rows with neither left out.
-export function bulkText(rows: Row[]): string {
-  return rows
-    .filter((row) => row.key !== "" || row.value !== "")
-    .map((row) => `${row.enabled === false ? "//" : ""}${row.key}:${row.value}`)
-    .join("\n");
-}
-
-// The rows a bulk text stands for; a row of the same key, else at the same place, keeps its other fields.
-export function rowsFromBulk<T extends Row>(text: string, rows: T[]): T[] {
-  const lines = text.split(/\r?\n/).filter((line) => line.trim() !== "");
-  return lines.map((line, index) => {
-    const trimmed = line.trim();
-    const disabled = trimmed.startsWith("//");
-    const body = disabled ? trimmed.slice(2) : trimmed;
-    const colon = body.indexOf(":");
-    const key = (colon < 0 ? body : body.slice(0, colon)).trim();
-    const value = colon < 0 ? "" : body.slice(colon + 1).trim();
-    const previous = rows.find((row) => row.key === key) ?? rows[index];
-    return { ...(previous ?? {}), key, value, enabled: !disabled } as T;
-  });
-}
+export { bulkText, rowsFromBulk } from "../../../ui/bulkRows";
 
 // The indexes a search shows: key, value (not of secret rows) or description, ignoring case; rows kept visible stay.
 export function searchRows(rows: Row[], query: string, keep: ReadonlySet<number>): number[] {
