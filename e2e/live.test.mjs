@@ -90,6 +90,41 @@ after(async () => {
   rmSync(dataDir, { recursive: true, force: true });
 });
 
+describe("a WebSocket tab through the real core", () => {
+  it("connects to the echo server, gets JSON and base64 back, and closes with a code and a reason", async () => {
+    await session.click("[data-testid=sidebar-new]");
+    await clickXpath("//*[@role='menuitem'][contains(normalize-space(), 'New WebSocket request')]");
+    await session.click("[data-testid=url-bar] [data-testid=request-url]");
+    await session.type("[data-testid=url-bar] [data-testid=request-url]", `ws://127.0.0.1:${echoPort}/echo`);
+    await session.click("[data-testid=socket-connect]");
+    await session.textIs("[data-testid=socket-state]", /^Connected$/);
+    await byText(socketRows("Connected in"));
+
+    await compose("JSON", '{"greeting": "hello"}');
+    await session.click("[data-testid=socket-send]");
+    await session.until("the JSON sent and echoed", async () => (await count("[data-testid=socket-list] .socket-message")) === 2);
+    await compose("Base64", "AAEC/w==");
+    await session.click("[data-testid=socket-send]");
+    await session.until("the bytes sent and echoed", async () => (await count("[data-testid=socket-list] .socket-message")) === 4);
+    await byText(`(${socketRows("Binary 000102ff")})[2]`);
+    await session.textIs("[data-testid=socket-sent]", /^↑ 2 · 25 B$/);
+    await session.textIs("[data-testid=socket-received]", /^↓ 2 · 25 B$/);
+    assert.equal(await count(`[data-testid=socket-list] .socket-message.in`), 2);
+    assert.match(await session.textOf("[data-testid=socket-list] .socket-message.in"), /\{"greeting": "hello"\}/);
+
+    await session.click("[data-testid=socket-close-code]");
+    await session.request("POST", `/element/${await session.find("css selector", "[data-testid=prompt] input")}/clear`, {});
+    await session.type("[data-testid=prompt] input", "4000");
+    await clickXpath("//*[@data-testid='prompt']//button[normalize-space()='Next']");
+    await session.textIs("[data-testid=prompt] h2", /^Reason$/);
+    await session.type("[data-testid=prompt] input", "done here");
+    await clickXpath("//*[@data-testid='prompt']//button[normalize-space()='Disconnect']");
+    await session.textIs("[data-testid=socket-state]", /^Disconnected$/);
+    await byText(socketRows("Closed · 4000 · done here"));
+    await session.textIs("[data-testid=socket-connect]", /^Connect$/);
+  });
+});
+
 describe("a server-sent-events answer through the real core", () => {
   it("streams into its view while the send runs, and is read back from history after a restart", async () => {
     const collection = await session.invoke("create_collection", { name: "Streams", data: null });
