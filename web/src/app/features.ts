@@ -21,9 +21,10 @@ import { schedulesFeature } from "../features/schedules";
 import { sandboxFeature } from "../features/sandbox";
 import { settingsFeature } from "../features/settings";
 import { sidebarFeature } from "../features/sidebar";
+import { mockFeature } from "../features/mock";
 import { tabsFeature } from "../features/tabs";
 import { vaultFeature } from "../features/vault";
 import { websocketFeature } from "../features/websocket";
 import type { FeatureModule } from "../ui/feature";
 
-export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, editorFeature, importFeature, cookiesFeature, vaultFeature, consoleFeature, responseFeature, sandboxFeature, samplesFeature, environmentsFeature, replaceFeature, codegenFeature, collectionTabsFeature, runnerFeature, duplicatesFeature, jsonpathFeature, historyFeature, openapiCheckFeature, diffFeature, docsFeature, schedulesFeature, websocketFeature];
+export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, editorFeature, importFeature, cookiesFeature, vaultFeature, consoleFeature, responseFeature, sandboxFeature, samplesFeature, environmentsFeature, replaceFeature, codegenFeature, collectionTabsFeature, runnerFeature, duplicatesFeature, jsonpathFeature, historyFeature, openapiCheckFeature, diffFeature, docsFeature, schedulesFeature, websocketFeature, mockFeature];

@@ -450,8 +450,8 @@ export interface MockLogEntry {
   requestId?: string;
   note?: string;
   live?: boolean;
-  created?: string[];
-  saved?: string[];
+  created?: ItemRow[];
+  saved?: "new" | "updated";
   examples?: number;
 }
 export interface Recording {

@@ -1,0 +1,35 @@
+// Keeps the variable layer in step with the servers: a running server with an
+// override and a port puts its address in place of that variable.
+import { useMockLayer } from "../../stores/mockLayer";
+import { useTabs, type Tab } from "../../stores/tabs";
+import { serverAddress } from "./model";
+import { useMockServers, type MockServersState } from "./store";
+
+function syncLayer(state: MockServersState): void {
+  const layer = useMockLayer.getState();
+  for (const [collectionId, server] of Object.entries(state.servers)) {
+    const wanted = server.status === "running" && server.override && server.port !== null
+      ? { variable: server.override, address: serverAddress(server.port), recording: server.recording }
+      : null;
+    const now = layer.overrides[collectionId];
+    const same = wanted === null ? !now : !!now && now.variable === wanted.variable && now.address === wanted.address && now.recording === wanted.recording;
+    if (!same) layer.setOverride(collectionId, wanted);
+  }
+}
+
+const mockTabs = (tabs: Tab[]) => new Set(tabs.flatMap((tab) => (tab.kind === "mock" ? [tab.collectionId] : [])));
+
+// A closed mock tab stops its collection's server.
+function stopClosedTabs(before: Set<string>, after: Set<string>): void {
+  const servers = useMockServers.getState();
+  for (const collectionId of before)
+    if (!after.has(collectionId) && servers.servers[collectionId]?.status !== "stopped") void servers.stop(collectionId);
+}
+
+export function startMockServices(): void {
+  useMockServers.subscribe((state) => syncLayer(state));
+  useTabs.subscribe((state, previous) => {
+    if (state.tabs !== previous.tabs) stopClosedTabs(mockTabs(previous.tabs), mockTabs(state.tabs));
+  });
+  void useMockServers.getState().restoreRunning();
+}
