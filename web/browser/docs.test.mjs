@@ -45,6 +45,15 @@ describe("the documentation tab", () => {
       const target = [...box.querySelectorAll(".doc-folder")].find((section) => section.querySelector("h2")?.textContent === "Orders");
       return box.scrollTop > 0 && Math.abs(target.getBoundingClientRect().top - box.getBoundingClientRect().top - 12) < 2;
     });
+    // The example requests are in the chosen language, the secrets of the auth left out.
+    const example = listRefunds.locator(".doc-code-block");
+    assert.match(await example.locator(".doc-label").textContent(), /^Example request cURL/);
+    assert.match(await example.locator("code").textContent(), /^curl --location --globoff '\{\{baseUrl\}\}\/refunds'/);
+    assert.match(await docs.locator(".doc-request", { hasText: "Get user copy" }).locator(".doc-code-block code").textContent(), /Authorization: Bearer \{\{accessToken\}\}/);
+    await page.getByTestId("docs-language").click();
+    await page.getByRole("menuitem", { name: "Python · requests" }).click();
+    await page.locator("[data-testid=docs-language]:text-is('Python · requests')").waitFor();
+    await listRefunds.locator(".doc-label", { hasText: "Example request Python · requests" }).waitFor();
     await listRefunds.locator(".doc-open").click();
     await page.locator("[data-testid=tab][data-preview=false][aria-selected=true]", { hasText: "List refunds" }).waitFor();
     assert.deepEqual(problems, []);

@@ -107,6 +107,7 @@ export function App({ features }: { features: FeatureModule[] }) {
       collectionPanels: features.flatMap((feature) => feature.collectionPanels ?? []),
       VariablesTable: features.find((feature) => feature.VariablesTable)?.VariablesTable,
       deleteNode: features.find((feature) => feature.deleteNode)?.deleteNode,
+      codeGenerators: features.find((feature) => feature.codeGenerators)?.codeGenerators,
       responseBarItems: features.flatMap((feature) => feature.responseBarItems ?? []),
       bodyToolItems: features.flatMap((feature) => feature.bodyToolItems ?? []),
       emptyResponseItems: features.flatMap((feature) => feature.emptyResponseItems ?? []),

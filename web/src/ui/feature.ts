@@ -2,6 +2,7 @@
 // and dialogs, runs its start-up steps in order and routes native menu commands.
 import type { ComponentType, ReactNode } from "react";
 import type { ResponseMeta, Variable } from "../core/contract";
+import type { BuiltRequest } from "../requests/built";
 import type { RunItem, RunRecord } from "../runs";
 import type { SettingsTab } from "../stores/settings";
 import type { Section } from "../stores/ui";
@@ -25,6 +26,14 @@ export interface CollectionPanel {
   // The panel's badge (shown when not 0) and whether the panel shows at all.
   useBadge?: (collectionId: string) => number;
   useShown?: (collectionId: string) => boolean;
+}
+
+// A code generator of Copy as code: `syntax` names the code's language for a fenced block.
+export interface CodeGenerator {
+  id: string;
+  label: string;
+  syntax: string;
+  generate(request: BuiltRequest): string;
 }
 
 // The variables table of an environment, which collection tabs use too.
@@ -103,6 +112,8 @@ export interface FeatureModule {
   tabViews?: Partial<Record<Tab["kind"], ComponentType<{ tab: Tab }>>>;
   // Panels of the collection tab drawn by this feature.
   collectionPanels?: CollectionPanel[];
+  // The code generators, in their order; one feature.
+  codeGenerators?: CodeGenerator[];
   // Deletes a collection, folder or request after its confirmation; one feature.
   deleteNode?: (id: string) => Promise<void>;
   // The variables table; one feature.

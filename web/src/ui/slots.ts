@@ -4,7 +4,7 @@
 import { createContext, useContext, type ComponentType } from "react";
 import type { CollectionTab, FolderTab, RequestTab, Tab } from "../stores/tabs";
 import type { Section } from "../stores/ui";
-import type { BodyFilterProps, CollectionPanel, ResponseCover, ResponseToolProps, RunRequestListView, RunResultsView, SettingsPage, SocketViews, VariablesTableView } from "./feature";
+import type { BodyFilterProps, CodeGenerator, CollectionPanel, ResponseCover, ResponseToolProps, RunRequestListView, RunResultsView, SettingsPage, SocketViews, VariablesTableView } from "./feature";
 
 type RequestSlot = ComponentType<{ tab: RequestTab }>;
 
@@ -20,6 +20,7 @@ export interface FeatureSlots {
   collectionPanels?: CollectionPanel[];
   VariablesTable?: VariablesTableView;
   deleteNode?: (id: string) => Promise<void>;
+  codeGenerators?: CodeGenerator[];
   responseBarItems?: ComponentType<ResponseToolProps>[];
   bodyToolItems?: ComponentType<ResponseToolProps>[];
   emptyResponseItems?: RequestSlot[];
@@ -62,3 +63,4 @@ export const useAuthView = () => useContext(FeatureSlotsContext).AuthView;
 export const useSocketViews = () => useContext(FeatureSlotsContext).socketViews ?? {};
 export const useRunResults = () => useContext(FeatureSlotsContext).RunResults;
 export const useRunRequestList = () => useContext(FeatureSlotsContext).RunRequestList;
+export const useCodeGenerators = () => useContext(FeatureSlotsContext).codeGenerators ?? [];

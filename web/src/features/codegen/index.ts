@@ -2,10 +2,13 @@ import { useUi } from "../../stores/ui";
 import type { FeatureModule } from "../../ui/feature";
 import { activeRequestTab, copyAsCurl } from "./copy";
 import { copyCodeDialog, CopyCodeDialog } from "./CopyCodeDialog";
+import { codeLanguages } from "./languages";
+import { codeRequestOf } from "./shareable";
 
 export const codegenFeature: FeatureModule = {
   name: "codegen",
   dialogs: [CopyCodeDialog],
+  codeGenerators: codeLanguages.map(({ id, label, highlight, generate }) => ({ id, label, syntax: highlight === "text" ? id : highlight, generate: (built) => generate(codeRequestOf(built)) })),
   menu: {
     copy_curl: () => {
       const tab = activeRequestTab();

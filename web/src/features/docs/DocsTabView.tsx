@@ -6,7 +6,11 @@ import { coreApi } from "../../core/current";
 import { errorText } from "../../core/errors";
 import { t } from "../../i18n";
 import { openRequest, useTabs, type DocsTab, type Tab } from "../../stores/tabs";
+import { useSettings } from "../../stores/settings";
 import { useUi } from "../../stores/ui";
+import { copyText } from "../../ui/clipboard";
+import type { CodeGenerator } from "../../ui/feature";
+import { useCodeGenerators } from "../../ui/slots";
 import { exportDocument } from "./exporting";
 import { documentHtml } from "./html";
 import { sectionId } from "./model";
@@ -24,6 +28,13 @@ function onPageClick(event: MouseEvent<HTMLElement>) {
   const element = event.target as Element;
   const open = element.closest("[data-open]");
   if (open) return void openRequest(open.getAttribute("data-open") ?? "", { preview: false });
+  const copy = element.closest("[data-copy]");
+  if (copy) {
+    copyText(copy.parentElement?.querySelector("code")?.textContent ?? "")
+      .then(() => useUi.getState().toast(t("Copied"), "success"))
+      .catch(() => {});
+    return;
+  }
   const link = element.closest("a");
   if (!link) return;
   event.preventDefault();
@@ -38,7 +49,12 @@ function onPageClick(event: MouseEvent<HTMLElement>) {
   }
 }
 
-function Head({ tab, state }: { tab: DocsTab; state: DocumentState }) {
+function chooseLanguage(event: MouseEvent<HTMLButtonElement>, generators: CodeGenerator[], current: CodeGenerator | null) {
+  const items = generators.map((generator) => ({ label: generator.label, checked: generator.id === current?.id, onSelect: () => useSettings.getState().update({ codeLanguage: generator.id }) }));
+  useUi.getState().openMenu(event.currentTarget.getBoundingClientRect(), items);
+}
+
+function Head({ tab, state, generators, generator }: { tab: DocsTab; state: DocumentState; generators: CodeGenerator[]; generator: CodeGenerator | null }) {
   const ready = state.kind === "ready" ? state : null;
   const openExport = (event: MouseEvent<HTMLButtonElement>) => {
     if (!ready) return;
@@ -54,6 +70,11 @@ function Head({ tab, state }: { tab: DocsTab; state: DocumentState }) {
         {ready && ` · ${t("{count} request|{count} requests", { count: ready.document.requests })}`}
       </span>
       <h2>{tab.name}</h2>
+      {generator && (
+        <button type="button" data-testid="docs-language" title={t("The language of the example requests")} onClick={(event) => chooseLanguage(event, generators, generator)}>
+          {generator.label}
+        </button>
+      )}
       <button type="button" data-testid="docs-export" disabled={!ready} onClick={openExport}>
         {t("Export")}
       </button>
@@ -86,12 +107,20 @@ export function DocsTabView({ tab }: { tab: Tab }) {
   return <DocsBody tab={tab} />;
 }
 
+// The chosen language's generator; an unknown one means the first.
+function useGenerator(): { generators: CodeGenerator[]; generator: CodeGenerator | null } {
+  const generators = useCodeGenerators();
+  const chosen = useSettings((settings) => settings.codeLanguage);
+  return { generators, generator: generators.find((entry) => entry.id === chosen) ?? generators[0] ?? null };
+}
+
 function DocsBody({ tab }: { tab: DocsTab }) {
-  const state = useDocument(tab.collectionId);
+  const { generators, generator } = useGenerator();
+  const state = useDocument(tab.collectionId, generator);
   return (
     <section className="docs-tab" data-testid="docs-tab">
       <style>{pageStyles}</style>
-      <Head tab={tab} state={state} />
+      <Head tab={tab} state={state} generators={generators} generator={generator} />
       {state.kind === "loading" && <div className="spinner" role="progressbar" aria-label={t("Loading")} />}
       {state.kind === "failed" && <p className="error">{t("Cannot read the collection: {error}", { error: state.error })}</p>}
       {state.kind === "ready" && <Page tab={tab} state={state} />}

@@ -2,7 +2,10 @@ import { describe, expect, it } from "vitest";
 import type { FolderRecord, RequestRecord } from "../../core/contract";
 import { documentHtml, highlightJson } from "./html";
 import { documentMarkdown, escapeText, fenced, inlineCode, table } from "./markdown";
+import { exampleCode } from "./exampleRequest";
 import { buildDocument, maskedUrl, sectionId, type DocRequest, type DocSource } from "./model";
+import { normaliseRequestDocument } from "../../requests/document";
+import type { AuthLink } from "../../requests/auth";
 
 const markdown = { render: (text: string) => `<p>${text}</p>`, renderInline: (text: string) => text };
 const request = (id: string, parentId: string | null, data: Record<string, unknown>, name = id): RequestRecord => ({ id, collectionId: "c", parentId, name, data: data as RequestRecord["data"] });
@@ -115,5 +118,30 @@ describe("the documentation's HTML", () => {
   it("keeps a URL without a query as it is", () => {
     expect(maskedUrl("https://a.test/p#x")).toBe("https://a.test/p#x");
     expect(maskedUrl("https://a.test/?secret=1#h")).toBe("https://a.test/?secret=<secret>#h");
+  });
+});
+
+describe("the documentation's example request", () => {
+  const lines = { id: "lines", label: "Lines", syntax: "text", generate: (built: { request: { method: string; url: string; headers: { key: string; value: string }[] } }) => [`${built.request.method} ${built.request.url}`, ...built.request.headers.map((h) => `${h.key}: ${h.value}`)].join("\n") };
+  const code = (data: Record<string, unknown>, chain: AuthLink[] = []) => exampleCode(normaliseRequestDocument(data), chain, lines as never);
+
+  it.each([
+    ["a bearer token typed in place", { auth: { type: "bearer", bearerToken: "abc" } }, "Authorization: Bearer <token>"],
+    ["a bearer token by reference", { auth: { type: "bearer", bearerToken: "{{token}}" } }, "Authorization: Bearer {{token}}"],
+    ["basic auth", { auth: { type: "basic", basicUsername: "u", basicPassword: "p" } }, "Authorization: Basic <username:password in Base64>"],
+    ["an API key header", { auth: { type: "apikey", apikeyKey: "X-Key", apikeyValue: "k1", apikeyIn: "header" } }, "X-Key: <API key>"],
+    ["a secret header typed in place", { headers: [{ key: "X-Api-Key", value: "typed", enabled: true }] }, "X-Api-Key: <secret>"],
+  ])("writes %s", (_case, data, line) => {
+    const text = code({ method: "GET", url: "https://a.test/x", ...data });
+    expect(text.split("\n")).toContain(line);
+    expect(text).not.toMatch(/abc|k1|typed|dTpw/);
+  });
+
+  it("puts an API key in the query, path variables into the URL, and adds no header the request has", () => {
+    const text = code({ method: "GET", url: "https://a.test/users/:id?x=1", pathVariables: [{ key: "id", value: "42" }], headers: [{ key: "authorization", value: "{{mine}}", enabled: true }], auth: { type: "apikey", apikeyKey: "key", apikeyValue: "{{k}}", apikeyIn: "query" } });
+    expect(text.split("\n")[0]).toBe("GET https://a.test/users/42?x=1&key={{k}}");
+    const inherited = code({ method: "GET", url: "https://a.test/", headers: [{ key: "Authorization", value: "{{mine}}", enabled: true }] }, [{ kind: "collection", id: "c", name: "C", auth: { type: "bearer", bearerToken: "t" } }]);
+    expect(code({ method: "GET", url: "{{baseUrl}}/x" }).split("\n")[0]).toBe("GET {{baseUrl}}/x");
+    expect(inherited.split("\n").filter((line) => /^authorization/i.test(line))).toEqual(["Authorization: {{mine}}"]);
   });
 });

@@ -109,6 +109,10 @@ function requestHtml(request: DocRequest, depth: number, options: HtmlOptions): 
     parts.push(labelHtml(t("Saved messages")));
     for (const message of request.messages) parts.push(labelHtml(message.name || t("Message"), message.format) + code(message.body, options, message.format === "json"));
   }
+  if (request.code) {
+    const copy = options.interactive ? `<button type="button" class="doc-copy" data-copy="">${escapeHtml(t("Copy"))}</button>` : "";
+    parts.push(`<div class="doc-code-block">${labelHtml(t("Example request"), request.code.language)}${copy}${code(request.code.text, { ...options, interactive: false })}</div>`);
+  }
   if (request.examples.length > 0) parts.push(labelHtml(t("Example responses")), ...request.examples.map((example) => exampleHtml(example, options)));
   return `<section class="doc-request" id="${sectionId(request.id)}">${parts.join("")}</section>`;
 }

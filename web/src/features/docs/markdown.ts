@@ -81,6 +81,7 @@ function requestBlocks(request: DocRequest, depth: number): string[] {
     blocks.push(label(t("Saved messages")));
     for (const message of request.messages) blocks.push(`${escapeText(message.name || t("Message"))} · ${escapeText(message.format)}`, fenced(message.body, message.format === "json" ? "json" : ""));
   }
+  if (request.code) blocks.push(label(t("Example request"), request.code.language), fenced(request.code.text, request.code.syntax));
   for (const example of request.examples) blocks.push(...exampleBlocks(example));
   return blocks;
 }

@@ -44,8 +44,18 @@ export interface DocRequest {
   headers: DocRow[];
   body: DocBody | null;
   messages: { name: string; format: string; body: string }[];
+  code: DocCode | null;
   examples: DocExample[];
 }
+
+// The example request in the chosen language.
+export interface DocCode {
+  language: string;
+  syntax: string;
+  text: string;
+}
+
+export type MakeCode = (request: RequestDocument, chain: AuthLink[]) => DocCode | null;
 
 export interface DocFolder {
   kind: "folder";
@@ -144,7 +154,7 @@ function exampleOf(example: Example): DocExample {
   return { name: example.name, code: example.code, status: example.status, request, headers, body: example.body ?? "", language: example.language || "text" };
 }
 
-function requestOf(record: RequestRecord, chain: AuthLink[], collectionHasAuth: boolean, examples: Example[]): DocRequest {
+function requestOf(record: RequestRecord, chain: AuthLink[], collectionHasAuth: boolean, examples: Example[], makeCode: MakeCode | undefined): DocRequest {
   const document = normaliseRequestDocument(record.data);
   const socket = document.protocol === "websocket";
   const method = socket ? "WS" : document.method.trim().toUpperCase() || "GET";
@@ -162,11 +172,12 @@ function requestOf(record: RequestRecord, chain: AuthLink[], collectionHasAuth: 
     headers: rowsOf(keyed(enabled(document.headers)), isSensitiveHeader),
     body: socket ? null : bodyOf(document, method),
     messages: messages.map((message) => ({ name: message.name ?? "", format: message.format ?? "text", body: message.body ?? "" })),
+    code: socket || !makeCode ? null : makeCode(document, chain),
     examples: socket ? [] : examples.map(exampleOf),
   };
 }
 
-export function buildDocument({ collection, children, requests, folders, examples }: DocSource): DocCollection {
+export function buildDocument({ collection, children, requests, folders, examples }: DocSource, makeCode?: MakeCode): DocCollection {
   const data = normaliseCollectionDocument(collection.data);
   const collectionHasAuth = data.auth.type !== "none" && data.auth.type !== "inherit";
   const requestById = new Map(requests.map((record) => [record.id, record]));
@@ -183,7 +194,7 @@ export function buildDocument({ collection, children, requests, folders, example
       const request = requestById.get(id);
       if (!request) return [];
       count++;
-      return [requestOf(request, chain, collectionHasAuth, examples[id] ?? [])];
+      return [requestOf(request, chain, collectionHasAuth, examples[id] ?? [], makeCode)];
     });
   const items = walk(`c:${collection.id}`, [{ kind: "collection", id: collection.id, name: collection.name, auth: data.auth }]);
   return { id: collection.id, name: collection.name, description: data.description, auth: collectionHasAuth ? { label: authLabel(data.auth) } : null, items, requests: count };

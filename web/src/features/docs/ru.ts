@@ -2,6 +2,9 @@ import type { Dictionary } from "../../i18n";
 
 const docs: Dictionary = {
   Export: "Экспорт",
+  Copied: "Скопировано",
+  "The language of the example requests": "Язык примеров запросов",
+  "Example request": "Пример запроса",
   "HTML page…": "HTML-страница…",
   "Markdown file…": "Файл Markdown…",
   "Cannot read the collection: {error}": "Не удалось прочитать коллекцию: {error}",
