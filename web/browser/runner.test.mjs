@@ -29,6 +29,8 @@ describe("runner tab", () => {
     assert.match(await tab.getByTestId("run-counts").textContent(), /8 requests sent.*2 tests passed/);
     await steps.filter({ hasText: "List users" }).first().locator(".run-step-head").click();
     assert.match(await tab.getByTestId("run-step-detail").textContent(), /status is 200/);
+    await tab.getByTestId("run-step-body").click();
+    assert.match(await tab.locator(".run-step-body").textContent(), /\S/);
     await tab.getByTestId("run-filter").selectOption("failed");
     await tab.getByText("No failures.").waitFor();
     assert.equal(await tab.getByTestId("run-start").textContent(), "Run again");

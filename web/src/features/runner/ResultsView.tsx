@@ -2,6 +2,8 @@
 // drawn as a virtual list so that 10,000 iterations stay quick.
 import { useVirtualizer } from "@tanstack/react-virtual";
 import { useMemo, useRef, useState } from "react";
+import { coreApi } from "../../core/current";
+import { openRequest } from "../../stores/tabs";
 import { formatDuration, t } from "../../i18n";
 import { stepFailed, type RunRecord, type RunStep, type StopReason } from "../../runs";
 
@@ -76,6 +78,36 @@ function testBadge(step: RunStep): string {
   return `${tests.filter((test) => test.status === "passed").length}/${tests.length}`;
 }
 
+const shownBodyChars = 200_000;
+
+async function keptBody(step: RunStep): Promise<string> {
+  try {
+    const text = new TextDecoder().decode(await coreApi().responseBody(step.meta?.execId ?? null, null, true));
+    return text.length > shownBodyChars ? `${text.slice(0, shownBodyChars)}…` : text;
+  } catch {
+    return t("The body is no longer kept: Larkspire keeps the last 40 responses.");
+  }
+}
+
+function StepActions({ step }: { step: RunStep }) {
+  const [body, setBody] = useState<string | null>(null);
+  return (
+    <>
+      <div className="run-step-actions">
+        {step.meta && (
+          <button type="button" data-testid="run-step-body" onClick={() => void keptBody(step).then(setBody)}>
+            {t("Show the response body")}
+          </button>
+        )}
+        <button type="button" onClick={() => void openRequest(step.itemId, { preview: false })}>
+          {t("Open the request")}
+        </button>
+      </div>
+      {body !== null && <pre className="run-step-body">{body}</pre>}
+    </>
+  );
+}
+
 function StepDetail({ step }: { step: RunStep }) {
   return (
     <div className="run-step-detail" data-testid="run-step-detail">
@@ -92,6 +124,7 @@ function StepDetail({ step }: { step: RunStep }) {
       {step.scripts.errors.map((error, at) => (
         <div key={`e${at}`} className="run-error">{`${error.source}: ${error.message}`}</div>
       ))}
+      <StepActions step={step} />
     </div>
   );
 }

@@ -19,6 +19,8 @@ const runner: Dictionary = {
   "Requests are sent as saved, with their scripts; a run is not written to history.": "Запросы отправляются как сохранены, со своими скриптами; запуск не пишется в историю.",
   "Run on a schedule…": "Запускать по расписанию…",
   "Run it every few minutes or hours while Larkspire is open": "Запускать каждые несколько минут или часов, пока Larkspire открыт",
+  "Show the response body": "Показать тело ответа",
+  "The body is no longer kept: Larkspire keeps the last 40 responses.": "Тело больше не хранится: Larkspire хранит последние 40 ответов.",
   "Run again": "Запустить снова",
   "Run settings": "Настройки запуска",
   "Running: iteration {n} of {count}": "Идёт: итерация {n} из {count}",
