@@ -4,7 +4,7 @@ import { patchTab, type CollectionTab, type FolderTab } from "../../stores/tabs"
 import type { CollectionDocument, FolderDocument, Scripts } from "../../requests/document";
 import { CodeEditor } from "../../ui/code";
 import { useAuthView, useVariablesTable } from "../../ui/slots";
-import { DescriptionField } from "./DescriptionField";
+import { DescriptionEditor } from "../../ui/DescriptionEditor";
 
 type PlaceTab = CollectionTab | FolderTab;
 
@@ -57,8 +57,9 @@ export function OwnPanel({ tab, panel, document }: { tab: PlaceTab; panel: strin
       return <AuthPanel tab={tab} />;
     case "overview":
       return (
-        <DescriptionField
+        <DescriptionEditor
           text={document.description}
+          testId="place-description"
           placeholder={tab.kind === "collection" ? t("What is this collection about?") : t("What is in this folder?")}
           onChange={(description) => edit(tab, document, { description })}
         />

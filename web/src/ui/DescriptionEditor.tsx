@@ -1,10 +1,10 @@
 // A Markdown description with Edit and Preview; links open in the system browser.
 import { useState, type MouseEvent } from "react";
-import { coreApi } from "../../../core/current";
-import { errorText } from "../../../core/errors";
-import { t } from "../../../i18n";
-import { useUi } from "../../../stores/ui";
-import { canOpenLink, renderMarkdown } from "../model/markdown";
+import { coreApi } from "../core/current";
+import { errorText } from "../core/errors";
+import { t } from "../i18n";
+import { useUi } from "../stores/ui";
+import { canOpenLink, renderMarkdown } from "./markdown";
 
 function openLink(event: MouseEvent) {
   const link = (event.target as Element).closest("a");
@@ -17,7 +17,17 @@ function openLink(event: MouseEvent) {
     .catch((error: unknown) => useUi.getState().toast(t("Cannot open the link: {error}", { error: errorText(error) }), "error"));
 }
 
-export function DescriptionEditor({ text, placeholder, onChange }: { text: string; placeholder: string; onChange: (text: string) => void }) {
+export function DescriptionEditor({
+  text,
+  placeholder,
+  testId,
+  onChange,
+}: {
+  text: string;
+  placeholder: string;
+  testId: string;
+  onChange: (text: string) => void;
+}) {
   const [preview, setPreview] = useState(false);
   const empty = text.trim() === "";
   const showing = preview && !empty;
@@ -35,7 +45,7 @@ export function DescriptionEditor({ text, placeholder, onChange }: { text: strin
       {showing ? (
         <div className="description-preview" data-testid="description-preview" onClick={openLink} onDoubleClick={() => setPreview(false)} dangerouslySetInnerHTML={{ __html: renderMarkdown(text) }} />
       ) : (
-        <textarea className="docs-text" aria-label={t("Description")} data-testid="request-description" placeholder={placeholder} value={text} onChange={(event) => onChange(event.target.value)} />
+        <textarea className="docs-text" aria-label={t("Description")} data-testid={testId} placeholder={placeholder} value={text} onChange={(event) => onChange(event.target.value)} />
       )}
     </div>
   );
