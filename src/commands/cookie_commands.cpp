@@ -1,6 +1,8 @@
 #include "commands/cookie_commands.h"
 
-#include "commands/record_fields.h"
+#include <array>
+
+#include "commands/answer_text.h"
 #include "support/ascii_text.h"
 #include "support/utf8.h"
 #include "db/database.h"
@@ -9,55 +11,52 @@ namespace lk::commands {
 
 namespace {
 
-// A cookie of the page: every key required.
-struct CookieArg {
-    db::Cookie cookie;
-};
-
-struct CookieKeyArg {
+// Which cookie a save replaces.
+struct CookieKey {
     std::string domain;
     std::string path;
     std::string name;
+};
+
+// The page's cookie: every key required.
+constexpr std::array cookie_fields {
+    json_field<&db::Cookie::domain>("domain", JsonPresence::Required),
+    json_field<&db::Cookie::include_subdomains>("includeSubdomains", JsonPresence::Required),
+    json_field<&db::Cookie::path>("path", JsonPresence::Required),
+    json_field<&db::Cookie::secure>("secure", JsonPresence::Required),
+    json_field<&db::Cookie::expires>("expires", JsonPresence::Required),
+    json_field<&db::Cookie::name>("name", JsonPresence::Required),
+    json_field<&db::Cookie::value>("value", JsonPresence::Required),
+    json_field<&db::Cookie::http_only>("httpOnly", JsonPresence::Required),
+};
+
+constexpr std::array cookie_key_fields {
+    json_field<&CookieKey::domain>("domain", JsonPresence::Required),
+    json_field<&CookieKey::path>("path", JsonPresence::Required),
+    json_field<&CookieKey::name>("name", JsonPresence::Required),
 };
 
 } // namespace
 
 } // namespace lk::commands
 
-namespace lk::dispatch {
+namespace lk {
+
+LK_JSON_RECORD_CODEC(db::Cookie, "struct Cookie", commands::cookie_fields)
 
 template <>
-struct JsonArg<commands::CookieArg> {
-    static Result<commands::CookieArg, ValueError> read(const Json& value)
+struct JsonCodec<commands::CookieKey> {
+    static Result<commands::CookieKey, JsonError> read(JsonSource& source)
     {
-        auto fields = TRY(commands::RecordFields::of(value, "Cookie"));
-        db::Cookie cookie;
-        cookie.domain = TRY(fields.required<std::string>("domain"));
-        cookie.include_subdomains = TRY(fields.required<bool>("includeSubdomains"));
-        cookie.path = TRY(fields.required<std::string>("path"));
-        cookie.secure = TRY(fields.required<bool>("secure"));
-        cookie.expires = TRY(fields.required<std::int64_t>("expires"));
-        cookie.name = TRY(fields.required<std::string>("name"));
-        cookie.value = TRY(fields.required<std::string>("value"));
-        cookie.http_only = TRY(fields.required<bool>("httpOnly"));
-        return commands::CookieArg {std::move(cookie)};
+        return read_json_record(source, "struct CookieKey", commands::cookie_key_fields);
+    }
+    static void write(JsonSink& sink, const commands::CookieKey& value)
+    {
+        write_json_record(sink, value, commands::cookie_key_fields);
     }
 };
 
-template <>
-struct JsonArg<commands::CookieKeyArg> {
-    static Result<commands::CookieKeyArg, ValueError> read(const Json& value)
-    {
-        auto fields = TRY(commands::RecordFields::of(value, "CookieKey"));
-        commands::CookieKeyArg key;
-        key.domain = TRY(fields.required<std::string>("domain"));
-        key.path = TRY(fields.required<std::string>("path"));
-        key.name = TRY(fields.required<std::string>("name"));
-        return key;
-    }
-};
-
-} // namespace lk::dispatch
+} // namespace lk
 
 namespace lk::commands {
 
@@ -80,20 +79,6 @@ Result<db::Cookie> normalise_cookie(db::Cookie cookie)
     return cookie;
 }
 
-Json cookie_json(const db::Cookie& cookie)
-{
-    Json out = Json::object();
-    out["domain"] = cookie.domain;
-    out["includeSubdomains"] = cookie.include_subdomains;
-    out["path"] = cookie.path;
-    out["secure"] = cookie.secure;
-    out["expires"] = cookie.expires;
-    out["name"] = cookie.name;
-    out["value"] = cookie.value;
-    out["httpOnly"] = cookie.http_only;
-    return out;
-}
-
 namespace {
 
 CommandResult cookies_list(CommandContext& context)
@@ -104,13 +89,10 @@ CommandResult cookies_list(CommandContext& context)
         auto guard = TRY(db->lock());
         jar = TRY(db::load_cookie_jar(guard.connection()));
     }
-    Json out = Json::array();
-    for (const auto& cookie : jar)
-        out.push_back(cookie_json(cookie));
-    return out;
+    return written_answer(write_json_text(jar));
 }
 
-VoidResult replace_cookie(db::Connection& connection, const std::optional<CookieKeyArg>& original, const db::Cookie& cookie)
+VoidResult replace_cookie(db::Connection& connection, const std::optional<CookieKey>& original, const db::Cookie& cookie)
 {
     auto transaction = TRY(db::Transaction::begin(connection));
     if (original)
@@ -121,15 +103,15 @@ VoidResult replace_cookie(db::Connection& connection, const std::optional<Cookie
 
 CommandResult cookie_save(CommandContext& context)
 {
-    auto cookie = TRY(context.arg<CookieArg>("cookie"));
-    auto original = TRY(context.optional_arg<CookieKeyArg>("original"));
+    auto cookie = TRY(context.arg<db::Cookie>("cookie"));
+    auto original = TRY(context.optional_arg<CookieKey>("original"));
     auto db = TRY(context.state<db::Db>("db"));
-    auto normalised = TRY(normalise_cookie(std::move(cookie.cookie)));
+    auto normalised = TRY(normalise_cookie(std::move(cookie)));
     {
         auto guard = TRY(db->lock());
         TRY(replace_cookie(guard.connection(), original, normalised));
     }
-    return cookie_json(normalised);
+    return written_answer(write_json_text(normalised));
 }
 
 CommandResult cookie_delete(CommandContext& context)

@@ -3,6 +3,7 @@
 #include "db/cookie_store.h"
 #include "dispatch/command_table.h"
 #include "support/json.h"
+#include "support/json_record.h"
 
 namespace lk::commands {
 
@@ -14,6 +15,11 @@ void register_cookie_commands(dispatch::CommandTable& table);
 // begins with "/". Fails with "A cookie needs a domain and a name".
 Result<db::Cookie> normalise_cookie(db::Cookie cookie);
 
-Json cookie_json(const db::Cookie& cookie);
-
 } // namespace lk::commands
+
+namespace lk {
+
+// The page's cookie: every key required.
+LK_JSON_CODEC(db::Cookie);
+
+} // namespace lk

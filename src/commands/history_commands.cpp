@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "commands/record_fields.h"
-#include "commands/document_json.h"
+#include "commands/answer_text.h"
 #include "documents/stored_document.h"
 #include "db/database.h"
 #include "db/history_queries.h"
@@ -46,7 +45,7 @@ CommandResult history_get(CommandContext& context)
     }
     Json out = Json::object();
     out["entry"] = db::history_entry_json(record.entry);
-    out["request"] = request_json(documents::load_request_data(record.request).value);
+    out["request"] = write_json_value(documents::load_request_data(record.request).value);
     out["response"] = record.response ? stored_document(*record.response) : Json();
     out["hasBody"] = record.has_body;
     return out;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commands/answer_text.h"
 #include "commands/schedule_records.h"
 #include "db/database.h"
 
@@ -40,10 +41,7 @@ CommandResult runs_list(CommandContext& context)
         auto guard = TRY(db->lock());
         runs = TRY(db::load_runs(guard.connection(), schedule_id, per_schedule));
     }
-    Json out = Json::array();
-    for (const auto& run : runs)
-        out.push_back(run_json(run));
-    return out;
+    return written_answer(write_json_text(runs));
 }
 
 CommandResult run_steps(CommandContext& context)

@@ -1,6 +1,9 @@
 #include "commands/save_changes_command.h"
 
-#include "commands/record_fields.h"
+#include <array>
+#include <optional>
+#include <vector>
+
 #include "db/database.h"
 #include "db/environment_store.h"
 #include "db/item_store.h"
@@ -19,57 +22,58 @@ struct DataChange {
     T data;
 };
 
+// Each list may be missing or null.
 struct Changes {
-    std::vector<DataChange<documents::RequestData>> requests;
-    std::vector<DataChange<documents::FolderData>> folders;
-    std::vector<DataChange<documents::CollectionData>> collections;
-    std::vector<DataChange<std::vector<documents::Variable>>> environments;
+    std::optional<std::vector<DataChange<documents::RequestData>>> requests;
+    std::optional<std::vector<DataChange<documents::FolderData>>> folders;
+    std::optional<std::vector<DataChange<documents::CollectionData>>> collections;
+    std::optional<std::vector<DataChange<std::vector<documents::Variable>>>> environments;
 };
 
-template <typename T, typename ReadData>
-Result<std::vector<DataChange<T>>, ValueError> read_change_list(const RecordFields& fields, std::string_view key,
-    ReadData read_data)
-{
-    auto list = TRY(fields.optional<Json>(key));
-    std::vector<DataChange<T>> out;
-    if (!list)
-        return out;
-    if (!list->is_array())
-        return ValueError {json_invalid_type(*list, "a sequence")};
-    for (const auto& element : *list) {
-        auto change = TRY(RecordFields::of(element, "DataChange"));
-        auto id = TRY(change.required<std::string>("id"));
-        auto data = TRY(change.required_value("data"));
-        out.push_back(DataChange<T> {std::move(id), TRY(read_data(data))});
-    }
-    return out;
-}
+template <typename T>
+constexpr std::array data_change_fields {
+    json_field<&DataChange<T>::id>("id", JsonPresence::Required),
+    json_field<&DataChange<T>::data>("data", JsonPresence::Required),
+};
+
+constexpr std::array changes_fields {
+    json_field<&Changes::requests>("requests"),
+    json_field<&Changes::folders>("folders"),
+    json_field<&Changes::collections>("collections"),
+    json_field<&Changes::environments>("environments"),
+};
 
 } // namespace
 
 } // namespace lk::commands
 
-namespace lk::dispatch {
+namespace lk {
 
-template <>
-struct JsonArg<commands::Changes> {
-    static Result<commands::Changes, ValueError> read(const Json& value)
+template <typename T>
+struct JsonCodec<commands::DataChange<T>> {
+    static Result<commands::DataChange<T>, JsonError> read(JsonSource& source)
     {
-        auto fields = TRY(commands::RecordFields::of(value, "Changes"));
-        commands::Changes changes;
-        changes.requests = TRY(commands::read_change_list<documents::RequestData>(fields, "requests",
-            [](const Json& data) { return documents::read_request_data(data); }));
-        changes.folders = TRY(commands::read_change_list<documents::FolderData>(fields, "folders",
-            [](const Json& data) { return documents::read_folder_data(data); }));
-        changes.collections = TRY(commands::read_change_list<documents::CollectionData>(fields, "collections",
-            [](const Json& data) { return documents::read_collection_data(data); }));
-        changes.environments = TRY(commands::read_change_list<std::vector<documents::Variable>>(fields,
-            "environments", [](const Json& data) { return documents::read_variables(data); }));
-        return changes;
+        return read_json_record(source, "struct DataChange", commands::data_change_fields<T>);
+    }
+    static void write(JsonSink& sink, const commands::DataChange<T>& value)
+    {
+        write_json_record(sink, value, commands::data_change_fields<T>);
     }
 };
 
-} // namespace lk::dispatch
+template <>
+struct JsonCodec<commands::Changes> {
+    static Result<commands::Changes, JsonError> read(JsonSource& source)
+    {
+        return read_json_record(source, "struct Changes", commands::changes_fields);
+    }
+    static void write(JsonSink& sink, const commands::Changes& value)
+    {
+        write_json_record(sink, value, commands::changes_fields);
+    }
+};
+
+} // namespace lk
 
 namespace lk::commands {
 
@@ -78,18 +82,27 @@ using dispatch::CommandResult;
 
 namespace {
 
+// The changes of one kind; none when the list was missing or null.
+template <typename T>
+const std::vector<DataChange<T>>& listed(const std::optional<std::vector<DataChange<T>>>& list)
+{
+    static const std::vector<DataChange<T>> none;
+    return list ? *list : none;
+}
+
 VoidResult write_changes(db::Connection& connection, const Changes& changes)
 {
     auto transaction = TRY(db::Transaction::begin(connection));
-    const auto saved_at = now_unix_ms();
-    for (const auto& change : changes.requests)
-        TRY(db::update_request_data(connection, change.id, change.data, saved_at));
-    for (const auto& change : changes.folders)
-        TRY(db::update_folder_data(connection, change.id, change.data, saved_at));
-    for (const auto& change : changes.collections)
-        TRY(db::update_collection_data(connection, change.id, change.data, saved_at));
-    for (const auto& change : changes.environments)
-        TRY(db::update_environment_variables(connection, change.id, change.data, saved_at));
+    // One save, one time: every row it changes shows the same `updated_at`.
+    auto now = now_unix_ms();
+    for (const auto& change : listed(changes.requests))
+        TRY(db::update_request_document(connection, change.id, std::nullopt, change.data, now));
+    for (const auto& change : listed(changes.folders))
+        TRY(db::update_folder_document(connection, change.id, std::nullopt, change.data, now));
+    for (const auto& change : listed(changes.collections))
+        TRY(db::update_collection_document(connection, change.id, std::nullopt, change.data, now));
+    for (const auto& change : listed(changes.environments))
+        TRY(db::update_environment_variables(connection, change.id, change.data, now));
     return transaction.commit();
 }
 

@@ -1,5 +1,6 @@
 #include "commands/schedule_commands.h"
 
+#include "commands/answer_text.h"
 #include "commands/schedule_records.h"
 #include "db/database.h"
 #include "db/item_store.h"
@@ -30,10 +31,7 @@ CommandResult schedules_list(CommandContext& context)
         auto guard = TRY(db->lock());
         schedules = TRY(db::load_schedules(guard.connection()));
     }
-    Json out = Json::array();
-    for (const auto& schedule : schedules)
-        out.push_back(schedule_json(schedule));
-    return out;
+    return written_answer(write_json_text(schedules));
 }
 
 CommandResult schedule_save(CommandContext& context)
@@ -45,7 +43,7 @@ CommandResult schedule_save(CommandContext& context)
         schedule.collection_id = TRY(resolve_schedule_collection(guard.connection(), schedule));
         TRY(db::upsert_schedule(guard.connection(), schedule));
     }
-    return schedule_json(schedule);
+    return written_answer(write_json_text(schedule));
 }
 
 CommandResult schedule_delete(CommandContext& context)

@@ -1,54 +1,44 @@
 #include "commands/schedule_records.h"
 
+#include <array>
+
 namespace lk::commands {
 
-Json schedule_json(const db::ScheduleRecord& schedule)
-{
-    Json out = Json::object();
-    out["id"] = schedule.id;
-    out["collectionId"] = schedule.collection_id;
-    out["folderId"] = schedule.folder_id ? Json(*schedule.folder_id) : Json();
-    out["data"] = schedule.data;
-    out["createdAt"] = schedule.created_at;
-    return out;
-}
+namespace {
 
-Json run_json(const db::RunRecord& run)
-{
-    Json out = Json::object();
-    out["id"] = run.id;
-    out["scheduleId"] = run.schedule_id;
-    out["startedAt"] = run.started_at;
-    out["summary"] = run.summary;
-    return out;
-}
+constexpr std::array schedule_fields {
+    json_field<&db::ScheduleRecord::id>("id", JsonPresence::Required),
+    json_field<&db::ScheduleRecord::collection_id>("collectionId", JsonPresence::Required),
+    json_field<&db::ScheduleRecord::folder_id>("folderId"),
+    json_field<&db::ScheduleRecord::data>("data", JsonPresence::Required),
+    json_field<&db::ScheduleRecord::created_at>("createdAt", JsonPresence::Required),
+};
+
+constexpr std::array run_fields {
+    json_field<&db::RunRecord::id>("id", JsonPresence::Required),
+    json_field<&db::RunRecord::schedule_id>("scheduleId", JsonPresence::Required),
+    json_field<&db::RunRecord::started_at>("startedAt", JsonPresence::Required),
+    json_field<&db::RunRecord::summary>("summary", JsonPresence::Required),
+};
+
+constexpr std::array new_run_fields {
+    json_field<&NewRun::run, &db::RunRecord::id>("id", JsonPresence::Required),
+    json_field<&NewRun::run, &db::RunRecord::schedule_id>("scheduleId", JsonPresence::Required),
+    json_field<&NewRun::run, &db::RunRecord::started_at>("startedAt", JsonPresence::Required),
+    json_field<&NewRun::run, &db::RunRecord::summary>("summary", JsonPresence::Required),
+    json_field<&NewRun::steps>("steps", JsonPresence::Required),
+};
+
+} // namespace
 
 } // namespace lk::commands
 
-namespace lk::dispatch {
+namespace lk {
 
-Result<db::ScheduleRecord, ValueError> JsonArg<db::ScheduleRecord>::read(const Json& value)
-{
-    auto fields = TRY(commands::RecordFields::of(value, "ScheduleRow"));
-    db::ScheduleRecord schedule;
-    schedule.id = TRY(fields.required<std::string>("id"));
-    schedule.collection_id = TRY(fields.required<std::string>("collectionId"));
-    schedule.folder_id = TRY(fields.optional<std::string>("folderId"));
-    schedule.data = TRY(fields.required_value("data"));
-    schedule.created_at = TRY(fields.required<std::int64_t>("createdAt"));
-    return schedule;
-}
+LK_JSON_RECORD_CODEC(db::ScheduleRecord, "struct ScheduleRow", commands::schedule_fields)
 
-Result<commands::NewRun, ValueError> JsonArg<commands::NewRun>::read(const Json& value)
-{
-    auto fields = TRY(commands::RecordFields::of(value, "NewRun"));
-    commands::NewRun run;
-    run.run.id = TRY(fields.required<std::string>("id"));
-    run.run.schedule_id = TRY(fields.required<std::string>("scheduleId"));
-    run.run.started_at = TRY(fields.required<std::int64_t>("startedAt"));
-    run.run.summary = TRY(fields.required_value("summary"));
-    run.steps = TRY(fields.required_value("steps"));
-    return run;
-}
+LK_JSON_RECORD_CODEC(db::RunRecord, "struct RunRecord", commands::run_fields)
 
-} // namespace lk::dispatch
+LK_JSON_RECORD_CODEC(commands::NewRun, "struct NewRun", commands::new_run_fields)
+
+} // namespace lk

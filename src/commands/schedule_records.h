@@ -1,14 +1,10 @@
 #pragma once
 
-#include "commands/record_fields.h"
 #include "db/schedule_queries.h"
+#include "support/json.h"
+#include "support/json_record.h"
 
 namespace lk::commands {
-
-// A schedule as the page sends and receives it.
-Json schedule_json(const db::ScheduleRecord& schedule);
-// A finished run as the page lists it (without its steps).
-Json run_json(const db::RunRecord& run);
 
 // What `run_save` reads: the run and its steps.
 struct NewRun {
@@ -18,16 +14,13 @@ struct NewRun {
 
 } // namespace lk::commands
 
-namespace lk::dispatch {
+namespace lk {
 
-template <>
-struct JsonArg<db::ScheduleRecord> {
-    static Result<db::ScheduleRecord, ValueError> read(const Json& value);
-};
+// A schedule as the page sends and receives it.
+LK_JSON_CODEC(db::ScheduleRecord);
+// A finished run as the page lists it (without its steps).
+LK_JSON_CODEC(db::RunRecord);
+// A finished run with its steps, every key required.
+LK_JSON_CODEC(commands::NewRun);
 
-template <>
-struct JsonArg<commands::NewRun> {
-    static Result<commands::NewRun, ValueError> read(const Json& value);
-};
-
-} // namespace lk::dispatch
+} // namespace lk

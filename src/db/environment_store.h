@@ -40,7 +40,7 @@ Result<Environment> insert_environment(Connection& connection, std::string_view 
 // Deletes the environment; the global one is never deleted.
 VoidResult delete_environment(Connection& connection, std::string_view id);
 
-// The variables alone; a stored list that does not read is left unchanged.
+// The variables alone, stamped `updated_at`; a stored list that does not read is left unchanged.
 VoidResult update_environment_variables(Connection& connection, std::string_view id,
     const std::vector<documents::Variable>& variables, std::int64_t updated_at);
 

@@ -41,6 +41,15 @@ const DocumentColumn collection_column {"collection", "SELECT data FROM collecti
 
 // Runs the update of one row whose stored document reads: a document that does
 // not read is never replaced by one the page made from its stand-in.
+// A name to set, or NULL to keep the stored one.
+void bind_name(Statement& statement, int index, std::optional<std::string_view> name)
+{
+    if (name)
+        statement.bind(index, *name);
+    else
+        statement.bind_null(index);
+}
+
 template <typename Bind>
 VoidResult update_readable(Connection& connection, const DocumentColumn& column, std::string_view id,
     const char* update, Bind bind)
@@ -127,10 +136,7 @@ Result<CollectionRow> load_collection(Connection& connection, std::string_view i
 Result<CollectionRow> update_collection(Connection& connection, std::string_view id, std::string_view name,
     const documents::CollectionData& data)
 {
-    TRY(update_readable(connection, collection_column, id,
-        "UPDATE collections SET name = ?2, data = ?3, updated_at = ?4 WHERE id = ?1", [&](Statement& statement) {
-            statement.bind(2, name).bind(3, documents::serialize_collection_data(data)).bind(4, now_unix_ms());
-        }));
+    TRY(update_collection_document(connection, id, name, data, now_unix_ms()));
     return load_collection(connection, id);
 }
 
@@ -159,24 +165,14 @@ Result<std::vector<std::pair<std::string, std::string>>> child_items(Connection&
 Result<ItemRow> update_folder_row(Connection& connection, std::string_view id, std::string_view name,
     const documents::FolderData& data)
 {
-    TRY(update_readable(connection, folder_column, id,
-        "UPDATE items SET name = ?2, data = ?3, updated_at = ?4 WHERE id = ?1 AND kind = 'folder'",
-        [&](Statement& statement) {
-            statement.bind(2, name).bind(3, documents::serialize_folder_data(data)).bind(4, now_unix_ms());
-        }));
+    TRY(update_folder_document(connection, id, name, data, now_unix_ms()));
     return load_item(connection, id);
 }
 
 Result<ItemRow> update_request_row(Connection& connection, std::string_view id, std::string_view name,
     const documents::RequestData& data)
 {
-    TRY(update_readable(connection, request_column, id,
-        "UPDATE items SET name = ?2, method = ?3, url = ?4, data = ?5, updated_at = ?6 "
-        "WHERE id = ?1 AND kind = 'request'",
-        [&](Statement& statement) {
-            statement.bind(2, name).bind(3, data.method).bind(4, data.url);
-            statement.bind(5, documents::serialize_request_data(data)).bind(6, now_unix_ms());
-        }));
+    TRY(update_request_document(connection, id, name, data, now_unix_ms()));
     return load_item(connection, id);
 }
 
@@ -366,32 +362,38 @@ Result<ItemRecords> load_item_records(Connection& connection, const std::optiona
     return records;
 }
 
-VoidResult update_request_data(
-    Connection& connection, std::string_view id, const documents::RequestData& data, std::int64_t updated_at)
+VoidResult update_request_document(Connection& connection, std::string_view id, std::optional<std::string_view> name,
+    const documents::RequestData& data, std::int64_t updated_at)
 {
     return update_readable(connection, request_column, id,
-        "UPDATE items SET method = ?2, url = ?3, data = ?4, updated_at = ?5 WHERE id = ?1 AND kind = 'request'",
+        "UPDATE items SET name = COALESCE(?2, name), method = ?3, url = ?4, data = ?5, updated_at = ?6 "
+        "WHERE id = ?1 AND kind = 'request'",
         [&](Statement& statement) {
-            statement.bind(2, data.method).bind(3, data.url);
-            statement.bind(4, documents::serialize_request_data(data)).bind(5, updated_at);
+            bind_name(statement, 2, name);
+            statement.bind(3, data.method).bind(4, data.url);
+            statement.bind(5, documents::serialize_request_data(data)).bind(6, updated_at);
         });
 }
 
-VoidResult update_folder_data(
-    Connection& connection, std::string_view id, const documents::FolderData& data, std::int64_t updated_at)
+VoidResult update_folder_document(Connection& connection, std::string_view id, std::optional<std::string_view> name,
+    const documents::FolderData& data, std::int64_t updated_at)
 {
     return update_readable(connection, folder_column, id,
-        "UPDATE items SET data = ?2, updated_at = ?3 WHERE id = ?1 AND kind = 'folder'", [&](Statement& statement) {
-            statement.bind(2, documents::serialize_folder_data(data)).bind(3, updated_at);
+        "UPDATE items SET name = COALESCE(?2, name), data = ?3, updated_at = ?4 WHERE id = ?1 AND kind = 'folder'",
+        [&](Statement& statement) {
+            bind_name(statement, 2, name);
+            statement.bind(3, documents::serialize_folder_data(data)).bind(4, updated_at);
         });
 }
 
-VoidResult update_collection_data(
-    Connection& connection, std::string_view id, const documents::CollectionData& data, std::int64_t updated_at)
+VoidResult update_collection_document(Connection& connection, std::string_view id, std::optional<std::string_view> name,
+    const documents::CollectionData& data, std::int64_t updated_at)
 {
     return update_readable(connection, collection_column, id,
-        "UPDATE collections SET data = ?2, updated_at = ?3 WHERE id = ?1", [&](Statement& statement) {
-            statement.bind(2, documents::serialize_collection_data(data)).bind(3, updated_at);
+        "UPDATE collections SET name = COALESCE(?2, name), data = ?3, updated_at = ?4 WHERE id = ?1",
+        [&](Statement& statement) {
+            bind_name(statement, 2, name);
+            statement.bind(3, documents::serialize_collection_data(data)).bind(4, updated_at);
         });
 }
 

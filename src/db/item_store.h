@@ -137,13 +137,14 @@ Result<ItemRecords> load_item_records(Connection& connection, const std::optiona
 
 // The refusal to write over a stored document that does not read.
 AppError unreadable_document(std::string_view what, std::string_view id, const JsonError& failure);
-// The document alone, the name as stored; the same checks as the row updates. One save passes one
-// `updated_at` to every row it writes.
-VoidResult update_request_data(
-    Connection& connection, std::string_view id, const documents::RequestData& data, std::int64_t updated_at);
-VoidResult update_folder_data(
-    Connection& connection, std::string_view id, const documents::FolderData& data, std::int64_t updated_at);
-VoidResult update_collection_data(
-    Connection& connection, std::string_view id, const documents::CollectionData& data, std::int64_t updated_at);
+// The document of one row and its name (none keeps the stored name), stamped
+// `updated_at`; a row whose stored document does not read is left as it is. The
+// row updates above are these with the time of the call.
+VoidResult update_request_document(Connection& connection, std::string_view id, std::optional<std::string_view> name,
+    const documents::RequestData& data, std::int64_t updated_at);
+VoidResult update_folder_document(Connection& connection, std::string_view id, std::optional<std::string_view> name,
+    const documents::FolderData& data, std::int64_t updated_at);
+VoidResult update_collection_document(Connection& connection, std::string_view id, std::optional<std::string_view> name,
+    const documents::CollectionData& data, std::int64_t updated_at);
 
 } // namespace lk::db

@@ -22,15 +22,6 @@ Auth new_auth(std::string_view type)
 
 namespace {
 
-void member(std::string& out, std::string_view key, std::string_view text, bool first = false)
-{
-    if (!first)
-        out += ',';
-    append_json_string(out, key);
-    out += ':';
-    append_json_string(out, text);
-}
-
 constexpr std::array auth_fields {
     json_field<&Auth::type>("type"),
     json_field<&Auth::bearer_token>("bearerToken"),
@@ -39,8 +30,8 @@ constexpr std::array auth_fields {
     json_field<&Auth::apikey_key>("apikeyKey"),
     json_field<&Auth::apikey_value>("apikeyValue"),
     json_field<&Auth::apikey_in>("apikeyIn"),
-    json_field<&Auth::postman_type>("postmanType"),
-    json_field<&Auth::postman_raw>("postmanRaw"),
+    json_field<&Auth::postman_type>("postmanType", JsonOmit::WhenEmpty),
+    json_field<&Auth::postman_raw>("postmanRaw", JsonOmit::WhenEmpty),
 };
 
 constexpr std::array scripts_fields {
@@ -50,32 +41,9 @@ constexpr std::array scripts_fields {
 
 } // namespace
 
-void serialize_auth(const Auth& auth, std::string& out)
-{
-    out += '{';
-    member(out, "type", auth.type, true);
-    member(out, "bearerToken", auth.bearer_token);
-    member(out, "basicUsername", auth.basic_username);
-    member(out, "basicPassword", auth.basic_password);
-    member(out, "apikeyKey", auth.apikey_key);
-    member(out, "apikeyValue", auth.apikey_value);
-    member(out, "apikeyIn", auth.apikey_in);
-    if (auth.postman_type)
-        member(out, "postmanType", *auth.postman_type);
-    if (auth.postman_raw) {
-        out += ",\"postmanRaw\":";
-        append_json(out, *auth.postman_raw);
-    }
-    out += '}';
-}
+void serialize_auth(const Auth& auth, std::string& out) { append_json_text(out, auth); }
 
-void serialize_scripts(const Scripts& scripts, std::string& out)
-{
-    out += '{';
-    member(out, "prerequest", scripts.prerequest, true);
-    member(out, "test", scripts.test);
-    out += '}';
-}
+void serialize_scripts(const Scripts& scripts, std::string& out) { append_json_text(out, scripts); }
 
 Result<Auth, JsonError> parse_auth(std::string_view text) { return read_json_text<Auth>(text); }
 Result<Scripts, JsonError> parse_scripts(std::string_view text) { return read_json_text<Scripts>(text); }
@@ -86,14 +54,8 @@ Result<Scripts, ValueError> read_scripts(const Json& value) { return read_json_v
 
 namespace lk {
 
-Result<documents::Auth, JsonError> JsonRead<documents::Auth>::read(JsonSource& source)
-{
-    return read_json_record(source, "struct Auth", documents::auth_fields);
-}
+LK_JSON_RECORD_CODEC(documents::Auth, "struct Auth", documents::auth_fields)
 
-Result<documents::Scripts, JsonError> JsonRead<documents::Scripts>::read(JsonSource& source)
-{
-    return read_json_record(source, "struct Scripts", documents::scripts_fields);
-}
+LK_JSON_RECORD_CODEC(documents::Scripts, "struct Scripts", documents::scripts_fields)
 
 } // namespace lk

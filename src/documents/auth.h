@@ -55,14 +55,7 @@ Result<Scripts, ValueError> read_scripts(const Json& value);
 
 namespace lk {
 
-template <>
-struct JsonRead<documents::Auth> {
-    static Result<documents::Auth, JsonError> read(JsonSource& source);
-};
-
-template <>
-struct JsonRead<documents::Scripts> {
-    static Result<documents::Scripts, JsonError> read(JsonSource& source);
-};
+LK_JSON_CODEC(documents::Auth);
+LK_JSON_CODEC(documents::Scripts);
 
 } // namespace lk

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "documents/document_writer.h"
 
 namespace lk::documents {
 
@@ -13,7 +12,7 @@ constexpr std::array variable_fields {
     json_field<&Variable::value>("value"),
     json_field<&Variable::enabled>("enabled"),
     json_field<&Variable::secret>("secret"),
-    json_field<&Variable::description>("description"),
+    json_field<&Variable::description>("description", JsonOmit::WhenEmpty),
 };
 
 constexpr std::array folder_fields {
@@ -31,53 +30,15 @@ constexpr std::array collection_fields {
 
 } // namespace
 
-void serialize_variable(const Variable& variable, std::string& out)
-{
-    ObjectWriter object(out);
-    object.text("key", variable.key);
-    object.text("value", variable.value);
-    object.boolean("enabled", variable.enabled);
-    object.boolean("secret", variable.secret);
-    if (!variable.description.empty())
-        object.text("description", variable.description);
-}
+void serialize_variable(const Variable& variable, std::string& out) { append_json_text(out, variable); }
 
-void serialize_variables(const std::vector<Variable>& variables, std::string& out)
-{
-    append_list(out, variables, [](const Variable& variable, std::string& to) { serialize_variable(variable, to); });
-}
+void serialize_variables(const std::vector<Variable>& variables, std::string& out) { append_json_text(out, variables); }
 
-std::string variables_to_json(const std::vector<Variable>& variables)
-{
-    std::string out;
-    serialize_variables(variables, out);
-    return out;
-}
+std::string variables_to_json(const std::vector<Variable>& variables) { return write_json_text(variables); }
 
-std::string serialize_folder_data(const FolderData& folder)
-{
-    std::string out;
-    {
-        ObjectWriter object(out);
-        object.text("description", folder.description);
-        serialize_auth(folder.auth, object.key("auth"));
-        serialize_scripts(folder.scripts, object.key("scripts"));
-    }
-    return out;
-}
+std::string serialize_folder_data(const FolderData& folder) { return write_json_text(folder); }
 
-std::string serialize_collection_data(const CollectionData& collection)
-{
-    std::string out;
-    {
-        ObjectWriter object(out);
-        object.text("description", collection.description);
-        serialize_auth(collection.auth, object.key("auth"));
-        serialize_variables(collection.variables, object.key("variables"));
-        serialize_scripts(collection.scripts, object.key("scripts"));
-    }
-    return out;
-}
+std::string serialize_collection_data(const CollectionData& collection) { return write_json_text(collection); }
 
 Result<FolderData, JsonError> parse_folder_data(std::string_view text) { return read_json_text<FolderData>(text); }
 
@@ -89,11 +50,6 @@ Result<CollectionData, JsonError> read_collection_document(std::string_view text
 CollectionData parse_collection_data(std::string_view text)
 {
     return read_collection_document(text).value_or(CollectionData {});
-}
-
-Result<std::vector<Variable>, JsonError> deserialize_variable(JsonSource& source)
-{
-    return JsonRead<std::vector<Variable>>::read(source);
 }
 
 Result<std::vector<Variable>, JsonError> parse_variable_list(std::string_view text)
@@ -122,20 +78,19 @@ Result<std::vector<Variable>, ValueError> read_variables(const Json& value)
 
 namespace lk {
 
-Result<documents::Variable, JsonError> JsonRead<documents::Variable>::read(JsonSource& source)
+Result<documents::Variable, JsonError> JsonCodec<documents::Variable>::read(JsonSource& source)
 {
     // Command arguments may give a variable as an array of its fields too.
     return read_json_record(source, "struct Variable", documents::variable_fields, JsonPositional::Always);
 }
 
-Result<documents::FolderData, JsonError> JsonRead<documents::FolderData>::read(JsonSource& source)
+void JsonCodec<documents::Variable>::write(JsonSink& sink, const documents::Variable& value)
 {
-    return read_json_record(source, "struct FolderData", documents::folder_fields);
+    write_json_record(sink, value, documents::variable_fields);
 }
 
-Result<documents::CollectionData, JsonError> JsonRead<documents::CollectionData>::read(JsonSource& source)
-{
-    return read_json_record(source, "struct CollectionData", documents::collection_fields);
-}
+LK_JSON_RECORD_CODEC(documents::FolderData, "struct FolderData", documents::folder_fields)
+
+LK_JSON_RECORD_CODEC(documents::CollectionData, "struct CollectionData", documents::collection_fields)
 
 } // namespace lk

@@ -59,11 +59,8 @@ Result<CollectionData, JsonError> read_collection_document(std::string_view text
 Result<std::vector<Variable>, JsonError> parse_variable_list(std::string_view text);
 // Never fails: a text that does not read gives an empty list.
 std::vector<Variable> parse_variables(std::string_view text);
-// A variable list at the source's position.
-Result<std::vector<Variable>, JsonError> deserialize_variable(JsonSource& source);
 
 std::vector<Variable> clone_variables(const std::vector<Variable>& variables);
-
 // The same documents from already parsed values (commands' arguments).
 Result<FolderData, ValueError> read_folder_data(const Json& value);
 Result<CollectionData, ValueError> read_collection_data(const Json& value);
@@ -73,17 +70,8 @@ Result<std::vector<Variable>, ValueError> read_variables(const Json& value);
 
 namespace lk {
 
-template <>
-struct JsonRead<documents::Variable> {
-    static Result<documents::Variable, JsonError> read(JsonSource& source);
-};
-template <>
-struct JsonRead<documents::FolderData> {
-    static Result<documents::FolderData, JsonError> read(JsonSource& source);
-};
-template <>
-struct JsonRead<documents::CollectionData> {
-    static Result<documents::CollectionData, JsonError> read(JsonSource& source);
-};
+LK_JSON_CODEC(documents::Variable);
+LK_JSON_CODEC(documents::FolderData);
+LK_JSON_CODEC(documents::CollectionData);
 
 } // namespace lk

@@ -100,50 +100,19 @@ void serialize_request_data(const RequestData& request, std::string& out);
 // The stored text of a request document ("<message> at line L column C" on failure).
 Result<RequestData, JsonError> parse_request_data(std::string_view text);
 
-// The same records from already parsed values (commands' arguments).
+// The same record from an already parsed value (a command's argument).
 Result<RequestData, ValueError> read_request_data(const Json& value);
-Result<Body, ValueError> read_body(const Json& value);
-Result<std::vector<KeyValue>, ValueError> read_key_values(const Json& value);
-Result<std::vector<FormField>, ValueError> read_form_fields(const Json& value);
-Result<RequestSettings, ValueError> read_request_settings(const Json& value);
-Result<RequestProtocol, ValueError> read_protocol(const Json& value);
-Result<std::vector<SavedMessage>, ValueError> read_saved_messages(const Json& value);
-
-// "http" or "websocket", exactly; none for any other name.
-std::optional<RequestProtocol> match_protocol_name(std::string_view name);
-std::string_view protocol_name(RequestProtocol protocol);
 
 } // namespace lk::documents
 
 namespace lk {
 
-template <>
-struct JsonRead<documents::KeyValue> {
-    static Result<documents::KeyValue, JsonError> read(JsonSource& source);
-};
-template <>
-struct JsonRead<documents::FormField> {
-    static Result<documents::FormField, JsonError> read(JsonSource& source);
-};
-template <>
-struct JsonRead<documents::Body> {
-    static Result<documents::Body, JsonError> read(JsonSource& source);
-};
-template <>
-struct JsonRead<documents::RequestSettings> {
-    static Result<documents::RequestSettings, JsonError> read(JsonSource& source);
-};
-template <>
-struct JsonRead<documents::RequestProtocol> {
-    static Result<documents::RequestProtocol, JsonError> read(JsonSource& source);
-};
-template <>
-struct JsonRead<documents::SavedMessage> {
-    static Result<documents::SavedMessage, JsonError> read(JsonSource& source);
-};
-template <>
-struct JsonRead<documents::RequestData> {
-    static Result<documents::RequestData, JsonError> read(JsonSource& source);
-};
+LK_JSON_CODEC(documents::KeyValue);
+LK_JSON_CODEC(documents::FormField);
+LK_JSON_CODEC(documents::Body);
+LK_JSON_CODEC(documents::RequestSettings);
+LK_JSON_CODEC(documents::RequestProtocol);
+LK_JSON_CODEC(documents::SavedMessage);
+LK_JSON_CODEC(documents::RequestData);
 
 } // namespace lk

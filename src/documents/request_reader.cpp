@@ -10,7 +10,7 @@ constexpr std::array key_value_fields {
     json_field<&KeyValue::key>("key"),
     json_field<&KeyValue::value>("value"),
     json_field<&KeyValue::enabled>("enabled"),
-    json_field<&KeyValue::description>("description"),
+    json_field<&KeyValue::description>("description", JsonOmit::WhenEmpty),
 };
 
 constexpr std::array form_field_fields {
@@ -19,8 +19,8 @@ constexpr std::array form_field_fields {
     json_field<&FormField::kind>("kind"),
     json_field<&FormField::files>("files"),
     json_field<&FormField::enabled>("enabled"),
-    json_field<&FormField::content_type>("contentType"),
-    json_field<&FormField::description>("description"),
+    json_field<&FormField::content_type>("contentType", JsonOmit::WhenEmpty),
+    json_field<&FormField::description>("description", JsonOmit::WhenEmpty),
 };
 
 constexpr std::array body_fields {
@@ -64,8 +64,8 @@ constexpr std::array request_fields {
     json_field<&RequestData::scripts>("scripts"),
     json_field<&RequestData::settings>("settings"),
     json_field<&RequestData::examples>("examples"),
-    json_field<&RequestData::protocol>("protocol"),
-    json_field<&RequestData::messages>("messages"),
+    json_field<&RequestData::protocol>("protocol", JsonOmit::WhenEmpty),
+    json_field<&RequestData::messages>("messages", JsonOmit::WhenEmpty),
 };
 
 } // namespace
@@ -73,24 +73,6 @@ constexpr std::array request_fields {
 Result<RequestData, JsonError> parse_request_data(std::string_view text) { return read_json_text<RequestData>(text); }
 
 Result<RequestData, ValueError> read_request_data(const Json& value) { return read_json_value<RequestData>(value); }
-Result<Body, ValueError> read_body(const Json& value) { return read_json_value<Body>(value); }
-Result<std::vector<KeyValue>, ValueError> read_key_values(const Json& value)
-{
-    return read_json_value<std::vector<KeyValue>>(value);
-}
-Result<std::vector<FormField>, ValueError> read_form_fields(const Json& value)
-{
-    return read_json_value<std::vector<FormField>>(value);
-}
-Result<RequestSettings, ValueError> read_request_settings(const Json& value)
-{
-    return read_json_value<RequestSettings>(value);
-}
-Result<RequestProtocol, ValueError> read_protocol(const Json& value) { return read_json_value<RequestProtocol>(value); }
-Result<std::vector<SavedMessage>, ValueError> read_saved_messages(const Json& value)
-{
-    return read_json_value<std::vector<SavedMessage>>(value);
-}
 
 } // namespace lk::documents
 
@@ -98,39 +80,25 @@ namespace lk {
 
 using namespace documents;
 
-Result<KeyValue, JsonError> JsonRead<KeyValue>::read(JsonSource& source)
-{
-    return read_json_record(source, "struct KeyValue", key_value_fields);
-}
+LK_JSON_RECORD_CODEC(KeyValue, "struct KeyValue", key_value_fields)
 
-Result<FormField, JsonError> JsonRead<FormField>::read(JsonSource& source)
-{
-    return read_json_record(source, "struct FormField", form_field_fields);
-}
+LK_JSON_RECORD_CODEC(FormField, "struct FormField", form_field_fields)
 
-Result<Body, JsonError> JsonRead<Body>::read(JsonSource& source)
-{
-    return read_json_record(source, "struct Body", body_fields);
-}
+LK_JSON_RECORD_CODEC(Body, "struct Body", body_fields)
 
-Result<RequestSettings, JsonError> JsonRead<RequestSettings>::read(JsonSource& source)
-{
-    return read_json_record(source, "struct RequestSettings", settings_fields);
-}
+LK_JSON_RECORD_CODEC(RequestSettings, "struct RequestSettings", settings_fields)
 
-Result<RequestProtocol, JsonError> JsonRead<RequestProtocol>::read(JsonSource& source)
+Result<RequestProtocol, JsonError> JsonCodec<RequestProtocol>::read(JsonSource& source)
 {
     return read_json_variant(source, protocol_variants);
 }
-
-Result<SavedMessage, JsonError> JsonRead<SavedMessage>::read(JsonSource& source)
+void JsonCodec<RequestProtocol>::write(JsonSink& sink, const RequestProtocol& value)
 {
-    return read_json_record(source, "struct SavedMessage", message_fields);
+    write_json_variant(sink, value, protocol_variants);
 }
 
-Result<RequestData, JsonError> JsonRead<RequestData>::read(JsonSource& source)
-{
-    return read_json_record(source, "struct RequestData", request_fields);
-}
+LK_JSON_RECORD_CODEC(SavedMessage, "struct SavedMessage", message_fields)
+
+LK_JSON_RECORD_CODEC(RequestData, "struct RequestData", request_fields)
 
 } // namespace lk

@@ -48,35 +48,11 @@ namespace lk {
 
 namespace {
 
-using HeaderPair = std::pair<std::string, std::string>;
-
-Result<void, JsonError> read_header_pairs(JsonSource& source, exporting::NewExample& example)
-{
-    if (TRY(source.peek_kind()) != JsonKind::Array)
-        return source.invalid_type("a sequence");
-    TRY(source.enter_array());
-    while (TRY(source.next_element())) {
-        if (TRY(source.peek_kind()) != JsonKind::Array)
-            return source.invalid_type("a tuple of size 2");
-        TRY(source.enter_array());
-        std::array<std::string, 2> pair;
-        for (std::size_t i = 0; i < 2; ++i) {
-            if (!TRY(source.next_element()))
-                return source.fail(fmt::format("invalid length {}, expected a tuple of size 2", i));
-            pair[i] = TRY(source.take_string("a string"));
-        }
-        TRY(source.leave_array());
-        example.headers.emplace_back(std::move(pair[0]), std::move(pair[1]));
-    }
-    TRY(source.leave_array());
-    return {};
-}
-
 constexpr std::array new_example_fields {
     json_field<&exporting::NewExample::name>("name", JsonPresence::Required),
     json_field<&exporting::NewExample::code>("code", JsonPresence::Required),
     json_field<&exporting::NewExample::status>("status", JsonPresence::Required),
-    json_field_with<exporting::NewExample>("headers", read_header_pairs, JsonPresence::Required),
+    json_field<&exporting::NewExample::headers>("headers", JsonPresence::Required),
     json_field<&exporting::NewExample::body>("body", JsonPresence::Required),
     json_field<&exporting::NewExample::language>("language", JsonPresence::Required),
     json_field<&exporting::NewExample::request>("request", JsonPresence::Required),
@@ -84,9 +60,6 @@ constexpr std::array new_example_fields {
 
 } // namespace
 
-Result<exporting::NewExample, JsonError> JsonRead<exporting::NewExample>::read(JsonSource& source)
-{
-    return read_json_record(source, "struct NewExample", new_example_fields);
-}
+LK_JSON_RECORD_CODEC(exporting::NewExample, "struct NewExample", new_example_fields)
 
 } // namespace lk

@@ -41,9 +41,6 @@ Result<std::vector<ExampleRow>> create_example(db::Connection& connection, std::
 namespace lk {
 
 // Every field required; other keys ignored; each header an array of exactly two strings.
-template <>
-struct JsonRead<exporting::NewExample> {
-    static Result<exporting::NewExample, JsonError> read(JsonSource& source);
-};
+LK_JSON_CODEC(exporting::NewExample);
 
 } // namespace lk

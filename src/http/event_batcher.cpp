@@ -14,7 +14,7 @@ EventSink channel_event_sink(shell::ChannelPtr channel)
     return std::make_shared<const std::function<void(const StreamBatch&)>>(
         [channel = std::move(channel)](const StreamBatch& batch) {
             try {
-                channel->send(stream_batch_json(batch));
+                channel->send(write_json_value(batch));
             } catch (...) {
                 // A lost batch never disturbs the transfer.
             }

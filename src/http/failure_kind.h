@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string_view>
-
 namespace lk::http {
 
 // Why a send failed, as the page tells the user.
@@ -21,8 +19,5 @@ enum class FailureKind {
     Network,
     Internal,
 };
-
-// The kind's name in the page's contract ("url", "too_large", ...).
-std::string_view failure_kind_text(FailureKind kind);
 
 } // namespace lk::http

@@ -10,27 +10,6 @@
 
 namespace lk::http {
 
-std::string_view failure_kind_text(FailureKind kind)
-{
-    switch (kind) {
-    case FailureKind::Url: return "url";
-    case FailureKind::Dns: return "dns";
-    case FailureKind::Connect: return "connect";
-    case FailureKind::Tls: return "tls";
-    case FailureKind::Timeout: return "timeout";
-    case FailureKind::Redirects: return "redirects";
-    case FailureKind::File: return "file";
-    case FailureKind::TooLarge: return "too_large";
-    case FailureKind::Cancelled: return "cancelled";
-    case FailureKind::ExpectsTls: return "expects_tls";
-    case FailureKind::Http2Only: return "http2_only";
-    case FailureKind::NotHttp: return "not_http";
-    case FailureKind::Network: return "network";
-    case FailureKind::Internal: return "internal";
-    }
-    return "internal";
-}
-
 FailureKind curl_error_kind(int code)
 {
     switch (code) {

@@ -48,9 +48,9 @@ void send_request(CommandContext& context, dispatch::Reply reply)
     start_send_request(context.app(), std::move(send.request), std::move(send.history), std::move(send.events),
         [reply](Result<ResponseMeta, SendError> outcome) {
             if (outcome.is_error())
-                reply(CommandFailure::object(send_error_json(outcome.error())));
+                reply(CommandFailure::object(write_json_value(outcome.error())));
             else
-                reply(response_meta_json(outcome.value()));
+                reply(dispatch::WrittenJson {write_json_text(outcome.value())});
         });
 }
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "dispatch/json_arg.h"
 #include "documents/request_data.h"
 #include "http/failure_kind.h"
 #include "network/network_settings.h"
 #include "support/json.h"
+#include "support/json_record.h"
 #include "support/result.h"
 
 namespace lk::http {
@@ -148,30 +148,34 @@ struct HistoryInput {
     documents::RequestData request;
 };
 
-Result<HttpRequest, ValueError> read_http_request(const Json& value);
-Result<HttpOptions, ValueError> read_http_options(const Json& value);
-Result<OutBody, ValueError> read_out_body(const Json& value);
+// The header list of a request as the page sends it (also the WebSocket handshake's).
 Result<std::vector<HeaderPair>, ValueError> read_header_pairs(const Json& value);
-Result<HistoryInput, ValueError> read_history_input(const Json& value);
 
-const char* log_kind_text(LogKind kind);
-Json timings_json(const Timings& timings);
-Json log_json(const std::vector<LogLine>& log);
-Json response_meta_json(const ResponseMeta& meta);
+// The text of a response's metadata (the answer of a send and its history row).
 std::string serialize_response_meta(const ResponseMeta& meta);
-Json send_error_json(const SendError& error);
-Json stream_event_json(const StreamEvent& event);
-Json stream_batch_json(const StreamBatch& batch);
 
 } // namespace lk::http
 
-namespace lk::dispatch {
-template <>
-struct JsonArg<http::HttpRequest> {
-    static Result<http::HttpRequest, ValueError> read(const Json& value) { return http::read_http_request(value); }
-};
-template <>
-struct JsonArg<http::HistoryInput> {
-    static Result<http::HistoryInput, ValueError> read(const Json& value) { return http::read_history_input(value); }
-};
-} // namespace lk::dispatch
+namespace lk {
+
+// The page's JSON form of each record: readers of what the page sends (`HttpRequest`,
+// `HistoryInput` and their parts), writers of what a send answers.
+// `OutBody` is internally tagged by "kind" ("none", "text", "file", "multipart");
+// a `Bytes` body is written as "text".
+LK_JSON_CODEC(http::HeaderPair);
+LK_JSON_CODEC(http::HttpOptions);
+LK_JSON_CODEC(http::MultipartPart);
+LK_JSON_CODEC(http::OutBody);
+LK_JSON_CODEC(http::HttpRequest);
+LK_JSON_CODEC(http::HistoryInput);
+LK_JSON_CODEC(http::FailureKind);
+LK_JSON_CODEC(http::Timings);
+LK_JSON_CODEC(http::LogKind);
+LK_JSON_CODEC(http::LogLine);
+LK_JSON_CODEC(http::JarSummary);
+LK_JSON_CODEC(http::StreamSummary);
+LK_JSON_CODEC(http::SendError);
+LK_JSON_CODEC(http::ResponseMeta);
+LK_JSON_CODEC(http::StreamEvent);
+
+} // namespace lk

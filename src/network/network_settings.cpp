@@ -24,14 +24,16 @@ Result<void, JsonError> read_proxy_mode(JsonSource& source, ProxySettings& setti
             return {};
         }
     }
-    std::array<std::string_view, proxy_modes.size()> names;
-    for (std::size_t i = 0; i < proxy_modes.size(); ++i)
-        names[i] = proxy_modes[i].first;
-    return source.fail(json_unknown_variant(text, names));
+    return source.fail(json_unknown_variant(text, json_variant_names(proxy_modes)));
+}
+
+void write_proxy_mode(JsonSink& sink, const ProxySettings& settings)
+{
+    write_json_variant(sink, settings.mode, proxy_modes);
 }
 
 constexpr std::array proxy_fields {
-    json_field_with<ProxySettings>("mode", read_proxy_mode),
+    json_field_with<ProxySettings>("mode", read_proxy_mode, write_proxy_mode),
     json_field<&ProxySettings::url>("url"),
     json_field<&ProxySettings::username>("username"),
     json_field<&ProxySettings::password>("password"),
@@ -53,45 +55,6 @@ constexpr std::array network_fields {
 };
 
 } // namespace
-
-const char* proxy_mode_text(ProxyMode mode)
-{
-    switch (mode) {
-    case ProxyMode::Off: return "off";
-    case ProxyMode::System: return "system";
-    case ProxyMode::Custom: return "custom";
-    }
-    return "off";
-}
-
-Result<ProxySettings, ValueError> read_proxy_settings(const Json& value) { return read_json_value<ProxySettings>(value); }
-Result<ClientCert, ValueError> read_client_cert(const Json& value) { return read_json_value<ClientCert>(value); }
-Result<Network, ValueError> read_network(const Json& value) { return read_json_value<Network>(value); }
-
-Json network_json(const Network& network)
-{
-    Json proxy = Json::object();
-    proxy["mode"] = proxy_mode_text(network.proxy.mode);
-    proxy["url"] = network.proxy.url;
-    proxy["username"] = network.proxy.username;
-    proxy["password"] = network.proxy.password;
-    proxy["bypass"] = network.proxy.bypass;
-    Json certs = Json::array();
-    for (const auto& cert : network.client_certs) {
-        Json entry = Json::object();
-        entry["host"] = cert.host;
-        entry["cert"] = cert.cert;
-        entry["key"] = cert.key;
-        entry["passphrase"] = cert.passphrase;
-        entry["enabled"] = cert.enabled;
-        certs.push_back(std::move(entry));
-    }
-    Json out = Json::object();
-    out["proxy"] = std::move(proxy);
-    out["caFile"] = network.ca_file;
-    out["clientCerts"] = std::move(certs);
-    return out;
-}
 
 NetworkPtr NetworkState::snapshot() const
 {
@@ -118,19 +81,34 @@ NetworkPtr network_snapshot(const NetworkState* state)
 namespace lk {
 
 // Each of the three records may also come as an array of its fields, from any source.
-Result<network::ProxySettings, JsonError> JsonRead<network::ProxySettings>::read(JsonSource& source)
+Result<network::ProxySettings, JsonError> JsonCodec<network::ProxySettings>::read(JsonSource& source)
 {
     return read_json_record(source, "struct ProxySettings", network::proxy_fields, JsonPositional::Always);
 }
 
-Result<network::ClientCert, JsonError> JsonRead<network::ClientCert>::read(JsonSource& source)
+void JsonCodec<network::ProxySettings>::write(JsonSink& sink, const network::ProxySettings& value)
+{
+    write_json_record(sink, value, network::proxy_fields);
+}
+
+Result<network::ClientCert, JsonError> JsonCodec<network::ClientCert>::read(JsonSource& source)
 {
     return read_json_record(source, "struct ClientCert", network::client_cert_fields, JsonPositional::Always);
 }
 
-Result<network::Network, JsonError> JsonRead<network::Network>::read(JsonSource& source)
+void JsonCodec<network::ClientCert>::write(JsonSink& sink, const network::ClientCert& value)
+{
+    write_json_record(sink, value, network::client_cert_fields);
+}
+
+Result<network::Network, JsonError> JsonCodec<network::Network>::read(JsonSource& source)
 {
     return read_json_record(source, "struct Network", network::network_fields, JsonPositional::Always);
+}
+
+void JsonCodec<network::Network>::write(JsonSink& sink, const network::Network& value)
+{
+    write_json_record(sink, value, network::network_fields);
 }
 
 } // namespace lk

@@ -39,16 +39,6 @@ struct Network {
 
 using NetworkPtr = std::shared_ptr<const Network>;
 
-const char* proxy_mode_text(ProxyMode mode);
-
-// Readers of the page's JSON form (objects, or positional arrays), also as
-// `JsonRead` below; the messages are the value reader's.
-Result<Network, ValueError> read_network(const Json& value);
-Result<ProxySettings, ValueError> read_proxy_settings(const Json& value);
-Result<ClientCert, ValueError> read_client_cert(const Json& value);
-// Every field, keys in declaration order.
-Json network_json(const Network& network);
-
 // The current settings. Thread-safe: readers take a snapshot, `replace` swaps
 // the whole value; a snapshot keeps its value after a later replace.
 class NetworkState {
@@ -70,17 +60,9 @@ NetworkPtr network_snapshot(const NetworkState* state);
 
 namespace lk {
 
-template <>
-struct JsonRead<network::ProxySettings> {
-    static Result<network::ProxySettings, JsonError> read(JsonSource& source);
-};
-template <>
-struct JsonRead<network::ClientCert> {
-    static Result<network::ClientCert, JsonError> read(JsonSource& source);
-};
-template <>
-struct JsonRead<network::Network> {
-    static Result<network::Network, JsonError> read(JsonSource& source);
-};
+// The page's JSON form: objects, or arrays of the fields in order.
+LK_JSON_CODEC(network::ProxySettings);
+LK_JSON_CODEC(network::ClientCert);
+LK_JSON_CODEC(network::Network);
 
 } // namespace lk

@@ -54,5 +54,7 @@ std::string json_found(const Json& value);
 std::string json_invalid_type(const Json& found, std::string_view expected);
 // "missing field `key`": the one text of a record's absent required field.
 std::string json_missing_field(std::string_view key);
+// "duplicate field `key`": a record's key met twice.
+std::string json_duplicate_field(std::string_view key);
 
 } // namespace lk

@@ -43,6 +43,8 @@ std::string json_found(const Json& value)
 
 std::string json_missing_field(std::string_view key) { return fmt::format("missing field `{}`", key); }
 
+std::string json_duplicate_field(std::string_view key) { return fmt::format("duplicate field `{}`", key); }
+
 std::string json_invalid_type(const Json& found, std::string_view expected)
 {
     return fmt::format("invalid type: {}, expected {}", json_found(found), expected);

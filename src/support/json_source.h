@@ -55,6 +55,10 @@ public:
     // A failure at the current place.
     virtual JsonError fail(std::string message) const = 0;
 
+    // The next value where the source holds parsed values (it is still to be taken or
+    // skipped); none for text. Lets a reader look at a whole value before reading it.
+    virtual const Json* parsed_next() const { return nullptr; }
+
     // Whether every record may come as an array of its fields in order (a record
     // may allow it on any source, see `JsonPositional`).
     virtual bool accepts_positional_records() const = 0;
@@ -120,6 +124,7 @@ public:
     Result<void, JsonError> finish_variant() override;
     JsonError invalid_type(std::string_view expected) override;
     JsonError fail(std::string message) const override { return JsonError {std::move(message)}; }
+    const Json* parsed_next() const override { return m_current; }
     bool accepts_positional_records() const override { return false; }
 
 private:

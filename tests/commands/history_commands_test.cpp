@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "commands/document_json.h"
+#include "documents/request_data.h"
 #include "workspace_fixture.h"
 
 namespace lk {
@@ -83,7 +83,7 @@ TEST_F(History, GetAnswersTheDocumentsOrTheirDefaults)
     EXPECT_EQ(first["hasBody"], true);
 
     auto broken = ok("history_get", {{"id", 2}});
-    EXPECT_EQ(broken["request"], commands::request_json(documents::default_request_data()));
+    EXPECT_EQ(broken["request"], write_json_value(documents::default_request_data()));
     EXPECT_TRUE(broken["response"].is_null());
     EXPECT_EQ(broken["hasBody"], false);
     EXPECT_TRUE(ok("history_get", {{"id", 3}})["response"].is_null());

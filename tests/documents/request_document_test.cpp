@@ -254,14 +254,14 @@ TEST(RequestDocument, CommandValuesFailWithoutPosition)
     EXPECT_EQ(lenient.value().protocol, RequestProtocol::Websocket);
     EXPECT_EQ(lenient.value().body.formdata[0], (FormField {.key = "k"}));
 
-    EXPECT_EQ(read_key_values(parse_json(R"([{"key":"a"}])").value()).value().size(), 1u);
-    EXPECT_EQ(read_form_fields(parse_json("null").value()).error().message, "invalid type: null, expected a sequence");
-    EXPECT_EQ(read_body(parse_json(R"({"file":null})").value()).value(), default_body());
-    EXPECT_EQ(read_protocol(Json("websocket")).value(), RequestProtocol::Websocket);
-    EXPECT_EQ(read_saved_messages(parse_json(R"([{"name":"n"}])").value()).value()[0].name, "n");
-    EXPECT_EQ(read_request_settings(parse_json(R"({"strictSsl":null,"followRedirects":false})").value()).value(),
+    EXPECT_EQ(read_json_value<std::vector<KeyValue>>(parse_json(R"([{"key":"a"}])").value()).value().size(), 1u);
+    EXPECT_EQ(read_json_value<std::vector<FormField>>(parse_json("null").value()).error().message, "invalid type: null, expected a sequence");
+    EXPECT_EQ(read_json_value<Body>(parse_json(R"({"file":null})").value()).value(), default_body());
+    EXPECT_EQ(read_json_value<RequestProtocol>(Json("websocket")).value(), RequestProtocol::Websocket);
+    EXPECT_EQ(read_json_value<std::vector<SavedMessage>>(parse_json(R"([{"name":"n"}])").value()).value()[0].name, "n");
+    EXPECT_EQ(read_json_value<RequestSettings>(parse_json(R"({"strictSsl":null,"followRedirects":false})").value()).value(),
               (RequestSettings {.follow_redirects = false}));
-    EXPECT_EQ(match_protocol_name("HTTP"), std::nullopt);
+    EXPECT_TRUE(read_json_value<RequestProtocol>(Json("HTTP")).is_error());
 }
 
 } // namespace

@@ -33,19 +33,22 @@ static constexpr std::array shape_variants {
 };
 
 template <>
-struct JsonRead<Shape> {
+struct JsonCodec<Shape> {
     static Result<Shape, JsonError> read(JsonSource& source) { return read_json_variant(source, shape_variants); }
+    static void write(JsonSink& sink, Shape shape) { write_json_variant(sink, shape, shape_variants); }
 };
 
 static constexpr std::array probe_fields {
     json_field<&Probe::name>("name"),     json_field<&Probe::count>("count"),   json_field<&Probe::tags>("tags"),
-    json_field<&Probe::flag>("flag"),     json_field<&Probe::extra>("extra"),   json_field<&Probe::shape>("shape"),
+    json_field<&Probe::flag>("flag"),     json_field<&Probe::extra>("extra", JsonOmit::WhenEmpty),
+    json_field<&Probe::shape>("shape", JsonOmit::WhenEmpty),
     json_field<&Probe::weight>("weight"),
 };
 
 template <>
-struct JsonRead<Probe> {
+struct JsonCodec<Probe> {
     static Result<Probe, JsonError> read(JsonSource& source) { return read_json_record(source, "struct Probe", probe_fields); }
+    static void write(JsonSink& sink, const Probe& probe) { write_json_record(sink, probe, probe_fields); }
 };
 
 static constexpr std::array needs_fields {
@@ -55,8 +58,9 @@ static constexpr std::array needs_fields {
 };
 
 template <>
-struct JsonRead<Needs> {
+struct JsonCodec<Needs> {
     static Result<Needs, JsonError> read(JsonSource& source) { return read_json_record(source, "struct Needs", needs_fields); }
+    static void write(JsonSink& sink, const Needs& needs) { write_json_record(sink, needs, needs_fields); }
 };
 
 namespace {
@@ -235,6 +239,64 @@ TEST(JsonRecordValue, SameRecordsFromParsedValuesWithoutPositions)
     auto missing = read_json_value<Needs>(parse_json("{\"second\":\"b\"}").value());
     ASSERT_TRUE(missing.is_error());
     EXPECT_EQ(missing.error().message, "missing field `first`");
+}
+
+TEST(JsonRecordWrite, FieldsInOrderEmptyOnesLeftOutOnlyWhereMarked)
+{
+    struct Case {
+        const char* read;
+        const char* written;
+    };
+    const Case cases[] = {
+        {.read = "{}", .written = R"({"name":"unnamed","count":0,"tags":[],"flag":null,"weight":1.5})"},
+        {.read = R"({"weight":2,"shape":"square","extra":null,"flag":false,"tags":["a","\u0001"],"name":"\"q\"","count":7})",
+            .written = R"({"name":"\"q\"","count":7,"tags":["a","\u0001"],"flag":false,"shape":"square","weight":2.0})"},
+        {.read = R"({"extra":{"b":[1.0,{}],"a":"\u00e9"},"weight":1e21})",
+            .written = "{\"name\":\"unnamed\",\"count\":0,\"tags\":[],\"flag\":null,\"extra\":{\"b\":[1.0,{}],\"a\":\"\xC3\xA9\"},\"weight\":1e+21}"},
+    };
+    for (const auto& c : cases) {
+        auto probe = read_json_text<Probe>(c.read);
+        ASSERT_TRUE(probe.ok()) << c.read << ": " << probe.error().display();
+        std::string text = write_json_text(probe.value());
+        EXPECT_EQ(text, c.written) << c.read;
+        // The value form holds the same, and the text reads back to the same text.
+        EXPECT_EQ(write_json(write_json_value(probe.value())), text) << c.read;
+        auto again = read_json_text<Probe>(text);
+        ASSERT_TRUE(again.ok()) << text;
+        EXPECT_EQ(write_json_text(again.value()), text);
+    }
+    // Lists of records, and records appended after other text.
+    std::string out = "x";
+    append_json_text(out, std::vector<Needs> {{"a", "b", false}, {}});
+    EXPECT_EQ(out, R"(x[{"first":"a","second":"b","on":false},{"first":"","second":"","on":true}])");
+    EXPECT_EQ(write_json_value(std::vector<Needs> {}), Json::array());
+}
+
+TEST(JsonRecordPair, TwoElementsExactly)
+{
+    using Pair = std::pair<std::string, std::uint32_t>;
+    EXPECT_EQ(write_json_text(Pair {"a", 2}), R"(["a",2])");
+    struct Case {
+        const char* json;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {.json = R"(["a",2])", .failure = nullptr},
+        {.json = R"(["a"])", .failure = "invalid length 1, expected a tuple of size 2"},
+        {.json = R"([])", .failure = "invalid length 0, expected a tuple of size 2"},
+        {.json = R"(["a",2,3])", .failure = "invalid length 3, expected fewer elements in array"},
+        {.json = R"({"a":2})", .failure = "invalid type: map, expected a tuple of size 2"},
+    };
+    for (const auto& c : cases) {
+        auto read = read_json_value<Pair>(parse_json(c.json).value());
+        if (c.failure) {
+            ASSERT_TRUE(read.is_error()) << c.json;
+            EXPECT_EQ(read.error().message, c.failure) << c.json;
+        } else {
+            ASSERT_TRUE(read.ok()) << c.json << ": " << read.error().message;
+            EXPECT_EQ(read.value(), (Pair {"a", 2}));
+        }
+    }
 }
 
 } // namespace
