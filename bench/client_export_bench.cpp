@@ -2,20 +2,13 @@
 // 10,000 requests each into fresh databases, each in a child process, and prints
 // the time and the child's peak resident memory.
 // Run by hand: build/bench/client_export_bench.
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "db/database.h"
-#include "importers/disk_reader.h"
-#include "importers/import_run.h"
+#include "import_measure.h"
 #include "support/json.h"
-#include "testing/temp_dir.h"
 
 using namespace lk;
 
@@ -127,51 +120,20 @@ void append_yaml(std::string& out, const Json& value, int indent)
     }
 }
 
-long peak_kib()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.starts_with("VmHWM:"))
-            return std::stol(line.substr(6));
-    return 0;
-}
-
 int run_one(const std::filesystem::path& path, const std::string& label)
 {
-    testing::TempDir dir;
-    auto db = db::open_database((dir / "larkspire.db").string()).release_value();
-    long before = peak_kib();
-    auto start = std::chrono::steady_clock::now();
-    auto sources = importers::read_import_paths({path}, Lang::En);
-    importers::RunOptions options{Lang::En, importers::DirectMode{}, {}, {}};
-    auto outcome = importers::run_import(*db, sources, options);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!outcome.ok()) {
-        std::fprintf(stderr, "the import failed: %s\n", outcome.error().display().c_str());
+    auto figures = bench::measure_import("the import", path);
+    if (!figures)
         return 1;
-    }
-    const auto& report = std::get<importers::ImportReport>(outcome.value());
-    std::uint64_t requests = 0;
-    for (const auto& entry : report.collections)
-        requests += entry.requests;
     std::printf("%-22s %5.1f MB: %6.3f s, %llu requests, peak %6.1f MB (%5.1f MB before the import)\n", label.c_str(),
-        std::filesystem::file_size(path) / 1e6, seconds, static_cast<unsigned long long>(requests), peak_kib() / 1024.0,
-        before / 1024.0);
+        std::filesystem::file_size(path) / 1e6, figures->seconds, static_cast<unsigned long long>(figures->requests),
+        figures->peak_mb, figures->before_mb);
     return 0;
 }
 
 int run_in_child(const std::filesystem::path& path, const std::string& label)
 {
-    std::fflush(stdout);
-    pid_t child = fork();
-    if (child == 0) {
-        execl("/proc/self/exe", "client_export_bench", "--run", path.c_str(), label.c_str(), nullptr);
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    return bench::run_in_child({"client_export_bench", "--run", path.string(), label});
 }
 
 } // namespace

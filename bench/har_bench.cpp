@@ -1,20 +1,13 @@
 // Imports a 50 MB HAR log of 10,000 entries into a fresh database in a child
 // process and prints the time and the child's peak resident memory.
 // Run by hand: build/bench/har_bench.
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "db/database.h"
-#include "importers/disk_reader.h"
-#include "importers/import_run.h"
+#include "import_measure.h"
 #include "support/json.h"
-#include "testing/temp_dir.h"
 
 using namespace lk;
 
@@ -48,36 +41,14 @@ Json har_entry(int index)
         {"cache", Json::object()}, {"timings", {{"send", 1}, {"wait", 10}, {"receive", 1.5}}}, {"_resourceType", "fetch"}};
 }
 
-long peak_kib()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.starts_with("VmHWM:"))
-            return std::stol(line.substr(6));
-    return 0;
-}
-
 int run_one(const std::filesystem::path& path, std::uint64_t bytes)
 {
-    testing::TempDir dir;
-    auto db = db::open_database((dir / "larkspire.db").string()).release_value();
-    long before = peak_kib();
-    auto start = std::chrono::steady_clock::now();
-    auto sources = importers::read_import_paths({path}, Lang::En);
-    importers::RunOptions options{Lang::En, importers::DirectMode{}, {}, {}};
-    auto outcome = importers::run_import(*db, sources, options);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!outcome.ok()) {
-        std::fprintf(stderr, "the import failed: %s\n", outcome.error().display().c_str());
+    auto figures = bench::measure_import("the import", path);
+    if (!figures)
         return 1;
-    }
-    const auto& report = std::get<importers::ImportReport>(outcome.value());
-    std::uint64_t requests = 0;
-    for (const auto& entry : report.collections)
-        requests += entry.requests;
     std::printf("HAR %5.1f MB, %d entries: %6.3f s, %llu requests, peak %6.1f MB (%5.1f MB before the import)\n",
-        bytes / 1e6, entry_count, seconds, static_cast<unsigned long long>(requests), peak_kib() / 1024.0, before / 1024.0);
+        bytes / 1e6, entry_count, figures->seconds, static_cast<unsigned long long>(figures->requests), figures->peak_mb,
+        figures->before_mb);
     return 0;
 }
 
@@ -94,14 +65,5 @@ int main(int argc, char** argv)
     auto text = write_json(Json{{"log", {{"version", "1.2"}, {"creator", {{"name", "bench"}, {"version", "1"}}}, {"entries", std::move(entries)}}}});
     auto path = dir / "large.har";
     std::ofstream(path, std::ios::binary) << text;
-    std::fflush(stdout);
-    pid_t child = fork();
-    if (child == 0) {
-        auto size = std::to_string(text.size());
-        execl("/proc/self/exe", "har_bench", "--run", path.c_str(), size.c_str(), nullptr);
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    return bench::run_in_child({"har_bench", "--run", path.string(), std::to_string(text.size())});
 }

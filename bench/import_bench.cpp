@@ -1,21 +1,14 @@
 // Imports a large Postman collection and a ZIP of many collections into a fresh
 // database, each in a child process of its own, and prints the time and the
 // child's peak resident memory. Run by hand: build/bench/import_bench.
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "db/database.h"
-#include "importers/disk_reader.h"
-#include "importers/import_run.h"
 #include "importers/zip_builder.h"
+#include "import_measure.h"
 #include "support/json.h"
-#include "testing/temp_dir.h"
 
 using namespace lk;
 
@@ -50,53 +43,22 @@ std::string collection_text(const std::string& name, int requests, int per_folde
 }
 
 // The process's peak resident memory so far (VmHWM), in KiB; a fresh process starts its own.
-long peak_kib()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.starts_with("VmHWM:"))
-            return std::stol(line.substr(6));
-    return 0;
-}
-
 // Imports one path into a fresh database in this process and prints the figures.
 int run_one(const char* what, const std::filesystem::path& path, std::uint64_t bytes)
 {
-    testing::TempDir dir;
-    auto db = db::open_database((dir / "larkspire.db").string()).release_value();
-    long before = peak_kib();
-    auto start = std::chrono::steady_clock::now();
-    auto sources = importers::read_import_paths({path}, Lang::En);
-    importers::RunOptions options{Lang::En, importers::DirectMode{}, {}, {}};
-    auto outcome = importers::run_import(*db, sources, options);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!outcome.ok()) {
-        std::fprintf(stderr, "%s failed: %s\n", what, outcome.error().display().c_str());
+    auto figures = bench::measure_import(what, path);
+    if (!figures)
         return 1;
-    }
-    const auto& report = std::get<importers::ImportReport>(outcome.value());
-    std::uint64_t requests = 0;
-    for (const auto& entry : report.collections)
-        requests += entry.requests;
     std::printf("%-34s %5.1f MB in %6.3f s  %3zu collections %5llu requests  peak %6.1f MB (%5.1f MB before the import)\n",
-        what, bytes / 1e6, seconds, report.collections.size(), static_cast<unsigned long long>(requests),
-        peak_kib() / 1024.0, before / 1024.0);
+        what, bytes / 1e6, figures->seconds, figures->collections, static_cast<unsigned long long>(figures->requests),
+        figures->peak_mb, figures->before_mb);
     return 0;
 }
 
 // Each import in a fresh process of its own, so its peak is its own.
 void measure(const char* what, const std::filesystem::path& path, std::uint64_t bytes)
 {
-    std::fflush(stdout);
-    pid_t child = fork();
-    if (child == 0) {
-        auto size = std::to_string(bytes);
-        execl("/proc/self/exe", "import_bench", "--run", what, path.c_str(), size.c_str(), nullptr);
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
+    bench::run_in_child({"import_bench", "--run", what, path.string(), std::to_string(bytes)});
 }
 
 } // namespace

@@ -10,58 +10,12 @@
 #include "db/environment_store.h"
 #include "db/item_store.h"
 #include "http/test_servers.h"
-#include "support/base64.h"
+#include "importers/loopback_send.h"
 
 namespace lk::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-using Scopes = std::vector<std::vector<documents::Variable>>;
-
-std::string resolve(std::string text, const Scopes& scopes)
-{
-    for (int round = 0; round < 4; ++round)
-        for (const auto& scope : scopes)
-            for (const auto& variable : scope)
-                for (auto at = text.find("{{" + variable.key + "}}"); at != std::string::npos;
-                     at = text.find("{{" + variable.key + "}}"))
-                    text.replace(at, variable.key.size() + 4, variable.value);
-    return text;
-}
-
-// The send the page makes of a stored request: variables resolved, its own
-// auth applied, a url-encoded body encoded.
-Json send_args(const documents::RequestData& data, const Scopes& scopes)
-{
-    Json headers = Json::array();
-    auto add = [&](const std::string& key, const std::string& value) {
-        headers.push_back(Json{{"key", key}, {"value", resolve(value, scopes)}});
-    };
-    for (const auto& header : data.headers)
-        if (header.enabled)
-            add(header.key, header.value);
-    const auto& auth = data.auth;
-    if (auth.type == "basic")
-        add("Authorization", "Basic " + base64_encode(resolve(auth.basic_username + ":" + auth.basic_password, scopes)));
-    else if (auth.type == "bearer")
-        add("Authorization", "Bearer " + auth.bearer_token);
-    else if (auth.type == "apikey" && auth.apikey_in == "header")
-        add(auth.apikey_key, auth.apikey_value);
-    Json body = Json{{"kind", "none"}};
-    if (data.body.mode == "raw") {
-        body = Json{{"kind", "text"}, {"text", resolve(data.body.raw, scopes)}};
-    } else if (data.body.mode == "urlencoded") {
-        std::string text;
-        for (const auto& field : data.body.urlencoded)
-            if (field.enabled)
-                text += (text.empty() ? "" : "&") + resolve(field.key, scopes) + "=" + resolve(field.value, scopes);
-        body = Json{{"kind", "text"}, {"text", text}};
-    }
-    Json request = {{"execId", "client-export-" + data.url}, {"method", data.method}, {"url", resolve(data.url, scopes)},
-        {"headers", headers}, {"body", body}, {"options", Json::object()}};
-    return Json{{"request", request}};
-}
 
 struct Expected {
     std::string name;
@@ -79,14 +33,8 @@ protected:
     {
         const fs::path from = fs::path(std::getenv("LARKSPIRE_SOURCE_DIR")) / "tests/importers/client_exports/fixtures";
         auto to = app.dir() / "exports";
-        fs::create_directories(to);
-        for (const char* name : {"shop.insomnia.json", "pets.insomnia.yaml", "pets.hoppscotch.json", "shelter.hoppscotch-env.json"}) {
-            std::ifstream in(from / name, std::ios::binary);
-            std::string text{std::istreambuf_iterator<char>(in), {}};
-            for (auto at = text.find("{port}"); at != std::string::npos; at = text.find("{port}"))
-                text.replace(at, 6, std::to_string(server.port()));
-            std::ofstream(to / name, std::ios::binary) << text;
-        }
+        copy_with_port(from, to, {"shop.insomnia.json", "pets.insomnia.yaml", "pets.hoppscotch.json", "shelter.hoppscotch-env.json"},
+            std::to_string(server.port()));
         return to;
     }
 
@@ -108,7 +56,7 @@ protected:
         for (const auto& request : requests) {
             if (left_out.contains(request.name))
                 continue;
-            auto answer = app.call("send_request", send_args(request.data, scopes));
+            auto answer = app.call("send_request", send_args(request.data, scopes, "client-export-"));
             EXPECT_TRUE(answer.ok) << request.name << ": " << answer.failure_text();
             sent.push_back(request.name);
         }

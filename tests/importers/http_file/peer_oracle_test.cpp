@@ -9,6 +9,7 @@
 #include "db/environment_store.h"
 #include "db/item_store.h"
 #include "http/test_servers.h"
+#include "importers/loopback_send.h"
 #include "support/ascii_text.h"
 
 namespace lk::testing {
@@ -16,45 +17,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Scopes = std::vector<std::vector<documents::Variable>>;
-
-// Plain {{name}} resolution, repeated so that variables made of variables resolve too.
-std::string resolve(std::string text, const Scopes& scopes)
-{
-    for (int round = 0; round < 4; ++round)
-        for (const auto& scope : scopes)
-            for (const auto& variable : scope)
-                for (auto at = text.find("{{" + variable.key + "}}"); at != std::string::npos;
-                     at = text.find("{{" + variable.key + "}}"))
-                    text.replace(at, variable.key.size() + 4, variable.value);
-    return text;
-}
-
-Json send_args(const documents::RequestData& data, const Scopes& scopes)
-{
-    Json headers = Json::array();
-    for (const auto& header : data.headers)
-        if (header.enabled)
-            headers.push_back(Json{{"key", header.key}, {"value", resolve(header.value, scopes)}});
-    Json body = data.body.mode == "raw" ? Json{{"kind", "text"}, {"text", resolve(data.body.raw, scopes)}}
-                                        : Json{{"kind", "none"}};
-    Json request = {{"execId", "oracle-" + data.url}, {"method", data.method}, {"url", resolve(data.url, scopes)},
-        {"headers", headers}, {"body", body}, {"options", Json::object()}};
-    return Json{{"request", request}};
-}
-
 // The fixture folder with the server's port written into its environment.
 void copy_fixture(const fs::path& to, const std::string& port)
 {
     const fs::path from = fs::path(std::getenv("LARKSPIRE_SOURCE_DIR")) / "tests/importers/http_file/fixtures/oracle";
-    fs::create_directories(to);
-    for (const auto& entry : fs::directory_iterator(from)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::string text{std::istreambuf_iterator<char>(in), {}};
-        for (auto at = text.find("{port}"); at != std::string::npos; at = text.find("{port}"))
-            text.replace(at, 6, port);
-        std::ofstream(to / entry.path().filename(), std::ios::binary) << text;
-    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(from))
+        names.push_back(entry.path().filename().string());
+    copy_with_port(from, to, names, port);
 }
 
 class HttpFileOracle : public WorkspaceFixture {};
@@ -92,7 +62,7 @@ TEST_F(HttpFileOracle, ImportedRequestsSendWhatThePeerSends)
     }
     ASSERT_EQ(stored.size(), 5u);
     for (const auto& request : stored) {
-        auto sent = app.call("send_request", send_args(request.data, scopes));
+        auto sent = app.call("send_request", send_args(request.data, scopes, "oracle-"));
         ASSERT_TRUE(sent.ok) << request.name << ": " << sent.failure_text();
     }
     auto from_import = server.take();
