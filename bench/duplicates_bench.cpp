@@ -69,7 +69,7 @@ struct GeneratedCollection {
                 (void)insert.reset();
                 insert.bind(1, "request-" + std::to_string(index)).bind(2, folder_id).bind(3, "request");
                 insert.bind(4, "Request " + std::to_string(index)).bind(5, position).bind(6, data.method);
-                insert.bind(7, data.url).bind(8, documents::serialize_request_data(data));
+                insert.bind(7, data.url).bind(8, documents::write_request_data(data));
                 (void)insert.run();
             }
         }

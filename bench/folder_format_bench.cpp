@@ -72,13 +72,13 @@ struct Collection {
         for (int i = 0; i < request_count; ++i) {
             if (i % 100 == 0) {
                 folder = db::insert_item(connection, { .collection_id = "c", .kind = "folder", .name = "Folder " + std::to_string(i / 100),
-                                                         .data = documents::serialize_folder_data({}) })
+                                                         .data = documents::write_folder_data({}) })
                              .release_value();
             }
             auto data = sample_request(i);
             db::insert_item(connection, { .collection_id = "c", .parent_id = folder, .kind = "request",
                                             .name = "Request " + std::to_string(i), .method = data.method, .url = data.url,
-                                            .data = documents::serialize_request_data(data) })
+                                            .data = documents::write_request_data(data) })
                 .release_value();
         }
         connection.exec("COMMIT").release_value();

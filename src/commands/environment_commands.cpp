@@ -16,7 +16,7 @@ namespace {
 dispatch::CommandValue environment_answer(const db::Environment& environment)
 {
     std::string text;
-    db::serialize_environment(environment, text);
+    db::write_environment(environment, text);
     return written_answer(std::move(text));
 }
 

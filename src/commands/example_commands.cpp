@@ -29,7 +29,7 @@ CommandResult request_examples(CommandContext& context)
         auto guard = TRY(db->lock());
         examples = TRY(exporting::load_request_examples(guard.connection(), id));
     }
-    return written_answer(exporting::examples_to_json(examples));
+    return written_answer(exporting::write_examples(examples));
 }
 
 Result<std::vector<std::pair<std::string, std::vector<exporting::ExampleRow>>>> load_collection_examples(
@@ -59,7 +59,7 @@ CommandResult collection_examples(CommandContext& context)
         if (text.size() > 1)
             text += ',';
         append_json_string(text, request_id);
-        text += ':' + exporting::examples_to_json(examples);
+        text += ':' + exporting::write_examples(examples);
     }
     text += '}';
     return written_answer(std::move(text));
@@ -90,7 +90,7 @@ CommandResult save_response_example(CommandContext& context)
     auto db = TRY(context.state<db::Db>("db"));
     auto rows = TRY(db->with_connection(
         [&](db::Connection& connection) { return exporting::create_example(connection, request_id, example); }));
-    return written_answer(exporting::examples_to_json(rows));
+    return written_answer(exporting::write_examples(rows));
 }
 
 CommandResult delete_response_example(CommandContext& context)

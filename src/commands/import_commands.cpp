@@ -44,7 +44,7 @@ CommandResult run_asking(CommandContext& context, const std::function<importers:
         importers::RunOptions options{lang, importers::PlanMode{}, {}, progress_events(shell)};
         auto outcome = TRY(importers::run_import(*db, sources, options));
         if (auto* report = std::get_if<importers::ImportReport>(&outcome))
-            return Json{{"report", importers::serialize_import_report(*report)}};
+            return Json{{"report", importers::import_report_json(*report)}};
         auto& plans = std::get<std::vector<importers::MergePlan>>(outcome);
         auto token = pending->keep(importers::PendingImport{std::move(sources), {}}, lang);
         if (token.is_error())
@@ -78,7 +78,7 @@ CommandResult import_apply(CommandContext& context)
         return context.invalid_args("decisions", json_invalid_type(list, "a sequence"));
     std::vector<importers::MergeDecision> decisions;
     for (const auto& value : list) {
-        auto decision = importers::deserialize_merge_decision(value);
+        auto decision = importers::read_merge_decision(value);
         if (decision.is_error())
             return context.invalid_args("decisions", decision.error().message);
         decisions.push_back(decision.release_value());
@@ -97,7 +97,7 @@ CommandResult import_apply(CommandContext& context)
         auto& report = std::get<importers::ImportReport>(outcome);
         for (auto& skipped : import->skipped)
             report.skipped.push_back(std::move(skipped));
-        return importers::serialize_import_report(report);
+        return importers::import_report_json(report);
     });
 }
 
@@ -115,7 +115,7 @@ Json merge_answer(const std::string& token, const std::vector<importers::MergePl
 {
     Json list = Json::array();
     for (const auto& plan : plans)
-        list.push_back(importers::serialize_merge_plan(plan));
+        list.push_back(importers::merge_plan_json(plan));
     return Json{{"merge", Json{{"token", token}, {"plans", std::move(list)}}}};
 }
 

@@ -69,7 +69,7 @@ CommandResult create_request(CommandContext& context)
             .name = name,
             .method = data.method,
             .url = data.url,
-            .data = documents::serialize_request_data(data),
+            .data = documents::write_request_data(data),
         }));
         row = TRY(db::load_item(connection, id));
     }

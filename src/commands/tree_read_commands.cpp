@@ -20,7 +20,7 @@ void write_request_record(const db::RequestRow& row, std::string& out)
     object.text("collectionId", row.collection_id);
     object.optional_text("parentId", row.parent_id);
     object.text("name", row.name);
-    documents::serialize_request_data(row.data, object.key("data"));
+    documents::write_request_data(row.data, object.key("data"));
 }
 
 void write_folder_record(const db::FolderRow& row, std::string& out)
@@ -30,7 +30,7 @@ void write_folder_record(const db::FolderRow& row, std::string& out)
     object.text("collectionId", row.collection_id);
     object.optional_text("parentId", row.parent_id);
     object.text("name", row.name);
-    object.key("data") += documents::serialize_folder_data(row.data);
+    object.key("data") += documents::write_folder_data(row.data);
 }
 
 CommandResult load_workspace(CommandContext& context)

@@ -16,7 +16,7 @@ void write_collection_row(const CollectionRow& row, std::string& out)
     out += ",\"sort\":";
     out += std::to_string(row.sort);
     out += ",\"data\":";
-    out += documents::serialize_collection_data(row.data);
+    out += documents::write_collection_data(row.data);
     out += '}';
 }
 

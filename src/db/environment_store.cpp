@@ -21,14 +21,14 @@ Environment environment_from_row(const Statement& row)
     };
 }
 
-void serialize_environment(const Environment& environment, std::string& out)
+void write_environment(const Environment& environment, std::string& out)
 {
     documents::ObjectWriter object(out);
     object.text("id", environment.id);
     object.text("name", environment.name);
     object.boolean("isGlobal", environment.is_global);
     object.key("sort") += std::to_string(environment.sort);
-    documents::serialize_variables(environment.variables, object.key("variables"));
+    documents::write_variables(environment.variables, object.key("variables"));
 }
 
 Result<Environment> load_environment(Connection& connection, std::string_view id)
@@ -56,7 +56,7 @@ Result<Environment> update_environment(Connection& connection, std::string_view 
     }
     auto statement = TRY(Statement::prepare(connection,
         "UPDATE environments SET name = ?2, variables = ?3, updated_at = ?4 WHERE id = ?1"));
-    statement.bind(1, id).bind(2, name).bind(3, documents::variables_to_json(variables)).bind(4, now_unix_ms());
+    statement.bind(1, id).bind(2, name).bind(3, documents::write_variables(variables)).bind(4, now_unix_ms());
     TRY(statement.run());
     if (connection.changes() == 0)
         return AppError::not_found("environment " + std::string(id));
@@ -77,7 +77,7 @@ Result<Environment> insert_environment(Connection& connection, std::string_view 
     auto insert = TRY(Statement::prepare(connection,
         "INSERT INTO environments (id, name, is_global, sort, variables, postman_raw, created_at, updated_at) "
         "VALUES (?1, ?2, 0, ?3, ?4, NULL, ?5, ?5)"));
-    insert.bind(1, id).bind(2, name).bind(3, sort).bind(4, documents::variables_to_json(variables));
+    insert.bind(1, id).bind(2, name).bind(3, sort).bind(4, documents::write_variables(variables));
     insert.bind(5, now_unix_ms());
     TRY(insert.run());
     return load_environment(connection, id);
@@ -101,7 +101,7 @@ VoidResult update_environment_variables(Connection& connection, std::string_view
         return unreadable_document("environment", id, *failure);
     auto statement = TRY(Statement::prepare(connection,
         "UPDATE environments SET variables = ?2, updated_at = ?3 WHERE id = ?1"));
-    statement.bind(1, id).bind(2, documents::variables_to_json(variables)).bind(3, updated_at);
+    statement.bind(1, id).bind(2, documents::write_variables(variables)).bind(3, updated_at);
     TRY(statement.run());
     if (connection.changes() == 0)
         return AppError::not_found("environment " + std::string(id));

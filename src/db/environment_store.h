@@ -25,7 +25,7 @@ struct Environment {
 // Maps a row of the columns id, name, is_global, sort, variables.
 Environment environment_from_row(const Statement& row);
 // {"id","name","isGlobal","sort","variables"}, all always.
-void serialize_environment(const Environment& environment, std::string& out);
+void write_environment(const Environment& environment, std::string& out);
 
 // NotFound "environment {id}" when no row has the id.
 Result<Environment> load_environment(Connection& connection, std::string_view id);

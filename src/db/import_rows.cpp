@@ -23,7 +23,7 @@ Result<CollectionRow> insert_collection(Connection& connection, std::string_view
     auto statement = TRY(Statement::prepare(connection,
         "INSERT INTO collections (id, name, sort, data, postman_id, postman_raw, created_at, updated_at) "
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7)"));
-    statement.bind(1, id).bind(2, name).bind(3, sort).bind(4, documents::serialize_collection_data(data));
+    statement.bind(1, id).bind(2, name).bind(3, sort).bind(4, documents::write_collection_data(data));
     statement.bind(5, postman_id).bind(6, raw).bind(7, now);
     TRY(statement.run());
     return load_collection(connection, id);
@@ -38,7 +38,7 @@ Result<Environment> insert_environment(Connection& connection, std::string_view 
     auto statement = TRY(Statement::prepare(connection,
         "INSERT INTO environments (id, name, is_global, sort, variables, postman_raw, created_at, updated_at) "
         "VALUES (?1, ?2, 0, ?3, ?4, ?5, ?6, ?6)"));
-    statement.bind(1, id).bind(2, name).bind(3, sort).bind(4, documents::variables_to_json(variables));
+    statement.bind(1, id).bind(2, name).bind(3, sort).bind(4, documents::write_variables(variables));
     statement.bind(5, raw).bind(6, now);
     TRY(statement.run());
     return load_environment(connection, id);

@@ -107,11 +107,11 @@ void write_item_row(const ItemRow& row, std::string& out)
     object.optional_text("method", row.method);
     object.optional_text("url", row.url);
     if (row.auth)
-        documents::serialize_auth(*row.auth, object.key("auth"));
+        documents::write_auth(*row.auth, object.key("auth"));
     else
         object.key("auth") += "null";
     if (row.scripts)
-        documents::serialize_scripts(*row.scripts, object.key("scripts"));
+        documents::write_scripts(*row.scripts, object.key("scripts"));
     else
         object.key("scripts") += "null";
 }
@@ -296,7 +296,7 @@ Result<CollectionRow> insert_collection(Connection& connection, std::string_view
     auto insert = TRY(Statement::prepare(connection,
         "INSERT INTO collections (id, name, sort, data, postman_id, postman_raw, created_at, updated_at)\n"
         "         VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7)"));
-    insert.bind(1, id).bind(2, name).bind(3, sort).bind(4, documents::serialize_collection_data(data));
+    insert.bind(1, id).bind(2, name).bind(3, sort).bind(4, documents::write_collection_data(data));
     insert.bind_null(5).bind_null(6).bind(7, now_unix_ms());
     TRY(insert.run());
     return load_collection(connection, id);
@@ -371,7 +371,7 @@ VoidResult update_request_document(Connection& connection, std::string_view id, 
         [&](Statement& statement) {
             bind_name(statement, 2, name);
             statement.bind(3, data.method).bind(4, data.url);
-            statement.bind(5, documents::serialize_request_data(data)).bind(6, updated_at);
+            statement.bind(5, documents::write_request_data(data)).bind(6, updated_at);
         });
 }
 
@@ -382,7 +382,7 @@ VoidResult update_folder_document(Connection& connection, std::string_view id, s
         "UPDATE items SET name = COALESCE(?2, name), data = ?3, updated_at = ?4 WHERE id = ?1 AND kind = 'folder'",
         [&](Statement& statement) {
             bind_name(statement, 2, name);
-            statement.bind(3, documents::serialize_folder_data(data)).bind(4, updated_at);
+            statement.bind(3, documents::write_folder_data(data)).bind(4, updated_at);
         });
 }
 
@@ -393,7 +393,7 @@ VoidResult update_collection_document(Connection& connection, std::string_view i
         "UPDATE collections SET name = COALESCE(?2, name), data = ?3, updated_at = ?4 WHERE id = ?1",
         [&](Statement& statement) {
             bind_name(statement, 2, name);
-            statement.bind(3, documents::serialize_collection_data(data)).bind(4, updated_at);
+            statement.bind(3, documents::write_collection_data(data)).bind(4, updated_at);
         });
 }
 

@@ -52,7 +52,7 @@ void write_workspace(const Workspace& workspace, std::string& out)
     write_item_rows(workspace.items, out);
     out += ",\"environments\":";
     documents::append_list(out, workspace.environments,
-        [](const Environment& row, std::string& into) { serialize_environment(row, into); });
+        [](const Environment& row, std::string& into) { write_environment(row, into); });
     out += '}';
 }
 
@@ -81,7 +81,7 @@ Result<ItemRow> insert_folder(Connection& connection, std::string_view collectio
         .parent_id = parent_id,
         .kind = "folder",
         .name = std::string(name),
-        .data = documents::serialize_folder_data(folder),
+        .data = documents::write_folder_data(folder),
     }));
     return load_item(connection, id);
 }

@@ -41,9 +41,9 @@ constexpr std::array scripts_fields {
 
 } // namespace
 
-void serialize_auth(const Auth& auth, std::string& out) { append_json_text(out, auth); }
+void write_auth(const Auth& auth, std::string& out) { append_json_text(out, auth); }
 
-void serialize_scripts(const Scripts& scripts, std::string& out) { append_json_text(out, scripts); }
+void write_scripts(const Scripts& scripts, std::string& out) { append_json_text(out, scripts); }
 
 Result<Auth, JsonError> parse_auth(std::string_view text) { return read_json_text<Auth>(text); }
 Result<Scripts, JsonError> parse_scripts(std::string_view text) { return read_json_text<Scripts>(text); }

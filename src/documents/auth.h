@@ -40,8 +40,8 @@ struct Scripts {
 Auth new_auth(std::string_view type);
 
 // Append the compact object of the record to `out`.
-void serialize_auth(const Auth& auth, std::string& out);
-void serialize_scripts(const Scripts& scripts, std::string& out);
+void write_auth(const Auth& auth, std::string& out);
+void write_scripts(const Scripts& scripts, std::string& out);
 
 // A whole text holding only the record (the item list's folder `auth` and `scripts`).
 Result<Auth, JsonError> parse_auth(std::string_view text);

@@ -30,15 +30,15 @@ constexpr std::array collection_fields {
 
 } // namespace
 
-void serialize_variable(const Variable& variable, std::string& out) { append_json_text(out, variable); }
+void write_variable(const Variable& variable, std::string& out) { append_json_text(out, variable); }
 
-void serialize_variables(const std::vector<Variable>& variables, std::string& out) { append_json_text(out, variables); }
+void write_variables(const std::vector<Variable>& variables, std::string& out) { append_json_text(out, variables); }
 
-std::string variables_to_json(const std::vector<Variable>& variables) { return write_json_text(variables); }
+std::string write_variables(const std::vector<Variable>& variables) { return write_json_text(variables); }
 
-std::string serialize_folder_data(const FolderData& folder) { return write_json_text(folder); }
+std::string write_folder_data(const FolderData& folder) { return write_json_text(folder); }
 
-std::string serialize_collection_data(const CollectionData& collection) { return write_json_text(collection); }
+std::string write_collection_data(const CollectionData& collection) { return write_json_text(collection); }
 
 Result<FolderData, JsonError> parse_folder_data(std::string_view text) { return read_json_text<FolderData>(text); }
 

@@ -42,13 +42,13 @@ struct CollectionData {
     bool operator==(const CollectionData&) const = default;
 };
 
-std::string serialize_folder_data(const FolderData& folder);
-std::string serialize_collection_data(const CollectionData& collection);
+std::string write_folder_data(const FolderData& folder);
+std::string write_collection_data(const CollectionData& collection);
 // Append one variable's object, or a list's array ("[]" when empty).
-void serialize_variable(const Variable& variable, std::string& out);
-void serialize_variables(const std::vector<Variable>& variables, std::string& out);
+void write_variable(const Variable& variable, std::string& out);
+void write_variables(const std::vector<Variable>& variables, std::string& out);
 // The array text of a list (the environments' `variables` column).
-std::string variables_to_json(const std::vector<Variable>& variables);
+std::string write_variables(const std::vector<Variable>& variables);
 
 Result<FolderData, JsonError> parse_folder_data(std::string_view text);
 // Never fails: a text that does not read gives the default collection document.

@@ -6,8 +6,8 @@ RequestData default_request_data() { return RequestData {}; }
 
 Body default_body() { return Body {}; }
 
-void serialize_request_data(const RequestData& request, std::string& out) { append_json_text(out, request); }
+void write_request_data(const RequestData& request, std::string& out) { append_json_text(out, request); }
 
-std::string serialize_request_data(const RequestData& request) { return write_json_text(request); }
+std::string write_request_data(const RequestData& request) { return write_json_text(request); }
 
 } // namespace lk::documents

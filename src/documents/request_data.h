@@ -94,8 +94,8 @@ RequestData default_request_data();
 Body default_body();
 
 // The compact document text; the same document always gives the same text.
-std::string serialize_request_data(const RequestData& request);
-void serialize_request_data(const RequestData& request, std::string& out);
+std::string write_request_data(const RequestData& request);
+void write_request_data(const RequestData& request, std::string& out);
 
 // The stored text of a request document ("<message> at line L column C" on failure).
 Result<RequestData, JsonError> parse_request_data(std::string_view text);

@@ -215,7 +215,7 @@ Result<std::vector<ExampleRow>> load_request_examples(db::Connection& connection
     return rows;
 }
 
-void serialize_example_row(const ExampleRow& row, std::string& out)
+void write_example_row(const ExampleRow& row, std::string& out)
 {
     documents::ObjectWriter object(out);
     object.optional_text("id", row.id);
@@ -239,10 +239,10 @@ void serialize_example_row(const ExampleRow& row, std::string& out)
         object.boolean("recorded", true);
 }
 
-std::string examples_to_json(const std::vector<ExampleRow>& rows)
+std::string write_examples(const std::vector<ExampleRow>& rows)
 {
     std::string out;
-    documents::append_list(out, rows, [](const ExampleRow& row, std::string& o) { serialize_example_row(row, o); });
+    documents::append_list(out, rows, [](const ExampleRow& row, std::string& o) { write_example_row(row, o); });
     return out;
 }
 

@@ -36,7 +36,7 @@ ExampleRow example_from_postman_response(std::size_t position, const Json& respo
 Result<std::vector<ExampleRow>> load_request_examples(db::Connection& connection, std::string_view request_id);
 
 // {"id","name","code","status","headers","body","language","request","requestBody"?,"recorded"?}
-void serialize_example_row(const ExampleRow& row, std::string& out);
-std::string examples_to_json(const std::vector<ExampleRow>& rows);
+void write_example_row(const ExampleRow& row, std::string& out);
+std::string write_examples(const std::vector<ExampleRow>& rows);
 
 } // namespace lk::exporting

@@ -169,7 +169,9 @@ Result<std::vector<HeaderPair>, ValueError> read_header_pairs(const Json& value)
     return read_json_value<std::vector<HeaderPair>>(value);
 }
 
-std::string serialize_response_meta(const ResponseMeta& meta) { return write_json_text(meta); }
+Result<HttpOptions, ValueError> read_http_options(const Json& value) { return read_json_value<HttpOptions>(value); }
+
+std::string write_response_meta(const ResponseMeta& meta) { return write_json_text(meta); }
 
 } // namespace lk::http
 

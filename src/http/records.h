@@ -150,9 +150,11 @@ struct HistoryInput {
 
 // The header list of a request as the page sends it (also the WebSocket handshake's).
 Result<std::vector<HeaderPair>, ValueError> read_header_pairs(const Json& value);
+// The send's options as the page gives them (also a mock's recording options).
+Result<HttpOptions, ValueError> read_http_options(const Json& value);
 
 // The text of a response's metadata (the answer of a send and its history row).
-std::string serialize_response_meta(const ResponseMeta& meta);
+std::string write_response_meta(const ResponseMeta& meta);
 
 } // namespace lk::http
 

@@ -139,7 +139,7 @@ ResponseMeta record_exchange(PendingSend& send, Exchange exchange, const std::op
     row.status = meta.status;
     row.duration_ms = meta.timings.total;
     row.size = static_cast<std::int64_t>(meta.body_size);
-    row.response = serialize_response_meta(meta);
+    row.response = write_response_meta(meta);
     if (body->size() <= history_body_limit)
         row.body = std::string_view(*body);
     meta.history_id = write_history(send.db.get(), row);
@@ -161,7 +161,7 @@ void complete(PendingSend& send, Result<Exchange, SendError> outcome)
         jar_summary = write_back_cookies(send.db.get(), *send.jar);
     std::optional<std::string> request_text;
     if (send.history)
-        request_text = documents::serialize_request_data(send.history->request);
+        request_text = documents::write_request_data(send.history->request);
     if (outcome.is_error()) {
         send.done(record_failure(send, outcome.release_error(), request_text));
         return;

@@ -230,14 +230,14 @@ Result<MergePlan> plan_merge(Importer& importer, std::string key, const std::str
             item["differs"] = Json(std::vector<std::string>(differs.begin(), differs.end()));
             item["reason"] = reason;
             item["suggested"] = suggestion_for(reason);
-            item["incoming"] = parse_json(documents::serialize_request_data(request.data)).value_or(Json());
+            item["incoming"] = parse_json(documents::write_request_data(request.data)).value_or(Json());
             item["existing"] = Json{{"id", stored.id}, {"location", location_json(stored.path)}};
         } else {
             item["status"] = "new";
             item["differs"] = Json::array();
             item["reason"] = "nobase";
             item["suggested"] = "add";
-            item["incoming"] = parse_json(documents::serialize_request_data(request.data)).value_or(Json());
+            item["incoming"] = parse_json(documents::write_request_data(request.data)).value_or(Json());
             auto key_of = db::duplicate_key(request.data);
             for (std::size_t j = 0; j < tree.requests.size(); ++j)
                 if (!pairing.stored_used[j] && db::duplicate_key(tree.requests[j].data) == key_of) {
@@ -280,7 +280,7 @@ public:
             auto found = m_ids.find(prefix);
             if (found == m_ids.end()) {
                 db::NewItem row{m_collection, parent, "folder", name, std::nullopt, std::nullopt, std::nullopt,
-                    documents::serialize_folder_data(documents::FolderData{}), std::nullopt};
+                    documents::write_folder_data(documents::FolderData{}), std::nullopt};
                 auto id = TRY(db::insert_item(m_connection, row));
                 found = m_ids.emplace(prefix, id).first;
             }
@@ -299,7 +299,7 @@ Result<std::string> insert_request(db::Connection& connection, const std::string
     const std::optional<std::string>& parent, const std::string& name, const RequestData& data, const Json& raw)
 {
     db::NewItem row{collection_id, parent, "request", name, std::nullopt, data.method, data.url,
-        documents::serialize_request_data(data), write_json(raw)};
+        documents::write_request_data(data), write_json(raw)};
     return db::insert_item(connection, row);
 }
 

@@ -45,7 +45,7 @@ VoidResult write_item_tree(Importer& importer, const std::string& collection_id,
     if (is_folder) {
         auto data = postman_folder_data(importer, element, place);
         db::NewItem row{collection_id, parent_id, "folder", name, sort, std::nullopt, std::nullopt,
-            documents::serialize_folder_data(data), write_json(collection_raw_without_items(element))};
+            documents::write_folder_data(data), write_json(collection_raw_without_items(element))};
         auto id = TRY(db::insert_item(connection, row));
         ++counts.folders;
         std::int64_t index = 0;
@@ -59,7 +59,7 @@ VoidResult write_item_tree(Importer& importer, const std::string& collection_id,
     }
     auto data = postman_item_to_request(importer, element, place, counts);
     db::NewItem row{collection_id, parent_id, "request", name, sort, data.method, data.url,
-        documents::serialize_request_data(data), write_json(element)};
+        documents::write_request_data(data), write_json(element)};
     TRY(db::insert_item(connection, row));
     ++counts.requests;
     return {};

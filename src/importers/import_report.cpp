@@ -4,7 +4,7 @@ namespace lk::importers {
 
 static Json merge_json(const std::optional<MergeCounts>& merge)
 {
-    return merge ? serialize_merge_counts(*merge) : Json();
+    return merge ? merge_counts_json(*merge) : Json();
 }
 
 static Json collection_json(const ImportedCollection& entry)
@@ -34,7 +34,7 @@ static Json environment_json(const ImportedEnvironment& entry)
     return out;
 }
 
-Json serialize_import_report(const ImportReport& report)
+Json import_report_json(const ImportReport& report)
 {
     Json collections = Json::array();
     for (const auto& entry : report.collections)

@@ -60,6 +60,6 @@ struct ImportReport {
     std::uint64_t documents = 0;
 };
 
-Json serialize_import_report(const ImportReport& report);
+Json import_report_json(const ImportReport& report);
 
 } // namespace lk::importers

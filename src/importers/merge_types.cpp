@@ -6,7 +6,7 @@ namespace lk::importers {
 
 using documents::Variable;
 
-Json serialize_merge_counts(const MergeCounts& counts)
+Json merge_counts_json(const MergeCounts& counts)
 {
     Json out = Json::object();
     out["added"] = counts.added;
@@ -17,7 +17,7 @@ Json serialize_merge_counts(const MergeCounts& counts)
     return out;
 }
 
-Json serialize_merge_plan(const MergePlan& plan)
+Json merge_plan_json(const MergePlan& plan)
 {
     Json out = Json::object();
     out["key"] = plan.key;
@@ -53,7 +53,7 @@ static Result<std::map<std::string, std::string>, ValueError> read_text_map(cons
     return out;
 }
 
-Result<MergeDecision, ValueError> deserialize_merge_decision(const Json& value)
+Result<MergeDecision, ValueError> read_merge_decision(const Json& value)
 {
     if (!value.is_object())
         return ValueError{json_invalid_type(value, "struct MergeDecision")};

@@ -57,10 +57,10 @@ struct MergeDecision {
     std::map<std::string, std::string> variables; // variable key -> "old" or "new"
 };
 
-Json serialize_merge_counts(const MergeCounts& counts);
-Json serialize_merge_plan(const MergePlan& plan);
+Json merge_counts_json(const MergeCounts& counts);
+Json merge_plan_json(const MergePlan& plan);
 // {key, asCopy?, choices?, variables?}: choices and variables map keys to texts.
-Result<MergeDecision, ValueError> deserialize_merge_decision(const Json& value);
+Result<MergeDecision, ValueError> read_merge_decision(const Json& value);
 
 // The changed (value or enabled flag) and the added variables of an incoming list.
 struct VariableComparison {

@@ -191,7 +191,7 @@ Result<SavedRequest> create_request(db::Connection& connection, const std::strin
                                                   .name = name,
                                                   .method = data.method,
                                                   .url = data.url,
-                                                  .data = documents::serialize_request_data(data),
+                                                  .data = documents::write_request_data(data),
                                               }));
     created.push_back(db::item_row_json(TRY(db::load_item(connection, id))));
     return SavedRequest{id, name};

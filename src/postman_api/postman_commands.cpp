@@ -81,7 +81,7 @@ CommandResult import_downloads(dispatch::App& app, Downloads downloads, Lang lan
         if (auto* report = std::get_if<importers::ImportReport>(&outcome)) {
             for (auto& failure : downloads.failures)
                 report->skipped.push_back(std::move(failure));
-            return Json {{"report", importers::serialize_import_report(*report)}};
+            return Json {{"report", importers::import_report_json(*report)}};
         }
         auto& plans = std::get<std::vector<importers::MergePlan>>(outcome);
         auto token = pending->keep(importers::PendingImport {std::move(sources), std::move(downloads.failures)}, lang);

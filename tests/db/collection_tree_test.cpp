@@ -11,7 +11,7 @@ std::string request_text(const std::string& url)
 {
     auto data = documents::default_request_data();
     data.url = url;
-    return documents::serialize_request_data(data);
+    return documents::write_request_data(data);
 }
 
 // c: A (sort 2) holding C holding r-c; B (sort 1) holding r-b; top request r-top (sort 0, raw with

@@ -59,7 +59,7 @@ protected:
         exec("INSERT INTO items (id, collection_id, parent_id, kind, name, sort, method, url, data, postman_raw, "
              "created_at, updated_at) VALUES ('" + id + "', '" + collection + "', " +
              (parent ? quoted(*parent) : "NULL") + ", 'request', '" + id + "', " + std::to_string(sort) + ", " +
-             quoted(data.method) + ", " + quoted(data.url) + ", " + quoted(documents::serialize_request_data(data)) +
+             quoted(data.method) + ", " + quoted(data.url) + ", " + quoted(documents::write_request_data(data)) +
              ", " + (raw ? quoted(*raw) : "NULL") + ", 1, 1)");
     }
 
@@ -73,7 +73,7 @@ protected:
 
     static Json request_json(const documents::RequestData& data)
     {
-        return parse_json(documents::serialize_request_data(data)).release_value();
+        return parse_json(documents::write_request_data(data)).release_value();
     }
 
     TestApp m_app;

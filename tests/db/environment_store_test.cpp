@@ -40,7 +40,7 @@ TEST_F(EnvironmentStore, LoadsRowsAndStandsInForUnreadableVariables)
     EXPECT_EQ(load_environment(connection(), "gone").error().display(), "Not found: environment gone");
 
     std::string out;
-    serialize_environment(load_environment(connection(), "globals").release_value(), out);
+    write_environment(load_environment(connection(), "globals").release_value(), out);
     EXPECT_EQ(out, R"({"id":"globals","name":"Globals","isGlobal":true,"sort":-1,"variables":[]})");
 }
 

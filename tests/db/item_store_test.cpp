@@ -21,7 +21,7 @@ protected:
         documents::RequestData data = documents::default_request_data();
         data.url = "x.io/" + name;
         return NewItem {.collection_id = "c", .parent_id = std::move(parent), .kind = "request", .name = name,
-            .method = data.method, .url = data.url, .data = documents::serialize_request_data(data)};
+            .method = data.method, .url = data.url, .data = documents::write_request_data(data)};
     }
 };
 
@@ -73,7 +73,7 @@ TEST_F(ItemStore, UpdatesWriteColumnsAndRefuseTheOtherKind)
     EXPECT_EQ(updated.value().name, "");
     EXPECT_FALSE(updated.value().auth.has_value());
     EXPECT_FALSE(updated.value().scripts.has_value());
-    EXPECT_EQ(text("SELECT data FROM items WHERE id = '" + id + "'"), documents::serialize_request_data(data));
+    EXPECT_EQ(text("SELECT data FROM items WHERE id = '" + id + "'"), documents::write_request_data(data));
 
     auto as_folder = update_folder_row(connection(), id, "x", documents::FolderData {});
     EXPECT_EQ(as_folder.error().display(), "Not found: folder " + id);
@@ -164,7 +164,7 @@ TEST_F(ItemStore, CollectionsAndFolderNames)
     auto row = update_collection(connection(), "c", "Renamed", data).release_value();
     EXPECT_EQ(row.name, "Renamed");
     EXPECT_EQ(write_collection_row(row),
-        R"({"id":"c","name":"Renamed","sort":0,"data":)" + documents::serialize_collection_data(data) + "}");
+        R"({"id":"c","name":"Renamed","sort":0,"data":)" + documents::write_collection_data(data) + "}");
     EXPECT_EQ(update_collection(connection(), "zzz", "x", data).error().display(), "Not found: collection zzz");
     EXPECT_EQ(load_collection(connection(), "zzz").error().display(), "Not found: collection zzz");
 

@@ -8,14 +8,14 @@ namespace {
 std::string written(const Auth& auth)
 {
     std::string out;
-    serialize_auth(auth, out);
+    write_auth(auth, out);
     return out;
 }
 
 std::string written(const Scripts& scripts)
 {
     std::string out;
-    serialize_scripts(scripts, out);
+    write_scripts(scripts, out);
     return out;
 }
 

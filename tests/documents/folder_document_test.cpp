@@ -13,12 +13,12 @@ const char* const none_auth =
 
 TEST(FolderDocument, DefaultsWrittenExactly)
 {
-    EXPECT_EQ(serialize_folder_data(FolderData {}),
+    EXPECT_EQ(write_folder_data(FolderData {}),
               std::string(R"({"description":"","auth":)") + inherit_auth + R"(,"scripts":{"prerequest":"","test":""}})");
-    EXPECT_EQ(serialize_collection_data(CollectionData {}), std::string(R"({"description":"","auth":)") + none_auth +
+    EXPECT_EQ(write_collection_data(CollectionData {}), std::string(R"({"description":"","auth":)") + none_auth +
                                                                  R"(,"variables":[],"scripts":{"prerequest":"","test":""}})");
-    EXPECT_EQ(parse_folder_data(serialize_folder_data(FolderData {})).value(), FolderData {});
-    EXPECT_EQ(parse_collection_data(serialize_collection_data(CollectionData {})), CollectionData {});
+    EXPECT_EQ(parse_folder_data(write_folder_data(FolderData {})).value(), FolderData {});
+    EXPECT_EQ(parse_collection_data(write_collection_data(CollectionData {})), CollectionData {});
 }
 
 TEST(FolderDocument, EveryDocumentReadsBackToItself)
@@ -33,7 +33,7 @@ TEST(FolderDocument, EveryDocumentReadsBackToItself)
         {.key = "", .value = "empty key", .secret = true},
     };
     collection.scripts = {.prerequest = "a", .test = "b"};
-    std::string text = serialize_collection_data(collection);
+    std::string text = write_collection_data(collection);
     EXPECT_NE(text.find(R"("variables":[{"key":"base","value":"https://x","enabled":true,"secret":false,"description":"where"},)"
                         R"({"key":"base","value":"second","enabled":false,"secret":false},{"key":"","value":"empty key","enabled":true,"secret":true}])"),
               std::string::npos)
@@ -41,16 +41,16 @@ TEST(FolderDocument, EveryDocumentReadsBackToItself)
     auto back = read_collection_document(text);
     ASSERT_TRUE(back.ok()) << back.error().display();
     EXPECT_EQ(back.value(), collection);
-    EXPECT_EQ(serialize_collection_data(back.value()), text);
+    EXPECT_EQ(write_collection_data(back.value()), text);
     EXPECT_EQ(read_collection_data(parse_json(text).value()).value(), collection);
 
     FolderData folder {.description = "f", .auth = new_auth("basic"), .scripts = {.prerequest = "", .test = "t"}};
     folder.auth.basic_username = "u";
-    EXPECT_EQ(parse_folder_data(serialize_folder_data(folder)).value(), folder);
-    EXPECT_EQ(read_folder_data(parse_json(serialize_folder_data(folder)).value()).value(), folder);
+    EXPECT_EQ(parse_folder_data(write_folder_data(folder)).value(), folder);
+    EXPECT_EQ(read_folder_data(parse_json(write_folder_data(folder)).value()).value(), folder);
 
-    EXPECT_EQ(parse_variables(variables_to_json(collection.variables)), collection.variables);
-    EXPECT_EQ(variables_to_json({}), "[]");
+    EXPECT_EQ(parse_variables(write_variables(collection.variables)), collection.variables);
+    EXPECT_EQ(write_variables({}), "[]");
     EXPECT_EQ(clone_variables(collection.variables), collection.variables);
 }
 
@@ -66,14 +66,14 @@ TEST(FolderDocument, ReadingRules)
 
     auto with_variables = parse_folder_data(R"({"description":"d","variables":[{"key":"a"}]})");
     ASSERT_TRUE(with_variables.ok());
-    EXPECT_EQ(serialize_folder_data(with_variables.value()).find("variables"), std::string::npos);
+    EXPECT_EQ(write_folder_data(with_variables.value()).find("variables"), std::string::npos);
 
     auto variable = parse_variables(R"([{"key":"a"}])");
     ASSERT_EQ(variable.size(), 1u);
     EXPECT_TRUE(variable[0].enabled);
     EXPECT_FALSE(variable[0].secret);
     std::string text;
-    serialize_variable(variable[0], text);
+    write_variable(variable[0], text);
     EXPECT_EQ(text, R"({"key":"a","value":"","enabled":true,"secret":false})");
 
     auto positional = parse_variables(R"([["k","v",false,true,"d"],["k2"]])");

@@ -49,13 +49,13 @@ RequestData full_request()
 
 TEST(RequestDocument, DefaultDocumentIsWrittenExactly)
 {
-    EXPECT_EQ(serialize_request_data(default_request_data()), default_text);
+    EXPECT_EQ(write_request_data(default_request_data()), default_text);
     EXPECT_EQ(default_body(), RequestData {}.body);
 }
 
 TEST(RequestDocument, OmittedKeysAndEscapes)
 {
-    std::string text = serialize_request_data(full_request());
+    std::string text = write_request_data(full_request());
     EXPECT_NE(text.find(R"("params":[{"key":"q","value":"1","enabled":true},{"key":"off","value":"","enabled":false,"description":"unused"}])"),
               std::string::npos);
     EXPECT_NE(text.find(R"({"key":"note","value":"hi","kind":"text","files":[],"enabled":true})"), std::string::npos);
@@ -72,12 +72,12 @@ TEST(RequestDocument, OmittedKeysAndEscapes)
 
     RequestData websocket_alone;
     websocket_alone.protocol = RequestProtocol::Websocket;
-    std::string ws = serialize_request_data(websocket_alone);
+    std::string ws = write_request_data(websocket_alone);
     EXPECT_TRUE(ws.ends_with(R"("examples":0,"protocol":"websocket"})")) << ws;
 
     RequestData http_with_messages;
     http_with_messages.messages = {{.body = "b"}};
-    std::string http = serialize_request_data(http_with_messages);
+    std::string http = write_request_data(http_with_messages);
     EXPECT_TRUE(http.ends_with(R"("examples":0,"messages":[{"name":"","body":"b","format":""}]})")) << http;
 }
 
@@ -95,11 +95,11 @@ TEST(RequestDocument, EveryDocumentReadsBackToItself)
     const RequestData documents[] = {default_request_data(), full_request(), websocket_alone, http_with_messages,
                                      unset_and_empty};
     for (const auto& document : documents) {
-        std::string text = serialize_request_data(document);
+        std::string text = write_request_data(document);
         auto read = parse_request_data(text);
         ASSERT_TRUE(read.ok()) << text << ": " << read.error().display();
         EXPECT_EQ(read.value(), document) << text;
-        EXPECT_EQ(serialize_request_data(read.value()), text);
+        EXPECT_EQ(write_request_data(read.value()), text);
         // The page hands the same document as a parsed value.
         auto from_value = read_request_data(parse_json(text).value());
         ASSERT_TRUE(from_value.ok()) << from_value.error().message;
@@ -158,7 +158,7 @@ TEST(RequestDocument, StoredTextReadsByTheDocumentRules)
         }
         ASSERT_TRUE(read.ok()) << c.text << ": " << read.error().display();
         if (c.written) {
-            EXPECT_EQ(serialize_request_data(read.value()), c.written) << c.text;
+            EXPECT_EQ(write_request_data(read.value()), c.written) << c.text;
         }
     }
 }
@@ -179,7 +179,7 @@ TEST(RequestDocument, ReadValuesTakeTheirDefaults)
 
     auto settings = parse_request_data(R"({"settings":{"strictSsl":false}})").value();
     EXPECT_EQ(settings.settings, (RequestSettings {.strict_ssl = false}));
-    EXPECT_NE(serialize_request_data(settings).find(
+    EXPECT_NE(write_request_data(settings).find(
                   R"("settings":{"followRedirects":null,"strictSsl":false,"disableBodyPruning":null,"disableCookies":null})"),
               std::string::npos);
 

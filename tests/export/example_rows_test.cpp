@@ -8,7 +8,7 @@ namespace {
 std::string row_text(std::size_t position, const char* response)
 {
     std::string out;
-    serialize_example_row(example_from_postman_response(position, parse_json(response).release_value()), out);
+    write_example_row(example_from_postman_response(position, parse_json(response).release_value()), out);
     return out;
 }
 

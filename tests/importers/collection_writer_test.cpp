@@ -37,7 +37,7 @@ TEST_F(CollectionWriter, WritesTheTreeAndReportsItsEntry)
 {
     auto report = report_of(file("c.json", collection("  Shop ", "abc", two_requests)));
     ASSERT_EQ(report.collections.size(), 1u);
-    auto json = importers::serialize_import_report(report);
+    auto json = importers::import_report_json(report);
     auto entry = json["collections"][0];
     entry.erase("id");
     EXPECT_EQ(entry.dump(), R"({"name":"Shop","schema":"2.1","folders":1,"requests":2,"variables":0,"source":"c.json","duplicate":false,"merge":null})");

@@ -39,7 +39,7 @@ protected:
     std::string folder(const std::optional<std::string>& parent, const std::string& name, const documents::FolderData& data)
     {
         return db::insert_item(connection(), db::NewItem { .collection_id = "c", .parent_id = parent, .kind = "folder",
-                                                 .name = name, .data = documents::serialize_folder_data(data) })
+                                                 .name = name, .data = documents::write_folder_data(data) })
             .release_value();
     }
 
@@ -47,7 +47,7 @@ protected:
     {
         return db::insert_item(connection(), db::NewItem { .collection_id = "c", .parent_id = parent, .kind = "request",
                                                  .name = name, .method = data.method, .url = data.url,
-                                                 .data = documents::serialize_request_data(data) })
+                                                 .data = documents::write_request_data(data) })
             .release_value();
     }
 
@@ -120,7 +120,7 @@ TEST_F(RoundTrip, WrittenFoldersReadBackTheSameAndWriteTheSameFiles)
     collection.scripts = { "pm.environment.set('a', 1)", "" };
     collection.variables = { { "base", "https://x.test", true, false, "" }, { "secret", "s3cr3t", true, true, "" },
         { "off", "yes", false, false, "a description" }, { "empty", "", true, false, "" } };
-    add_collection("c", documents::serialize_collection_data(collection));
+    add_collection("c", documents::write_collection_data(collection));
 
     documents::FolderData folder_data;
     folder_data.description = "folder: text";
@@ -228,8 +228,8 @@ TEST_F(RoundTrip, WrittenFoldersReadBackTheSameAndWriteTheSameFiles)
         RequestData converted = postman_item_to_request(notes, items[row.name], {}, files);
         as_stored_before_the_read(converted, row.data);
         EXPECT_EQ(converted, row.data) << row.name << "\n" << write_json(items[row.name]) << "\n"
-                                       << documents::serialize_request_data(row.data) << "\n"
-                                       << documents::serialize_request_data(converted);
+                                       << documents::write_request_data(row.data) << "\n"
+                                       << documents::write_request_data(converted);
     }
     RecordedNotes notes;
     EXPECT_EQ(auth_from_postman(notes, &document["auth"], AuthOwner::Collection, {}), collection.auth);
