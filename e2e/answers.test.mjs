@@ -4,11 +4,11 @@
 // history, one is saved as an example and the other compared against it.
 import assert from "node:assert/strict";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { Driver } from "./webdriver.mjs";
+import { serveOnLoopback, stopServer } from "./loopback.mjs";
 
 const binary = process.env.LARKSPIRE_BINARY;
 assert.ok(binary, "LARKSPIRE_BINARY names the executable");
@@ -100,9 +100,7 @@ async function sendAndWait(sent) {
 }
 
 before(async () => {
-  server = createServer(answer);
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  base = `http://127.0.0.1:${server.address().port}`;
+  ({ server, base } = await serveOnLoopback(answer));
   driver = await Driver.start({ LARKSPIRE_DATA_DIR: dataDir });
   session = await driver.session(binary, ["--automation"]);
   await session.element("html.is-desktop [data-testid=app-root]");
@@ -111,8 +109,7 @@ before(async () => {
 after(async () => {
   await session?.close().catch(() => {});
   await driver?.stop();
-  server?.closeAllConnections?.();
-  server?.close();
+  stopServer(server);
   rmSync(dataDir, { recursive: true, force: true });
   rmSync(files, { recursive: true, force: true });
 });

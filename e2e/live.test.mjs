@@ -5,13 +5,13 @@
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
-import { createServer } from "node:http";
 import { connect } from "node:net";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, describe, it } from "node:test";
 import { Driver, freePort, keys, until } from "./webdriver.mjs";
+import { serveOnLoopback, stopServer } from "./loopback.mjs";
 
 const binary = process.env.LARKSPIRE_BINARY;
 assert.ok(binary, "LARKSPIRE_BINARY names the executable");
@@ -71,9 +71,7 @@ async function compose(format, text) {
 }
 
 before(async () => {
-  server = createServer(answer);
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  base = `http://127.0.0.1:${server.address().port}`;
+  ({ server, base } = await serveOnLoopback(answer));
   echoPort = await freePort();
   echo = spawn("/usr/bin/python3", [peer, String(echoPort)], { stdio: ["ignore", "ignore", "inherit"] });
   await until("the echo server", () => listening(echoPort));
@@ -85,8 +83,7 @@ after(async () => {
   await session?.close().catch(() => {});
   await driver?.stop();
   echo?.kill();
-  server?.closeAllConnections?.();
-  server?.close();
+  stopServer(server);
   rmSync(dataDir, { recursive: true, force: true });
 });
 

@@ -5,13 +5,13 @@
 // and query, the headers that carry meaning, and the body bytes must be the same.
 import assert from "node:assert/strict";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { createServer } from "node:http";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, describe, it } from "node:test";
 import { Driver, keys } from "./webdriver.mjs";
+import { serveOnLoopback, stopServer } from "./loopback.mjs";
 
 const binary = process.env.LARKSPIRE_BINARY;
 const out = process.env.LARKSPIRE_E2E_OUT ?? tmpdir();
@@ -197,9 +197,7 @@ function withoutAdded(request, added = []) {
 }
 
 before(async () => {
-  server = createServer(record);
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  base = `http://127.0.0.1:${server.address().port}`;
+  ({ server, base } = await serveOnLoopback(record));
   driver = await Driver.start({ LARKSPIRE_DATA_DIR: dataDir });
   session = await driver.launch(binary, { shot: "postman-exchange-timeout.png" });
 });
@@ -207,8 +205,7 @@ before(async () => {
 after(async () => {
   await session?.close().catch(() => {});
   await driver?.stop();
-  server?.closeAllConnections?.();
-  server?.close();
+  stopServer(server);
   rmSync(dataDir, { recursive: true, force: true });
   rmSync(files, { recursive: true, force: true });
 });

@@ -5,11 +5,11 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
-import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { Driver, freePort, keys } from "./webdriver.mjs";
+import { serveOnLoopback, stopServer } from "./loopback.mjs";
 
 const binary = process.env.LARKSPIRE_BINARY;
 assert.ok(binary, "LARKSPIRE_BINARY names the executable");
@@ -86,9 +86,7 @@ async function launch() {
 
 before(async () => {
   big = bigJson();
-  server = createServer(answer);
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  base = `http://127.0.0.1:${server.address().port}`;
+  ({ server, base } = await serveOnLoopback(answer));
   driver = await Driver.start({ LARKSPIRE_DATA_DIR: dataDir });
   await launch();
 });
@@ -96,8 +94,7 @@ before(async () => {
 after(async () => {
   await session?.close().catch(() => {});
   await driver?.stop();
-  server?.closeAllConnections?.();
-  server?.close();
+  stopServer(server);
   rmSync(dataDir, { recursive: true, force: true });
 });
 

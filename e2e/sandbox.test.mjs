@@ -3,12 +3,12 @@
 // out of the worker fails.
 import assert from "node:assert/strict";
 import { mkdtempSync, readdirSync, rmSync } from "node:fs";
-import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, describe, it } from "node:test";
 import { Driver } from "./webdriver.mjs";
+import { serveOnLoopback, stopServer } from "./loopback.mjs";
 
 const binary = process.env.LARKSPIRE_BINARY;
 const dataDir = mkdtempSync(join(tmpdir(), "larkspire-sandbox-"));
@@ -20,13 +20,11 @@ let hits = 0;
 let base;
 
 before(async () => {
-  server = createServer((request, response) => {
+  ({ server, base } = await serveOnLoopback((request, response) => {
     hits += 1;
     response.writeHead(200, { "Content-Type": "text/javascript", "Access-Control-Allow-Origin": "*" });
     response.end("self.reached = true;");
-  });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  base = `http://127.0.0.1:${server.address().port}`;
+  }));
   driver = await Driver.start({ LARKSPIRE_DATA_DIR: dataDir });
   session = await driver.session(binary, ["--automation"]);
   await session.element("html.is-desktop [data-testid=app-root]");
@@ -35,7 +33,7 @@ before(async () => {
 after(async () => {
   await session?.close().catch(() => {});
   await driver?.stop();
-  server?.close();
+  stopServer(server);
   rmSync(dataDir, { recursive: true, force: true });
 });
 

@@ -4,12 +4,12 @@
 import assert from "node:assert/strict";
 import { spawn, execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
-import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
 import { after, before, describe, it } from "node:test";
 import { Driver, until } from "./webdriver.mjs";
+import { serveOnLoopback, stopServer } from "./loopback.mjs";
 
 const binary = process.env.LARKSPIRE_BINARY;
 const dataDir = mkdtempSync(join(tmpdir(), "larkspire-schedules-"));
@@ -55,11 +55,10 @@ function shown() {
 }
 
 before(async () => {
-  server = createServer((request, response) => {
+  ({ server } = await serveOnLoopback((request, response) => {
     response.statusCode = failing ? 500 : 200;
     response.end("{}");
-  });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  }));
   env = { ...process.env, DBUS_SESSION_BUS_ADDRESS: await startBus() };
   notifier = spawn("dunst", [], { env, stdio: "ignore" });
   await until("the notification server", async () => serverUp());
@@ -71,7 +70,7 @@ after(async () => {
   await driver?.stop();
   notifier?.kill();
   bus?.kill();
-  server?.close();
+  stopServer(server);
   rmSync(dataDir, { recursive: true, force: true });
 });
 

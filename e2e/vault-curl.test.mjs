@@ -6,11 +6,11 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { Driver, keys } from "./webdriver.mjs";
+import { serveOnLoopback, stopServer } from "./loopback.mjs";
 
 const binary = process.env.LARKSPIRE_BINARY;
 assert.ok(binary, "LARKSPIRE_BINARY names the executable");
@@ -48,12 +48,10 @@ const storedBytes = () => Buffer.concat([database, `${database}-wal`].map((file)
 const storedVault = () => execFileSync("sqlite3", [`file:${database}?mode=ro`, "SELECT value FROM kv WHERE key = 'vault'"], { encoding: "utf8" }).trim();
 
 before(async () => {
-  server = createServer((request, response) => {
+  ({ server, base } = await serveOnLoopback((request, response) => {
     received.push({ url: request.url, headers: request.headers });
     response.writeHead(200, { "Content-Type": "application/json" }).end('{"ok":true}');
-  });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  base = `http://127.0.0.1:${server.address().port}`;
+  }));
   driver = await Driver.start({ LARKSPIRE_DATA_DIR: dataDir });
   await launch();
 });
@@ -61,8 +59,7 @@ before(async () => {
 after(async () => {
   await session?.close().catch(() => {});
   await driver?.stop();
-  server?.closeAllConnections?.();
-  server?.close();
+  stopServer(server);
   rmSync(dataDir, { recursive: true, force: true });
 });
 

@@ -4,11 +4,11 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { Driver, keys } from "./webdriver.mjs";
+import { serveOnLoopback, stopServer } from "./loopback.mjs";
 
 const binary = process.env.LARKSPIRE_BINARY;
 assert.ok(binary, "LARKSPIRE_BINARY names the executable");
@@ -28,12 +28,10 @@ const clickText = async (testId, name) => session.request("POST", `/element/${aw
 const sql = (query) => execFileSync("sqlite3", [`file:${database}?mode=ro`, query], { encoding: "utf8" }).trim();
 
 before(async () => {
-  server = createServer((request, response) => {
+  ({ server, base } = await serveOnLoopback((request, response) => {
     received.push(request.url);
     response.writeHead(200, { "Content-Type": "application/json" }).end('{"ok":true}');
-  });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  base = `http://127.0.0.1:${server.address().port}`;
+  }));
   driver = await Driver.start({ LARKSPIRE_DATA_DIR: dataDir });
   session = await driver.launch(binary, { shot: "workspace-tools-timeout.png" });
 });
@@ -41,8 +39,7 @@ before(async () => {
 after(async () => {
   await session?.close().catch(() => {});
   await driver?.stop();
-  server?.closeAllConnections?.();
-  server?.close();
+  stopServer(server);
   rmSync(dataDir, { recursive: true, force: true });
 });
 
