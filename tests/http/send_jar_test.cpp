@@ -1,3 +1,4 @@
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -20,12 +21,12 @@ std::int64_t unix_now()
 
 TEST(SendJar, ACookieThatExpiresDuringTheSendIsRemovedAndCancelledSendsWriteBack)
 {
-    std::int64_t expiry = unix_now() + 1;
+    std::atomic<std::int64_t> expiry {0};
     std::promise<void> cookie_read;
     TestServer server(http_router({
-        {"/slow", [expiry](const PeerRequest&, PeerConnection& c) {
+        {"/slow", [&expiry](const PeerRequest&, PeerConnection& c) {
              // Answers once the brief cookie has expired.
-             while (unix_now() <= expiry)
+             while (unix_now() <= expiry.load())
                  std::this_thread::sleep_for(20ms);
              c.write(http_response(200, "OK", {}, "late"));
          }},
@@ -41,10 +42,13 @@ TEST(SendJar, ACookieThatExpiresDuringTheSendIsRemovedAndCancelledSendsWriteBack
          }},
     }));
     TestApp app;
+    // Two seconds ahead, set once the app is up: the send reads the jar at least a whole second
+    // before the cookie expires, however slow the build.
+    expiry = unix_now() + 2;
     {
         auto guard = app.db()->lock();
         auto& c = guard.value().connection();
-        ASSERT_TRUE(db::upsert_cookie(c, {"127.0.0.1", false, "/", false, expiry, "brief", "1", false}).ok());
+        ASSERT_TRUE(db::upsert_cookie(c, {"127.0.0.1", false, "/", false, expiry.load(), "brief", "1", false}).ok());
         ASSERT_TRUE(db::upsert_cookie(c, {"127.0.0.1", false, "/", false, 0, "session", "1", false}).ok());
     }
     auto outcome = app.call("send_request", request_args(server.url("/slow")));
