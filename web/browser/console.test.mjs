@@ -18,6 +18,11 @@ async function send(page, url, testScript) {
 
 const rows = (page) => page.getByTestId("console-list").getByTestId("console-entry");
 
+// The list re-renders after a filter changes: wait until it shows the expected number of rows.
+async function waitForRows(page, count) {
+  await page.waitForFunction((expected) => document.querySelectorAll("[data-testid=console-list] [data-testid=console-entry]").length === expected, count);
+}
+
 describe("the console", () => {
   it("counts the problems sent while it was closed, filters them and finds a status", async () => {
     const { page, context, problems } = await openPage();
@@ -29,7 +34,7 @@ describe("the console", () => {
 
     await page.getByTestId("console-button").click();
     await page.getByTestId("console-badge").waitFor({ state: "detached" });
-    assert.equal(await rows(page).count(), 5);
+    await waitForRows(page, 5);
     // An opened request shows what went out and the answer's body from the core.
     await rows(page).filter({ hasText: "/v2/users" }).locator("button.console-line").click();
     await page.getByTestId("console-details").getByText("GET https://api.acme-store.example/v2/users").first().waitFor();
@@ -38,20 +43,21 @@ describe("the console", () => {
     assert.deepEqual(await page.getByTestId("console-details").getByTestId("timings").locator(".timing-row > span:first-child").allTextContents(), ["DNS lookup", "TCP connect", "TLS handshake", "Waiting (TTFB)", "Download", "Total"]);
     assert.equal(await page.getByTestId("console-filter-errors").textContent(), "Errors2");
     await page.getByTestId("console-filter-errors").click();
+    await waitForRows(page, 2);
     assert.deepEqual(await rows(page).locator(".console-text, .console-url").allTextContents(), ["broken field", "https://api.acme-store.example/v2/status/404"]);
     await page.getByTestId("console-filter-logs").click();
-    assert.equal(await rows(page).count(), 3);
+    await waitForRows(page, 3);
     await page.getByTestId("console-filter-requests").click();
-    assert.equal(await rows(page).count(), 2);
+    await waitForRows(page, 2);
 
     await page.getByTestId("console-filter-all").click();
     const search = page.getByTestId("console-search");
     await search.fill("404");
-    assert.equal(await rows(page).count(), 1);
+    await waitForRows(page, 1);
     assert.equal(await page.getByTestId("console-shown").textContent(), "1 of 5");
     await search.press("Escape");
     assert.equal(await search.inputValue(), "");
-    assert.equal(await rows(page).count(), 5);
+    await waitForRows(page, 5);
     await search.fill("nothing like this");
     await page.getByText("Nothing matches the filter.").waitFor();
 
