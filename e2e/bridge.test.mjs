@@ -177,8 +177,7 @@ describe("the token", () => {
 
   it("is a new one after every page load, and the new page's calls are answered", async () => {
     for (let load = 0; load < 2; load++) {
-      await session.execute("location.reload()");
-      await session.element("[data-testid=app-root]");
+      await session.reload();
       assert.equal((await call("app_info")).value.version, "0.8.1");
     }
   });
