@@ -3,6 +3,7 @@ export interface BulkRow {
   key: string;
   value: string;
   enabled?: boolean;
+  secret?: boolean;
 }
 
 // Rows with neither a key nor a value are left out.
@@ -25,5 +26,20 @@ export function rowsFromBulk<T extends BulkRow>(text: string, rows: T[]): T[] {
     const value = colon < 0 ? "" : body.slice(colon + 1).trim();
     const previous = rows.find((row) => row.key === key) ?? rows[index];
     return { ...(previous ?? {}), key, value, enabled: !disabled } as T;
+  });
+}
+
+// Bulk text never shows a secret value: it stands there masked, and a masked value
+// left as it is keeps the row's stored value.
+export const maskedInBulk = "••••••";
+
+export function maskedBulkText(rows: BulkRow[]): string {
+  return bulkText(rows.map((row) => (row.secret && row.value !== "" ? { ...row, value: maskedInBulk } : row)));
+}
+
+export function rowsFromMaskedBulk<T extends BulkRow>(text: string, rows: T[]): T[] {
+  return rowsFromBulk(text, rows).map((row) => {
+    const stored = rows.find((other) => other.key === row.key && other.secret);
+    return row.secret && row.value === maskedInBulk && stored ? { ...row, value: stored.value } : row;
   });
 }

@@ -2,7 +2,8 @@
 import { useState } from "react";
 import type { Variable } from "../../core/contract";
 import { t } from "../../i18n";
-import { newVariable, rowMatches, unusedRows, variablesBulkText, variablesFromBulk } from "./variables";
+import { maskedBulkText, rowsFromMaskedBulk } from "../../ui/bulkRows";
+import { newVariable, rowMatches, unusedRows } from "./variables";
 
 interface RowProps {
   row: Variable;
@@ -58,7 +59,7 @@ function VariableRow({ row, unused, onChange, onRemove }: RowProps) {
 
 // Bulk edit: the rows as lines of text, kept while it is being typed.
 function BulkText({ rows, onChange }: { rows: Variable[]; onChange: (rows: Variable[]) => void }) {
-  const [text, setText] = useState(() => variablesBulkText(rows));
+  const [text, setText] = useState(() => maskedBulkText(rows));
   return (
     <textarea
       className="variables-bulk"
@@ -68,7 +69,7 @@ function BulkText({ rows, onChange }: { rows: Variable[]; onChange: (rows: Varia
       value={text}
       onChange={(event) => {
         setText(event.target.value);
-        onChange(variablesFromBulk(event.target.value, rows));
+        onChange(rowsFromMaskedBulk(event.target.value, rows));
       }}
     />
   );

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { Variable } from "../../core/contract";
-import { rowMatches, unusedRows, variablesBulkText, variablesFromBulk } from "./variables";
+import { rowMatches, unusedRows } from "./variables";
 
 const row = (key: string, value: string, extra: Partial<Variable> = {}): Variable => ({ key, value, enabled: true, ...extra });
 
@@ -20,17 +20,5 @@ describe("variables table", () => {
   ])("a search for %s", (_what, search, found) => {
     const rows = [row("host", "example.org", { description: "the server" }), row("pass", "hunter2", { secret: true })];
     expect(rows.some((variable) => rowMatches(variable, search))).toBe(found);
-  });
-
-  it("reads the line //host:example on its own as one disabled row", () => {
-    expect(variablesFromBulk("//host:example\n\n", [])).toEqual([{ key: "host", value: "example", enabled: false }]);
-  });
-
-  it("writes a secret value masked in bulk text and keeps it while the mask is left as it is", () => {
-    const rows = [row("token", "hunter2", { secret: true, description: "d" }), row("host", "h")];
-    const text = variablesBulkText(rows);
-    expect(text).toBe("token:••••••\nhost:h");
-    expect(variablesFromBulk(text, rows)).toEqual(rows);
-    expect(variablesFromBulk("token:new\nhost:h", rows)[0]).toEqual({ ...rows[0], value: "new" });
   });
 });

@@ -1,6 +1,5 @@
 // The variables table's rules: which rows a search shows and which are shadowed by a later row.
 import type { Variable } from "../../core/contract";
-import { bulkText, rowsFromBulk } from "../../ui/bulkRows";
 
 export const newVariable = (): Variable => ({ key: "", value: "", enabled: true });
 
@@ -23,19 +22,4 @@ export function rowMatches(row: Variable, search: string): boolean {
   if (needle === "") return true;
   const texts = [row.key, row.description ?? "", row.secret ? "" : row.value];
   return texts.some((text) => text.toLowerCase().includes(needle));
-}
-
-// Bulk text never shows a secret value: it stands there masked, and a masked value
-// left as it is keeps the row's stored value.
-export const maskedInBulk = "••••••";
-
-export function variablesBulkText(rows: Variable[]): string {
-  return bulkText(rows.map((row) => (row.secret && row.value !== "" ? { ...row, value: maskedInBulk } : row)));
-}
-
-export function variablesFromBulk(text: string, rows: Variable[]): Variable[] {
-  return rowsFromBulk(text, rows).map((row) => {
-    const stored = rows.find((other) => other.key === row.key && other.secret);
-    return row.secret && row.value === maskedInBulk && stored ? { ...row, value: stored.value } : { ...row, enabled: row.enabled !== false };
-  });
 }

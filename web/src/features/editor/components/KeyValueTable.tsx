@@ -5,7 +5,8 @@ import { memo, useCallback, useMemo, useRef, useState } from "react";
 import { t } from "../../../i18n";
 import { LightText, OneLineField } from "../../../ui/code";
 import type { VariableScope } from "../../../variables";
-import { bulkText, changeRow, deleteRow, emptyRow, overriddenRows, rowsFromBulk, searchRows, type Row } from "../model/rows";
+import { maskedBulkText, rowsFromMaskedBulk } from "../../../ui/bulkRows";
+import { changeRow, deleteRow, emptyRow, overriddenRows, searchRows, type Row } from "../model/rows";
 import { TableSearch } from "./TableSearch";
 
 export interface KeyValueTableProps<T extends Row> {
@@ -171,8 +172,8 @@ export function KeyValueTable<T extends Row>(props: KeyValueTableProps<T>) {
           aria-label={t("Bulk edit")}
           placeholder={"key:value\n// disabled:value"}
           spellCheck={false}
-          defaultValue={bulkText(rows)}
-          onChange={(event) => onChange(rowsFromBulk(event.target.value, rows))}
+          defaultValue={maskedBulkText(rows)}
+          onChange={(event) => onChange(rowsFromMaskedBulk(event.target.value, rows))}
         />
       ) : (
         <div className={className} role="table">
