@@ -68,7 +68,7 @@ const acmeTree: Tree[] = [
       { request: "Orders by month", data: request("GET", "{{baseUrl}}/orders/stats") },
       {
         folder: "Refunds",
-        data: { auth: { type: "apikey", key: "X-Api-Key", value: "{{refundKey}}", in: "header" } },
+        data: { auth: { type: "apikey", apikeyKey: "X-Api-Key", apikeyValue: "{{refundKey}}", apikeyIn: "header" } },
         children: [{ request: "List refunds", data: request("GET", "{{baseUrl}}/refunds") }],
       },
     ],
