@@ -61,11 +61,21 @@ describe("the command palette", () => {
     const all = await entries(page);
     const at = (title) => all.findIndex((entry) => entry.startsWith(title));
     assert.ok(at("Show the console") < at("Documentation of “Acme Store API”"));
-    assert.ok(at("Run “Acme Store API”…") < at("Copy as cURL"));
+    assert.ok(at("Documentation of “Acme Store API”") < at("Run “Acme Store API”…"));
+    assert.ok(at("Run “Acme Store API”…") < at("Run “Acme Store API” on a schedule…"));
+    assert.ok(at("Run “Acme Store API” on a schedule…") < at("Copy as cURL"));
     assert.ok(at("Copy as code…") < at("Switch to"));
     await input.fill("> documentation");
     await input.press("Enter");
     await page.getByTestId("docs-tab").waitFor();
+    // From the documentation tab, still of the collection: its runner and its schedule.
+    for (const [query, view] of [["> run acme", "run-settings"], ["> on a schedule", "schedule-settings"]]) {
+      await page.keyboard.press("Control+KeyK");
+      await input.fill(query);
+      await input.press("Enter");
+      await page.getByTestId(view).waitFor();
+    }
+    assert.equal(await page.locator("[data-testid=tab][aria-selected=true] [data-testid=tab-name]").textContent(), "Acme Store API · Schedule");
     await context.close();
   });
 });

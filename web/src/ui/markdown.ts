@@ -17,7 +17,7 @@ function createRenderer(): Renderer {
     const src = String(token.attrGet("src") ?? "");
     const alt = markdown.utils.escapeHtml(String(token.content || src));
     if (/^data:image\//i.test(src)) return `<img src="${markdown.utils.escapeHtml(src)}" alt="${alt}">`;
-    return `<a href="${markdown.utils.escapeHtml(src)}">${alt}</a>`;
+    return `<a class="md-image-link" href="${markdown.utils.escapeHtml(src)}">${alt}</a>`;
   };
   return markdown;
 }

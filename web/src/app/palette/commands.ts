@@ -17,7 +17,9 @@ export function paletteCommands(router: CommandRouter): PaletteCommand[] {
   const ofCollection: PaletteCommand[] = collection
     ? [
         { title: t("Documentation of “{name}”", { name: collection.name }), run: () => openDocs(collection.id) },
+        // The mock server's entry stands here, between the documentation and the run.
         { title: t("Run “{name}”…", { name: collection.name }), run: () => void openTargetTab("runner", collection.id, null) },
+        { title: t("Run “{name}” on a schedule…", { name: collection.name }), run: () => void openTargetTab("schedule", collection.id, null) },
       ]
     : [];
   const ofRequest: PaletteCommand[] =

@@ -86,7 +86,7 @@ function HitRow({ hit, blocked, state }: { hit: Hit; blocked: boolean; state: St
       <input type="checkbox" aria-label={t("Replace this match")} disabled={blocked} checked={!blocked && state.isSelected(hit)} onChange={toggle} />
       <span className="replace-area">
         {areaLabel(hit.field.area)}
-        {hit.field.key && (hit.field.part === "value" || hit.field.area === "pathVariable") ? ` ${hit.field.key}` : ""}
+        {hit.field.key && (hit.field.part === "value" || hit.field.area === "pathVariable" || hit.field.area === "message") ? ` ${hit.field.key}` : ""}
       </span>
       <span className="replace-preview">
         {preview.before}

@@ -3,7 +3,7 @@ import type { Variable } from "../../core/contract";
 
 export type Area =
   | "url" | "param" | "pathVariable" | "header" | "body" | "urlencoded" | "formdata" | "graphqlQuery" | "graphqlVariables"
-  | "bearerToken" | "basicUsername" | "apikeyKey" | "apikeyValue" | "prerequest" | "test" | "description" | "variable";
+  | "bearerToken" | "basicUsername" | "apikeyKey" | "apikeyValue" | "message" | "prerequest" | "test" | "description" | "variable";
 
 export interface Field {
   path: (string | number)[];
@@ -33,12 +33,23 @@ function rows(out: Field[], base: (string | number)[], area: Area, list: Row[], 
   });
 }
 
-function authAndScripts(out: Field[], doc: Doc): void {
+function authFields(out: Field[], doc: Doc): void {
   const auth = objectAt(doc, "auth");
   single(out, ["auth", "bearerToken"], "bearerToken", auth.bearerToken);
   single(out, ["auth", "basicUsername"], "basicUsername", auth.basicUsername);
   single(out, ["auth", "apikeyKey"], "apikeyKey", auth.apikeyKey);
   single(out, ["auth", "apikeyValue"], "apikeyValue", auth.apikeyValue);
+}
+
+// The bodies of a WebSocket request's saved messages, keyed by the message's name.
+function messageFields(out: Field[], doc: Doc): void {
+  const messages = Array.isArray(doc.messages) ? (doc.messages as ({ name?: unknown; body?: unknown } | null)[]) : [];
+  messages.forEach((message, at) => {
+    if (message && text(message.body) !== "") out.push({ path: ["messages", at, "body"], area: "message", key: text(message.name), text: text(message.body) });
+  });
+}
+
+function scriptsAndDescription(out: Field[], doc: Doc): void {
   const scripts = objectAt(doc, "scripts");
   single(out, ["scripts", "prerequest"], "prerequest", scripts.prerequest);
   single(out, ["scripts", "test"], "test", scripts.test);
@@ -63,8 +74,15 @@ export function requestFields(doc: Doc): Field[] {
     single(out, ["body", "graphqlQuery"], "graphqlQuery", body.graphqlQuery);
     single(out, ["body", "graphqlVariables"], "graphqlVariables", body.graphqlVariables);
   }
-  authAndScripts(out, doc);
+  authFields(out, doc);
+  messageFields(out, doc);
+  scriptsAndDescription(out, doc);
   return out;
+}
+
+function authAndScripts(out: Field[], doc: Doc): void {
+  authFields(out, doc);
+  scriptsAndDescription(out, doc);
 }
 
 export function folderFields(doc: Doc): Field[] {

@@ -55,6 +55,34 @@ describe("hits", () => {
     ]);
   });
 
+  it("finds a saved WebSocket message by its body, after the auth and before the scripts, and writes it back", () => {
+    const socket: Target = {
+      kind: "request",
+      id: "w1",
+      name: "Feed",
+      place: "API",
+      doc: {
+        method: "WS",
+        url: "wss://old.example/feed",
+        auth: { type: "bearer", bearerToken: "old-token" },
+        messages: [{ name: "hello", format: "json", body: '{"host":"old.example"}' }, null, { name: "empty", format: "text", body: "" }],
+        scripts: { prerequest: "// old", test: "" },
+      },
+    };
+    const pattern = buildPattern("old", { matchCase: false, regex: false });
+    if (!pattern?.ok) throw new Error("no pattern");
+    const [group] = findHits(indexTargets([socket]), pattern, "new");
+    expect(group.hits.map((hit) => [hit.field.path.join("."), hit.field.area, hit.field.key])).toEqual([
+      ["url", "url", undefined],
+      ["auth.bearerToken", "bearerToken", undefined],
+      ["messages.0.body", "message", "hello"],
+      ["scripts.prerequest", "prerequest", undefined],
+    ]);
+    const written = replacedDocument(group, (hit) => hit.field.area === "message")?.doc as { messages: { body: string }[]; url: string };
+    expect(written.messages[0].body).toBe('{"host":"new.example"}');
+    expect(written.url).toBe("wss://old.example/feed");
+  });
+
   it("writes nothing for a group with no change and skips blocked targets", () => {
     const groups = search("old.example", "old.example");
     expect(replacedDocument(groups[0], () => true)).toBeNull();

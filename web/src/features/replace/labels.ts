@@ -16,6 +16,7 @@ const labels: Record<Area, string> = {
   basicUsername: "Username",
   apikeyKey: "API key name",
   apikeyValue: "API key",
+  message: "Message",
   prerequest: "Pre-request script",
   test: "Tests",
   description: "Description",

@@ -25,6 +25,7 @@ const palette: Dictionary = {
   "Use environment: {name}": "Окружение: {name}",
   "Documentation of “{name}”": "Документация «{name}»",
   "Run “{name}”…": "Запустить «{name}»…",
+  "Run “{name}” on a schedule…": "Запускать «{name}» по расписанию…",
   "Open a folder as a collection…": "Открыть папку как коллекцию…",
   "Create the sample collection": "Создать пример коллекции",
 };

@@ -7,7 +7,8 @@ describe("descriptions", () => {
     ["<b>raw</b>", "<p>&lt;b&gt;raw&lt;/b&gt;</p>"],
     ["see https://example.com", '<p>see <a href="https://example.com">https://example.com</a></p>'],
     ["one\ntwo", "<p>one<br>\ntwo</p>"],
-    ["![logo](https://example.com/a.png)", '<p><a href="https://example.com/a.png">logo</a></p>'],
+    ["![logo](https://example.com/a.png)", '<p><a class="md-image-link" href="https://example.com/a.png">logo</a></p>'],
+    ["![](https://example.com/a.png)", '<p><a class="md-image-link" href="https://example.com/a.png">https://example.com/a.png</a></p>'],
     ["![dot](data:image/png;base64,AAAA)", '<p><img src="data:image/png;base64,AAAA" alt="dot"></p>'],
     ["[x](javascript:alert(1))", "<p>[x](javascript:alert(1))</p>"],
   ])("renders %j", (text, html) => {
