@@ -1,5 +1,9 @@
 #include "httpd/connection.h"
 
+#include <sys/socket.h>
+
+#include <cerrno>
+
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/beast/core/string.hpp>
@@ -58,6 +62,8 @@ void Connection::close()
 {
     boost::asio::post(m_stream.get_executor(), [self = shared_from_this()] {
         self->m_closed = true;
+        if (auto hangup = std::move(self->m_hangup))
+            hangup->raise();
         beast::error_code ignored;
         self->m_stream.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
         self->m_stream.socket().close(ignored);
@@ -120,6 +126,8 @@ void Connection::on_body(boost::system::error_code error)
 void Connection::hand_over(bool body_complete)
 {
     auto request = request_of(m_parser->get(), body_complete);
+    m_hangup = request.hangup;
+    watch_caller();
     auto executor = m_stream.get_executor();
     std::weak_ptr<Connection> weak = shared_from_this();
     m_server->handler()(std::move(request), [executor, weak](Answer answer) {
@@ -130,8 +138,40 @@ void Connection::hand_over(bool body_complete)
     });
 }
 
+// While the handler works nothing is read, so the end of the stream is looked
+// for with a peek: data is the next pipelined request, no data is a caller
+// that has closed its end.
+void Connection::watch_caller()
+{
+    m_stream.socket().async_wait(boost::asio::socket_base::wait_read,
+                                 [self = shared_from_this(), hangup = m_hangup](beast::error_code error) {
+                                     self->on_caller_readable(error, hangup);
+                                 });
+}
+
+void Connection::on_caller_readable(boost::system::error_code error, const std::shared_ptr<Hangup>& hangup)
+{
+    if (hangup != m_hangup || m_closed || error == boost::asio::error::operation_aborted)
+        return;
+    if (!error) {
+        char next = 0;
+        auto peeked = ::recv(m_stream.socket().native_handle(), &next, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (peeked > 0)
+            return;
+        if (peeked < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            return watch_caller();
+    }
+    m_hangup.reset();
+    hangup->raise();
+    finish();
+}
+
 void Connection::write_answer(Answer answer)
 {
+    if (m_hangup) {
+        m_hangup->retire();
+        m_hangup.reset();
+    }
     if (m_closed)
         return finish();
     auto response = std::make_shared<http::response<http::string_body>>();

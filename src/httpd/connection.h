@@ -35,6 +35,8 @@ private:
     void read_body();
     void on_body(boost::system::error_code error);
     void hand_over(bool body_complete);
+    void watch_caller();
+    void on_caller_readable(boost::system::error_code error, const std::shared_ptr<Hangup>& hangup);
     void write_answer(Answer answer);
     void finish();
 
@@ -43,6 +45,8 @@ private:
     std::optional<Parser> m_parser;
     std::shared_ptr<Server> m_server;
     PermitPool::PermitPtr m_permit;
+    // The hangup of the request being answered; none between requests.
+    std::shared_ptr<Hangup> m_hangup;
     bool m_keep_alive_allowed;
     bool m_keep_alive = false;
     bool m_head = false;

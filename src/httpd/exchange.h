@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "httpd/hangup.h"
 
 namespace lk::httpd {
 
@@ -21,6 +24,8 @@ struct Request {
     std::string body;
     // False when the body was over the limit or the connection broke mid-body.
     bool body_complete = true;
+    // Raised when the caller goes away before the answer is written.
+    std::shared_ptr<Hangup> hangup = std::make_shared<Hangup>();
 
     // The first value of the header, the name compared without regard to case.
     std::optional<std::string_view> header(std::string_view name) const;

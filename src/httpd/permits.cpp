@@ -1,5 +1,7 @@
 #include "httpd/permits.h"
 
+#include <algorithm>
+
 namespace lk::httpd {
 
 PermitPool::Permit::~Permit()
@@ -7,17 +9,32 @@ PermitPool::Permit::~Permit()
     m_pool->release();
 }
 
-void PermitPool::acquire(std::function<void(PermitPtr)> granted)
+PermitPool::Ticket PermitPool::acquire(std::function<void(PermitPtr)> granted)
 {
+    Ticket ticket = 0;
     {
         std::lock_guard lock(m_mutex);
+        ticket = m_next_ticket++;
         if (m_free == 0) {
-            m_waiters.push_back(std::move(granted));
-            return;
+            m_waiters.push_back({ticket, std::move(granted)});
+            return ticket;
         }
         --m_free;
     }
     granted(std::make_shared<Permit>(shared_from_this()));
+    return ticket;
+}
+
+bool PermitPool::withdraw(Ticket ticket)
+{
+    std::function<void(PermitPtr)> dropped;
+    std::lock_guard lock(m_mutex);
+    auto waiter = std::find_if(m_waiters.begin(), m_waiters.end(), [&](const Waiter& w) { return w.ticket == ticket; });
+    if (waiter == m_waiters.end())
+        return false;
+    dropped = std::move(waiter->granted);
+    m_waiters.erase(waiter);
+    return true;
 }
 
 PermitPool::PermitPtr PermitPool::try_acquire()
@@ -37,6 +54,12 @@ std::size_t PermitPool::available() const
     return m_free;
 }
 
+std::size_t PermitPool::waiting() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_waiters.size();
+}
+
 void PermitPool::release()
 {
     std::function<void(PermitPtr)> next;
@@ -46,7 +69,7 @@ void PermitPool::release()
             ++m_free;
             return;
         }
-        next = std::move(m_waiters.front());
+        next = std::move(m_waiters.front().granted);
         m_waiters.pop_front();
     }
     // The freed permit passes straight to the first waiter.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -25,20 +26,30 @@ public:
         std::shared_ptr<PermitPool> m_pool;
     };
     using PermitPtr = std::shared_ptr<Permit>;
+    // A place in the queue of waiters.
+    using Ticket = std::uint64_t;
 
     // Calls `granted` with a permit now or as soon as one is free; the call
     // happens on the thread that frees the permit, so it should only post work.
-    void acquire(std::function<void(PermitPtr)> granted);
+    Ticket acquire(std::function<void(PermitPtr)> granted);
+    // Leaves the queue: true when the waiter was still waiting and will never be called.
+    bool withdraw(Ticket ticket);
     // A permit now, or none when every permit is held.
     PermitPtr try_acquire();
     std::size_t available() const;
+    std::size_t waiting() const;
 
 private:
     void release();
 
     mutable std::mutex m_mutex;
     std::size_t m_free;
-    std::deque<std::function<void(PermitPtr)>> m_waiters;
+    struct Waiter {
+        Ticket ticket;
+        std::function<void(PermitPtr)> granted;
+    };
+    std::deque<Waiter> m_waiters;
+    Ticket m_next_ticket = 1;
 };
 
 } // namespace lk::httpd

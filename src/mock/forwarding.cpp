@@ -89,16 +89,31 @@ public:
             if (!error)
                 self->on_permit_timeout();
         });
-        m_server->forward_permits->acquire([self = shared_from_this()](httpd::PermitPool::PermitPtr permit) {
+        m_ticket = m_server->forward_permits->acquire([self = shared_from_this()](httpd::PermitPool::PermitPtr permit) {
             self->on_permit(std::move(permit));
+        });
+        m_forwarded.request.hangup->on_raise([weak = weak_from_this()] {
+            if (auto self = weak.lock())
+                self->on_hangup();
         });
     }
 
 private:
+    // The caller went away while waiting: its place in the queue goes to the next call.
+    void on_hangup()
+    {
+        if (m_settled.exchange(true))
+            return;
+        // False only while the permit is being handed over: on_permit then lets it go.
+        m_server->forward_permits->withdraw(m_ticket);
+        boost::asio::post(m_timer.get_executor(), [self = shared_from_this()] { self->m_timer.cancel(); });
+    }
+
     void on_permit_timeout()
     {
         if (m_settled.exchange(true))
             return;
+        m_server->forward_permits->withdraw(m_ticket);
         auto why = fill_placeholders(messages::permit_timeout.in(m_server->language),
                                      {{"seconds", std::to_string(permit_wait.count())}});
         fall_back(messages::forwarding_busy, messages::forwarding_busy_no_example, why);
@@ -108,7 +123,7 @@ private:
     void on_permit(httpd::PermitPool::PermitPtr permit)
     {
         if (m_settled.exchange(true))
-            return; // timed out meanwhile: the permit goes to the next waiter
+            return; // timed out or hung up meanwhile: the permit goes to the next waiter
         boost::asio::post(m_timer.get_executor(), [self = shared_from_this()] { self->m_timer.cancel(); });
         m_permit = std::move(permit);
         m_server->runtime.spawn([self = shared_from_this()] { self->send(); });
@@ -165,6 +180,9 @@ private:
         auto exchange = http::finish_transfer(*m_transfer, code);
         m_transfer.reset();
         m_permit.reset();
+        // Nobody waits for the answer any more: nothing is recorded or logged.
+        if (m_forwarded.request.hangup->raised())
+            return;
         if (exchange.is_error())
             return fall_back(messages::service_silent_example, messages::service_silent, exchange.error().message);
         m_forwarded.entry.live = true;
@@ -232,6 +250,7 @@ private:
     ForwardDone m_done;
     boost::asio::steady_timer m_timer;
     std::atomic<bool> m_settled{false};
+    std::atomic<httpd::PermitPool::Ticket> m_ticket{0};
     httpd::PermitPool::PermitPtr m_permit;
     std::unique_ptr<http::Transfer> m_transfer;
 };

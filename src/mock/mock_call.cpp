@@ -66,8 +66,9 @@ MockAnswer preflight_answer(const httpd::Request& request)
 
 class CallRun {
 public:
-    CallRun(std::shared_ptr<MockServerShared> server, httpd::Responder respond)
-        : m_server(std::move(server)), m_respond(std::move(respond)), m_started(std::chrono::steady_clock::now())
+    CallRun(std::shared_ptr<MockServerShared> server, httpd::Responder respond, std::shared_ptr<httpd::Hangup> hangup)
+        : m_server(std::move(server)), m_respond(std::move(respond)), m_hangup(std::move(hangup)),
+          m_started(std::chrono::steady_clock::now())
     {
     }
 
@@ -88,6 +89,9 @@ public:
 private:
     void send(MockAnswer answer)
     {
+        // A caller that went away gets no answer and leaves no log entry.
+        if (m_hangup->raised())
+            return;
         m_entry.status = static_cast<std::uint16_t>(answer.status);
         m_entry.ms = static_cast<std::uint64_t>(
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_started).count());
@@ -97,6 +101,7 @@ private:
 
     std::shared_ptr<MockServerShared> m_server;
     httpd::Responder m_respond;
+    std::shared_ptr<httpd::Hangup> m_hangup;
     std::chrono::steady_clock::time_point m_started;
     MockLogEntry m_entry;
 };
@@ -136,7 +141,7 @@ std::uint64_t mock_body_limit(const MockServerShared& server)
 
 void handle_mock_call(const std::shared_ptr<MockServerShared>& server, httpd::Request request, httpd::Responder respond)
 {
-    CallRun run(server, std::move(respond));
+    CallRun run(server, std::move(respond), request.hangup);
     auto& entry = run.entry();
     entry.id = server->next_call_id.fetch_add(1);
     entry.at = std::max<std::int64_t>(now_unix_ms(), 0);

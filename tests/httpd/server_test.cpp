@@ -159,6 +159,33 @@ TEST_F(SilentServerTest, StopDropsOpenConnections)
     EXPECT_FALSE(call.get().has_value());
 }
 
+// A server that holds every request, to see a caller hang up while it waits.
+class HoldingServerTest : public ServerTest {
+protected:
+    void handle(Request request, Responder respond) override
+    {
+        request.hangup->on_raise([this] { hung_up.set_value(); });
+        held.push_back(std::move(respond));
+        arrived.set_value();
+    }
+    std::vector<Responder> held;
+    std::promise<void> arrived;
+    std::promise<void> hung_up;
+};
+
+TEST_F(HoldingServerTest, ACallerThatClosesWhileWaitingHangsUp)
+{
+    net::io_context client_io;
+    net::ip::tcp::socket socket(client_io);
+    socket.connect({net::ip::address_v4::loopback(), server->port()});
+    net::write(socket, net::buffer(std::string("GET /wait HTTP/1.1\r\nHost: x\r\n\r\n")));
+    arrived.get_future().wait();
+    socket.close();
+    hung_up.get_future().wait();
+    // The answer of a caller that left goes nowhere.
+    held.front()(Answer{200, {}, "late"});
+}
+
 TEST(LoopbackHost, AcceptsOnlyThisComputerAtThePort)
 {
     struct Case {
