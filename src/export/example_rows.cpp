@@ -1,9 +1,10 @@
 #include "export/example_rows.h"
 
+#include <array>
+
 #include "db/examples_store.h"
 #include "db/key_text.h"
 #include "db/postman_raw_store.h"
-#include "documents/document_writer.h"
 #include "export/json_member.h"
 #include "support/ascii_text.h"
 
@@ -215,35 +216,33 @@ Result<std::vector<ExampleRow>> load_request_examples(db::Connection& connection
     return rows;
 }
 
-void write_example_row(const ExampleRow& row, std::string& out)
-{
-    documents::ObjectWriter object(out);
-    object.optional_text("id", row.id);
-    object.text("name", row.name);
-    object.key("code") += row.code ? std::to_string(*row.code) : std::string("null");
-    object.text("status", row.status);
-    documents::append_list(object.key("headers"), row.headers, [](const documents::KeyValue& header, std::string& o) {
-        documents::ObjectWriter entry(o);
-        entry.text("key", header.key);
-        entry.text("value", header.value);
-        entry.boolean("enabled", header.enabled);
-        if (!header.description.empty())
-            entry.text("description", header.description);
-    });
-    object.text("body", row.body);
-    object.text("language", row.language);
-    object.optional_text("request", row.request);
-    if (row.request_body)
-        object.text("requestBody", *row.request_body);
-    if (row.recorded)
-        object.boolean("recorded", true);
-}
+void write_example_row(const ExampleRow& row, std::string& out) { append_json_text(out, row); }
 
-std::string write_examples(const std::vector<ExampleRow>& rows)
-{
-    std::string out;
-    documents::append_list(out, rows, [](const ExampleRow& row, std::string& o) { write_example_row(row, o); });
-    return out;
-}
+std::string write_examples(const std::vector<ExampleRow>& rows) { return write_json_text(rows); }
 
 } // namespace lk::exporting
+
+namespace lk {
+
+namespace {
+
+using exporting::ExampleRow;
+
+constexpr std::array example_row_fields {
+    json_field<&ExampleRow::id>("id"),
+    json_field<&ExampleRow::name>("name"),
+    json_field<&ExampleRow::code>("code"),
+    json_field<&ExampleRow::status>("status"),
+    json_field<&ExampleRow::headers>("headers"),
+    json_field<&ExampleRow::body>("body"),
+    json_field<&ExampleRow::language>("language"),
+    json_field<&ExampleRow::request>("request"),
+    json_field<&ExampleRow::request_body>("requestBody", JsonOmit::WhenEmpty),
+    json_field<&ExampleRow::recorded>("recorded", JsonOmit::WhenEmpty),
+};
+
+} // namespace
+
+LK_JSON_RECORD_CODEC(ExampleRow, "struct ExampleRow", example_row_fields)
+
+} // namespace lk

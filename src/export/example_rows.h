@@ -9,6 +9,7 @@
 #include "db/sqlite.h"
 #include "documents/request_data.h"
 #include "support/json.h"
+#include "support/json_record.h"
 #include "support/result.h"
 
 namespace lk::exporting {
@@ -40,3 +41,9 @@ void write_example_row(const ExampleRow& row, std::string& out);
 std::string write_examples(const std::vector<ExampleRow>& rows);
 
 } // namespace lk::exporting
+
+namespace lk {
+
+LK_JSON_CODEC(exporting::ExampleRow);
+
+} // namespace lk
