@@ -93,6 +93,45 @@ describe("the duplicates panel", () => {
     await context.close();
   });
 
+  it("compares a member with the first one, credentials masked, and comes back", async () => {
+    const { page, context, problems } = await openPage();
+    await row(page, "Acme Store API").click();
+    await row(page, "Misc").click();
+    await row(page, "Get user copy").dblclick();
+    await page.getByTestId("request-view").waitFor();
+    await page.getByTestId("panel-headers").click();
+    const table = page.getByTestId("headers-table");
+    await table.getByTestId("kv-bulk-toggle").click();
+    await table.getByTestId("kv-bulk").fill("X-Api-Key:s3cret-copy\nAccept:text/plain");
+    await table.getByTestId("kv-bulk-toggle").click();
+    await page.evaluate(() => window.larkspireMock.menu("save"));
+    await page.locator("[data-testid=tab][aria-selected=true]:not(.dirty)", { hasText: "Get user copy" }).waitFor();
+
+    await menu(page, "Acme Store API", "Find duplicates…");
+    const panel = page.getByTestId("duplicates-panel");
+    const copy = panel.getByTestId("duplicate-member").nth(1);
+    assert.equal(await panel.getByTestId("duplicate-member").first().getByTestId("duplicate-compare-with").count(), 0);
+    await copy.getByTestId("duplicate-compare-with").filter({ hasText: "Compare with “Get user”" }).click();
+    const compared = panel.getByTestId("request-compare");
+    await compared.waitFor();
+    assert.deepEqual(await compared.getByTestId("compare-side").locator("strong").allTextContents(), ["Get user", "Get user copy"]);
+    assert.deepEqual(await compared.getByTestId("compare-section").evaluateAll((sections) => sections.map((section) => section.dataset.part)), ["headers"]);
+    const rows = compared.locator("[data-part=headers] tr");
+    assert.deepEqual(await rows.evaluateAll((found) => found.map((tr) => [...tr.children].map((cell) => cell.textContent).concat(tr.className))), [
+      ["X-Api-Key", "—", "••••", "differs"],
+      ["Accept", "—", "text/plain", "differs"],
+    ]);
+    assert.equal((await compared.textContent()).includes("s3cret-copy"), false);
+    assert.match(await compared.getByTestId("compare-same-parts").textContent(), /^The same in both: Method and URL$/);
+
+    await panel.getByTestId("duplicates-back").click();
+    await copy.getByTestId("duplicate-compare-with").click();
+    await compared.getByTestId("compare-side").first().getByTestId("compare-side-open").click();
+    await page.locator('[data-testid=tab][data-preview=false][aria-selected=true]:has([data-testid=tab-name]:text-is("Get user"))').waitFor();
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
   it("deletes a member after its confirmation, and the group goes", async () => {
     const { page, context } = await openPage();
     await menu(page, "Acme Store API", "Find duplicates…");

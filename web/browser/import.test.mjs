@@ -41,7 +41,7 @@ describe("import", () => {
     await compared.waitFor();
     assert.equal(await review.isVisible(), false);
     assert.deepEqual(await compared.locator("[data-testid=compare-section]").evaluateAll((sections) => sections.map((s) => s.dataset.part)), ["url"]);
-    assert.deepEqual(await compared.locator(".compare-lines div").allTextContents(), ["− GET https://api.test/items", "+ GET https://api.test/items?all=1"]);
+    assert.deepEqual(await compared.locator(".request-compare-lines div").allTextContents(), ["− GET https://api.test/items", "+ GET https://api.test/items?all=1"]);
     // Escape goes back to the list, and the dialog stays.
     await page.keyboard.press("Escape");
     await review.waitFor();

@@ -14,7 +14,8 @@ import { durationDelta } from "./durationDelta";
 import { cancelEnvironmentSend } from "./environmentSend";
 import { sendTab } from "../../send";
 import { headerRows, statusDiffers } from "./headerRows";
-import { foldRows, maskLine, SHOWN_ROWS } from "./listing";
+import { foldRows, SHOWN_ROWS } from "./listing";
+import { maskedUrl, maskedValue, maskLine } from "../../ui/requestCompare";
 import type { Change, Diff, DiffAnswer, Row, Summary } from "./types";
 
 type Mode = "changes" | "fields" | "whole";
@@ -91,7 +92,7 @@ function summaryText(diff: Diff): string {
 
 function valueText(value: Summary | undefined, masked: boolean): string {
   if (!value) return "";
-  if (masked && value.kind === "value") return "••••";
+  if (masked && value.kind === "value") return maskedValue;
   if (value.kind === "value") return value.cut ? `${value.text}…` : value.text;
   if (value.kind === "object") return `{…} ${t("{count} field|{count} fields", { count: value.size })}`;
   if (value.kind === "array") return `[…] ${t("{count} item|{count} items", { count: value.size })}`;
@@ -253,27 +254,6 @@ function HeadersTab({ other, meta, source, collectionId, rules }: { other: Other
   );
 }
 
-const secretHeader = (name: string) => ["authorization", "proxy-authorization", "cookie", "set-cookie"].includes(name) || isSensitiveHeader(name);
-
-export function maskedUrl(url: string): string {
-  const query = url.indexOf("?");
-  if (query < 0) return url;
-  const masked = url
-    .slice(query + 1)
-    .split("&")
-    .map((pair) => {
-      const [name, ...rest] = pair.split("=");
-      let decoded = name;
-      try {
-        decoded = decodeURIComponent(name.replace(/\+/g, " "));
-      } catch {
-        // kept as written
-      }
-      return rest.length > 0 && isSecretName(decoded) ? `${name}=••••` : pair;
-    });
-  return `${url.slice(0, query)}?${masked.join("&")}`;
-}
-
 interface RequestRow {
   name: string;
   other: string | null;
@@ -295,7 +275,7 @@ function requestRows(other: ComparedRequest, mine: ComparedRequest): RequestRow[
   for (const name of names) {
     const left = join(other.headers, name);
     const right = join(mine.headers, name);
-    const hide = (value: string | null) => (value !== null && secretHeader(name) ? "••••" : value);
+    const hide = (value: string | null) => (value !== null && isSensitiveHeader(name) ? maskedValue : value);
     rows.push({ name, other: hide(left), mine: hide(right), differs: left !== right });
   }
   return rows;

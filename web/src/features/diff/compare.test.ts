@@ -1,12 +1,11 @@
 import { describe, expect, it } from "vitest";
 import type { HistoryEntry } from "../../core/contract";
 import { sameRequestEntries } from "./CompareButton";
-import { maskedUrl } from "./CompareView";
 import { writtenBody } from "./compared";
 import { defaultIgnoredHeaders } from "./compareStore";
 import { headerRows, mergedOrder } from "./headerRows";
 import { durationDelta } from "./durationDelta";
-import { foldRows, maskLine } from "./listing";
+import { foldRows } from "./listing";
 import type { Row } from "./types";
 
 describe("the header comparison", () => {
@@ -37,17 +36,6 @@ describe("the listing", () => {
     expect(shape("sssssslssssss")).toEqual(["(3)", "3", "4", "5", "6", "7", "8", "9", "(3)"]);
     expect(shape("lssssssssr")).toEqual(["0", "1", "2", "3", "(2)", "6", "7", "8", "9"]);
     expect(shape("lsssssssr")).toEqual(["0", "1", "2", "3", "4", "5", "6", "7", "8"]);
-  });
-
-  it.each([
-    ['  "password": "x",', '  "password": "••••",'],
-    ['  "name": "x",', '  "name": "x",'],
-    ["api_key=abc", "api_key=••••"],
-    ["q=1", "q=1"],
-  ])("masks %s", (line, masked) => expect(maskLine(line)).toBe(masked));
-
-  it("masks secret query values in a shown URL", () => {
-    expect(maskedUrl("https://a.test/x?api_key=1&q=2&access%5Ftoken=3")).toBe("https://a.test/x?api_key=••••&q=2&access%5Ftoken=••••");
   });
 });
 

@@ -1,5 +1,4 @@
-// The listing as shown: unchanged runs folded around changes, and masked secrets.
-import { isSecretName } from "../../stores/vault";
+// The listing as shown: unchanged runs folded around changes.
 import type { Row } from "./types";
 
 export const CONTEXT_ROWS = 3;
@@ -32,14 +31,4 @@ export function foldRows(rows: Row[], opened: ReadonlySet<number> = new Set()): 
     for (let at = index - keepAfter; at < index; at += 1) shown.push({ kind: "row", row: rows[at] });
   }
   return shown;
-}
-
-const memberPattern = /("((?:[^"\\]|\\.)*)"\s*:\s*)("(?:[^"\\]|\\.)*"|-?[\d.eE+-]+|true|false|null)/g;
-const pairPattern = /^(\s*([^=\s]+)\s*=\s*)(.*)$/;
-
-// A JSON member or a name=value line whose name is secret-like shows "••••" as its value.
-export function maskLine(text: string): string {
-  const pair = pairPattern.exec(text);
-  if (pair && !text.trimStart().startsWith('"') && isSecretName(pair[2])) return `${pair[1]}••••`;
-  return text.replace(memberPattern, (whole, head: string, name: string) => (isSecretName(name) ? `${head}"••••"` : whole));
 }

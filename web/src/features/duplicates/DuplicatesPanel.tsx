@@ -1,10 +1,12 @@
 // The Duplicates panel of a collection tab: requests that call the same endpoint,
 // each group with its members, and the groups marked as not duplicates.
 import "./duplicates.css";
+import { useState } from "react";
 import type { DuplicateGroup } from "../../core/contract";
 import { t } from "../../i18n";
 import { openRequest } from "../../stores/tabs";
 import { useDeleteNode } from "../../ui/slots";
+import { DuplicateComparison } from "./DuplicateComparison";
 import { groupPairs } from "./pairs";
 import { pairsOfGroups, useDuplicates } from "./store";
 import { useGroups } from "./useGroups";
@@ -20,7 +22,9 @@ function memberNote(group: DuplicateGroup, at: number): string | null {
   return null;
 }
 
-function Group({ group }: { group: DuplicateGroup }) {
+type Compared = { first: DuplicateGroup["members"][number]; member: DuplicateGroup["members"][number] };
+
+function Group({ group, onCompare }: { group: DuplicateGroup; onCompare: (compared: Compared) => void }) {
   const deleteNode = useDeleteNode();
   const [method, ...rest] = group.endpoint.split(" ");
   return (
@@ -44,6 +48,11 @@ function Group({ group }: { group: DuplicateGroup }) {
               <button type="button" data-testid="duplicate-open" onClick={() => void openRequest(member.id, { preview: false })}>
                 {t("Open")}
               </button>
+              {at > 0 && (
+                <button type="button" data-testid="duplicate-compare-with" onClick={() => onCompare({ first: group.members[0], member })}>
+                  {t("Compare with “{name}”", { name: group.members[0].name })}
+                </button>
+              )}
               {deleteNode && (
                 <button type="button" className="danger" data-testid="duplicate-delete" onClick={() => void deleteNode(member.id)}>
                   {t("Delete")}
@@ -60,13 +69,20 @@ function Group({ group }: { group: DuplicateGroup }) {
 export function DuplicatesPanel({ collectionId }: { collectionId: string }) {
   const { groups, shown } = useGroups(collectionId);
   const hidden = (groups?.length ?? 0) - shown.length;
+  const [compared, setCompared] = useState<Compared | null>(null);
+  if (compared)
+    return (
+      <div className="duplicates-panel" data-testid="duplicates-panel">
+        <DuplicateComparison first={compared.first} member={compared.member} onBack={() => setCompared(null)} />
+      </div>
+    );
   return (
     <div className="duplicates-panel" data-testid="duplicates-panel">
       <p className="note">{t("Requests that call the same endpoint: the same method, address, path and query keys. Ids, numbers and variables in the path do not count, nor does the name.")}</p>
       {groups === undefined && <div className="spinner" role="progressbar" aria-label={t("Loading")} />}
       {groups?.length === 0 && <p data-testid="duplicates-none">{t("No duplicates: every request here calls its own endpoint.")}</p>}
       {shown.map((group) => (
-        <Group key={group.endpoint} group={group} />
+        <Group key={group.endpoint} group={group} onCompare={setCompared} />
       ))}
       {hidden > 0 && (
         <p className="muted" data-testid="duplicates-hidden">

@@ -15,6 +15,7 @@ const duplicates: Dictionary = {
     other: "{count} группы отмечены как не дубликаты.",
   },
   "Show them again": "Показать снова",
+  "Back to duplicates": "Назад к дубликатам",
 };
 
 export default duplicates;

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import type { RequestData } from "../../../core/contract";
-import { diffLines } from "./lineDiff";
+import type { RequestData } from "../../core/contract";
+import { diffLines } from "./lines";
 import { compareSections } from "./sections";
 
 const request = (extra: Partial<RequestData> = {}): RequestData => ({
@@ -40,10 +40,10 @@ describe("comparing two requests", () => {
     expect(compareSections(request(), request(), false).map((section) => section.id)).toEqual(["url", "headers"]);
   });
 
-  it("shows the type and the token of an auth that is only on one side", () => {
+  it("shows the type of an auth that is only on one side, and its token masked", () => {
     const auth = compareSections(request(), request({ auth: { type: "bearer", token: "t0k" } }), false).find((section) => section.id === "auth");
     expect(auth?.same).toBe(false);
-    expect(auth?.views[0]).toMatchObject({ kind: "rows", rows: [{ key: "Type", left: "inherit", right: "bearer" }, { key: "Token", left: "—", right: "t0k" }] });
+    expect(auth?.views[0]).toMatchObject({ kind: "rows", rows: [{ key: "Type", left: "inherit", right: "bearer" }, { key: "Token", left: "—", right: "••••", differs: true }] });
   });
 
   it("marks the header rows that differ and writes a disabled value with (off)", () => {
@@ -59,6 +59,45 @@ describe("comparing two requests", () => {
   it("counts saved examples as the caller says they differ", () => {
     const examples = compareSections(request({ examples: 2 }), request({ examples: 2 }), true).find((s) => s.id === "examples");
     expect(examples).toMatchObject({ same: false, views: [{ note: "As many in both, but their contents differ." }] });
+  });
+});
+
+describe("credentials in a comparison", () => {
+  const section = (left: RequestData, right: RequestData, id: string) => compareSections(left, right, false).find((found) => found.id === id);
+  const shown = (view: unknown) => JSON.stringify(view);
+
+  it("masks secret values but still counts them as different", () => {
+    const cases: [string, RequestData, RequestData][] = [
+      ["headers", request({ headers: [{ key: "X-Api-Key", value: "one" }] }), request({ headers: [{ key: "X-Api-Key", value: "two" }] })],
+      ["auth", request({ auth: { type: "basic", username: "ada", password: "pw-one" } }), request({ auth: { type: "basic", username: "ada", password: "pw-two" } })],
+      ["params", request({ params: [{ key: "access_token", value: "one" }] }), request({ params: [{ key: "access_token", value: "two" }] })],
+      ["url", request({ url: "https://api.test/u?api_key=one" }), request({ url: "https://api.test/u?api_key=two" })],
+      ["body", request({ body: { mode: "raw", language: "json", raw: '{"password":"one"}' } }), request({ body: { mode: "raw", language: "json", raw: '{"password":"two"}' } })],
+      ["body", request({ body: { mode: "urlencoded", urlencoded: [{ key: "client_secret", value: "one" }] } }), request({ body: { mode: "urlencoded", urlencoded: [{ key: "client_secret", value: "two" }] } })],
+    ];
+    for (const [id, left, right] of cases) {
+      const found = section(left, right, id);
+      expect(found?.same, id).toBe(false);
+      expect(shown(found?.views), id).not.toMatch(/one|two/);
+      expect(shown(found?.views), id).toContain("••••");
+    }
+  });
+
+  it("shows the lines of a secret that differs as one left and one right line", () => {
+    const url = section(request({ url: "https://api.test/u?token=one&q=1" }), request({ url: "https://api.test/u?token=two&q=1" }), "url");
+    expect(url?.views[0]).toMatchObject({
+      lines: [
+        { mark: "−", text: "GET https://api.test/u?token=••••&q=1" },
+        { mark: "+", text: "GET https://api.test/u?token=••••&q=1" },
+      ],
+    });
+  });
+
+  it("shows a plain header and the user name as they are", () => {
+    const headers = section(request(), request({ headers: [{ key: "Accept", value: "text/html" }] }), "headers");
+    expect(shown(headers?.views)).toContain("text/html");
+    const auth = section(request(), request({ auth: { type: "basic", username: "ada", password: "" } }), "auth");
+    expect(auth?.views[0]).toMatchObject({ rows: [{}, { key: "Username", right: "ada" }, { key: "Password", right: "" }] });
   });
 });
 

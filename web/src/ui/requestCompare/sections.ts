@@ -1,7 +1,10 @@
 // Two request documents part by part: which parts differ, and what to show for each.
-import type { KeyValue, RequestData } from "../../../core/contract";
-import { t } from "../../../i18n";
-import { diffLines, type DiffLine } from "./lineDiff";
+// Credentials are compared as they are but shown masked.
+import type { KeyValue, RequestData } from "../../core/contract";
+import { t } from "../../i18n";
+import { isSecretName, isSensitiveHeader } from "../../stores/vault";
+import { diffLines, type DiffLine } from "./lines";
+import { maskedIf, maskedUrl, maskLine } from "./masking";
 
 export interface TextView {
   kind: "text";
@@ -25,6 +28,9 @@ export interface Section {
 
 type Row = { key: string; value: string; enabled?: boolean; kind?: string; files?: string[] };
 type Body = { mode: string; raw?: string; language?: string; urlencoded?: Row[]; formdata?: Row[]; file?: string | null; graphqlQuery?: string; graphqlVariables?: string };
+type Mask = (text: string) => string;
+
+const asShown: Mask = (text) => text;
 
 function sortedKeys(value: unknown): unknown {
   if (Array.isArray(value)) return value.map(sortedKeys);
@@ -47,27 +53,40 @@ export function normaliseText(text: string): string {
   return parsed === undefined ? text.trim() : JSON.stringify(sortedKeys(parsed), null, 2);
 }
 
-function textView(left: string, right: string): TextView {
+// Lines are matched as written; each is masked only for showing.
+function textView(left: string, right: string, mask: Mask = asShown): TextView {
   const json = asJson(left) !== undefined && asJson(right) !== undefined;
-  return { kind: "text", lines: diffLines(normaliseText(left), normaliseText(right)), json };
+  const lines = diffLines(normaliseText(left), normaliseText(right)).map((line) => ({ ...line, text: mask(line.text) }));
+  return { kind: "text", lines, json };
 }
 
 const same = (a: unknown, b: unknown) => JSON.stringify(a ?? null) === JSON.stringify(b ?? null);
 
-function rowsView(left: Row[], right: Row[], shown: (row: Row) => string = (row) => row.value): RowsView {
+function rowsView(left: Row[], right: Row[], secretKey: (key: string) => boolean, shown: (row: Row) => string = (row) => row.value): RowsView {
   const keys = [...new Set([...left, ...right].map((row) => row.key))];
-  const text = (rows: Row[], key: string) => {
-    const values = rows.filter((row) => row.key === key).map((row) => (row.enabled === false ? `${shown(row)} ${t("compare::(off)")}` : shown(row)));
+  const text = (rows: Row[], key: string, masked: boolean) => {
+    const values = rows
+      .filter((row) => row.key === key)
+      .map((row) => {
+        const value = masked && row.kind !== "file" ? maskedIf(secretKey(key), shown(row)) : shown(row);
+        return row.enabled === false ? `${value} ${t("compare::(off)")}` : value;
+      });
     return values.length === 0 ? "—" : values.join(", ");
   };
-  return { kind: "rows", rows: keys.map((key) => ({ key: key === "" ? "—" : key, left: text(left, key), right: text(right, key), differs: text(left, key) !== text(right, key) })) };
+  return {
+    kind: "rows",
+    rows: keys.map((key) => ({ key: key === "" ? "—" : key, left: text(left, key, true), right: text(right, key, true), differs: text(left, key, false) !== text(right, key, false) })),
+  };
 }
 
-const pairRows = (rows: [string, string, string][]): RowsView => ({ kind: "rows", rows: rows.map(([key, left, right]) => ({ key, left, right, differs: left !== right })) });
+const pairRows = (rows: [string, string, string, boolean?][]): RowsView => ({
+  kind: "rows",
+  rows: rows.map(([key, left, right, differs]) => ({ key, left, right, differs: differs ?? left !== right })),
+});
 
-function listSection(id: string, title: string, left: KeyValue[] | undefined, right: KeyValue[] | undefined): Section | null {
+function listSection(id: string, title: string, left: KeyValue[] | undefined, right: KeyValue[] | undefined, secretKey: (key: string) => boolean): Section | null {
   if (!left?.length && !right?.length) return null;
-  return { id, title, same: same(left ?? [], right ?? []), views: [rowsView(left ?? [], right ?? [])] };
+  return { id, title, same: same(left ?? [], right ?? []), views: [rowsView(left ?? [], right ?? [], secretKey)] };
 }
 
 const modeLabel = (body: Body) => (body.mode === "raw" ? `raw · ${body.language ?? ""}` : body.mode);
@@ -96,29 +115,30 @@ function bodySection(left: Body, right: Body): Section | null {
   const either = (mode: string) => left.mode === mode || right.mode === mode;
   const ofMode = (body: Body, mode: string) => (body.mode === mode ? body : undefined);
   if (left.mode !== right.mode) views.push(textView(modeLabel(left), modeLabel(right)));
-  if (either("raw")) views.push(textView(ofMode(left, "raw")?.raw ?? "", ofMode(right, "raw")?.raw ?? ""));
+  if (either("raw")) views.push(textView(ofMode(left, "raw")?.raw ?? "", ofMode(right, "raw")?.raw ?? "", maskLine));
   for (const mode of ["urlencoded", "formdata"] as const) {
     if (!either(mode)) continue;
     const fields = (body: Body) => (body.mode === mode ? (body[mode] ?? []) : []);
-    views.push(rowsView(fields(left), fields(right), (row) => (row.kind === "file" ? (row.files ?? []).join(", ") : row.value)));
+    views.push(rowsView(fields(left), fields(right), isSecretName, (row) => (row.kind === "file" ? (row.files ?? []).join(", ") : row.value)));
   }
   if (either("file")) views.push(textView(ofMode(left, "file")?.file ?? "", ofMode(right, "file")?.file ?? ""));
   if (either("graphql")) {
     views.push(textView(ofMode(left, "graphql")?.graphqlQuery ?? "", ofMode(right, "graphql")?.graphqlQuery ?? ""));
-    views.push(textView(ofMode(left, "graphql")?.graphqlVariables ?? "", ofMode(right, "graphql")?.graphqlVariables ?? ""));
+    views.push(textView(ofMode(left, "graphql")?.graphqlVariables ?? "", ofMode(right, "graphql")?.graphqlVariables ?? "", maskLine));
   }
   return { id: "body", title: t("compare::Body"), same: bodiesSame(left, right), views };
 }
 
-const authFields = (): Record<string, [string, string][]> => ({
-  bearer: [["token", t("compare::Token")]],
+// The fields shown of each auth type; the secret ones are masked.
+const authFields = (): Record<string, [field: string, label: string, secret: boolean][]> => ({
+  bearer: [["token", t("compare::Token"), true]],
   basic: [
-    ["username", t("compare::Username")],
-    ["password", t("compare::Password")],
+    ["username", t("compare::Username"), false],
+    ["password", t("compare::Password"), true],
   ],
   apikey: [
-    ["key", t("compare::Key")],
-    ["value", t("compare::Value")],
+    ["key", t("compare::Key"), false],
+    ["value", t("compare::Value"), true],
   ],
 });
 
@@ -128,8 +148,15 @@ function authSection(left: RequestData["auth"], right: RequestData["auth"]): Sec
   if (a.type === "inherit" && b.type === "inherit") return null;
   const field = (auth: typeof a, key: string) => (auth[key] === undefined ? "—" : String(auth[key]));
   const fields = authFields();
-  const shown = new Map([...(fields[a.type] ?? []), ...(fields[b.type] ?? [])]);
-  const rows: [string, string, string][] = [[t("compare::Type"), a.type, b.type], ...[...shown].map(([key, label]): [string, string, string] => [label, field(a, key), field(b, key)])];
+  const shown = new Map([...(fields[a.type] ?? []), ...(fields[b.type] ?? [])].map(([key, label, secret]) => [key, { label, secret }]));
+  const rows: [string, string, string, boolean?][] = [
+    [t("compare::Type"), a.type, b.type],
+    ...[...shown].map(([key, { label, secret }]): [string, string, string, boolean] => {
+      const [left, right] = [field(a, key), field(b, key)];
+      const masked = (value: string) => (value === "—" ? value : maskedIf(secret, value));
+      return [label, masked(left), masked(right), left !== right];
+    }),
+  ];
   return { id: "auth", title: t("compare::Auth"), same: same(a, b), views: [pairRows(rows)] };
 }
 
@@ -163,10 +190,10 @@ export function compareSections(left: RequestData, right: RequestData, examplesD
   const urlSame = left.method === right.method && left.url.trim() === right.url.trim();
   const scripts = (data: RequestData) => data.scripts ?? {};
   const sections: (Section | null)[] = [
-    { id: "url", title: t("compare::Method and URL"), same: urlSame, views: [textView(`${left.method} ${left.url}`, `${right.method} ${right.url}`)] },
-    listSection("params", t("compare::Query params"), left.params, right.params),
-    listSection("path", t("compare::Path variables"), left.pathVariables as KeyValue[] | undefined, right.pathVariables as KeyValue[] | undefined),
-    listSection("headers", t("compare::Headers"), left.headers, right.headers),
+    { id: "url", title: t("compare::Method and URL"), same: urlSame, views: [textView(`${left.method} ${left.url}`, `${right.method} ${right.url}`, maskedUrl)] },
+    listSection("params", t("compare::Query params"), left.params, right.params, isSecretName),
+    listSection("path", t("compare::Path variables"), left.pathVariables as KeyValue[] | undefined, right.pathVariables as KeyValue[] | undefined, isSecretName),
+    listSection("headers", t("compare::Headers"), left.headers, right.headers, isSensitiveHeader),
     bodySection((left.body ?? { mode: "none" }) as Body, (right.body ?? { mode: "none" }) as Body),
     authSection(left.auth, right.auth),
     textSection("prerequest", t("compare::Pre-request script"), scripts(left).pre, scripts(right).pre),
