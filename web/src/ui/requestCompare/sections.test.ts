@@ -41,7 +41,7 @@ describe("comparing two requests", () => {
   });
 
   it("shows the type of an auth that is only on one side, and its token masked", () => {
-    const auth = compareSections(request(), request({ auth: { type: "bearer", token: "t0k" } }), false).find((section) => section.id === "auth");
+    const auth = compareSections(request(), request({ auth: { type: "bearer", bearerToken: "t0k" } }), false).find((section) => section.id === "auth");
     expect(auth?.same).toBe(false);
     expect(auth?.views[0]).toMatchObject({ kind: "rows", rows: [{ key: "Type", left: "inherit", right: "bearer" }, { key: "Token", left: "—", right: "••••", differs: true }] });
   });
@@ -69,7 +69,7 @@ describe("credentials in a comparison", () => {
   it("masks secret values but still counts them as different", () => {
     const cases: [string, RequestData, RequestData][] = [
       ["headers", request({ headers: [{ key: "X-Api-Key", value: "one" }] }), request({ headers: [{ key: "X-Api-Key", value: "two" }] })],
-      ["auth", request({ auth: { type: "basic", username: "ada", password: "pw-one" } }), request({ auth: { type: "basic", username: "ada", password: "pw-two" } })],
+      ["auth", request({ auth: { type: "basic", basicUsername: "ada", basicPassword: "pw-one" } }), request({ auth: { type: "basic", basicUsername: "ada", basicPassword: "pw-two" } })],
       ["params", request({ params: [{ key: "access_token", value: "one" }] }), request({ params: [{ key: "access_token", value: "two" }] })],
       ["url", request({ url: "https://api.test/u?api_key=one" }), request({ url: "https://api.test/u?api_key=two" })],
       ["body", request({ body: { mode: "raw", language: "json", raw: '{"password":"one"}' } }), request({ body: { mode: "raw", language: "json", raw: '{"password":"two"}' } })],
@@ -96,7 +96,7 @@ describe("credentials in a comparison", () => {
   it("shows a plain header and the user name as they are", () => {
     const headers = section(request(), request({ headers: [{ key: "Accept", value: "text/html" }] }), "headers");
     expect(shown(headers?.views)).toContain("text/html");
-    const auth = section(request(), request({ auth: { type: "basic", username: "ada", password: "" } }), "auth");
+    const auth = section(request(), request({ auth: { type: "basic", basicUsername: "ada", basicPassword: "" } }), "auth");
     expect(auth?.views[0]).toMatchObject({ rows: [{}, { key: "Username", right: "ada" }, { key: "Password", right: "" }] });
   });
 });

@@ -129,34 +129,28 @@ function bodySection(left: Body, right: Body): Section | null {
   return { id: "body", title: t("compare::Body"), same: bodiesSame(left, right), views };
 }
 
-// The fields shown of each auth type; the secret ones are masked.
-const authFields = (): Record<string, [field: string, label: string, secret: boolean][]> => ({
-  bearer: [["token", t("compare::Token"), true]],
-  basic: [
-    ["username", t("compare::Username"), false],
-    ["password", t("compare::Password"), true],
-  ],
-  apikey: [
-    ["key", t("compare::Key"), false],
-    ["value", t("compare::Value"), true],
-  ],
-});
+// The fields shown of each auth type, as the request document keeps them; the secret ones are masked.
+const authFields = (): [type: string, field: string, label: string, secret: boolean][] => [
+  ["bearer", "bearerToken", t("compare::Token"), true],
+  ["basic", "basicUsername", t("compare::Username"), false],
+  ["basic", "basicPassword", t("compare::Password"), true],
+  ["apikey", "apikeyKey", t("compare::Key"), false],
+  ["apikey", "apikeyValue", t("compare::Value"), true],
+];
 
 function authSection(left: RequestData["auth"], right: RequestData["auth"]): Section | null {
   const a = left ?? { type: "inherit" };
   const b = right ?? { type: "inherit" };
   if (a.type === "inherit" && b.type === "inherit") return null;
-  const field = (auth: typeof a, key: string) => (auth[key] === undefined ? "—" : String(auth[key]));
-  const fields = authFields();
-  const shown = new Map([...(fields[a.type] ?? []), ...(fields[b.type] ?? [])].map(([key, label, secret]) => [key, { label, secret }]));
-  const rows: [string, string, string, boolean?][] = [
-    [t("compare::Type"), a.type, b.type],
-    ...[...shown].map(([key, { label, secret }]): [string, string, string, boolean] => {
-      const [left, right] = [field(a, key), field(b, key)];
-      const masked = (value: string) => (value === "—" ? value : maskedIf(secret, value));
-      return [label, masked(left), masked(right), left !== right];
-    }),
-  ];
+  // A side of another type has no such field.
+  const field = (auth: typeof a, type: string, key: string) => (auth.type === type ? String(auth[key] ?? "") : null);
+  const rows: [string, string, string, boolean?][] = [[t("compare::Type"), a.type, b.type]];
+  for (const [type, key, label, secret] of authFields()) {
+    if (a.type !== type && b.type !== type) continue;
+    const [left, right] = [field(a, type, key), field(b, type, key)];
+    const shown = (value: string | null) => (value === null ? "—" : maskedIf(secret, value));
+    rows.push([label, shown(left), shown(right), left !== right]);
+  }
   return { id: "auth", title: t("compare::Auth"), same: same(a, b), views: [pairRows(rows)] };
 }
 
