@@ -3,20 +3,14 @@
 // changes, so one check passes and the other fails; the two answers are compared from
 // history, one is saved as an example and the other compared against it.
 import assert from "node:assert/strict";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { Driver } from "./webdriver.mjs";
+import { useWindow } from "./webdriver.mjs";
 import { serveOnLoopback, stopServer } from "./loopback.mjs";
 
-const binary = process.env.LARKSPIRE_BINARY;
-assert.ok(binary, "LARKSPIRE_BINARY names the executable");
-
-const dataDir = mkdtempSync(join(tmpdir(), "larkspire-answers-"));
-const files = mkdtempSync(join(tmpdir(), "larkspire-answers-files-"));
-let driver;
-let session;
+const app = useWindow("answers");
+const { call, menu } = app;
 let server;
 let base;
 let served = 0;
@@ -50,15 +44,13 @@ const description = (url) =>
     },
   });
 
-const call = (command, args = {}) => session.invoke(command, args);
-const menu = (id) => call("automation_emit", { event: "menu", payload: id });
-const count = (selector) => session.execute("return document.querySelectorAll(arguments[0]).length", [selector]);
+const count = (selector) => app.session.execute("return document.querySelectorAll(arguments[0]).length", [selector]);
 const click = (selector) =>
-  session.until(selector, () => session.execute("const element = document.querySelector(arguments[0]); element?.click(); return Boolean(element);", [selector]));
+  app.session.until(selector, () => app.session.execute("const element = document.querySelector(arguments[0]); element?.click(); return Boolean(element);", [selector]));
 // A button or menu entry by its text, clicked as the pointer would.
 const clickText = (selector, text) =>
-  session.until(`${selector} "${text}"`, () =>
-    session.execute(
+  app.session.until(`${selector} "${text}"`, () =>
+    app.session.execute(
       `const found = [...document.querySelectorAll(arguments[0])].find((element) => element.textContent.trim() === arguments[1]);
        if (!found) return false;
        found.click();
@@ -67,8 +59,8 @@ const clickText = (selector, text) =>
     ),
   );
 const rowEvent = (name, type) =>
-  session.until(`the tree row ${name}`, () =>
-    session.execute(
+  app.session.until(`the tree row ${name}`, () =>
+    app.session.execute(
       `const row = [...document.querySelectorAll("[data-testid=tree-row]")].find((r) => r.querySelector("[data-testid=tree-name]")?.textContent === arguments[0]);
        if (!row) return false;
        row.dispatchEvent(new MouseEvent(arguments[1], { bubbles: true, detail: arguments[1] === "dblclick" ? 2 : 1 }));
@@ -79,8 +71,8 @@ const rowEvent = (name, type) =>
 
 // Folders are opened until the request's row shows, then it is opened in a tab.
 const openRequest = (name) =>
-  session.until(`the request ${name}`, () =>
-    session.execute(
+  app.session.until(`the request ${name}`, () =>
+    app.session.execute(
       `const rows = [...document.querySelectorAll("[data-testid=tree-row]")];
        const row = rows.find((r) => r.querySelector("[data-testid=tree-name]")?.textContent === arguments[0]);
        if (row) {
@@ -95,63 +87,55 @@ const openRequest = (name) =>
 
 async function sendAndWait(sent) {
   await menu("send");
-  await session.until(`answer ${sent}`, async () => served === sent && (await count("[data-testid=response-done]")) === 1);
+  await app.session.until(`answer ${sent}`, async () => served === sent && (await count("[data-testid=response-done]")) === 1);
   await click("[data-testid=response-panel-tests]");
 }
 
 before(async () => {
   ({ server, base } = await serveOnLoopback(answer));
-  driver = await Driver.start({ LARKSPIRE_DATA_DIR: dataDir });
-  session = await driver.session(binary, ["--automation"]);
-  await session.element("html.is-desktop [data-testid=app-root]");
 });
 
-after(async () => {
-  await session?.close().catch(() => {});
-  await driver?.stop();
-  stopServer(server);
-  rmSync(dataDir, { recursive: true, force: true });
-  rmSync(files, { recursive: true, force: true });
-});
+after(() => stopServer(server));
 
 describe("answers in the window", () => {
   it("checks two answers against an imported description, compares them and compares with an example", async () => {
-    const path = join(files, "pets.openapi.json");
+    await app.session.element("html.is-desktop [data-testid=app-root]");
+    const path = join(app.filesDir, "pets.openapi.json");
     writeFileSync(path, description(base));
     await call("automation_emit", { event: "file-drop", payload: { type: "drop", paths: [path] } });
-    await session.textIs("[data-testid=report-collection]", /^Pets 1 request/);
+    await app.session.textIs("[data-testid=report-collection]", /^Pets 1 request/);
     await clickText("[data-testid=import-dialog] button", "Done");
     await rowEvent("Pets", "click");
     await openRequest("Get a pet");
-    await session.textIs("[data-testid=tab-name]", /^Get a pet$/);
+    await app.session.textIs("[data-testid=tab-name]", /^Get a pet$/);
 
     const check = "Matches the schema of GET /pets/{petId} → 200";
     await sendAndWait(1);
-    await session.textIs("[data-testid=tests-panel] .test-passed", new RegExp(`^✓${check.replace(/[{}$]/g, "\\$&")}OpenAPI$`));
+    await app.session.textIs("[data-testid=tests-panel] .test-passed", new RegExp(`^✓${check.replace(/[{}$]/g, "\\$&")}OpenAPI$`));
     await sendAndWait(2);
-    const failed = await session.textIs("[data-testid=tests-panel] .test-failed", /Matches the schema/);
+    const failed = await app.session.textIs("[data-testid=tests-panel] .test-failed", /Matches the schema/);
     assert.match(failed, /\$: name is missing\n\$\.id: must be integer/);
 
     // The older answer, from the history list's menu, against the open one.
     await click("[data-testid=section-history]");
-    await session.until("two history rows", async () => (await count("[data-testid=history-row]")) === 2);
-    await session.execute(`document.querySelectorAll("[data-testid=history-row]")[1].dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, clientX: 200, clientY: 200 }));`);
+    await app.session.until("two history rows", async () => (await count("[data-testid=history-row]")) === 2);
+    await app.session.execute(`document.querySelectorAll("[data-testid=history-row]")[1].dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, clientX: 200, clientY: 200 }));`);
     await clickText("[role=menuitem]", "Compare with the open response");
-    await session.textIs("[data-testid=compare-summary]", /^\d+ differences$/);
+    await app.session.textIs("[data-testid=compare-summary]", /^\d+ differences$/);
     await click("[data-testid=compare-panel-headers]");
-    await session.textIs("[data-testid=compare-headers]", /X-Request-Idr-1r-2/);
+    await app.session.textIs("[data-testid=compare-headers]", /X-Request-Idr-1r-2/);
     await click("[data-testid=compare-stop]");
 
     // The open answer becomes an example; the first answer, reopened, is compared with it.
     await click("[data-testid=response-panel-body]");
     await click("[data-testid=save-example]");
-    await session.type("[role=dialog] input", "Changed");
+    await app.session.type("[role=dialog] input", "Changed");
     await clickText("[role=dialog] button", "Save");
-    await session.textIs("[data-testid=examples-button]", /Examples1/);
+    await app.session.textIs("[data-testid=examples-button]", /Examples1/);
     await click("[data-testid=compare-button]");
     await clickText("[role=menuitem]", "200 · Changed");
-    await session.textIs("[data-testid=compare-source]", /^Example “Changed”$/);
-    await session.textIs("[data-testid=compare-summary]", /^The bodies are the same$/);
+    await app.session.textIs("[data-testid=compare-source]", /^Example “Changed”$/);
+    await app.session.textIs("[data-testid=compare-summary]", /^The bodies are the same$/);
     await click("[data-testid=compare-stop]");
   });
 });

@@ -4,26 +4,23 @@
 // newman runs the export against the same server. Request by request, the method, path
 // and query, the headers that carry meaning, and the body bytes must be the same.
 import assert from "node:assert/strict";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { readFileSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, describe, it } from "node:test";
-import { Driver, keys } from "./webdriver.mjs";
+import { keys, useWindow } from "./webdriver.mjs";
 import { serveOnLoopback, stopServer } from "./loopback.mjs";
 
-const binary = process.env.LARKSPIRE_BINARY;
 const out = process.env.LARKSPIRE_E2E_OUT ?? tmpdir();
-assert.ok(binary, "LARKSPIRE_BINARY names the executable");
 
 const peers = join(dirname(fileURLToPath(import.meta.url)), "..", "tests", "export", "peers");
 const newman = createRequire(join(peers, "package.json"))("newman");
 
-const dataDir = mkdtempSync(join(tmpdir(), "larkspire-exchange-"));
-const files = mkdtempSync(join(tmpdir(), "larkspire-exchange-files-"));
-let driver;
-let session;
+const app = useWindow("postman-exchange");
+const { call } = app;
+const files = app.filesDir;
 let server;
 let base;
 const seen = [];
@@ -145,17 +142,17 @@ function requests(upload, binaryBody) {
   ];
 }
 
-const treeRow = (name) => session.find("xpath", `//*[@data-testid='tree-row'][.//*[@data-testid='tree-name'][normalize-space()='${name}']]`);
-const activeTab = () => session.textOf("[data-testid=tab][aria-selected=true] [data-testid=tab-name]");
+const treeRow = (name) => app.session.find("xpath", `//*[@data-testid='tree-row'][.//*[@data-testid='tree-name'][normalize-space()='${name}']]`);
+const activeTab = () => app.session.textOf("[data-testid=tab][aria-selected=true] [data-testid=tab-name]");
 
 // Opens the saved request in its tab and sends it; waits until the server has it.
 async function sendFromTab(name) {
   const before = seen.length;
-  await session.request("POST", `/element/${await treeRow(name)}/click`, {});
-  await session.until(`the tab of ${name}`, async () => (await activeTab()) === name);
-  await session.click("[data-testid=request-url]");
-  await session.pressWithControl(keys.enter);
-  await session.until(`${name} at the server`, async () => seen.length === before + 1);
+  await app.session.request("POST", `/element/${await treeRow(name)}/click`, {});
+  await app.session.until(`the tab of ${name}`, async () => (await activeTab()) === name);
+  await app.session.click("[data-testid=request-url]");
+  await app.session.pressWithControl(keys.enter);
+  await app.session.until(`${name} at the server`, async () => seen.length === before + 1);
 }
 
 function runNewman(collection, environment) {
@@ -198,17 +195,9 @@ function withoutAdded(request, added = []) {
 
 before(async () => {
   ({ server, base } = await serveOnLoopback(record));
-  driver = await Driver.start({ LARKSPIRE_DATA_DIR: dataDir });
-  session = await driver.launch(binary, { shot: "postman-exchange-timeout.png" });
 });
 
-after(async () => {
-  await session?.close().catch(() => {});
-  await driver?.stop();
-  stopServer(server);
-  rmSync(dataDir, { recursive: true, force: true });
-  rmSync(files, { recursive: true, force: true });
-});
+after(() => stopServer(server));
 
 describe("an exported collection in newman", () => {
   it("sends request by request what the window sends", async () => {
@@ -217,7 +206,7 @@ describe("an exported collection in newman", () => {
     const binaryBody = join(files, "blob.bin");
     writeFileSync(binaryBody, Buffer.from([0, 1, 2, 254, 255, 10, 13, 37]));
 
-    const collection = await session.invoke("create_collection", {
+    const collection = await call("create_collection", {
       name: "Exchange",
       data: {
         description: "",
@@ -228,15 +217,15 @@ describe("an exported collection in newman", () => {
     });
     const all = requests(upload, binaryBody);
     for (const { name, data } of all.filter((entry) => !entry.folder)) {
-      await session.invoke("create_request", { collectionId: collection.id, parentId: null, name, data });
+      await call("create_request", { collectionId: collection.id, parentId: null, name, data });
     }
-    const folder = await session.invoke("create_folder", { collectionId: collection.id, parentId: null, name: "Admin" });
+    const folder = await call("create_folder", { collectionId: collection.id, parentId: null, name: "Admin" });
     const folderAuth = auth({ type: "basic", basicUsername: "ann", basicPassword: "{{password}}" });
-    await session.invoke("save_folder", { id: folder.id, name: "Admin", data: { description: "", auth: folderAuth, scripts: { prerequest: "", test: "" } } });
+    await call("save_folder", { id: folder.id, name: "Admin", data: { description: "", auth: folderAuth, scripts: { prerequest: "", test: "" } } });
     for (const { name, data } of all.filter((entry) => entry.folder)) {
-      await session.invoke("create_request", { collectionId: collection.id, parentId: folder.id, name, data });
+      await call("create_request", { collectionId: collection.id, parentId: folder.id, name, data });
     }
-    const environment = await session.invoke("create_environment", {
+    const environment = await call("create_environment", {
       name: "Local",
       variables: [
         variable("baseUrl", base),
@@ -246,16 +235,16 @@ describe("an exported collection in newman", () => {
       ],
     });
     // The active environment is read when the page starts.
-    await session.invoke("kv_set", { key: "ui", value: JSON.stringify({ expanded: [collection.id, folder.id], activeEnvId: environment.id, section: "collections" }) });
-    await session.reload();
+    await call("kv_set", { key: "ui", value: JSON.stringify({ expanded: [collection.id, folder.id], activeEnvId: environment.id, section: "collections" }) });
+    await app.session.reload();
 
     for (const { name } of all) await sendFromTab(name);
     const fromWindow = seen.splice(0);
 
     const collectionFile = join(files, "exchange.postman_collection.json");
     const environmentFile = join(files, "local.postman_environment.json");
-    assert.equal(await session.invoke("export_collection", { id: collection.id, path: collectionFile }), 0);
-    assert.equal(await session.invoke("export_environment", { id: environment.id, path: environmentFile, includeSecrets: true }), null);
+    assert.equal(await call("export_collection", { id: collection.id, path: collectionFile }), 0);
+    assert.equal(await call("export_environment", { id: environment.id, path: environmentFile, includeSecrets: true }), null);
     const summary = await runNewman(JSON.parse(readFileSync(collectionFile, "utf8")), JSON.parse(readFileSync(environmentFile, "utf8")));
     assert.deepEqual(summary.run.failures.map((failure) => failure.error?.message), []);
     const fromNewman = seen.splice(0);

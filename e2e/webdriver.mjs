@@ -1,8 +1,10 @@
 // A small WebDriver client over fetch, and the WebKitWebDriver process it talks to.
 import { spawn } from "node:child_process";
-import { writeFileSync } from "node:fs";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { after, before } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 
 export const keys = { enter: "\uE007", control: "\uE009", escape: "\uE00C" };
@@ -227,4 +229,38 @@ export class Session {
   close() {
     return this.driver.request("DELETE", `/session/${this.id}`);
   }
+}
+
+// The window of a test file: before its tests the driver starts and the program opens on
+// a data folder of its own; after them the window closes, the driver stops and the data
+// folder and `filesDir` (for the test's own files) are removed. `app.session` is the
+// window's session; `relaunch()` opens the program again on the same data once the
+// session is closed. A file's top-level hooks run beside these, not after them: the
+// session is there for the tests, not for the file's own `before`.
+export function useWindow(name) {
+  const binary = process.env.LARKSPIRE_BINARY;
+  if (!binary) throw new Error("LARKSPIRE_BINARY names the executable");
+  const app = {
+    dataDir: mkdtempSync(join(tmpdir(), `larkspire-${name}-`)),
+    filesDir: mkdtempSync(join(tmpdir(), `larkspire-${name}-files-`)),
+    driver: null,
+    session: null,
+    async relaunch() {
+      app.session = await app.driver.launch(binary, { shot: `${name}-timeout.png` });
+      return app.session;
+    },
+    // A core command through the page, and a native menu choice as the menu sends it.
+    call: (command, args = {}) => app.session.invoke(command, args),
+    menu: (id) => app.call("automation_emit", { event: "menu", payload: id }),
+  };
+  before(async () => {
+    app.driver = await Driver.start({ LARKSPIRE_DATA_DIR: app.dataDir });
+    await app.relaunch();
+  });
+  after(async () => {
+    await app.session?.close().catch(() => {});
+    await app.driver?.stop();
+    for (const folder of [app.dataDir, app.filesDir]) rmSync(folder, { recursive: true, force: true });
+  });
+  return app;
 }

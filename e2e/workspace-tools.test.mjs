@@ -3,28 +3,20 @@
 // nowhere else; a global and an environment edited in their tabs both resolve in a send.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { Driver, keys } from "./webdriver.mjs";
+import { keys, useWindow } from "./webdriver.mjs";
 import { serveOnLoopback, stopServer } from "./loopback.mjs";
 
-const binary = process.env.LARKSPIRE_BINARY;
-assert.ok(binary, "LARKSPIRE_BINARY names the executable");
-
-const dataDir = mkdtempSync(join(tmpdir(), "larkspire-tools-"));
-const database = join(dataDir, "larkspire.db");
+const app = useWindow("workspace-tools");
+const { call, menu } = app;
+const database = join(app.dataDir, "larkspire.db");
 const received = [];
-let driver;
-let session;
 let server;
 let base;
 
-const call = (command, args = {}) => session.invoke(command, args);
-const menu = (id) => call("automation_emit", { event: "menu", payload: id });
-
-const clickText = async (testId, name) => session.request("POST", `/element/${await session.find("xpath", `//*[@data-testid='${testId}'][normalize-space()='${name}']`)}/click`, {});
+const clickText = async (testId, name) => app.session.request("POST", `/element/${await app.session.find("xpath", `//*[@data-testid='${testId}'][normalize-space()='${name}']`)}/click`, {});
 const sql = (query) => execFileSync("sqlite3", [`file:${database}?mode=ro`, query], { encoding: "utf8" }).trim();
 
 before(async () => {
@@ -32,16 +24,9 @@ before(async () => {
     received.push(request.url);
     response.writeHead(200, { "Content-Type": "application/json" }).end('{"ok":true}');
   }));
-  driver = await Driver.start({ LARKSPIRE_DATA_DIR: dataDir });
-  session = await driver.launch(binary, { shot: "workspace-tools-timeout.png" });
 });
 
-after(async () => {
-  await session?.close().catch(() => {});
-  await driver?.stop();
-  stopServer(server);
-  rmSync(dataDir, { recursive: true, force: true });
-});
+after(() => stopServer(server));
 
 describe("workspace tools in the real window", () => {
   it("replaces a host across a collection and every request of it changes in the database", async () => {
@@ -52,51 +37,51 @@ describe("workspace tools in the real window", () => {
     }
     const other = await call("create_collection", { name: "Other", data: {} });
     await call("create_request", { collectionId: other.id, parentId: null, name: "Elsewhere", data: { method: "GET", url: "https://old.example.test/z" } });
-    await session.reload();
+    await app.session.reload();
 
     await menu("replace");
-    await session.find("css selector", "[data-testid=replace-dialog]");
-    await session.click(`[data-testid=replace-scope] option[value="collection:${hosts.id}"]`);
-    await session.type("[data-testid=replace-find]", "old.example.test");
-    await session.type("[data-testid=replace-with]", "new.example.test");
-    await session.until("the hits", async () => (await session.textOf("[data-testid=replace-summary]"))?.startsWith("3 matches in 3 places"));
-    await session.click("[data-testid=replace-run]");
-    await session.until("the result", async () => (await session.textOf("[data-testid=replace-result]"))?.startsWith("Replaced 3 matches in 3 places"));
+    await app.session.find("css selector", "[data-testid=replace-dialog]");
+    await app.session.click(`[data-testid=replace-scope] option[value="collection:${hosts.id}"]`);
+    await app.session.type("[data-testid=replace-find]", "old.example.test");
+    await app.session.type("[data-testid=replace-with]", "new.example.test");
+    await app.session.until("the hits", async () => (await app.session.textOf("[data-testid=replace-summary]"))?.startsWith("3 matches in 3 places"));
+    await app.session.click("[data-testid=replace-run]");
+    await app.session.until("the result", async () => (await app.session.textOf("[data-testid=replace-result]"))?.startsWith("Replaced 3 matches in 3 places"));
 
     const urls = (collectionId) => sql(`SELECT json_extract(data, '$.url') FROM items WHERE kind = 'request' AND collection_id = '${collectionId}' ORDER BY name`).split("\n");
     assert.deepEqual(urls(hosts.id), ["https://new.example.test/a", "https://new.example.test/b", "https://new.example.test/c"]);
     assert.deepEqual(urls(other.id), ["https://old.example.test/z"]);
-    await session.click("[data-testid=replace-dialog] .dialog-title button");
+    await app.session.click("[data-testid=replace-dialog] .dialog-title button");
   });
 
   it("sends with a global and an environment variable edited in their tabs", async () => {
     const stage = await call("create_environment", { name: "Stage", variables: [{ key: "host", value: base, enabled: true }, { key: "path", value: "wrong", enabled: true }] });
     const collection = await call("create_collection", { name: "Sending", data: {} });
     await call("create_request", { collectionId: collection.id, parentId: null, name: "Echo", data: { method: "GET", url: "{{host}}/{{path}}?who={{who}}" } });
-    await session.reload();
+    await app.session.reload();
 
-    await session.click("[data-testid=section-environments]");
+    await app.session.click("[data-testid=section-environments]");
     await clickText("environment-name", "Globals");
-    await session.click("[data-testid=environment-tab] [data-testid=variable-add]");
-    await session.type("[data-testid=environment-tab] [data-testid=variable-row]:last-child [data-testid=variable-key]", "who");
-    await session.type("[data-testid=environment-tab] [data-testid=variable-row]:last-child [data-testid=variable-value]", "ada");
-    await session.click("[data-testid=environment-save]");
-    await session.until("the saved globals", async () => sql("SELECT variables FROM environments WHERE is_global = 1").includes('"ada"'));
+    await app.session.click("[data-testid=environment-tab] [data-testid=variable-add]");
+    await app.session.type("[data-testid=environment-tab] [data-testid=variable-row]:last-child [data-testid=variable-key]", "who");
+    await app.session.type("[data-testid=environment-tab] [data-testid=variable-row]:last-child [data-testid=variable-value]", "ada");
+    await app.session.click("[data-testid=environment-save]");
+    await app.session.until("the saved globals", async () => sql("SELECT variables FROM environments WHERE is_global = 1").includes('"ada"'));
 
     await clickText("environment-name", "Stage");
-    await session.until("the Stage tab", async () => (await session.execute("return document.querySelector('[data-testid=environment-tab-name]')?.value")) === "Stage");
-    await session.clear("[data-testid=environment-tab] [data-testid=variable-row]:nth-child(2) [data-testid=variable-value]");
-    await session.type("[data-testid=environment-tab] [data-testid=variable-row]:nth-child(2) [data-testid=variable-value]", "echo");
-    await session.click("[data-testid=environment-save]");
-    await session.click("[data-testid=environment-active]");
-    await session.until("the saved environment", async () => sql(`SELECT variables FROM environments WHERE id = '${stage.id}'`).includes('"echo"'));
+    await app.session.until("the Stage tab", async () => (await app.session.execute("return document.querySelector('[data-testid=environment-tab-name]')?.value")) === "Stage");
+    await app.session.clear("[data-testid=environment-tab] [data-testid=variable-row]:nth-child(2) [data-testid=variable-value]");
+    await app.session.type("[data-testid=environment-tab] [data-testid=variable-row]:nth-child(2) [data-testid=variable-value]", "echo");
+    await app.session.click("[data-testid=environment-save]");
+    await app.session.click("[data-testid=environment-active]");
+    await app.session.until("the saved environment", async () => sql(`SELECT variables FROM environments WHERE id = '${stage.id}'`).includes('"echo"'));
 
-    await session.click("[data-testid=section-collections]");
+    await app.session.click("[data-testid=section-collections]");
     await clickText("tree-name", "Sending");
     await clickText("tree-name", "Echo");
-    await session.click("[data-testid=request-url]");
-    await session.pressWithControl(keys.enter);
-    await session.until("the echo server's request", async () => received.length === 1);
+    await app.session.click("[data-testid=request-url]");
+    await app.session.pressWithControl(keys.enter);
+    await app.session.until("the echo server's request", async () => received.length === 1);
     assert.equal(received[0], "/echo?who=ada");
   });
 
@@ -108,27 +93,27 @@ describe("workspace tools in the real window", () => {
       name: "Create order",
       data: { method: "POST", url: "https://shop.test/orders?api_key=typed-in-query", headers: [{ key: "X-Api-Key", value: "typed-in-header", enabled: true }], body: { mode: "raw", raw: '{"id":1}', language: "json" } },
     });
-    await session.reload();
+    await app.session.reload();
     // The save dialog is the shell's own: the page is told the path it would answer.
     const saveAs = async (label, path) => {
-      await session.execute(`window.larkspireCore.pickSavePath = async () => ${JSON.stringify(path)};`);
-      await session.click("[data-testid=docs-export]");
-      await session.until(`the menu item ${label}`, () =>
-        session.execute("const item = [...document.querySelectorAll('[role=menuitem]')].find((entry) => entry.textContent.includes(arguments[0])); item?.click(); return Boolean(item);", [label]),
+      await app.session.execute(`window.larkspireCore.pickSavePath = async () => ${JSON.stringify(path)};`);
+      await app.session.click("[data-testid=docs-export]");
+      await app.session.until(`the menu item ${label}`, () =>
+        app.session.execute("const item = [...document.querySelectorAll('[role=menuitem]')].find((entry) => entry.textContent.includes(arguments[0])); item?.click(); return Boolean(item);", [label]),
       );
-      await session.until(`the file ${path}`, async () => existsSync(path));
+      await app.session.until(`the file ${path}`, async () => existsSync(path));
       return readFileSync(path, "utf8");
     };
     await clickText("tree-name", "Shop docs");
-    await session.execute(`document.querySelector("[data-testid=tree-row][aria-selected=true]").dispatchEvent(new MouseEvent("dblclick", { bubbles: true }));`);
-    await session.click("[data-testid=place-docs]");
-    await session.until("the documentation", async () => (await session.textOf("[data-testid=docs-kicker]")) === "Documentation · 1 request");
+    await app.session.execute(`document.querySelector("[data-testid=tree-row][aria-selected=true]").dispatchEvent(new MouseEvent("dblclick", { bubbles: true }));`);
+    await app.session.click("[data-testid=place-docs]");
+    await app.session.until("the documentation", async () => (await app.session.textOf("[data-testid=docs-kicker]")) === "Documentation · 1 request");
 
-    const markdown = await saveAs("Markdown file…", join(dataDir, "shop.md"));
+    const markdown = await saveAs("Markdown file…", join(app.filesDir, "shop.md"));
     assert.ok(markdown.startsWith("# Shop docs\n\n1 request\n\nAll about the **shop**.\n\n## POST Create order\n\n`https://shop.test/orders?api_key=<secret>`"), markdown);
     assert.match(markdown, /\| `X-Api-Key` \| `<secret>` \|/);
     assert.match(markdown, /```json\n\{"id":1\}\n```/);
-    const html = await saveAs("HTML page…", join(dataDir, "shop.html"));
+    const html = await saveAs("HTML page…", join(app.filesDir, "shop.html"));
     assert.match(html, /^<!doctype html>\n<html lang="en">/);
     assert.match(html, /<p>All about the <strong>shop<\/strong>.<\/p>/);
     for (const text of [markdown, html]) assert.doesNotMatch(text, /typed-in-(query|header)/);

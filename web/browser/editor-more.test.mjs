@@ -3,18 +3,9 @@
 // from the chip and the hover card, the More menu and the WebSocket switch.
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { openPage, useBrowser } from "./harness.mjs";
+import { openPage, openRequest, treeRow, useBrowser } from "./harness.mjs";
 
 useBrowser();
-
-const row = (page, name) => page.locator(`[data-testid=tree-row]:has([data-testid=tree-name]:text-is("${name}"))`);
-
-async function openRequest(page, folder, name) {
-  await row(page, "Acme Store API").click();
-  if (folder) await row(page, folder).click();
-  await row(page, name).dblclick();
-  await page.getByTestId("request-view").waitFor();
-}
 
 async function addSecret(page, name, value) {
   await page.evaluate(() => window.larkspireMock.menu("vault"));
@@ -141,10 +132,10 @@ describe("the request head and URL bar", () => {
     await more(page, "Save as a copy");
     await page.getByTestId("tab-name").filter({ hasText: /^Get user Copy$/ }).waitFor();
     assert.equal(await urlText(page), "https://copy.test/only-in-the-copy");
-    await row(page, "Get user Copy").waitFor();
+    await treeRow(page, "Get user Copy").waitFor();
 
     await page.getByTestId("section-environments").click();
-    await row(page, "Get user Copy").waitFor({ state: "detached" });
+    await treeRow(page, "Get user Copy").waitFor({ state: "detached" });
     await more(page, "Show in sidebar");
     await page.waitForFunction(() => [...document.querySelectorAll("[data-testid=tree-row][aria-selected=true]")].some((entry) => entry.textContent.includes("Get user Copy")));
     assert.deepEqual(problems, []);
@@ -176,8 +167,8 @@ describe("the request head and URL bar", () => {
 
   it("sets auth on a folder tab, which the requests under it then inherit", async () => {
     const { page, context, problems } = await openPage();
-    await row(page, "Acme Store API").click();
-    await row(page, "Users").dblclick();
+    await treeRow(page, "Acme Store API").click();
+    await treeRow(page, "Users").dblclick();
     await page.getByTestId("folder-tab").waitFor();
     const auth = page.getByTestId("folder-auth");
     assert.match(await auth.getByTestId("auth-inherited").textContent(), /Uses Bearer token from collection “Acme Store API”\./);
@@ -187,8 +178,8 @@ describe("the request head and URL bar", () => {
     await page.getByTestId("place-save").click();
     await page.waitForFunction(() => document.querySelector("[data-testid=place-save]").disabled);
 
-    if ((await row(page, "Users").getAttribute("aria-expanded")) !== "true") await row(page, "Users").click();
-    await row(page, "Get user").dblclick();
+    if ((await treeRow(page, "Users").getAttribute("aria-expanded")) !== "true") await treeRow(page, "Users").click();
+    await treeRow(page, "Get user").dblclick();
     await page.getByTestId("request-view").waitFor();
     assert.equal(await page.getByTestId("panel-auth").getByTestId("panel-badge").textContent(), "inherited");
     await page.getByTestId("panel-auth").click();

@@ -2,18 +2,9 @@
 // table, the auth forms, body modes with Beautify, and the Markdown description.
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { openPage, useBrowser } from "./harness.mjs";
+import { openPage, openRequest, useBrowser } from "./harness.mjs";
 
 useBrowser();
-
-const row = (page, name) => page.locator(`[data-testid=tree-row]:has([data-testid=tree-name]:text-is("${name}"))`);
-
-async function openRequest(page, folder, name) {
-  await row(page, "Acme Store API").click();
-  if (folder) await row(page, folder).click();
-  await row(page, name).dblclick();
-  await page.getByTestId("request-view").waitFor();
-}
 
 const panel = (page, name) => page.getByTestId(`panel-${name}`);
 const badge = async (page, name) => (await panel(page, name).getByTestId("panel-badge").count()) > 0 ? panel(page, name).getByTestId("panel-badge").textContent() : null;

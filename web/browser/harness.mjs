@@ -33,3 +33,14 @@ export async function openPage({ init, initArg, colorScheme = "light", locale = 
   await page.getByTestId("app-root").waitFor();
   return { page, context, problems };
 }
+
+// A row of the sidebar tree by its name.
+export const treeRow = (page, name) => page.locator(`[data-testid=tree-row]:has([data-testid=tree-name]:text-is("${name}"))`);
+
+// Opens a request of the preview's "Acme Store API" in its tab, from the tree (inside `folder` when given).
+export async function openRequest(page, folder, name) {
+  await treeRow(page, "Acme Store API").click();
+  if (folder) await treeRow(page, folder).click();
+  await treeRow(page, name).dblclick();
+  await page.getByTestId("request-view").waitFor();
+}
