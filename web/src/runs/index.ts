@@ -2,6 +2,7 @@
 // one run per key, its steps, its summary and its results file.
 export { startRun, cancelRun, isRunning, stepsPerIterationLimit, type RunTarget, type StartOptions } from "./engine";
 export { listRunItems } from "./items";
+export { registerAnswerCheck, type AnswerCheck, type AnswerCheckFinder } from "./answerCheck";
 export { parseDataFile, DataFileError, type DataFile } from "./dataFile";
 export { useRunner } from "./store";
 export { summarizeRun, problemText, countsText, stepProblem, type RunSummary, type RunProblem } from "./summary";

@@ -14,9 +14,10 @@ import { sendLogged } from "../send/sendLogged";
 import { useCookies } from "../stores/cookies";
 import { useSettings } from "../stores/settings";
 import { emptyReport, mergeReports } from "../stores/tabs";
+import { answerChecksFor } from "./answerCheck";
 import { rowVariables } from "./dataFile";
 import type { StepLog } from "./stepLog";
-import type { RunItem, RunStep } from "./types";
+import { stepFailed, type RunItem, type RunStep } from "./types";
 
 export interface StepContext {
   log: StepLog;
@@ -45,6 +46,8 @@ interface Going {
   parentId: string | null;
   chain: ScriptsChain;
   request: RequestData;
+  // The method and URL as saved, before any script changed them.
+  saved: Pick<RequestData, "method" | "url">;
   local: Record<string, string>;
   next: string | null | undefined;
 }
@@ -99,15 +102,28 @@ async function preRequest(going: Going): Promise<boolean> {
   return true;
 }
 
-async function tests(going: Going, meta: ResponseMeta): Promise<void> {
+async function tests(going: Going, meta: ResponseMeta, body: string): Promise<void> {
   if (going.chain.test.length === 0) return;
-  const body = await responseText(meta).catch(() => "");
   const cookies = await scriptCookies(meta.url, meta);
   const { result, before } = await runPhase({ ...phase(going, "test"), response: scriptResponse(meta, body), cookies });
   mergeInto(going, result);
   if (result.cancelled) return;
   await writeBackVariables(before, result.variables, going.collectionId, going.context.environmentId);
   if (result.next !== undefined) going.next = result.next;
+}
+
+// The tests, then the checks of the answer (the OpenAPI description's), over one body.
+async function afterAnswer(going: Going, meta: ResponseMeta): Promise<void> {
+  const checks = await answerChecksFor(going.collectionId, going.saved.method, going.saved.url);
+  if (going.chain.test.length === 0 && checks.length === 0) return;
+  const body = await responseText(meta).catch(() => "");
+  await tests(going, meta, body);
+  for (const check of checks) {
+    if (going.context.cancelled()) return;
+    const result = await check(meta, body).catch(() => null);
+    const scripts = going.context.log.step(going.index).scripts;
+    if (result) patch(going, { scripts: { ...scripts, tests: [...scripts.tests, result] } });
+  }
 }
 
 async function transfer(going: Going): Promise<ResponseMeta | null> {
@@ -132,10 +148,7 @@ async function transfer(going: Going): Promise<ResponseMeta | null> {
   }
 }
 
-const failedNow = (going: Going) => {
-  const step = going.context.log.step(going.index);
-  return step.state === "error" || step.scripts.errors.length > 0 || step.scripts.tests.some((test) => test.status === "failed");
-};
+const failedNow = (going: Going) => stepFailed(going.context.log.step(going.index));
 
 export async function runStep(context: StepContext): Promise<StepOutcome> {
   const { item } = context;
@@ -159,12 +172,13 @@ export async function runStep(context: StepContext): Promise<StepOutcome> {
   }
   const request = normaliseRequestDocument(record.data) as RequestData;
   const chain = useSettings.getState().scripts ? scriptsChainOf(record.collectionId, record.parentId, request.scripts) : { prerequest: [], test: [] };
-  const going: Going = { context, index, collectionId: record.collectionId, parentId: record.parentId, chain, request, local: {}, next: undefined };
+  const saved = { method: request.method || "GET", url: request.url ?? "" };
+  const going: Going = { context, index, collectionId: record.collectionId, parentId: record.parentId, chain, request, saved, local: {}, next: undefined };
   // Skipped or stopped: neither counts as failed.
   if (!(await preRequest(going))) return { failed: false, next: going.next };
   const meta = await transfer(going);
   if (!meta) return { failed: !context.cancelled() && failedNow(going), next: going.next };
-  if (!context.cancelled()) await tests(going, meta);
+  if (!context.cancelled()) await afterAnswer(going, meta);
   patch(going, { state: "done", meta });
   return { failed: failedNow(going), next: going.next };
 }
