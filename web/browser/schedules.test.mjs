@@ -1,5 +1,6 @@
 // The schedule tab on the browser preview: turned on, it runs at once and keeps
-// the run; Run now runs it again; turned off, it says how it would run.
+// the run; Run now runs it again; turned off, it says how it would run. The tree
+// marks a folder on a schedule with a clock that opens it.
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import { openPage, useBrowser } from "./harness.mjs";
@@ -9,6 +10,31 @@ useBrowser();
 const row = (page, name) => page.locator(`[data-testid=tree-row]:has([data-testid=tree-name]:text-is("${name}"))`);
 
 describe("schedule tab", () => {
+  it("marks a folder on a schedule in the tree, and its mark opens the schedule", async () => {
+    const { page, context, problems } = await openPage();
+    if ((await row(page, "Acme Store API").getAttribute("aria-expanded")) !== "true") await row(page, "Acme Store API").click();
+    assert.equal(await row(page, "Auth").getByTestId("schedule-mark").count(), 0);
+    await row(page, "Auth").click({ button: "right" });
+    await page.getByRole("menuitem", { name: "Run on a schedule…", exact: true }).click();
+    const tab = page.getByTestId("schedule-tab");
+    await tab.getByTestId("schedule-every").selectOption("15");
+    await tab.getByTestId("schedule-turn-on").click();
+    const mark = row(page, "Auth").getByTestId("schedule-mark");
+    await tab.getByTestId("schedule-run-count").filter({ hasText: /^1$/ }).waitFor({ timeout: 30_000 });
+    await mark.and(page.locator('[title="Every 15 minutes"]')).waitFor();
+    assert.equal(await row(page, "Acme Store API").getByTestId("schedule-mark").count(), 0);
+    await row(page, "Health check").dblclick();
+    await tab.waitFor({ state: "hidden" });
+    const expanded = await row(page, "Auth").getAttribute("aria-expanded");
+    await mark.click();
+    await tab.waitFor();
+    assert.equal(await row(page, "Auth").getAttribute("aria-expanded"), expanded);
+    await tab.getByTestId("schedule-turn-off").click();
+    await mark.waitFor({ state: "detached" });
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
   it("runs a folder when turned on and again on Run now", async () => {
     const { page, context, problems } = await openPage();
     if ((await row(page, "Acme Store API").getAttribute("aria-expanded")) !== "true") await row(page, "Acme Store API").click();
@@ -26,9 +52,10 @@ describe("schedule tab", () => {
     assert.equal(await tab.getByTestId("schedule-run").count(), 1);
     await tab.getByTestId("schedule-run-now").click();
     await tab.getByTestId("schedule-run-count").filter({ hasText: /^2$/ }).waitFor({ timeout: 30_000 });
-    await tab.getByTestId("schedule-run").first().locator(".schedule-run-head").click();
+    await tab.getByTestId("schedule-bar").last().click();
     await tab.getByTestId("run-step").first().waitFor();
     assert.equal(await tab.getByTestId("run-step").count(), 3);
+    assert.equal(await tab.getByTestId("schedule-run").first().locator(".schedule-run-head").getAttribute("aria-expanded"), "true");
     await tab.getByTestId("schedule-turn-off").click();
     await tab.getByTestId("schedule-pill").filter({ hasText: /^Off$/ }).waitFor();
     assert.deepEqual(problems, []);

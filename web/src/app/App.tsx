@@ -118,6 +118,7 @@ export function App({ features }: { features: FeatureModule[] }) {
       socketViews: features.find((feature) => feature.socketViews)?.socketViews,
       RunResults: features.find((feature) => feature.RunResults)?.RunResults,
       RunRequestList: features.find((feature) => feature.RunRequestList)?.RunRequestList,
+      treeMarks: features.flatMap((feature) => feature.treeMarks ?? []),
     }),
     [features],
   );

@@ -4,7 +4,7 @@ import { fileURLToPath } from "node:url";
 import { afterEach, describe, expect, it } from "vitest";
 import { mergeSections, russian, russianSections } from "./dictionary";
 import { formatDuration, formatSize } from "./format";
-import { setUiLanguage, translate, uiLanguage } from "./translate";
+import { localeNumber, setUiLanguage, translate, uiLanguage } from "./translate";
 
 // A document stand-in: the language switch only sets the root's `lang`.
 const root = { lang: "", setAttribute(_name: string, value: string) { this.lang = value; } };
@@ -33,6 +33,15 @@ describe("translate", () => {
 
   it("fills placeholders in any order and keeps those without an argument", () => {
     expect(translate("{b} then {a} and {c}", { a: 1, b: "two" })).toBe("two then 1 and {c}");
+  });
+
+  it("writes a locale number as the language does and picks the plural by its value", () => {
+    const key = "{count} request|{count} requests";
+    expect(translate(key, { count: localeNumber(10_000) })).toBe("10,000 requests");
+    expect(translate(key, { count: localeNumber(1) })).toBe("1 request");
+    setUiLanguage("ru");
+    expect(translate(key, { count: localeNumber(10_001) })).toBe("10\u00a0001 запрос");
+    expect(translate(key, { count: localeNumber(1_000_005) })).toBe("1\u00a0000\u00a0005 запросов");
   });
 
   it("takes English for a language without a dictionary", () => {

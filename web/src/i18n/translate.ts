@@ -4,7 +4,19 @@ import { russian, type Dictionary } from "./dictionary";
 import { englishPlural, russianPlural } from "./plural";
 
 export type Language = "en" | "ru";
-export type TextArgs = Record<string, string | number | null | undefined>;
+export type TextArgs = Record<string, string | number | LocaleNumber | null | undefined>;
+
+// A number argument written in the interface's locale ("10,000", "10 000"); as the
+// `count` argument it still picks the plural form.
+export class LocaleNumber {
+  constructor(readonly value: number) {}
+
+  toString(): string {
+    return new Intl.NumberFormat(dateLocale()).format(this.value);
+  }
+}
+
+export const localeNumber = (value: number) => new LocaleNumber(value);
 
 const dictionaries: Partial<Record<Language, Dictionary>> = { ru: russian };
 let current: Language = "en";
@@ -25,7 +37,7 @@ function english(key: string, count: number): string {
 }
 
 export function translate(key: string, args?: TextArgs): string {
-  const count = typeof args?.count === "number" ? args.count : 0;
+  const count = args?.count instanceof LocaleNumber ? args.count.value : typeof args?.count === "number" ? args.count : 0;
   const entry = dictionaries[current]?.[key];
   if (typeof entry === "string") return fill(entry, args);
   if (entry) return fill(entry[russianPlural(count)] ?? entry.other ?? english(key, count), args);

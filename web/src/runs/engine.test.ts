@@ -84,7 +84,7 @@ describe("a run", () => {
     expect(record.steps.length).toBe(limit);
     const summary = summarizeRun(record);
     expect(summary.outcome).toBe("failed");
-    expect(problemText(summary.problem!)).toContain(String(limit));
+    expect(problemText(summary.problem!)).toContain(limit.toLocaleString("en-GB"));
   }, 60_000);
 
   it("stops the scripts it is running when cancelled", async () => {

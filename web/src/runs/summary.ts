@@ -1,5 +1,5 @@
 // The short form of a finished run, its first problem and its counts line.
-import { translate } from "../i18n";
+import { localeNumber, translate } from "../i18n";
 import { stepFailed, type RunRecord, type RunStep, type StopReason } from "./types";
 
 export type RunProblem =
@@ -79,17 +79,17 @@ export function problemText(problem: RunProblem): string {
     case "notFound":
       return translate("setNextRequest named “{name}”, which is not in the run", { name: problem.name });
     case "stepLimit":
-      return translate("setNextRequest went round {count} steps in one iteration; the run was stopped there", { count: problem.limit });
+      return translate("setNextRequest went round {count} steps in one iteration; the run was stopped there", { count: localeNumber(problem.limit) });
   }
 }
 
 export function countsText(summary: RunSummary): string {
   const parts = [
     summary.failed > 0
-      ? translate("{failed} of {count} request failed|{failed} of {count} requests failed", { failed: summary.failed, count: summary.requests })
-      : translate("{count} request sent|{count} requests sent", { count: summary.requests }),
+      ? translate("{failed} of {count} request failed|{failed} of {count} requests failed", { failed: localeNumber(summary.failed), count: localeNumber(summary.requests) })
+      : translate("{count} request sent|{count} requests sent", { count: localeNumber(summary.requests) }),
   ];
-  if (summary.failedTests > 0) parts.push(translate("{count} test failed|{count} tests failed", { count: summary.failedTests }));
-  else if (summary.passedTests > 0) parts.push(translate("{count} test passed|{count} tests passed", { count: summary.passedTests }));
+  if (summary.failedTests > 0) parts.push(translate("{count} test failed|{count} tests failed", { count: localeNumber(summary.failedTests) }));
+  else if (summary.passedTests > 0) parts.push(translate("{count} test passed|{count} tests passed", { count: localeNumber(summary.passedTests) }));
   return parts.join(" · ");
 }

@@ -69,6 +69,8 @@ export interface SocketViews {
 // The results of a collection run and its request list, which schedules show too.
 export type RunResultsView = ComponentType<{ record: RunRecord; onSave?: () => void }>;
 export type RunRequestListView = ComponentType<{ items: RunItem[]; skipped: Record<string, true>; disabled: boolean; onChange: (skipped: Record<string, true>) => void }>;
+// A mark on a collection's or folder's row of the tree (a schedule's clock), drawn after its name.
+export type TreeMarkView = ComponentType<{ collectionId: string; folderId: string | null }>;
 
 export interface FeatureModule {
   name: string;
@@ -120,6 +122,8 @@ export interface FeatureModule {
   VariablesTable?: VariablesTableView;
   RunResults?: RunResultsView;
   RunRequestList?: RunRequestListView;
+  // Marks on the tree's collection and folder rows.
+  treeMarks?: TreeMarkView[];
   // A panel below the main slot (the console); one feature.
   Panel?: ComponentType;
   // Buttons drawn in the activity bar, above its Settings button.

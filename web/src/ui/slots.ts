@@ -4,7 +4,7 @@
 import { createContext, useContext, type ComponentType } from "react";
 import type { CollectionTab, FolderTab, RequestTab, Tab } from "../stores/tabs";
 import type { Section } from "../stores/ui";
-import type { BodyFilterProps, CodeGenerator, CollectionPanel, ResponseCover, ResponseToolProps, RunRequestListView, RunResultsView, SettingsPage, SocketViews, VariablesTableView } from "./feature";
+import type { BodyFilterProps, CodeGenerator, CollectionPanel, ResponseCover, ResponseToolProps, RunRequestListView, RunResultsView, SettingsPage, SocketViews, TreeMarkView, VariablesTableView } from "./feature";
 
 type RequestSlot = ComponentType<{ tab: RequestTab }>;
 
@@ -31,6 +31,7 @@ export interface FeatureSlots {
   socketViews?: SocketViews;
   RunResults?: RunResultsView;
   RunRequestList?: RunRequestListView;
+  treeMarks?: TreeMarkView[];
 }
 
 export const FeatureSlotsContext = createContext<FeatureSlots>({ settingsPages: [], tabBarItems: [] });
@@ -63,4 +64,6 @@ export const useAuthView = () => useContext(FeatureSlotsContext).AuthView;
 export const useSocketViews = () => useContext(FeatureSlotsContext).socketViews ?? {};
 export const useRunResults = () => useContext(FeatureSlotsContext).RunResults;
 export const useRunRequestList = () => useContext(FeatureSlotsContext).RunRequestList;
+// What other features mark on the tree's collection and folder rows (a schedule's clock).
+export const useTreeMarks = () => useContext(FeatureSlotsContext).treeMarks ?? [];
 export const useCodeGenerators = () => useContext(FeatureSlotsContext).codeGenerators ?? [];

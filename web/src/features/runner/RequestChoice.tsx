@@ -1,5 +1,5 @@
 // The requests of a run, each with a check box, and one box for all of them.
-import { t } from "../../i18n";
+import { localeNumber, t } from "../../i18n";
 import type { RunItem } from "../../runs";
 
 interface Props {
@@ -31,7 +31,7 @@ export function RequestChoice({ items, skipped, disabled, onChange }: Props) {
           }}
           onChange={toggleAll}
         />
-        {t("Requests")} <span data-testid="run-requests-count">{`${selected}/${items.length}`}</span>
+        {t("Requests")} <span data-testid="run-requests-count">{`${localeNumber(selected)}/${localeNumber(items.length)}`}</span>
       </label>
       {items.length === 0 && <p className="run-empty">{t("There are no requests here.")}</p>}
       {items.map((item) => (

@@ -4,7 +4,7 @@ import { useVirtualizer } from "@tanstack/react-virtual";
 import { useMemo, useRef, useState } from "react";
 import { coreApi } from "../../core/current";
 import { openRequest } from "../../stores/tabs";
-import { formatDuration, t } from "../../i18n";
+import { formatDuration, localeNumber, t } from "../../i18n";
 import { stepFailed, type RunRecord, type RunStep, type StopReason } from "../../runs";
 
 function reasonText(reason: StopReason | null): string {
@@ -20,14 +20,14 @@ function reasonText(reason: StopReason | null): string {
     case "notFound":
       return t("Stopped: setNextRequest named “{name}”, which is not in the run", { name: reason.name });
     case "stepLimit":
-      return t("Stopped: setNextRequest went round {count} steps in one iteration", { count: reason.limit });
+      return t("Stopped: setNextRequest went round {count} steps in one iteration", { count: localeNumber(reason.limit) });
   }
 }
 
 function statusText(record: RunRecord): string {
   if (record.status === "done") return reasonText(record.reason);
   const last = record.steps.at(-1);
-  return record.iterations > 1 && last ? t("Running: iteration {n} of {count}", { n: last.iteration + 1, count: record.iterations }) : t("Running…");
+  return record.iterations > 1 && last ? t("Running: iteration {n} of {count}", { n: localeNumber(last.iteration + 1), count: localeNumber(record.iterations) }) : t("Running…");
 }
 
 interface Counts {
@@ -75,7 +75,7 @@ function stepStatus(step: RunStep): string {
 function testBadge(step: RunStep): string {
   const { tests, errors } = step.scripts;
   if (tests.length === 0) return errors.length > 0 ? "!" : "";
-  return `${tests.filter((test) => test.status === "passed").length}/${tests.length}`;
+  return `${localeNumber(tests.filter((test) => test.status === "passed").length)}/${localeNumber(tests.length)}`;
 }
 
 const shownBodyChars = 200_000;
@@ -124,6 +124,11 @@ function StepDetail({ step }: { step: RunStep }) {
       {step.scripts.errors.map((error, at) => (
         <div key={`e${at}`} className="run-error">{`${error.source}: ${error.message}`}</div>
       ))}
+      {step.scripts.console.map((line, at) => (
+        <div key={`c${at}`} className={`run-console ${line.level}`} data-testid="run-console">
+          {line.text}
+        </div>
+      ))}
       <StepActions step={step} />
     </div>
   );
@@ -158,7 +163,7 @@ function StepList({ rows }: { rows: Row[] }) {
           return (
             <div key={item.key} data-index={item.index} ref={list.measureElement} style={{ position: "absolute", top: item.start, left: 0, right: 0 }}>
               {"heading" in row ? (
-                <h4 className="run-iteration">{t("Iteration {n}", { n: row.heading + 1 })}</h4>
+                <h4 className="run-iteration">{t("Iteration {n}", { n: localeNumber(row.heading + 1) })}</h4>
               ) : (
                 <StepRow step={row.step} open={opened === row.step.key} toggle={() => setOpened(opened === row.step.key ? null : row.step.key)} />
               )}
@@ -192,10 +197,10 @@ export function ResultsView({ record, onSave }: { record: RunRecord; onSave?: ()
       </div>
       <progress className="run-progress" max={planned} value={Math.min(counts.finished, planned)} />
       <div className="run-counts" data-testid="run-counts">
-        <span>{t("{count} request sent|{count} requests sent", { count: counts.sent })}</span>
-        <span>{t("{count} test passed|{count} tests passed", { count: counts.passed })}</span>
-        <span>{t("{count} test failed|{count} tests failed", { count: counts.failed })}</span>
-        <span>{t("{count} with errors", { count: counts.errors })}</span>
+        <span>{t("{count} request sent|{count} requests sent", { count: localeNumber(counts.sent) })}</span>
+        <span>{t("{count} test passed|{count} tests passed", { count: localeNumber(counts.passed) })}</span>
+        <span>{t("{count} test failed|{count} tests failed", { count: localeNumber(counts.failed) })}</span>
+        <span>{t("{count} with errors", { count: localeNumber(counts.errors) })}</span>
         <span>{formatDuration(duration)}</span>
         {record.environment && <span>{record.environment}</span>}
       </div>

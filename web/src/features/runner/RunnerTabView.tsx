@@ -1,7 +1,7 @@
 // The runner tab: its settings, the requests to run, and the results of its last run.
 import "./runner.css";
 import { useState } from "react";
-import { t } from "../../i18n";
+import { localeNumber, t } from "../../i18n";
 import { openTargetTab, type Tab, type TargetTab } from "../../stores/tabs";
 import { useWorkspace } from "../../stores/workspace";
 import { Switch } from "../../ui/controls";
@@ -19,7 +19,7 @@ function DataFileField({ tab, config, disabled }: { tab: TargetTab; config: RunC
   if (data)
     return (
       <span className="run-data" data-testid="run-data">
-        {data.name} · {t("{count} row|{count} rows", { count: data.rows.length })} · {data.columns.join(", ")}
+        {data.name} · {t("{count} row|{count} rows", { count: localeNumber(data.rows.length) })} · {data.columns.join(", ")}
         <button type="button" title={t("Remove the data file")} aria-label={t("Remove the data file")} disabled={disabled} onClick={() => useRunner.getState().setConfig(tab.id, { data: null })}>
           ×
         </button>

@@ -28,14 +28,13 @@ function OpenedRun({ run }: { run: ScheduledRun }) {
   return Results ? <Results record={asRecord(run.summary as unknown as RunSummary, steps)} /> : null;
 }
 
-function RunRow({ run }: { run: ScheduledRun }) {
-  const [open, setOpen] = useState(false);
+function RunRow({ run, open, toggle }: { run: ScheduledRun; open: boolean; toggle: () => void }) {
   const summary = run.summary as unknown as RunSummary | null;
   if (!summary) return null;
   const duration = summary.finishedAt - summary.startedAt;
   return (
-    <li className={`schedule-run ${summary.outcome}`} data-testid="schedule-run">
-      <button type="button" className="schedule-run-head" onClick={() => setOpen(!open)} aria-expanded={open}>
+    <li className={`schedule-run ${summary.outcome}`} data-testid="schedule-run" data-run={run.id}>
+      <button type="button" className="schedule-run-head" onClick={toggle} aria-expanded={open}>
         <span className="schedule-run-mark">{marks[summary.outcome] ?? "–"}</span>
         <span>
           {dayLabel(run.startedAt)} {clockTime(run.startedAt)}
@@ -51,18 +50,37 @@ function RunRow({ run }: { run: ScheduledRun }) {
 }
 
 export function RunList({ runs }: { runs: ScheduledRun[] }) {
+  const [opened, setOpened] = useState<Record<string, true>>({});
+  const toggle = (id: string) => {
+    const next = { ...opened };
+    if (next[id]) delete next[id];
+    else next[id] = true;
+    setOpened(next);
+  };
+  // A bar of the strip opens its run and brings it into view.
+  const show = (id: string) => {
+    setOpened({ ...opened, [id]: true });
+    document.querySelector(`[data-run="${CSS.escape(id)}"]`)?.scrollIntoView({ block: "nearest" });
+  };
   if (runs.length === 0) return <p className="schedule-note">{t("No runs yet.")}</p>;
   const strip = runs.slice(0, 40).reverse();
   return (
     <>
       <div className="schedule-strip" data-testid="schedule-strip">
         {strip.map((run) => (
-          <span key={run.id} className={`schedule-bar ${String(run.summary?.outcome ?? "")}`} title={`${dayLabel(run.startedAt)} ${clockTime(run.startedAt)} · ${outcomeLabel(run.summary?.outcome)}`} />
+          <button
+            type="button"
+            key={run.id}
+            className={`schedule-bar ${String(run.summary?.outcome ?? "")}`}
+            data-testid="schedule-bar"
+            title={`${dayLabel(run.startedAt)} ${clockTime(run.startedAt)} · ${outcomeLabel(run.summary?.outcome)}`}
+            onClick={() => show(run.id)}
+          />
         ))}
       </div>
       <ul className="schedule-runs" data-testid="schedule-runs">
         {runs.map((run) => (
-          <RunRow key={run.id} run={run} />
+          <RunRow key={run.id} run={run} open={opened[run.id] === true} toggle={() => toggle(run.id)} />
         ))}
       </ul>
     </>

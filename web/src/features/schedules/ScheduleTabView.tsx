@@ -2,7 +2,7 @@
 // the run going now and the kept runs.
 import "./schedules.css";
 import { useEffect, useState } from "react";
-import { t } from "../../i18n";
+import { localeNumber, t } from "../../i18n";
 import { listRunItems, useRunner } from "../../runs";
 import type { Tab, TargetTab } from "../../stores/tabs";
 import { useUi } from "../../stores/ui";
@@ -162,7 +162,7 @@ function ScheduleView({ tab }: { tab: TargetTab }) {
       </button>
       {showSettings && <Settings schedule={schedule} change={change} />}
       <h3 className="schedule-runs-head">
-        {t("Runs")} <span data-testid="schedule-run-count">{runs.length}</span>
+        {t("Runs")} <span data-testid="schedule-run-count">{localeNumber(runs.length).toString()}</span>
       </h3>
       {live && Results && <Results record={live} />}
       <RunList runs={runs} />

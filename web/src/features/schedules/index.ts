@@ -3,11 +3,13 @@ import { useWorkspace } from "../../stores/workspace";
 import type { FeatureModule } from "../../ui/feature";
 import { followWorkspace, loadSchedules } from "./actions";
 import { refreshPermission } from "./notices";
+import { ScheduleMark } from "./ScheduleMark";
 import { ScheduleTabView } from "./ScheduleTabView";
 
 export const schedulesFeature: FeatureModule = {
   name: "schedules",
   tabViews: { schedule: ScheduleTabView },
+  treeMarks: [ScheduleMark],
   start: () => {
     void loadSchedules();
     useWorkspace.subscribe((state, previous) => {

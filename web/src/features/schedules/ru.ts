@@ -48,6 +48,7 @@ const schedules: Dictionary = {
   "next run at {time}": "следующий запуск в {time}",
   "next run in a moment": "следующий запуск вот-вот",
   "running now": "идёт сейчас",
+  "the last run failed": "последний запуск не прошёл",
   "waits for another scheduled run": "ждёт другой запуск по расписанию",
   Passed: "Прошёл",
   Failed: "Не прошёл",

@@ -1,6 +1,6 @@
 // A schedule as the page keeps it, read from and written to the core's rows.
 import type { ScheduleRow } from "../../core/contract";
-import { translate } from "../../i18n";
+import { localeNumber, translate } from "../../i18n";
 
 export type ScheduleKind = "run" | "load";
 
@@ -76,9 +76,9 @@ export function intervalText(every: number): string {
   if (every === 1) return translate("Every minute");
   if (every === 60) return translate("Every hour");
   if (every === 1440) return translate("Every day");
-  if (every % 1440 === 0) return translate("Every {count} day|Every {count} days", { count: every / 1440 });
-  if (every % 60 === 0) return translate("Every {count} hour|Every {count} hours", { count: every / 60 });
-  return translate("Every {count} minute|Every {count} minutes", { count: every });
+  if (every % 1440 === 0) return translate("Every {count} day|Every {count} days", { count: localeNumber(every / 1440) });
+  if (every % 60 === 0) return translate("Every {count} hour|Every {count} hours", { count: localeNumber(every / 60) });
+  return translate("Every {count} minute|Every {count} minutes", { count: localeNumber(every) });
 }
 
 export const intervalsFor = (every: number) => [...new Set([...offeredIntervals, every])].sort((a, b) => a - b);

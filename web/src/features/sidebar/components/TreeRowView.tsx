@@ -1,6 +1,7 @@
 // One row of the tree: chevron, icon or method, name, count and hover buttons.
 import { memo, type DragEvent, type MouseEvent } from "react";
 import { translate } from "../../../i18n";
+import { useTreeMarks } from "../../../ui/slots";
 import type { DropIndicator } from "./useTreeDrag";
 import { RenameField } from "./RenameField";
 import type { TreeRow } from "../model/treeRows";
@@ -49,6 +50,13 @@ function RowIcon({ row }: { row: TreeRow }) {
   );
 }
 
+function RowMarks({ row }: { row: TreeRow }) {
+  const marks = useTreeMarks();
+  if (row.type === "request") return null;
+  const [collectionId, folderId] = row.type === "folder" ? [row.collectionId, row.id] : [row.id, null];
+  return marks.map((Mark, at) => <Mark key={at} collectionId={collectionId} folderId={folderId} />);
+}
+
 // Rows are redrawn only when their own props change: scrolling draws the new ones.
 export const TreeRowView = memo(function TreeRowView({ row, top, selected, active, renaming, indicator, handlers }: Props) {
   const classes = ["tree-row", `tree-${row.type}`, selected && "selected", active && "active", indicator && `drop-${indicator.position}`]
@@ -84,6 +92,7 @@ export const TreeRowView = memo(function TreeRowView({ row, top, selected, activ
           {row.name}
         </span>
       )}
+      <RowMarks row={row} />
       {row.type === "collection" && <span className="tree-count">{row.count}</span>}
       <span className="tree-buttons" onClick={stop} onDoubleClick={stop}>
         {row.type !== "request" && (
