@@ -12,7 +12,7 @@ const panelNames = (page) => page.locator("[data-testid^=place-panel-]").evaluat
 async function menu(page, name, label) {
   await row(page, name).hover();
   await row(page, name).getByTestId("tree-more").click();
-  await page.getByRole("menuitem", { name: label }).click();
+  await page.getByRole("menuitem", { name: label, exact: true }).click();
 }
 
 describe("collection and folder tabs", () => {

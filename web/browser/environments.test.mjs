@@ -1,7 +1,7 @@
 // The environments editor on the browser preview: the list's actions, the tab with masked secrets, saving.
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { openPage, useBrowser } from "./harness.mjs";
+import { openPage, treeRow, useBrowser } from "./harness.mjs";
 
 useBrowser();
 
@@ -13,6 +13,32 @@ async function menuOf(page, name, entry) {
 }
 
 describe("environments editor", () => {
+  it("defines the variables a collection uses and nothing defines, then finds none missing", async () => {
+    const { page, context, problems } = await openPage();
+    const checkAcme = async () => {
+      await treeRow(page, "Acme Store API").hover();
+      await treeRow(page, "Acme Store API").getByTestId("tree-more").click();
+      await page.getByRole("menuitem", { name: "Undefined variables…", exact: true }).click();
+    };
+    // Without an active environment only the refund folder's {{refundKey}} is missing.
+    await checkAcme();
+    const dialog = page.getByTestId("define-vars");
+    await dialog.waitFor();
+    assert.match(await dialog.textContent(), /This variable is used in “Acme Store API” but not defined/);
+    const rows = await dialog.getByTestId("define-row").allTextContents();
+    assert.equal(rows.length, 1);
+    assert.match(rows[0], /^\{\{refundKey\}\}in 1 place/);
+    await dialog.getByTestId("define-value").fill("rk-1");
+    await dialog.getByTestId("define-save").click();
+    await page.getByTestId("toast").getByText("Added 1 variable to the new environment “Acme Store API” (now active)").waitFor();
+
+    await checkAcme();
+    await page.getByTestId("toast").getByText("All variables used in “Acme Store API” are defined").waitFor();
+    assert.equal(await dialog.count(), 0);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
   it("masks a secret until shown, finds no row by a secret value, and saves an edit", async () => {
     const { page, context, problems } = await openPage();
     await page.getByTestId("section-environments").click();

@@ -247,8 +247,9 @@ export interface NewRun {
 
 export interface VariableUse {
   name: string;
+  // How often the name occurs, and in how many of the collection, its folders and requests.
   count: number;
-  items: string[];
+  items: number;
 }
 
 export interface DuplicateGroup {

@@ -1,6 +1,7 @@
 import type { FeatureModule } from "../../ui/feature";
 import { EnvironmentSelector } from "./EnvironmentSelector";
 import { EnvironmentTabView } from "./EnvironmentTabView";
+import { UndefinedVariablesCheck } from "./UndefinedVariablesCheck";
 import { VariablesTable } from "./VariablesTable";
 
 export const environmentsFeature: FeatureModule = {
@@ -8,4 +9,5 @@ export const environmentsFeature: FeatureModule = {
   tabViews: { environment: EnvironmentTabView },
   VariablesTable,
   tabBarItems: [EnvironmentSelector],
+  dialogs: [UndefinedVariablesCheck],
 };

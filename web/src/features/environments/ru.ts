@@ -25,6 +25,9 @@ const environments: Dictionary = {
   "Hide secrets": "Скрыть секреты",
   "Show secrets": "Показать секреты",
   "Priority: environment → collection → globals": "Приоритет: окружение → коллекция → глобальные",
+  "All variables used in “{name}” are defined": "Все переменные, используемые в «{name}», определены",
+  "used in “{name}”": "используются в «{name}»",
+  "Cannot check the variables: {error}": "Не удалось проверить переменные: {error}",
 };
 
 export default environments;

@@ -27,6 +27,8 @@ export function rowMenu(row: TreeRow): MenuItem[] {
         item(translate("Run on a schedule…"), () => void openTargetTab("schedule", row.id, null)),
         item(translate("Collection settings"), () => openCollection(row.id)),
         item(translate("Variables"), () => openCollection(row.id, "variables")),
+        // The environments feature's check, asked for by its name with the collection.
+        item(translate("Undefined variables…"), () => useUi.getState().openDialog("undefinedVariables", row.id)),
         item(translate("Documentation"), () => openDocs(row.id)),
         item(translate("Find duplicates…"), () => openCollection(row.id, "duplicates")),
         // The dialog of the sandbox feature, opened by its name.

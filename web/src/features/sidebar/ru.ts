@@ -23,6 +23,7 @@ const sidebar: Dictionary = {
   "Script access…": "Доступ скриптов…",
   "Folder settings": "Настройки папки",
   Variables: "Переменные",
+  "Undefined variables…": "Неопределённые переменные…",
   More: "Ещё",
   Rename: "Переименовать",
   Duplicate: "Дублировать",
