@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "support/json.h"
@@ -34,23 +38,65 @@ public:
     virtual void value(const Json& value) = 0;
 };
 
-// Compact text with the exact writer's escapes and numbers, appended to `out`.
-class JsonTextSink final : public JsonSink {
-public:
-    explicit JsonTextSink(std::string& out) : m_out(out) {}
+enum class JsonContainer { Object, Array };
 
-    void begin_object() override;
-    void key(std::string_view key) override;
-    void end_object() override;
-    void begin_array() override;
-    void end_array() override;
-    void null() override;
-    void boolean(bool value) override;
-    void integer(std::int64_t value) override;
-    void unsigned_integer(std::uint64_t value) override;
-    void floating(double value) override;
-    void string(std::string_view text) override;
-    void value(const Json& value) override;
+// A sink over one output. An output opens and closes containers, takes keys and puts
+// scalars (null as nullptr, booleans, 64-bit integers, doubles, texts, whole values).
+template <typename Output>
+class JsonSinkOver final : public JsonSink {
+public:
+    template <typename... Args>
+    explicit JsonSinkOver(Args&&... args) : m_output(std::forward<Args>(args)...)
+    {
+    }
+
+    void begin_object() override { m_output.open(JsonContainer::Object); }
+    void key(std::string_view key) override { m_output.key(key); }
+    void end_object() override { m_output.close(JsonContainer::Object); }
+    void begin_array() override { m_output.open(JsonContainer::Array); }
+    void end_array() override { m_output.close(JsonContainer::Array); }
+    void null() override { m_output.put(nullptr); }
+    void boolean(bool value) override { m_output.put(value); }
+    void integer(std::int64_t value) override { m_output.put(value); }
+    void unsigned_integer(std::uint64_t value) override { m_output.put(value); }
+    void floating(double value) override { m_output.put(value); }
+    void string(std::string_view text) override { m_output.put(text); }
+    void value(const Json& value) override { m_output.put(value); }
+
+    // The value built, once the outermost value is complete (outputs that build one).
+    auto take() { return m_output.take(); }
+
+private:
+    Output m_output;
+};
+
+namespace json_sink_detail {
+
+void append_scalar(std::string& out, std::nullptr_t);
+void append_scalar(std::string& out, bool value);
+void append_scalar(std::string& out, std::int64_t value);
+void append_scalar(std::string& out, std::uint64_t value);
+void append_scalar(std::string& out, double value);
+void append_scalar(std::string& out, std::string_view text);
+void append_scalar(std::string& out, const Json& value);
+
+} // namespace json_sink_detail
+
+// Compact text with the exact writer's escapes and numbers, appended to `out`.
+class JsonTextOutput {
+public:
+    explicit JsonTextOutput(std::string& out) : m_out(out) {}
+
+    void open(JsonContainer container);
+    void key(std::string_view key);
+    void close(JsonContainer container);
+
+    template <typename Scalar>
+    void put(const Scalar& value)
+    {
+        before_value();
+        json_sink_detail::append_scalar(m_out, value);
+    }
 
 private:
     // The "," before an array's element; a member's comes with its key.
@@ -62,21 +108,21 @@ private:
     bool m_after_key = false;
 };
 
-// A value built in memory; `take` gives it once the outermost value is complete.
-class JsonValueSink final : public JsonSink {
+// A value built in memory.
+class JsonValueOutput {
 public:
-    void begin_object() override;
-    void key(std::string_view key) override;
-    void end_object() override;
-    void begin_array() override;
-    void end_array() override;
-    void null() override;
-    void boolean(bool value) override;
-    void integer(std::int64_t value) override;
-    void unsigned_integer(std::uint64_t value) override;
-    void floating(double value) override;
-    void string(std::string_view text) override;
-    void value(const Json& value) override;
+    void open(JsonContainer container);
+    void key(std::string_view key) { m_key.assign(key); }
+    void close(JsonContainer) { m_open.pop_back(); }
+
+    template <typename Scalar>
+    void put(const Scalar& value)
+    {
+        if constexpr (std::is_same_v<Scalar, double>)
+            place(std::isfinite(value) ? Json(value) : Json());
+        else
+            place(Json(value));
+    }
 
     Json take() { return std::move(m_root); }
 
@@ -89,5 +135,8 @@ private:
     std::vector<Json*> m_open;
     std::string m_key;
 };
+
+using JsonTextSink = JsonSinkOver<JsonTextOutput>;
+using JsonValueSink = JsonSinkOver<JsonValueOutput>;
 
 } // namespace lk
