@@ -1,11 +1,39 @@
 #include "commands/history_commands.h"
 
 #include <algorithm>
+#include <array>
 
 #include "commands/answer_text.h"
 #include "documents/stored_document.h"
 #include "db/database.h"
 #include "db/history_queries.h"
+
+namespace lk::commands {
+
+// `history_get`'s answer: the entry with its documents read (a request that does not
+// read as the default one, a response that does not as null).
+struct HistoryAnswer {
+    db::HistoryEntry entry;
+    documents::RequestData request;
+    Json response;
+    bool has_body = false;
+};
+
+constexpr std::array history_answer_fields {
+    json_field<&HistoryAnswer::entry>("entry", JsonPresence::Required),
+    json_field<&HistoryAnswer::request>("request", JsonPresence::Required),
+    json_field<&HistoryAnswer::response>("response"),
+    json_field<&HistoryAnswer::has_body>("hasBody", JsonPresence::Required),
+};
+
+} // namespace lk::commands
+
+namespace lk {
+
+LK_JSON_CODEC(commands::HistoryAnswer);
+LK_JSON_RECORD_CODEC(commands::HistoryAnswer, "struct HistoryAnswer", commands::history_answer_fields)
+
+} // namespace lk
 
 namespace lk::commands {
 
@@ -28,10 +56,7 @@ CommandResult history_list(CommandContext& context)
         auto guard = TRY(db->lock());
         entries = TRY(db::load_history_page(guard.connection(), page, before));
     }
-    Json out = Json::array();
-    for (const auto& entry : entries)
-        out.push_back(db::history_entry_json(entry));
-    return out;
+    return written_answer(write_json_text(entries));
 }
 
 CommandResult history_get(CommandContext& context)
@@ -43,12 +68,13 @@ CommandResult history_get(CommandContext& context)
         auto guard = TRY(db->lock());
         record = TRY(db::load_history_record(guard.connection(), id));
     }
-    Json out = Json::object();
-    out["entry"] = db::history_entry_json(record.entry);
-    out["request"] = write_json_value(documents::load_request_data(record.request).value);
-    out["response"] = record.response ? stored_document(*record.response) : Json();
-    out["hasBody"] = record.has_body;
-    return out;
+    HistoryAnswer answer {
+        .entry = std::move(record.entry),
+        .request = documents::load_request_data(record.request).value,
+        .response = record.response ? stored_document(*record.response) : Json(),
+        .has_body = record.has_body,
+    };
+    return written_answer(write_json_text(answer));
 }
 
 CommandResult history_delete(CommandContext& context)

@@ -3,8 +3,6 @@
 #include "commands/answer_text.h"
 #include "db/database.h"
 #include "db/workspace_queries.h"
-#include "documents/document_writer.h"
-#include "documents/stored_document.h"
 
 namespace lk::commands {
 
@@ -13,34 +11,11 @@ using dispatch::CommandResult;
 
 namespace {
 
-void write_request_record(const db::RequestRow& row, std::string& out)
-{
-    documents::ObjectWriter object(out);
-    object.text("id", row.id);
-    object.text("collectionId", row.collection_id);
-    object.optional_text("parentId", row.parent_id);
-    object.text("name", row.name);
-    documents::write_request_data(row.data, object.key("data"));
-}
-
-void write_folder_record(const db::FolderRow& row, std::string& out)
-{
-    documents::ObjectWriter object(out);
-    object.text("id", row.id);
-    object.text("collectionId", row.collection_id);
-    object.optional_text("parentId", row.parent_id);
-    object.text("name", row.name);
-    object.key("data") += documents::write_folder_data(row.data);
-}
-
 CommandResult load_workspace(CommandContext& context)
 {
     auto db = TRY(context.state<db::Db>("db"));
-    db::Workspace workspace;
-    {
-        auto guard = TRY(db->lock());
-        workspace = TRY(db::load_workspace_rows(guard.connection()));
-    }
+    auto workspace = TRY(
+        db->with_connection([](db::Connection& connection) { return db::load_workspace_rows(connection); }));
     std::string text;
     db::write_workspace(workspace, text);
     return written_answer(std::move(text));
@@ -52,12 +27,7 @@ CommandResult records(CommandContext& context)
     auto db = TRY(context.state<db::Db>("db"));
     auto found = TRY(db->with_connection(
         [&](db::Connection& connection) { return db::load_item_records(connection, collection_id); }));
-    std::string text = "{\"requests\":";
-    documents::append_list(text, found.requests, write_request_record);
-    text += ",\"folders\":";
-    documents::append_list(text, found.folders, write_folder_record);
-    text += '}';
-    return written_answer(std::move(text));
+    return written_answer(write_json_text(found));
 }
 
 CommandResult get_folder(CommandContext& context)
@@ -65,9 +35,7 @@ CommandResult get_folder(CommandContext& context)
     auto id = TRY(context.arg<std::string>("id"));
     auto db = TRY(context.state<db::Db>("db"));
     auto folder = TRY(db->with_connection([&](db::Connection& connection) { return db::load_folder(connection, id); }));
-    std::string text;
-    write_folder_record(folder, text);
-    return written_answer(std::move(text));
+    return written_answer(write_json_text(folder));
 }
 
 CommandResult get_request(CommandContext& context)
@@ -77,9 +45,7 @@ CommandResult get_request(CommandContext& context)
     auto request = TRY(db->with_connection([&](db::Connection& connection) {
         return db::load_request_row(connection, id);
     }));
-    std::string text;
-    write_request_record(request, text);
-    return written_answer(std::move(text));
+    return written_answer(write_json_text(request));
 }
 
 } // namespace

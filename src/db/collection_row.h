@@ -5,6 +5,7 @@
 
 #include "db/sqlite.h"
 #include "documents/folder_data.h"
+#include "support/json_record.h"
 #include "support/result.h"
 
 namespace lk::db {
@@ -24,3 +25,9 @@ void write_collection_row(const CollectionRow& row, std::string& out);
 std::string write_collection_row(const CollectionRow& row);
 
 } // namespace lk::db
+
+namespace lk {
+
+LK_JSON_CODEC(db::CollectionRow);
+
+} // namespace lk

@@ -1,10 +1,9 @@
 #include "db/environment_store.h"
 
 #include "db/item_store.h"
-#include "documents/document_writer.h"
+#include "db/ordered_insert.h"
 #include "documents/stored_document.h"
 #include "support/clock.h"
-#include "support/uuid.h"
 
 namespace lk::db {
 
@@ -19,16 +18,6 @@ Environment environment_from_row(const Statement& row)
         .variables = std::move(variables.value),
         .variables_readable = variables.readable(),
     };
-}
-
-void write_environment(const Environment& environment, std::string& out)
-{
-    documents::ObjectWriter object(out);
-    object.text("id", environment.id);
-    object.text("name", environment.name);
-    object.boolean("isGlobal", environment.is_global);
-    object.key("sort") += std::to_string(environment.sort);
-    documents::write_variables(environment.variables, object.key("variables"));
 }
 
 Result<Environment> load_environment(Connection& connection, std::string_view id)
@@ -67,19 +56,8 @@ Result<Environment> update_environment(Connection& connection, std::string_view 
 Result<Environment> insert_environment(Connection& connection, std::string_view name,
     const std::vector<documents::Variable>& variables)
 {
-    std::string id = new_uuid_v4();
-    std::int64_t sort = 0;
-    {
-        auto next = TRY(Statement::prepare(connection, "SELECT COALESCE(MAX(sort), -1) + 1 FROM environments"));
-        TRY(next.step());
-        sort = next.int64(0);
-    }
-    auto insert = TRY(Statement::prepare(connection,
-        "INSERT INTO environments (id, name, is_global, sort, variables, postman_raw, created_at, updated_at) "
-        "VALUES (?1, ?2, 0, ?3, ?4, NULL, ?5, ?5)"));
-    insert.bind(1, id).bind(2, name).bind(3, sort).bind(4, documents::write_variables(variables));
-    insert.bind(5, now_unix_ms());
-    TRY(insert.run());
+    auto id = TRY(
+        insert_after_last(connection, OrderedTable::Environments, name, documents::write_variables(variables)));
     return load_environment(connection, id);
 }
 

@@ -7,6 +7,7 @@
 
 #include "db/sqlite.h"
 #include "documents/folder_data.h"
+#include "support/json_record.h"
 #include "support/result.h"
 
 namespace lk::db {
@@ -45,3 +46,9 @@ VoidResult update_environment_variables(Connection& connection, std::string_view
     const std::vector<documents::Variable>& variables, std::int64_t updated_at);
 
 } // namespace lk::db
+
+namespace lk {
+
+LK_JSON_CODEC(db::Environment);
+
+} // namespace lk

@@ -1,15 +1,10 @@
 #include "db/history_queries.h"
 
-#include <cmath>
-
 namespace lk::db {
 
 namespace {
 
 constexpr const char* kEntryColumns = "id, created_at, item_id, name, method, url, status, duration_ms, size, error";
-
-Json optional_json(const std::optional<std::string>& text) { return text ? Json(*text) : Json(); }
-Json optional_json(const std::optional<std::int64_t>& number) { return number ? Json(*number) : Json(); }
 
 Result<HistoryEntry> read_entry(const Statement& row)
 {
@@ -69,21 +64,5 @@ VoidResult delete_history_entry(Connection& connection, std::int64_t id)
 }
 
 VoidResult clear_history(Connection& connection) { return connection.exec("DELETE FROM history"); }
-
-Json history_entry_json(const HistoryEntry& entry)
-{
-    Json out = Json::object();
-    out["id"] = entry.id;
-    out["createdAt"] = entry.created_at;
-    out["itemId"] = optional_json(entry.item_id);
-    out["name"] = optional_json(entry.name);
-    out["method"] = entry.method;
-    out["url"] = entry.url;
-    out["status"] = optional_json(entry.status);
-    out["durationMs"] = entry.duration_ms && std::isfinite(*entry.duration_ms) ? Json(*entry.duration_ms) : Json();
-    out["size"] = optional_json(entry.size);
-    out["error"] = optional_json(entry.error);
-    return out;
-}
 
 } // namespace lk::db

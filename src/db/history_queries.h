@@ -7,6 +7,7 @@
 
 #include "db/sqlite.h"
 #include "support/json.h"
+#include "support/json_record.h"
 #include "support/result.h"
 
 namespace lk::db {
@@ -42,8 +43,12 @@ Result<HistoryRecord> load_history_record(Connection& connection, std::int64_t i
 VoidResult delete_history_entry(Connection& connection, std::int64_t id);
 VoidResult clear_history(Connection& connection);
 
+} // namespace lk::db
+
+namespace lk {
+
 // The listing form: keys id, createdAt, itemId, name, method, url, status,
 // durationMs (null when not finite), size, error.
-Json history_entry_json(const HistoryEntry& entry);
+LK_JSON_CODEC(db::HistoryEntry);
 
-} // namespace lk::db
+} // namespace lk

@@ -1,6 +1,6 @@
 #include "db/item_store.h"
 
-#include "documents/document_writer.h"
+#include "db/ordered_insert.h"
 #include "documents/stored_document.h"
 #include "support/clock.h"
 #include "support/uuid.h"
@@ -93,35 +93,6 @@ ItemRow item_row_from_row(const Statement& row)
     if (auto scripts = row.optional_text(9))
         item.scripts = documents::load_scripts(*scripts).value;
     return item;
-}
-
-void write_item_row(const ItemRow& row, std::string& out)
-{
-    documents::ObjectWriter object(out);
-    object.text("id", row.id);
-    object.text("collectionId", row.collection_id);
-    object.optional_text("parentId", row.parent_id);
-    object.text("kind", row.kind);
-    object.text("name", row.name);
-    object.key("sort") += std::to_string(row.sort);
-    object.optional_text("method", row.method);
-    object.optional_text("url", row.url);
-    if (row.auth)
-        documents::write_auth(*row.auth, object.key("auth"));
-    else
-        object.key("auth") += "null";
-    if (row.scripts)
-        documents::write_scripts(*row.scripts, object.key("scripts"));
-    else
-        object.key("scripts") += "null";
-}
-
-Json item_row_json(const ItemRow& row)
-{
-    std::string text;
-    write_item_row(row, text);
-    // NOTE: our own writer's output always reads back.
-    return parse_json(text).release_value();
 }
 
 Result<CollectionRow> load_collection(Connection& connection, std::string_view id)
@@ -286,19 +257,8 @@ VoidResult reorder_collections(Connection& connection, const std::vector<std::st
 Result<CollectionRow> insert_collection(Connection& connection, std::string_view name,
     const documents::CollectionData& data)
 {
-    std::string id = new_uuid_v4();
-    std::int64_t sort = 0;
-    {
-        auto next = TRY(Statement::prepare(connection, "SELECT COALESCE(MAX(sort), -1) + 1 FROM collections"));
-        TRY(next.step());
-        sort = next.int64(0);
-    }
-    auto insert = TRY(Statement::prepare(connection,
-        "INSERT INTO collections (id, name, sort, data, postman_id, postman_raw, created_at, updated_at)\n"
-        "         VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7)"));
-    insert.bind(1, id).bind(2, name).bind(3, sort).bind(4, documents::write_collection_data(data));
-    insert.bind_null(5).bind_null(6).bind(7, now_unix_ms());
-    TRY(insert.run());
+    auto id = TRY(
+        insert_after_last(connection, OrderedTable::Collections, name, documents::write_collection_data(data)));
     return load_collection(connection, id);
 }
 

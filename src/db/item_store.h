@@ -13,6 +13,7 @@
 #include "documents/folder_data.h"
 #include "documents/request_data.h"
 #include "support/json.h"
+#include "support/json_record.h"
 #include "support/result.h"
 
 namespace lk::db {
@@ -148,3 +149,15 @@ VoidResult update_collection_document(Connection& connection, std::string_view i
     const documents::CollectionData& data, std::int64_t updated_at);
 
 } // namespace lk::db
+
+namespace lk {
+
+// The tree's rows: {"id","collectionId","parentId","kind","name","sort","method","url","auth","scripts"}.
+LK_JSON_CODEC(db::ItemRow);
+// {"id","collectionId","parentId","name","data"}, the document whole.
+LK_JSON_CODEC(db::RequestRow);
+LK_JSON_CODEC(db::FolderRow);
+// {"requests":[...],"folders":[...]}.
+LK_JSON_CODEC(db::ItemRecords);
+
+} // namespace lk

@@ -1,7 +1,5 @@
 #include "db/workspace_queries.h"
 
-#include "documents/document_writer.h"
-
 namespace lk::db {
 
 Result<Workspace> load_workspace_rows(Connection& connection)
@@ -36,24 +34,6 @@ Result<std::vector<Environment>> load_environment_rows(Connection& connection)
     while (TRY(statement.step()))
         environments.push_back(environment_from_row(statement));
     return environments;
-}
-
-void write_item_rows(const std::vector<ItemRow>& items, std::string& out)
-{
-    documents::append_list(out, items, [](const ItemRow& row, std::string& into) { write_item_row(row, into); });
-}
-
-void write_workspace(const Workspace& workspace, std::string& out)
-{
-    out += "{\"collections\":";
-    documents::append_list(out, workspace.collections,
-        [](const CollectionRow& row, std::string& into) { write_collection_row(row, into); });
-    out += ",\"items\":";
-    write_item_rows(workspace.items, out);
-    out += ",\"environments\":";
-    documents::append_list(out, workspace.environments,
-        [](const Environment& row, std::string& into) { write_environment(row, into); });
-    out += '}';
 }
 
 VoidResult check_parent_folder(Connection& connection, std::string_view collection_id,

@@ -9,6 +9,7 @@
 #include "db/environment_store.h"
 #include "db/item_store.h"
 #include "db/sqlite.h"
+#include "support/json_record.h"
 #include "support/result.h"
 
 namespace lk::db {
@@ -43,3 +44,9 @@ Result<ItemRow> insert_folder(Connection& connection, std::string_view collectio
     const std::optional<std::string>& parent_id, std::string_view name);
 
 } // namespace lk::db
+
+namespace lk {
+
+LK_JSON_CODEC(db::Workspace);
+
+} // namespace lk
