@@ -56,6 +56,12 @@ describe("schedule tab", () => {
     await tab.getByTestId("run-step").first().waitFor();
     assert.equal(await tab.getByTestId("run-step").count(), 3);
     assert.equal(await tab.getByTestId("schedule-run").first().locator(".schedule-run-head").getAttribute("aria-expanded"), "true");
+    await tab.getByTestId("run-save").click();
+    await page.getByTestId("toast").filter({ hasText: "Results saved" }).waitFor();
+    const saved = await page.evaluate(() => window.__lkSaved);
+    assert.match(saved.path, /Auth \d{4}-\d\d-\d\d \d\d-\d\d\.json$/);
+    const results = JSON.parse(saved.text);
+    assert.deepEqual([results.larkspireRun, results.name, results.collection, results.folder, results.results.length], [1, "Auth", "Acme Store API", "Auth", 3]);
     await tab.getByTestId("schedule-turn-off").click();
     await tab.getByTestId("schedule-pill").filter({ hasText: /^Off$/ }).waitFor();
     assert.deepEqual(problems, []);

@@ -6,5 +6,5 @@ export { registerAnswerCheck, type AnswerCheck, type AnswerCheckFinder } from ".
 export { parseDataFile, DataFileError, type DataFile } from "./dataFile";
 export { useRunner } from "./store";
 export { summarizeRun, problemText, countsText, stepProblem, type RunSummary, type RunProblem } from "./summary";
-export { saveRunResults, resultsDocument, resultsFileName, type ResultsTarget } from "./results";
+export { saveRunResults, resultsDocument, resultsFileName, resultsTargetOf, type ResultsTarget } from "./results";
 export * from "./types";

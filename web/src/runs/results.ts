@@ -3,12 +3,19 @@ import { coreApi } from "../core/current";
 import { errorText } from "../core/errors";
 import { translate } from "../i18n";
 import { useUi } from "../stores/ui";
+import { useWorkspace } from "../stores/workspace";
 import type { RunRecord, RunStep, StopReason } from "./types";
 
 export interface ResultsTarget {
   name: string;
   collection: string | null;
   folder: string | null;
+}
+
+// The target of a run of a collection or folder, named as its tab is.
+export function resultsTargetOf(name: string, collectionId: string, folderId: string | null): ResultsTarget {
+  const { collections, items } = useWorkspace.getState();
+  return { name, collection: collections[collectionId]?.name ?? null, folder: folderId ? (items[folderId]?.name ?? null) : null };
 }
 
 const two = (value: number) => String(value).padStart(2, "0");

@@ -11,8 +11,10 @@ import { promisify } from "node:util";
 import { afterAll, beforeAll, expect, it } from "vitest";
 import { createApi } from "../core/api";
 import { chooseCoreApi } from "../core/current";
+import { runStepCheck } from "../features/openapi-check";
 import { inProcessWorker } from "../scripts/inProcessWorker";
 import { useWorkspace } from "../stores/workspace";
+import { registerAnswerCheck } from "./answerCheck";
 import { startRun } from "./engine";
 import { memoryTransport, workspaceFromPostman, type PostmanCollection } from "./testCore";
 import { defaultRunConfig } from "./types";
@@ -54,6 +56,8 @@ async function ours(): Promise<{ ms: number; passed: number }> {
   const workspace = workspaceFromPostman(collection, { id: "env", name: "Local", isGlobal: false, sort: 0, variables: [{ key: "base", value: base, enabled: true }] });
   chooseCoreApi(createApi(memoryTransport(workspace)));
   useWorkspace.getState().apply(workspace);
+  // As in the window: every step looks for the collection's kept description (it has none).
+  registerAnswerCheck(runStepCheck);
   const started = performance.now();
   const record = await startRun("bench", { collectionId: "c1", itemId: null }, { ...defaultRunConfig(), iterations }, { environmentId: "env", startWorker: inProcessWorker });
   const ms = performance.now() - started;

@@ -9,7 +9,7 @@ import { cancelRun } from "../../runs";
 import { listRunItems } from "../../runs";
 import { RequestChoice } from "./RequestChoice";
 import { ResultsView } from "./ResultsView";
-import { saveRunResults } from "../../runs";
+import { resultsTargetOf, saveRunResults } from "../../runs";
 import { useRunner } from "../../runs";
 import { chooseDataFile, configOf, runTab } from "./tabRun";
 import { clampIterations, maxIterations, type RunConfig } from "../../runs";
@@ -84,8 +84,7 @@ export function RunnerTabView({ tab }: { tab: Tab }) {
     setFolded(true);
     void runTab(tab);
   };
-  const { collections, items } = useWorkspace.getState();
-  const target = { name: tab.name, collection: collections[tab.collectionId]?.name ?? null, folder: tab.folderId ? (items[tab.folderId]?.name ?? null) : null };
+  const target = resultsTargetOf(tab.name, tab.collectionId, tab.folderId);
   return (
     <section className="runner-tab" data-testid="runner-tab">
       <header className="runner-head">

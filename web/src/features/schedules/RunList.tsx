@@ -1,7 +1,7 @@
 // The kept runs of a schedule, newest first; an opened run shows its steps.
 import { useEffect, useState } from "react";
 import { clockTime, dayLabel, formatDuration, t } from "../../i18n";
-import { countsText, problemText, type RunRecord, type RunStep, type RunSummary } from "../../runs";
+import { countsText, problemText, saveRunResults, type ResultsTarget, type RunRecord, type RunStep, type RunSummary } from "../../runs";
 import { useRunResults } from "../../ui/slots";
 import { scheduleRunSteps } from "./actions";
 import type { ScheduledRun } from "./schedule";
@@ -14,7 +14,7 @@ function asRecord(summary: RunSummary, steps: RunStep[]): RunRecord {
   return { status: "done", startedAt: summary.startedAt, finishedAt: summary.finishedAt, iterations: 1, total: steps.length, steps, reason: summary.reason, environment: summary.environment };
 }
 
-function OpenedRun({ run }: { run: ScheduledRun }) {
+function OpenedRun({ run, target }: { run: ScheduledRun; target: ResultsTarget }) {
   const Results = useRunResults();
   const [steps, setSteps] = useState<RunStep[] | "loading" | "gone">("loading");
   useEffect(() => {
@@ -25,10 +25,12 @@ function OpenedRun({ run }: { run: ScheduledRun }) {
   }, [run.id]);
   if (steps === "loading") return <p className="schedule-note">{t("Loading…")}</p>;
   if (steps === "gone") return <p className="schedule-note">{t("This run is no longer kept.")}</p>;
-  return Results ? <Results record={asRecord(run.summary as unknown as RunSummary, steps)} /> : null;
+  if (!Results) return null;
+  const record = asRecord(run.summary as unknown as RunSummary, steps);
+  return <Results record={record} onSave={() => void saveRunResults(record, target)} />;
 }
 
-function RunRow({ run, open, toggle }: { run: ScheduledRun; open: boolean; toggle: () => void }) {
+function RunRow({ run, target, open, toggle }: { run: ScheduledRun; target: ResultsTarget; open: boolean; toggle: () => void }) {
   const summary = run.summary as unknown as RunSummary | null;
   if (!summary) return null;
   const duration = summary.finishedAt - summary.startedAt;
@@ -44,12 +46,12 @@ function RunRow({ run, open, toggle }: { run: ScheduledRun; open: boolean; toggl
         <span>{summary.environment ?? ""}</span>
         <span>{formatDuration(duration)}</span>
       </button>
-      {open && <OpenedRun run={run} />}
+      {open && <OpenedRun run={run} target={target} />}
     </li>
   );
 }
 
-export function RunList({ runs }: { runs: ScheduledRun[] }) {
+export function RunList({ runs, target }: { runs: ScheduledRun[]; target: ResultsTarget }) {
   const [opened, setOpened] = useState<Record<string, true>>({});
   const toggle = (id: string) => {
     const next = { ...opened };
@@ -80,7 +82,7 @@ export function RunList({ runs }: { runs: ScheduledRun[] }) {
       </div>
       <ul className="schedule-runs" data-testid="schedule-runs">
         {runs.map((run) => (
-          <RunRow key={run.id} run={run} open={opened[run.id] === true} toggle={() => toggle(run.id)} />
+          <RunRow key={run.id} run={run} target={target} open={opened[run.id] === true} toggle={() => toggle(run.id)} />
         ))}
       </ul>
     </>

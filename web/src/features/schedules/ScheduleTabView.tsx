@@ -3,7 +3,7 @@
 import "./schedules.css";
 import { useEffect, useState } from "react";
 import { localeNumber, t } from "../../i18n";
-import { listRunItems, useRunner } from "../../runs";
+import { listRunItems, resultsTargetOf, useRunner } from "../../runs";
 import type { Tab, TargetTab } from "../../stores/tabs";
 import { useUi } from "../../stores/ui";
 import { useWorkspace } from "../../stores/workspace";
@@ -165,7 +165,7 @@ function ScheduleView({ tab }: { tab: TargetTab }) {
         {t("Runs")} <span data-testid="schedule-run-count">{localeNumber(runs.length).toString()}</span>
       </h3>
       {live && Results && <Results record={live} />}
-      <RunList runs={runs} />
+      <RunList runs={runs} target={resultsTargetOf(tab.name, tab.collectionId, tab.folderId)} />
     </section>
   );
 }
