@@ -1,6 +1,5 @@
 // The run engine over a workspace in memory and a loopback server.
 import { mkdtempSync } from "node:fs";
-import { createServer, type Server } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
@@ -13,15 +12,15 @@ import { cancelRun, isRunning, startRun, stepsPerIterationLimit } from "./engine
 import { resultsDocument, resultsFileName, saveRunResults } from "./results";
 import { useRunner } from "./store";
 import { countsText, problemText, summarizeRun } from "./summary";
-import { memoryTransport, workspaceFromPostman } from "./testCore";
+import { loopbackServer, memoryTransport, workspaceFromPostman } from "./testCore";
 import { clampIterations, defaultRunConfig, type RunConfig } from "./types";
 
-let server: Server;
+let server: Awaited<ReturnType<typeof loopbackServer>>;
 let base: string;
 let hangs = 0;
 
 beforeAll(async () => {
-  server = createServer((request, response) => {
+  server = await loopbackServer((request, response) => {
     if (request.url === "/hang") {
       hangs += 1;
       return; // never answers
@@ -29,13 +28,9 @@ beforeAll(async () => {
     response.setHeader("Content-Type", "application/json");
     response.end(JSON.stringify({ path: request.url }));
   });
-  await new Promise<void>((done) => server.listen(0, "127.0.0.1", done));
-  base = `http://127.0.0.1:${(server.address() as { port: number }).port}`;
+  base = server.base;
 });
-afterAll(() => {
-  server.closeAllConnections();
-  server.close();
-});
+afterAll(() => server.close());
 beforeEach(() => resetAllStores());
 
 const request = (name: string, test = "", pre = "") => ({

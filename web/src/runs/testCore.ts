@@ -1,8 +1,27 @@
 // For tests and benchmarks outside the window: the core's commands a run uses,
 // over a workspace in memory, sending over node's HTTP to a loopback server.
-import { request as httpRequest } from "node:http";
+import { createServer, request as httpRequest, type RequestListener } from "node:http";
 import type { Args, CollectionRow, Environment, ItemRow, RequestData, RequestRecord, Variable, Workspace } from "../core/contract";
 import type { Transport } from "../core/api";
+
+// Every call answered with its path as JSON, unless a handler is given.
+const echoPath: RequestListener = (request, response) => {
+  response.setHeader("Content-Type", "application/json");
+  response.end(JSON.stringify({ path: request.url }));
+};
+
+// A server on 127.0.0.1 for a run's requests: its address and how to stop it.
+export async function loopbackServer(answer: RequestListener = echoPath): Promise<{ base: string; close(): void }> {
+  const server = createServer(answer);
+  await new Promise<void>((done) => server.listen(0, "127.0.0.1", done));
+  return {
+    base: `http://127.0.0.1:${(server.address() as { port: number }).port}`,
+    close: () => {
+      server.closeAllConnections();
+      server.close();
+    },
+  };
+}
 
 interface PostmanItem {
   name: string;

@@ -1,10 +1,9 @@
 // A run's steps checked against the collection's kept description, over a loopback server.
-import { createServer, type Server } from "node:http";
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { createApi } from "../../core/api";
 import { chooseCoreApi } from "../../core/current";
 import { registerAnswerCheck, startRun, defaultRunConfig, summarizeRun, type RunConfig } from "../../runs";
-import { memoryTransport, workspaceFromPostman } from "../../runs/testCore";
+import { loopbackServer, memoryTransport, workspaceFromPostman } from "../../runs/testCore";
 import { inProcessWorker } from "../../scripts/inProcessWorker";
 import { resetAllStores } from "../../stores/store";
 import { useWorkspace } from "../../stores/workspace";
@@ -12,21 +11,14 @@ import { useDescriptions } from "./descriptions";
 import { runStepCheck } from "./runSteps";
 import type { Description } from "./types";
 
-let server: Server;
+let server: Awaited<ReturnType<typeof loopbackServer>>;
 let base: string;
 
 beforeAll(async () => {
-  server = createServer((request, response) => {
-    response.setHeader("Content-Type", "application/json");
-    response.end(JSON.stringify({ path: request.url }));
-  });
-  await new Promise<void>((done) => server.listen(0, "127.0.0.1", done));
-  base = `http://127.0.0.1:${(server.address() as { port: number }).port}`;
+  server = await loopbackServer();
+  base = server.base;
 });
-afterAll(() => {
-  server.closeAllConnections();
-  server.close();
-});
+afterAll(() => server.close());
 
 let unregister = () => {};
 beforeEach(() => {

@@ -118,7 +118,7 @@ function StepDetail({ step }: { step: RunStep }) {
       {step.scripts.tests.map((test, at) => (
         <div key={at} className={`run-test ${test.status}`}>
           {test.status === "passed" ? "✓" : test.status === "failed" ? "✗" : "–"} {test.name}
-          {test.error ? ` — ${test.error}` : ""}
+          {test.error ? ` — ${test.error}` : ""} <span className="run-test-source">{test.source}</span>
         </div>
       ))}
       {step.scripts.errors.map((error, at) => (

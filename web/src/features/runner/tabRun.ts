@@ -8,7 +8,7 @@ import { useWorkspace } from "../../stores/workspace";
 import { parseDataFile } from "../../runs";
 import { cancelRun, startRun } from "../../runs";
 import { useRunner } from "../../runs";
-import { defaultRunConfig } from "../../runs";
+import { clampIterations, defaultRunConfig } from "../../runs";
 
 export const configOf = (key: string) => useRunner.getState().configs[key] ?? defaultRunConfig();
 
@@ -19,7 +19,7 @@ export async function runTab(tab: TargetTab): Promise<void> {
 export async function chooseDataFile(key: string, file: File): Promise<void> {
   try {
     const data = parseDataFile(file.name, await file.text());
-    useRunner.getState().setConfig(key, { data, iterations: data.rows.length });
+    useRunner.getState().setConfig(key, { data, iterations: clampIterations(data.rows.length) });
   } catch (error) {
     useUi.getState().toast(translate("Cannot read “{name}”: {error}", { name: file.name, error: errorText(error) }), "error");
   }

@@ -1,13 +1,12 @@
 // @vitest-environment jsdom
 // Due rules, stored forms, notices, and the queue running due schedules one at a
 // time against a loopback server through the run engine.
-import { createServer, type Server } from "node:http";
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { createApi, type Transport } from "../../core/api";
 import { chooseCoreApi } from "../../core/current";
 import { summarizeRun, type RunRecord } from "../../runs";
 import { inProcessWorker } from "../../scripts/inProcessWorker";
-import { memoryTransport, workspaceFromPostman } from "../../runs/testCore";
+import { loopbackServer, memoryTransport, workspaceFromPostman } from "../../runs/testCore";
 import { resetAllStores } from "../../stores/store";
 import { useUi } from "../../stores/ui";
 import { useWorkspace } from "../../stores/workspace";
@@ -60,7 +59,7 @@ describe("notices", () => {
 });
 
 describe("the queue", () => {
-  let server: Server;
+  let server: Awaited<ReturnType<typeof loopbackServer>>;
   let base: string;
   const saved: { scheduleId: string; summary: { outcome: string }; steps: { meta?: { headers?: unknown } }[] }[] = [];
   beforeAll(async () => {
@@ -68,12 +67,11 @@ describe("the queue", () => {
     vi.stubGlobal("Worker", function Worker() {
       return inProcessWorker();
     });
-    server = createServer((request, response) => {
+    server = await loopbackServer((request, response) => {
       response.statusCode = request.url === "/bad" ? 500 : 200;
       response.end("{}");
     });
-    await new Promise<void>((done) => server.listen(0, "127.0.0.1", done));
-    base = `http://127.0.0.1:${(server.address() as { port: number }).port}`;
+    base = server.base;
   });
   afterAll(() => {
     vi.unstubAllGlobals();
