@@ -60,7 +60,10 @@ public:
         std::filesystem::remove_all(m_dir);
     }
 
-    Json call(const std::string& name, Json args = Json::object())
+    Json call(const std::string& name, Json args = Json::object()) { return answer(name, std::move(args)).json(); }
+
+    // The answer as the page receives it (written text is not read here).
+    lk::dispatch::CommandValue answer(const std::string& name, Json args = Json::object())
     {
         auto promise = std::make_shared<std::promise<lk::dispatch::CommandResult>>();
         auto future = promise->get_future();
@@ -71,7 +74,7 @@ public:
         auto result = future.get();
         if (result.is_error())
             throw std::runtime_error(name + ": " + result.error().message());
-        return result.value().json();
+        return result.release_value();
     }
 
 private:
@@ -138,6 +141,20 @@ void BM_LoadWorkspace(benchmark::State& state)
     state.counters["items"] = static_cast<double>(items);
 }
 BENCHMARK(BM_LoadWorkspace)->Unit(benchmark::kMillisecond);
+
+// The same up to the answer's text, without reading it back as a value.
+void BM_LoadWorkspaceText(benchmark::State& state)
+{
+    auto& bench = workspace();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto answer = bench.answer("load_workspace");
+        bytes = answer.written_text().size();
+        benchmark::DoNotOptimize(answer);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_LoadWorkspaceText)->Unit(benchmark::kMillisecond);
 
 void BM_SaveRequest(benchmark::State& state)
 {

@@ -6,21 +6,21 @@ namespace {
 
 constexpr const char* kEntryColumns = "id, created_at, item_id, name, method, url, status, duration_ms, size, error";
 
-Result<HistoryEntry> read_entry(const Statement& row)
+// Maps a row selected with kEntryColumns.
+HistoryEntry read_entry(const Statement& row)
 {
-    HistoryEntry entry;
-    entry.id = row.int64(0);
-    entry.created_at = row.int64(1);
-    entry.item_id = row.optional_text(2);
-    entry.name = row.optional_text(3);
-    entry.method = row.text(4);
-    entry.url = row.text(5);
-    entry.status = row.optional_int64(6);
-    if (!row.is_null(7))
-        entry.duration_ms = row.real(7);
-    entry.size = row.optional_int64(8);
-    entry.error = row.optional_text(9);
-    return entry;
+    return HistoryEntry {
+        .id = row.int64(0),
+        .created_at = row.int64(1),
+        .item_id = row.optional_text(2),
+        .name = row.optional_text(3),
+        .method = row.text(4),
+        .url = row.text(5),
+        .status = row.optional_int64(6),
+        .duration_ms = row.optional_real(7),
+        .size = row.optional_int64(8),
+        .error = row.optional_text(9),
+    };
 }
 
 } // namespace
@@ -37,7 +37,7 @@ Result<std::vector<HistoryEntry>> load_history_page(
     statement.bind(2, limit);
     std::vector<HistoryEntry> entries;
     while (TRY(statement.step()))
-        entries.push_back(TRY(read_entry(statement)));
+        entries.push_back(read_entry(statement));
     return entries;
 }
 
@@ -49,7 +49,7 @@ Result<HistoryRecord> load_history_record(Connection& connection, std::int64_t i
     if (!TRY(statement.step()))
         return AppError::not_found("history entry " + std::to_string(id));
     HistoryRecord record;
-    record.entry = TRY(read_entry(statement));
+    record.entry = read_entry(statement);
     record.request = statement.text(10);
     record.response = statement.optional_text(11);
     record.has_body = statement.int64(12) != 0;

@@ -10,19 +10,8 @@ Result<std::int64_t> insert_history(Connection& connection, const NewHistoryRow&
         "INSERT INTO history (created_at, item_id, name, method, url, status, duration_ms, size, error, request, "
         "response, body) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)"));
     insert.bind(1, row.created_at).bind(2, row.item_id).bind(3, row.name).bind(4, row.method).bind(5, row.url);
-    if (row.status)
-        insert.bind(6, *row.status);
-    else
-        insert.bind_null(6);
-    if (row.duration_ms)
-        insert.bind(7, *row.duration_ms);
-    else
-        insert.bind_null(7);
-    if (row.size)
-        insert.bind(8, *row.size);
-    else
-        insert.bind_null(8);
-    insert.bind(9, row.error).bind(10, row.request).bind(11, row.response);
+    insert.bind(6, row.status).bind(7, row.duration_ms).bind(8, row.size).bind(9, row.error);
+    insert.bind(10, row.request).bind(11, row.response);
     if (row.body)
         insert.bind_blob(12, std::span(reinterpret_cast<const std::uint8_t*>(row.body->data()), row.body->size()));
     else

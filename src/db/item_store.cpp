@@ -41,15 +41,6 @@ const DocumentColumn collection_column {"collection", "SELECT data FROM collecti
 
 // Runs the update of one row whose stored document reads: a document that does
 // not read is never replaced by one the page made from its stand-in.
-// A name to set, or NULL to keep the stored one.
-void bind_name(Statement& statement, int index, std::optional<std::string_view> name)
-{
-    if (name)
-        statement.bind(index, *name);
-    else
-        statement.bind_null(index);
-}
-
 template <typename Bind>
 VoidResult update_readable(Connection& connection, const DocumentColumn& column, std::string_view id,
     const char* update, Bind bind)
@@ -329,7 +320,7 @@ VoidResult update_request_document(Connection& connection, std::string_view id, 
         "UPDATE items SET name = COALESCE(?2, name), method = ?3, url = ?4, data = ?5, updated_at = ?6 "
         "WHERE id = ?1 AND kind = 'request'",
         [&](Statement& statement) {
-            bind_name(statement, 2, name);
+            statement.bind(2, name); // none: NULL keeps the stored name
             statement.bind(3, data.method).bind(4, data.url);
             statement.bind(5, documents::write_request_data(data)).bind(6, updated_at);
         });
@@ -341,7 +332,7 @@ VoidResult update_folder_document(Connection& connection, std::string_view id, s
     return update_readable(connection, folder_column, id,
         "UPDATE items SET name = COALESCE(?2, name), data = ?3, updated_at = ?4 WHERE id = ?1 AND kind = 'folder'",
         [&](Statement& statement) {
-            bind_name(statement, 2, name);
+            statement.bind(2, name);
             statement.bind(3, documents::write_folder_data(data)).bind(4, updated_at);
         });
 }
@@ -352,7 +343,7 @@ VoidResult update_collection_document(Connection& connection, std::string_view i
     return update_readable(connection, collection_column, id,
         "UPDATE collections SET name = COALESCE(?2, name), data = ?3, updated_at = ?4 WHERE id = ?1",
         [&](Statement& statement) {
-            bind_name(statement, 2, name);
+            statement.bind(2, name);
             statement.bind(3, documents::write_collection_data(data)).bind(4, updated_at);
         });
 }

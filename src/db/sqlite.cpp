@@ -125,11 +125,6 @@ Statement& Statement::bind(int index, double number)
     return *this;
 }
 
-Statement& Statement::bind(int index, const std::optional<std::string>& text)
-{
-    return text ? bind(index, std::string_view(*text)) : bind_null(index);
-}
-
 Statement& Statement::bind_blob(int index, std::span<const std::uint8_t> bytes)
 {
     LK_CHECK_BIND(sqlite3_bind_blob64(m_handle, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT));
@@ -196,6 +191,13 @@ std::optional<std::int64_t> Statement::optional_int64(int column) const
     if (is_null(column))
         return std::nullopt;
     return int64(column);
+}
+
+std::optional<double> Statement::optional_real(int column) const
+{
+    if (is_null(column))
+        return std::nullopt;
+    return real(column);
 }
 
 std::vector<std::uint8_t> Statement::blob(int column) const

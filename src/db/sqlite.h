@@ -62,7 +62,12 @@ public:
     Statement& bind(int index, int number) { return bind(index, static_cast<std::int64_t>(number)); }
     Statement& bind(int index, double number);
     Statement& bind(int index, bool flag) { return bind(index, static_cast<std::int64_t>(flag ? 1 : 0)); }
-    Statement& bind(int index, const std::optional<std::string>& text);
+    // None binds NULL.
+    template <typename T>
+    Statement& bind(int index, const std::optional<T>& value)
+    {
+        return value ? bind(index, *value) : bind_null(index);
+    }
     Statement& bind_blob(int index, std::span<const std::uint8_t> bytes);
     Statement& bind_null(int index);
 
@@ -80,6 +85,7 @@ public:
     std::string text(int column) const;
     std::optional<std::string> optional_text(int column) const;
     std::optional<std::int64_t> optional_int64(int column) const;
+    std::optional<double> optional_real(int column) const;
     std::vector<std::uint8_t> blob(int column) const;
 
 private:
