@@ -26,7 +26,8 @@ export function sameRequestEntries(entries: HistoryEntry[], itemId: string | nul
 const entryLabel = (entry: HistoryEntry) => [dateTimeShort(entry.createdAt), String(entry.status), entry.durationMs === null ? "—" : formatDuration(entry.durationMs)].join(" · ");
 const exampleLabel = (example: ExampleRow) => (example.code === null ? example.name : `${example.code} · ${example.name}`);
 
-async function openCompareMenu(event: MouseEvent<HTMLButtonElement>, tab: RequestTab, historyId: number | null) {
+// Earlier responses, then saved examples, then the other environments.
+export async function openCompareMenu(event: MouseEvent<HTMLButtonElement>, tab: RequestTab, historyId: number | null) {
   const anchor = event.currentTarget.getBoundingClientRect();
   const [entries, examples] = await Promise.all([
     coreApi()
@@ -43,16 +44,16 @@ async function openCompareMenu(event: MouseEvent<HTMLButtonElement>, tab: Reques
   const items: MenuItem[] = [{ heading: t("Earlier responses") }];
   if (earlier.length === 0) items.push({ label: t("None in history yet"), disabled: true, onSelect: () => {} });
   for (const entry of earlier) items.push({ label: entryLabel(entry), onSelect: () => void store.compareWithHistory(tab.id, entry.id, entry.createdAt) });
+  if (examples.length > 0) {
+    items.push({ heading: t("Saved response examples") });
+    for (const example of examples) items.push({ label: exampleLabel(example), onSelect: () => store.compareWithExample(tab.id, example) });
+  }
   const { environments, activeEnvId } = useWorkspace.getState();
   const others = environments.filter((environment) => !environment.isGlobal && environment.id !== activeEnvId);
   if (others.length > 0 || activeEnvId !== null) {
     items.push({ heading: t("Send in another environment") });
     for (const environment of others) items.push({ label: environment.name, onSelect: () => void store.compareInEnvironment(tab, environment.id, environment.name) });
     if (activeEnvId !== null) items.push({ label: t("No environment"), onSelect: () => void store.compareInEnvironment(tab, null, "") });
-  }
-  if (examples.length > 0) {
-    items.push({ heading: t("Saved response examples") });
-    for (const example of examples) items.push({ label: exampleLabel(example), onSelect: () => store.compareWithExample(tab.id, example) });
   }
   useUi.getState().openMenu(anchor, items, { minWidth: 240, align: "right" });
 }

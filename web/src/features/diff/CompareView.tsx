@@ -1,25 +1,29 @@
-// A comparison in place of the response: the bodies, the headers and the requests.
-import { useEffect, useMemo, useState } from "react";
-import type { RequestData, ResponseMeta } from "../../core/contract";
+// A comparison in place of the response: the bodies, the headers and the requests,
+// with a count of differences on each tab and a way to step through them.
+import { useEffect, useRef, useState } from "react";
+import type { ResponseMeta, Timings } from "../../core/contract";
 import { dateTimeShort, formatDuration, formatSize, t } from "../../i18n";
-import { responseText } from "../../send/scriptIo";
-import { useTabs, type RequestTab, type TabResponse } from "../../stores/tabs";
-import { useUi } from "../../stores/ui";
-import { isSecretName, isSensitiveHeader } from "../../stores/vault";
-import { Segmented } from "../../ui/controls";
-import { diffBodies } from "./client";
-import { writtenBody, type CompareSource, type ComparedRequest, type OtherResponse } from "./compared";
-import { rulesOf, useCompare, type CompareRules } from "./compareStore";
-import { durationDelta } from "./durationDelta";
-import { cancelEnvironmentSend } from "./environmentSend";
 import { sendTab } from "../../send";
+import { useTabs, type RequestTab, type TabResponse } from "../../stores/tabs";
+import { isMac } from "../../ui/shortcuts";
+import { otherBodyNote, useDiff, useThisBody } from "./bodies";
+import { BodyTab, type Mode } from "./BodyTab";
+import type { CompareSource, OtherResponse } from "./compared";
+import { openCompareMenu } from "./CompareButton";
+import { rulesOf, useCompare, type ResponseComparison } from "./compareStore";
+import { durationDelta, phaseChanges } from "./durationDelta";
+import { cancelEnvironmentSend } from "./environmentSend";
 import { headerRows, statusDiffers } from "./headerRows";
-import { foldRows, SHOWN_ROWS } from "./listing";
-import { maskedUrl, maskedValue, maskLine } from "../../ui/requestCompare";
-import type { Change, Diff, DiffAnswer, Row, Summary } from "./types";
+import { HeadersTab } from "./HeadersTab";
+import { useDifferenceKeys } from "./differenceKeys";
+import { requestRows, thisRequest } from "./requestRows";
+import { RequestsTab } from "./RequestsTab";
+import { diffCount, diffStops, nextStop } from "./stops";
+import type { DiffAnswer } from "./types";
 
-type Mode = "changes" | "fields" | "whole";
-type BodyState = { state: "text"; text: string } | { state: "none"; note: string } | { state: "loading" };
+type Panel = "body" | "headers" | "request";
+const panels: Panel[] = ["body", "headers", "request"];
+const panelLabels: Record<Panel, string> = { body: "compare::Body", headers: "compare::Headers", request: "compare::Request" };
 
 export function sourceLabel(source: CompareSource): string {
   if (source.kind === "history") return t("Response · {when}", { when: dateTimeShort(source.at) });
@@ -41,305 +45,26 @@ function Sending({ source, execId }: { source: Extract<CompareSource, { kind: "e
   );
 }
 
-function useThisBody(meta: ResponseMeta): BodyState {
-  const [body, setBody] = useState<BodyState>({ state: "loading" });
-  useEffect(() => {
-    if (meta.savedTo) return setBody({ state: "none", note: t("The body of this response is saved to a file, so the bodies are not compared.") });
-    if (meta.bodyKind === "image" || meta.bodyKind === "binary") return setBody({ state: "none", note: t("Binary bodies are not compared.") });
-    let current = true;
-    responseText(meta).then(
-      (text) => current && setBody({ state: "text", text }),
-      () => current && setBody({ state: "none", note: t("The body of this response is not available, so the bodies are not compared.") }),
-    );
-    return () => {
-      current = false;
-    };
-  }, [meta]);
-  return body;
+interface SideProps {
+  mark: string;
+  label: string;
+  status: string;
+  duration: number | null;
+  size: number;
+  // This side only: the other side's time and timings, for the delta.
+  other?: { duration: number | null; timings: Timings | null; mine: Timings };
 }
 
-function otherBodyNote(other: OtherResponse): string | null {
-  if (other.noBody === "binary") return t("Binary bodies are not compared.");
-  if (other.noBody === "file") return t("The body of this response is saved to a file, so the bodies are not compared.");
-  if (other.noBody === "notKept") return t("The body of the other response is not kept in history (only bodies up to 2 MB are), so the bodies are not compared.");
-  return null;
-}
-
-function useDiff(left: string | null, leftKey: string, right: string | null, rightKey: string, structure: boolean, ignore: string[]): DiffAnswer | null {
-  const [answer, setAnswer] = useState<DiffAnswer | null>(null);
-  const ignoreKey = ignore.join("\n");
-  useEffect(() => {
-    if (left === null || right === null) return;
-    let current = true;
-    setAnswer(null);
-    void diffBodies({ key: leftKey, text: left }, { key: rightKey, text: right }, { structure, ignore: ignoreKey ? ignoreKey.split("\n") : [] }).then((found) => current && setAnswer(found));
-    return () => {
-      current = false;
-    };
-  }, [left, leftKey, right, rightKey, structure, ignoreKey]);
-  return answer;
-}
-
-const countOf = (diff: Diff) => (diff.kind === "json" ? diff.changes.length + diff.more : diff.changed);
-
-function summaryText(diff: Diff): string {
-  if (diff.kind === "text") return diff.changed === 0 ? t("The bodies are the same") : t("{count} line differs|{count} lines differ", { count: diff.changed });
-  const count = countOf(diff);
-  if (count === 0) return diff.ignored.length > 0 ? t("The bodies are the same, apart from places not compared") : t("The bodies are the same");
-  const text = t("{count} difference|{count} differences", { count });
-  return diff.ignored.length > 0 ? `${text} · ${t("in places not compared: {count}", { count: diff.ignored.length })}` : text;
-}
-
-function valueText(value: Summary | undefined, masked: boolean): string {
-  if (!value) return "";
-  if (masked && value.kind === "value") return maskedValue;
-  if (value.kind === "value") return value.cut ? `${value.text}…` : value.text;
-  if (value.kind === "object") return `{…} ${t("{count} field|{count} fields", { count: value.size })}`;
-  if (value.kind === "array") return `[…] ${t("{count} item|{count} items", { count: value.size })}`;
-  return value.types.join(" | ");
-}
-
-const marks = { added: "+", removed: "−", changed: "~", type: "~" } as const;
-const lastKeySecret = (path: string) => isSecretName(/(?:\.|\[')([^.[\]']+)'?\]?$/.exec(path)?.[1] ?? "");
-
-function ChangeList({ changes, more, ignore, masked }: { changes: Change[]; more: number; ignore?: (rule: string) => void; masked: boolean }) {
-  return (
-    <ul className="compare-changes" data-testid="compare-changes">
-      {changes.map((change, index) => {
-        const hide = masked && lastKeySecret(change.path);
-        return (
-          <li key={index} className={`compare-change change-${change.kind}`}>
-            <span className="compare-mark">{marks[change.kind]}</span>
-            <code>{change.path}</code>
-            {ignore && (
-              <button type="button" className="link" onClick={() => ignore(change.rule)}>
-                {t("Do not compare {place}", { place: change.rule })}
-              </button>
-            )}
-            <span className="compare-values">
-              {change.left && <span className="compare-left">{valueText(change.left, hide)}</span>}
-              {change.left && change.right && " → "}
-              {change.right && <span className="compare-right">{valueText(change.right, hide)}</span>}
-            </span>
-          </li>
-        );
-      })}
-      {more > 0 && <li className="muted">{t("And {count} more difference|And {count} more differences", { count: more })}</li>}
-    </ul>
-  );
-}
-
-function Listing({ rows, cut, masked }: { rows: Row[]; cut: boolean; masked: boolean }) {
-  const [opened, setOpened] = useState<Set<number>>(new Set());
-  const shown = useMemo(() => foldRows(rows, opened).slice(0, SHOWN_ROWS), [rows, opened]);
-  return (
-    <div className="compare-listing" data-testid="compare-listing">
-      {(cut || shown.length === SHOWN_ROWS) && <p className="body-banner">{t("Only the start is shown: the body is too long to show whole.")}</p>}
-      {shown.map((entry, index) =>
-        entry.kind === "fold" ? (
-          <button key={index} type="button" className="compare-fold" onClick={() => setOpened(new Set([...opened, entry.start]))}>
-            {t("{count} line the same|{count} lines the same", { count: entry.count })}
-          </button>
-        ) : (
-          <div key={index} className={`compare-row row-${entry.row.kind}`}>
-            <span className="compare-mark">{entry.row.kind === "left" ? "−" : entry.row.kind === "right" ? "+" : " "}</span>
-            <span>{(masked ? maskLine(entry.row.text) : entry.row.text) || " "}</span>
-          </div>
-        ),
-      )}
-    </div>
-  );
-}
-
-function IgnoredButton({ collectionId, rules }: { collectionId: string | null; rules: CompareRules }) {
-  const open = (event: React.MouseEvent<HTMLButtonElement>) => {
-    const store = useCompare.getState();
-    useUi.getState().openMenu(event.currentTarget.getBoundingClientRect(), [
-      { heading: collectionId ? t("Not compared in this collection") : t("Not compared") },
-      ...(rules.body.length === 0
-        ? [{ label: t("Everything is compared"), disabled: true, onSelect: () => {} }]
-        : rules.body.map((rule) => ({ label: rule, checked: true, onSelect: () => store.compareBodyPlace(collectionId, rule) }))),
-      { separator: true as const },
-      {
-        label: t("Add a place…"),
-        onSelect: () =>
-          void useUi
-            .getState()
-            .promptFor({ title: t("Do not compare a place in the body"), label: t("JSONPath, or a field name to leave out at any depth"), placeholder: "$.meta.requestId", okLabel: t("Add") })
-            .then((text) => text && store.ignoreBodyPlace(collectionId, text)),
-      },
-    ]);
-  };
-  return (
-    <button type="button" title={t("Places of the body not compared")} data-testid="compare-ignored" onClick={open}>
-      {t("Not compared")}
-      {rules.body.length > 0 && <span className="badge">{rules.body.length}</span>}
-    </button>
-  );
-}
-
-function BodyTab({ other, meta, source, collectionId, rules }: { other: OtherResponse; meta: ResponseMeta; source: CompareSource; collectionId: string | null; rules: CompareRules }) {
-  const mine = useThisBody(meta);
-  const [mode, setMode] = useState<Mode>(source.kind === "example" ? "fields" : "changes");
-  const note = otherBodyNote(other) ?? (mine.state === "none" ? mine.note : null);
-  const answer = useDiff(note ? null : other.body, other.key, mine.state === "text" ? mine.text : null, meta.execId, mode === "fields", rules.body);
-  if (note) return <p className="body-note">{note}</p>;
-  if (!answer) return <div className="body-loading" data-testid="compare-loading" />;
-  if (!answer.ok) return <p className="error-text">{t("Cannot compare the bodies: {error}", { error: answer.message })}</p>;
-  const { diff } = answer;
-  const ignore = (rule: string) => useCompare.getState().ignoreBodyPlace(collectionId, rule);
-  return (
-    <div className="compare-body">
-      <div className="body-toolbar">
-        {diff.kind === "text" ? (
-          <span className="muted">{t("Text is compared line by line")}</span>
-        ) : (
-          <Segmented
-            label={t("Body")}
-            value={mode}
-            onChange={setMode}
-            testId="compare-mode"
-            choices={[
-              { value: "changes" as Mode, label: t("Differences") },
-              { value: "fields" as Mode, label: t("Fields and types"), title: t("Only fields that appeared or went, and values of another type") },
-              { value: "whole" as Mode, label: t("Whole body") },
-            ]}
-          />
-        )}
-        <span className="body-toolbar-gap" />
-        {diff.kind === "json" && <IgnoredButton collectionId={collectionId} rules={rules} />}
-      </div>
-      <p className="compare-summary" data-testid="compare-summary">
-        {summaryText(diff)}
-      </p>
-      {diff.kind === "text" || mode === "whole" ? <Listing rows={diff.rows} cut={diff.rowsCut} masked={false} /> : <ChangeList changes={diff.changes} more={diff.more} ignore={ignore} masked={false} />}
-    </div>
-  );
-}
-
-function HeadersTab({ other, meta, source, collectionId, rules }: { other: OtherResponse; meta: ResponseMeta; source: CompareSource; collectionId: string | null; rules: CompareRules }) {
-  const rows = headerRows(other.headers, meta.headers, rules.headers);
-  const store = useCompare.getState();
-  return (
-    <table className="compare-table" data-testid="compare-headers">
-      <thead>
-        <tr>
-          <th />
-          <th>{sourceLabel(source)}</th>
-          <th>{t("This response")}</th>
-          <th />
-        </tr>
-      </thead>
-      <tbody>
-        <tr className={statusDiffers(other, meta) ? "differs" : ""}>
-          <th>{t("compare::Status")}</th>
-          <td>{`${other.status} ${other.statusText}`.trim() || "—"}</td>
-          <td>{`${meta.status} ${meta.statusText}`.trim()}</td>
-          <td />
-        </tr>
-        {rows.map((row) => (
-          <tr key={row.name} className={row.ignored ? "ignored" : row.differs ? "differs" : ""} data-testid="compare-header-row">
-            <th>{row.name}</th>
-            <td>{row.other ?? "—"}</td>
-            <td>{row.mine ?? "—"}</td>
-            <td>
-              <button type="button" className="link" onClick={() => (row.ignored ? store.compareHeader(collectionId, row.name) : store.ignoreHeader(collectionId, row.name))}>
-                {row.ignored ? t("Compare this header") : t("Do not compare this header")}
-              </button>
-            </td>
-          </tr>
-        ))}
-      </tbody>
-    </table>
-  );
-}
-
-interface RequestRow {
-  name: string;
-  other: string | null;
-  mine: string | null;
-  differs: boolean;
-}
-
-function requestRows(other: ComparedRequest, mine: ComparedRequest): RequestRow[] {
-  const rows: RequestRow[] = [
-    { name: t("compare::Method"), other: other.method, mine: mine.method, differs: other.method !== mine.method },
-    { name: "URL", other: maskedUrl(other.url), mine: maskedUrl(mine.url), differs: other.url !== mine.url },
-  ];
-  if (!other.headers || !mine.headers) return rows;
-  const join = (headers: [string, string][], name: string) => {
-    const values = headers.filter(([key]) => key.toLowerCase() === name).map(([, value]) => value);
-    return values.length === 0 ? null : values.join(", ");
-  };
-  const names = [...new Set([...other.headers, ...mine.headers].map(([key]) => key.toLowerCase()))];
-  for (const name of names) {
-    const left = join(other.headers, name);
-    const right = join(mine.headers, name);
-    const hide = (value: string | null) => (value !== null && isSensitiveHeader(name) ? maskedValue : value);
-    rows.push({ name, other: hide(left), mine: hide(right), differs: left !== right });
-  }
-  return rows;
-}
-
-function RequestTab({ other, mine }: { other: ComparedRequest | null; mine: ComparedRequest | null }) {
-  const bothBodies = other?.body != null && mine?.body != null;
-  const answer = useDiff(bothBodies ? other!.body : null, "request-other", bothBodies ? mine!.body : null, "request-mine", false, []);
-  if (!other) return <p className="body-note">{t("The request of the other response is not known.")}</p>;
-  if (!mine) return <p className="body-note">{t("The request of this response is not known.")}</p>;
-  const rows = requestRows(other, mine);
-  return (
-    <div className="compare-request" data-testid="compare-request">
-      {(other.bodyNote === "draft" || mine.bodyNote === "draft") && <p className="muted">{t("The body of a request from history or an example is shown as written in it, before variables and scripts.")}</p>}
-      {(!other.headers || !mine.headers) && <p className="muted">{t("The headers of one of the requests are not known (a saved example does not keep them), so headers are not compared.")}</p>}
-      <table className="compare-table">
-        <tbody>
-          {rows.map((row) => (
-            <tr key={row.name} className={row.differs ? "differs" : ""}>
-              <th>{row.name}</th>
-              <td>{row.other ?? "—"}</td>
-              <td>{row.mine ?? "—"}</td>
-            </tr>
-          ))}
-        </tbody>
-      </table>
-      <h4>{t("Body")}</h4>
-      {!bothBodies ? (
-        <p className="muted">{t("The body of one of the requests is not known.")}</p>
-      ) : !answer ? null : !answer.ok ? (
-        <p className="error-text">{t("Cannot compare the bodies: {error}", { error: answer.message })}</p>
-      ) : (
-        <>
-          <p className="compare-summary">{summaryText(answer.diff)}</p>
-          {answer.diff.kind === "text" ? <Listing rows={answer.diff.rows} cut={answer.diff.rowsCut} masked /> : <ChangeList changes={answer.diff.changes} more={answer.diff.more} masked />}
-        </>
-      )}
-    </div>
-  );
-}
-
-// This response's request: the tab's draft as written, with the headers its connection log shows.
-function thisRequest(tab: RequestTab, meta: ResponseMeta): ComparedRequest {
-  const draft = tab.draft as RequestData;
-  const headers = meta.log.filter((line) => line.kind === "out").slice(1).map((line) => line.text).filter((text) => text.includes(":"));
-  return {
-    method: draft.method,
-    url: draft.url,
-    headers: headers.map((text) => [text.slice(0, text.indexOf(":")).trim(), text.slice(text.indexOf(":") + 1).trim()]),
-    body: writtenBody(draft),
-    bodyNote: "draft",
-  };
-}
-
-function Side({ mark, label, status, duration, size, other }: { mark: string; label: string; status: string; duration: number | null; size: number; other?: number | null }) {
-  const delta = duration !== null && other != null ? durationDelta(other, duration) : null;
+function Side({ mark, label, status, duration, size, other }: SideProps) {
+  const delta = duration !== null && other?.duration != null ? durationDelta(other.duration, duration) : null;
   return (
     <div className="compare-side">
       <span className="compare-mark">{mark}</span>
       <span>{label}</span>
       <span className="status-pill">{status}</span>
       <span className="muted">{duration === null ? "—" : formatDuration(duration)}</span>
-      {delta && (
-        <span className={`compare-delta delta-${delta.kind}`} data-testid="compare-delta">
+      {delta && other && (
+        <span className={`compare-delta delta-${delta.kind}`} data-testid="compare-delta" title={phaseChanges(other.timings, other.mine) || undefined}>
           {delta.text}
         </span>
       )}
@@ -348,62 +73,146 @@ function Side({ mark, label, status, duration, size, other }: { mark: string; la
   );
 }
 
-type Panel = "body" | "headers" | "request";
+function Navigation({ current, count, onStep }: { current: number | null; count: number; onStep: (step: 1 | -1) => void }) {
+  const alt = isMac() ? "⌥" : "Alt+";
+  return (
+    <span className="compare-navigation" data-testid="compare-navigation">
+      <span data-testid="compare-position">{current === null ? t("{count} difference|{count} differences", { count }) : `${current + 1} / ${count}`}</span>
+      <button type="button" className="icon-button" title={`${t("Previous difference")} (${alt}↑)`} aria-label={t("Previous difference")} data-testid="compare-previous" disabled={count === 0} onClick={() => onStep(-1)}>
+        ↑
+      </button>
+      <button type="button" className="icon-button" title={`${t("Next difference")} (${alt}↓)`} aria-label={t("Next difference")} data-testid="compare-next" disabled={count === 0} onClick={() => onStep(1)}>
+        ↓
+      </button>
+    </span>
+  );
+}
 
-export function CompareView({ tab }: { tab: RequestTab }) {
-  const comparison = useCompare((s) => s.byTab[tab.id]);
+const answered = (answer: DiffAnswer | null) => (answer?.ok ? answer.diff : null);
+
+// What each tab shows and counts, worked out once for the bar and the tabs.
+function useCompared(tab: RequestTab, meta: ResponseMeta, other: OtherResponse | null, mode: Mode) {
   const rules = useCompare((s) => rulesOf(s.rules, tab.collectionId));
-  const response = useTabs((s) => s.responses[tab.id]) as TabResponse | undefined;
+  const mine = useThisBody(meta);
+  const note = other ? (otherBodyNote(other) ?? (mine.state === "none" ? mine.note : null)) : null;
+  const bodyAnswer = useDiff(note || !other ? null : other.body, other?.key ?? "", mine.state === "text" ? mine.text : null, meta.execId, mode === "fields", rules.body);
+  const theirs = other?.request ?? null;
+  const ours = thisRequest(tab, meta);
+  const bothBodies = theirs?.body != null && ours.body != null;
+  const requestAnswer = useDiff(bothBodies ? theirs.body : null, "request-other", bothBodies ? ours.body : null, "request-mine", false, []);
+  const headers = other ? headerRows(other.headers, meta.headers, rules.headers) : [];
+  const status = other ? statusDiffers(other, meta) : false;
+  const rows = theirs ? requestRows(theirs, ours) : [];
+  const body = answered(bodyAnswer);
+  const requestBody = answered(requestAnswer);
+  const differingRows = rows.filter((row) => row.differs).length;
+  const headerCount = headers.filter((row) => row.differs).length + (status ? 1 : 0);
+  return {
+    rules,
+    note,
+    bodyAnswer,
+    requestAnswer,
+    headers,
+    status,
+    rows,
+    ours,
+    badges: { body: body ? diffCount(body) : 0, headers: headerCount, request: differingRows + (requestBody ? diffCount(requestBody) : 0) } as Record<Panel, number>,
+    stops: {
+      body: body && !note ? diffStops(body, mode === "whole") : 0,
+      headers: headerCount,
+      request: differingRows + (requestBody ? diffStops(requestBody, false) : 0),
+    } as Record<Panel, number>,
+  };
+}
+
+// The stop chosen in the shown panel; choosing another panel, mode or source starts again.
+function useStops(scope: string, count: number, active: boolean) {
+  const [chosen, setChosen] = useState<{ scope: string; at: number | null }>({ scope, at: null });
+  const current = chosen.scope === scope && chosen.at !== null && chosen.at < count ? chosen.at : null;
+  const step = (by: 1 | -1) => setChosen({ scope, at: nextStop(current, count, by) });
+  useDifferenceKeys(active && count > 0, step);
+  const area = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    const shown = area.current?.querySelectorAll<HTMLElement>("[data-stop]") ?? [];
+    for (const element of shown) {
+      const here = current !== null && element.dataset.stop === String(current);
+      element.classList.toggle("compare-current", here);
+      if (here) element.scrollIntoView?.({ block: "nearest" });
+    }
+  });
+  return { current, step, area };
+}
+
+function ComparisonFrame({ tab, comparison, meta }: { tab: RequestTab; comparison: ResponseComparison; meta: ResponseMeta }) {
+  const other = comparison.state === "ready" ? comparison.other : null;
   const [panel, setPanel] = useState<Panel>("body");
-  useEffect(() => void useCompare.getState().loadRules(), []);
-  if (!comparison || response?.status !== "done") return null;
-  const { meta } = response;
-  const stop = () => useCompare.getState().stopComparing(tab.id);
+  const [mode, setMode] = useState<Mode>(comparison.source.kind === "example" ? "fields" : "changes");
+  const compared = useCompared(tab, meta, other, mode);
+  const active = useTabs((s) => s.activeId === tab.id);
+  const stops = useStops(`${panel}|${mode}|${other?.key ?? ""}`, compared.stops[panel], active && other !== null);
   const label = sourceLabel(comparison.source);
-  const headerCount = comparison.state === "ready" ? headerRows(comparison.other.headers, meta.headers, rules.headers).filter((row) => row.differs).length + (statusDiffers(comparison.other, meta) ? 1 : 0) : 0;
+  const source = comparison.source;
   return (
     <div className="response-done compare-view" data-testid="compare-view">
       <div className="response-bar">
         <div className="response-panels" role="tablist">
-          {(["body", "headers", "request"] as Panel[]).map((id) => (
+          {panels.map((id) => (
             <button key={id} type="button" role="tab" aria-selected={panel === id} data-testid={`compare-panel-${id}`} onClick={() => setPanel(id)}>
-              {t(id === "body" ? "compare::Body" : id === "headers" ? "compare::Headers" : "compare::Request")}
-              {id === "headers" && headerCount > 0 && <span className="badge">{headerCount}</span>}
+              {t(panelLabels[id])}
+              {compared.badges[id] > 0 && <span className="badge">{compared.badges[id]}</span>}
             </button>
           ))}
         </div>
-        <span className="muted" data-testid="compare-source">
+        {other && <Navigation current={stops.current} count={compared.stops[panel]} onStep={stops.step} />}
+        <button type="button" className="link" data-testid="compare-source" onClick={(event) => void openCompareMenu(event, tab, meta.historyId)}>
           {label}
-        </span>
+        </button>
         <span className="body-toolbar-gap" />
-        {comparison.source.kind === "environment" && (
-          <button type="button" data-testid="compare-resend" onClick={() => resendBoth(tab, comparison.source as Extract<CompareSource, { kind: "environment" }>)}>
+        {source.kind === "environment" && (
+          <button type="button" data-testid="compare-resend" onClick={() => resendBoth(tab, source)}>
             {t("Send again in both environments")}
           </button>
         )}
-        <button type="button" data-testid="compare-stop" onClick={stop}>
+        <button type="button" data-testid="compare-stop" onClick={() => useCompare.getState().stopComparing(tab.id)}>
           {t("Stop comparing")}
         </button>
       </div>
-      {comparison.state === "loading" &&
-        (comparison.source.kind === "environment" ? <Sending source={comparison.source} execId={comparison.execId} /> : <span className="spinner" aria-hidden="true" />)}
+      {comparison.state === "loading" && (source.kind === "environment" ? <Sending source={source} execId={comparison.execId} /> : <span className="spinner" aria-hidden="true" />)}
       {comparison.state === "error" && <p className="error-text">{t("No response to compare with: {error}", { error: comparison.error })}</p>}
-      {comparison.state === "ready" && (
+      {other && (
         <>
           <div className="compare-sides">
-            <Side mark="−" label={label} status={`${comparison.other.status} ${comparison.other.statusText}`.trim()} duration={comparison.other.durationMs} size={comparison.other.size} />
-            <Side mark="+" label={t("This response")} status={`${meta.status} ${meta.statusText}`.trim()} duration={meta.timings.total} size={meta.bodySize} other={comparison.other.durationMs} />
+            <Side mark="−" label={label} status={`${other.status} ${other.statusText}`.trim()} duration={other.durationMs} size={other.size} />
+            <Side
+              mark="+"
+              label={t("This response")}
+              status={`${meta.status} ${meta.statusText}`.trim()}
+              duration={meta.timings.total}
+              size={meta.bodySize}
+              other={{ duration: other.durationMs, timings: other.timings, mine: meta.timings }}
+            />
           </div>
-          <div className="response-panel">
-            {panel === "body" && <BodyTab other={comparison.other} meta={meta} source={comparison.source} collectionId={tab.collectionId} rules={rules} />}
-            {panel === "headers" && <HeadersTab other={comparison.other} meta={meta} source={comparison.source} collectionId={tab.collectionId} rules={rules} />}
-            {panel === "request" && <RequestTab other={comparison.other.request} mine={thisRequest(tab, meta)} />}
+          <div className="response-panel" ref={stops.area}>
+            {panel === "body" && <BodyTab note={compared.note} answer={compared.bodyAnswer} mode={mode} onMode={setMode} collectionId={tab.collectionId} rules={compared.rules} />}
+            {panel === "headers" && <HeadersTab other={other} meta={meta} otherLabel={label} rows={compared.headers} statusDiffers={compared.status} collectionId={tab.collectionId} />}
+            {panel === "request" && <RequestsTab other={other.request} mine={compared.ours} rows={compared.rows} answer={compared.requestAnswer} />}
           </div>
         </>
       )}
     </div>
   );
 }
+
+export function CompareView({ tab }: { tab: RequestTab }) {
+  const comparison = useCompare((s) => s.byTab[tab.id]);
+  const response = useTabs((s) => s.responses[tab.id]) as TabResponse | undefined;
+  useEffect(() => void useCompare.getState().loadRules(), []);
+  if (!comparison || response?.status !== "done") return null;
+  // Another source starts afresh: its own mode, tab and stops.
+  return <ComparisonFrame key={sourceKey(comparison.source)} tab={tab} comparison={comparison} meta={response.meta} />;
+}
+
+const sourceKey = (source: CompareSource) => (source.kind === "history" ? `h${source.id}` : source.kind === "example" ? `e${source.example.id ?? source.example.name}` : `v${source.envId}`);
 
 // The tab's own send and this comparison's environment, both again.
 function resendBoth(tab: RequestTab, source: Extract<CompareSource, { kind: "environment" }>) {

@@ -4,7 +4,11 @@ import { sameRequestEntries } from "./CompareButton";
 import { writtenBody } from "./compared";
 import { defaultIgnoredHeaders } from "./compareStore";
 import { headerRows, mergedOrder } from "./headerRows";
-import { durationDelta } from "./durationDelta";
+import { durationDelta, phaseChanges } from "./durationDelta";
+import { kindsText, typeName } from "./DiffParts";
+import { differenceStep } from "./differenceKeys";
+import { blockStarts, nextStop } from "./stops";
+import { useUi } from "../../stores/ui";
 import { foldRows } from "./listing";
 import type { Row } from "./types";
 
@@ -66,4 +70,59 @@ describe("the duration delta", () => {
     [100, 250, "+150 ms · ×2.5", "slower"],
     [300, 100, "−200 ms · ×0.33", "faster"],
   ])("from %d ms to %d ms is %s", (other, mine, text, kind) => expect(durationDelta(other, mine)).toEqual({ text, kind }));
+});
+
+describe("the tooltip of the duration delta", () => {
+  const timings = (values: Partial<Record<"dns" | "tcp" | "tls" | "wait" | "download" | "redirect", number>>) => ({ dns: 0, tcp: 0, tls: 0, wait: 0, download: 0, redirect: 0, total: 0, ...values });
+
+  it("lists each phase above 0 on either side, the other time first", () => {
+    expect(phaseChanges(timings({ dns: 40, wait: 120 }), timings({ wait: 80, download: 20 }))).toBe(["DNS lookup: 40 ms → 0 ms", "Waiting (TTFB): 120 ms → 80 ms", "Download: 0 ms → 20 ms"].join("\n"));
+  });
+
+  it("reads missing timings of the other side as 0", () => {
+    expect(phaseChanges(null, timings({ tcp: 30 }))).toBe("TCP connect: 0 ms → 30 ms");
+  });
+});
+
+describe("stepping through differences", () => {
+  const rows = (kinds: string): Row[] => [...kinds].map((kind) => ({ kind: kind === "s" ? "same" : kind === "i" ? "ignored" : kind === "l" ? "left" : "right", text: "" }));
+
+  it("starts a stop at each block of changed rows", () => {
+    expect(blockStarts(rows("lrsslsirl"))).toEqual([0, -1, -1, -1, 1, -1, -1, 2, -1]);
+  });
+
+  it.each([
+    [null, 3, 1, 0],
+    [null, 3, -1, 2],
+    [2, 3, 1, 0],
+    [0, 3, -1, 2],
+    [1, 3, 1, 2],
+    [null, 0, 1, null],
+  ] as const)("from %s of %d by %d goes to %s", (current, count, step, next) => expect(nextStop(current, count, step)).toBe(next));
+
+  const key = (code: string, extra: Partial<KeyboardEvent> = {}) => ({ code, altKey: true, ctrlKey: false, metaKey: false, shiftKey: false, target: null, ...extra });
+
+  it("takes Alt with the arrows by their key code, only alone and without a dialog", () => {
+    expect([differenceStep(key("ArrowDown")), differenceStep(key("ArrowUp"))]).toEqual([1, -1]);
+    expect(differenceStep(key("ArrowDown", { shiftKey: true }))).toBeNull();
+    expect(differenceStep(key("ArrowDown", { ctrlKey: true }))).toBeNull();
+    expect(differenceStep(key("ArrowLeft"))).toBeNull();
+    useUi.getState().openDialog("copyAsCode", {});
+    expect(differenceStep(key("ArrowDown"))).toBeNull();
+    useUi.getState().closeDialog("copyAsCode");
+    expect(differenceStep(key("ArrowDown"))).toBe(1);
+  });
+});
+
+describe("the change list", () => {
+  it("counts the kinds present and names the types of a type change", () => {
+    const value = (text: string) => ({ kind: "value" as const, text, cut: false });
+    const changes = [
+      { kind: "added" as const, path: "$.a", rule: "$.a", right: value("1") },
+      { kind: "type" as const, path: "$.b", rule: "$.b", left: value('"x"'), right: { kind: "array" as const, size: 2 } },
+      { kind: "added" as const, path: "$.c", rule: "$.c", right: value("null") },
+    ];
+    expect(kindsText(changes, 5)).toBe("5 differences · added: 2 · of another type: 1");
+    expect([value('"x"'), value("true"), value("null"), value("-1.5e3"), { kind: "object" as const, size: 0 }].map(typeName)).toEqual(["string", "boolean", "null", "number", "object"]);
+  });
 });

@@ -1,5 +1,5 @@
 // The other side of a comparison, made from a history entry or a saved example.
-import type { ExampleRow, HistoryDetail, ResponseMeta } from "../../core/contract";
+import type { ExampleRow, HistoryDetail, ResponseMeta, Timings } from "../../core/contract";
 import { normaliseRequestDocument } from "../../requests/document";
 
 export type NoBody = "file" | "binary" | "notKept";
@@ -21,6 +21,7 @@ export interface OtherResponse {
   bodyKind: string;
   size: number;
   durationMs: number | null;
+  timings: Timings | null;
   request: ComparedRequest | null;
   at: number;
   key: string;
@@ -82,6 +83,7 @@ export function historyOther(detail: HistoryDetail, body: string | null, noBody?
     bodyKind: meta.bodyKind,
     size: meta.bodySize,
     durationMs: meta.timings?.total ?? null,
+    timings: meta.timings ?? null,
     request: historyRequest(detail),
     at: detail.entry.createdAt,
     key: `${meta.execId}|${detail.entry.id}`,
@@ -101,6 +103,7 @@ export function exampleOther(example: ExampleRow): OtherResponse {
     bodyKind: bodyKindOf(example),
     size: new TextEncoder().encode(example.body).length,
     durationMs: null,
+    timings: null,
     request: { method, url: method ? line.slice(method.length).trim() : line, headers: null, body: example.requestBody ?? null, bodyNote: example.requestBody ? "draft" : "notKept" },
     at: Date.now(),
     key: `example:${crypto.randomUUID()}`,

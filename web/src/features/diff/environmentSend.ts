@@ -68,6 +68,7 @@ export async function sendInEnvironment(tab: RequestTab, environmentId: string |
     bodyKind: meta.bodyKind,
     size: meta.bodySize,
     durationMs: meta.timings.total,
+    timings: meta.timings,
     request: { method: String(built.request.method), url: String(built.request.url), headers: ((built.request.headers as { key: string; value: string }[] | undefined) ?? []).map((header) => [header.key, header.value]), body: writtenBody(request), bodyNote: "sent" },
     at: Date.now(),
     key: `${execId}|`,

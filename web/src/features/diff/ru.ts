@@ -58,4 +58,11 @@ export default {
   "Sending in “{name}”…": "Отправка в «{name}»…",
   "Send again in both environments": "Отправить ещё раз в обоих окружениях",
   skipped: "пропущено",
+  "Previous difference": "Предыдущее отличие",
+  "Next difference": "Следующее отличие",
+  "compare::added: {count}": "добавлено: {count}",
+  "removed: {count}": "удалено: {count}",
+  "changed: {count}": "изменено: {count}",
+  "of another type: {count}": "другого типа: {count}",
+  "In places not compared: {count}": "В несравниваемых местах: {count}",
 };

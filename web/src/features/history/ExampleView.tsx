@@ -8,6 +8,7 @@ import { useUi } from "../../stores/ui";
 import { copyText } from "../../ui/clipboard";
 import { CodeEditor } from "../../ui/code";
 import { Segmented } from "../../ui/controls";
+import { LayoutButton } from "../../ui/LayoutButton";
 import { deleteExample, exampleLabel, useTabExamples } from "./examples";
 import { statusClass } from "./status";
 
@@ -116,6 +117,7 @@ export function ExampleView({ tab }: { tab: RequestTab }) {
         <button type="button" data-testid="example-close" onClick={() => showExample(tab, null)}>
           {t("Close the example")}
         </button>
+        <LayoutButton />
       </div>
       <div className="response-panel">{panel === "body" ? <ExampleBody example={example} /> : <ExampleHeaders example={example} />}</div>
     </div>

@@ -1,3 +1,3 @@
 import "./timings.css";
 export { ConnectionLog, TimingRows } from "./TimingRows";
-export { timelinePhases, type Phase } from "./timeline";
+export { timelinePhases, timingPhases, type Phase } from "./timeline";

@@ -12,7 +12,8 @@ export interface Phase {
   minPixels: number;
 }
 
-const phases: [keyof Timings, string][] = [
+// The phases in the order they happen, with their labels (text keys).
+export const timingPhases: [keyof Timings, string][] = [
   ["redirect", deferText("Redirects")],
   ["dns", deferText("DNS lookup")],
   ["tcp", deferText("TCP connect")],
@@ -25,7 +26,7 @@ export function timelinePhases(timings: Timings): Phase[] {
   const total = Math.max(timings.total, 0.001);
   let before = 0;
   const rows: Phase[] = [];
-  for (const [key, label] of phases) {
+  for (const [key, label] of timingPhases) {
     const value = timings[key] ?? 0;
     if (key === "redirect" && !(value > 0)) continue;
     const left = Math.min(100, (before / total) * 100);
