@@ -14,13 +14,24 @@ async function send(page, sent) {
   await page.getByTestId("response-done").waitFor();
 }
 
+async function openGetUser(page) {
+  await row(page, "Acme Store API").click();
+  await row(page, "Users").click();
+  await row(page, "Get user").dblclick();
+  await page.getByTestId("request-url").waitFor();
+}
+
+async function saveExample(page, name) {
+  await page.getByTestId("save-example").click();
+  await page.getByRole("dialog").getByRole("textbox").fill(name);
+  await page.getByRole("dialog").getByRole("button", { name: "Save" }).click();
+  await page.getByTestId("examples-button").waitFor();
+}
+
 describe("comparing answers", () => {
   it("compares with the earlier answer and with a saved example, and stops", async () => {
     const { page, context, problems } = await openPage();
-    await row(page, "Acme Store API").click();
-    await row(page, "Users").click();
-    await row(page, "Get user").dblclick();
-    await page.getByTestId("request-url").waitFor();
+    await openGetUser(page);
     await send(page, 1);
     await send(page, 2);
     await page.getByTestId("compare-button").click();
@@ -39,10 +50,7 @@ describe("comparing answers", () => {
     await view.getByTestId("compare-stop").click();
     await view.waitFor({ state: "detached" });
 
-    await page.getByTestId("save-example").click();
-    await page.getByRole("dialog").getByRole("textbox").fill("Usual");
-    await page.getByRole("dialog").getByRole("button", { name: "Save" }).click();
-    await page.getByTestId("examples-button").waitFor();
+    await saveExample(page, "Usual");
     await page.getByTestId("compare-button").click();
     await page.getByRole("menuitem", { name: "200 · Usual" }).click();
     await view.getByTestId("compare-source").filter({ hasText: "Example “Usual”" }).waitFor();
@@ -65,15 +73,9 @@ describe("comparing answers", () => {
 
   it("counts the differences of each tab and steps through them with Alt and the arrows", async () => {
     const { page, context, problems } = await openPage();
-    await row(page, "Acme Store API").click();
-    await row(page, "Users").click();
-    await row(page, "Get user").dblclick();
-    await page.getByTestId("request-url").waitFor();
+    await openGetUser(page);
     await send(page, 1);
-    await page.getByTestId("save-example").click();
-    await page.getByRole("dialog").getByRole("textbox").fill("Usual");
-    await page.getByRole("dialog").getByRole("button", { name: "Save" }).click();
-    await page.getByTestId("examples-button").waitFor();
+    await saveExample(page, "Usual");
     await page.getByTestId("request-url").fill("{{baseUrl}}/users/42/status/404");
     await send(page, 2);
     await page.getByTestId("compare-button").click();
