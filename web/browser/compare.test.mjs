@@ -108,6 +108,13 @@ describe("comparing answers", () => {
     await page.getByRole("dialog").waitFor({ state: "detached" });
     assert.equal(await position.textContent(), "1 / 3");
 
+    // A place left out moves its change under the toggle, which shows it quietly.
+    await view.getByRole("button", { name: "Do not compare $.users" }).click();
+    await view.getByTestId("compare-summary").filter({ hasText: /^2 differences · in places not compared: 1$/ }).waitFor();
+    assert.equal(await badge("body"), "2");
+    await view.getByTestId("compare-ignored-toggle").filter({ hasText: "In places not compared: 1" }).click();
+    assert.deepEqual(await view.getByTestId("compare-ignored-changes").locator("code").allTextContents(), ["$.users"]);
+
     await view.getByTestId("compare-panel-headers").click();
     await position.filter({ hasText: /^2 differences$/ }).waitFor();
     await view.getByTestId("compare-next").click();
