@@ -105,6 +105,7 @@ export function App({ features }: { features: FeatureModule[] }) {
       activityItems: features.flatMap((feature) => feature.activityItems ?? []),
       tabViews: Object.assign({}, ...features.map((feature) => feature.tabViews ?? {})),
       collectionPanels: features.flatMap((feature) => feature.collectionPanels ?? []),
+      collectionMenuItems: features.flatMap((feature) => (feature.collectionMenuItems ? [feature.collectionMenuItems] : [])),
       VariablesTable: features.find((feature) => feature.VariablesTable)?.VariablesTable,
       deleteNode: features.find((feature) => feature.deleteNode)?.deleteNode,
       codeGenerators: features.find((feature) => feature.codeGenerators)?.codeGenerators,

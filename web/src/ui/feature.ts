@@ -5,7 +5,7 @@ import type { ResponseMeta, Variable } from "../core/contract";
 import type { BuiltRequest } from "../requests/built";
 import type { RunItem, RunRecord } from "../runs";
 import type { SettingsTab } from "../stores/settings";
-import type { Section } from "../stores/ui";
+import type { MenuItem, Section } from "../stores/ui";
 import type { CollectionTab, FolderTab, RequestTab, Tab } from "../stores/tabs";
 
 export interface SettingsPage {
@@ -27,6 +27,8 @@ export interface CollectionPanel {
   useBadge?: (collectionId: string) => number;
   useShown?: (collectionId: string) => boolean;
 }
+
+export type CollectionMenuItems = (collectionId: string) => MenuItem[];
 
 // A code generator of Copy as code: `syntax` names the code's language for a fenced block.
 export interface CodeGenerator {
@@ -114,6 +116,8 @@ export interface FeatureModule {
   tabViews?: Partial<Record<Tab["kind"], ComponentType<{ tab: Tab }>>>;
   // Panels of the collection tab drawn by this feature.
   collectionPanels?: CollectionPanel[];
+  // Entries of a collection row's context menu, after "Documentation".
+  collectionMenuItems?: CollectionMenuItems;
   // The code generators, in their order; one feature.
   codeGenerators?: CodeGenerator[];
   // Deletes a collection, folder or request after its confirmation; one feature.

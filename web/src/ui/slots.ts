@@ -4,7 +4,7 @@
 import { createContext, useContext, type ComponentType } from "react";
 import type { CollectionTab, FolderTab, RequestTab, Tab } from "../stores/tabs";
 import type { Section } from "../stores/ui";
-import type { BodyFilterProps, CodeGenerator, CollectionPanel, ResponseCover, ResponseToolProps, RunRequestListView, RunResultsView, SettingsPage, SocketViews, TreeMarkView, VariablesTableView } from "./feature";
+import type { BodyFilterProps, CodeGenerator, CollectionMenuItems, CollectionPanel, ResponseCover, ResponseToolProps, RunRequestListView, RunResultsView, SettingsPage, SocketViews, TreeMarkView, VariablesTableView } from "./feature";
 
 type RequestSlot = ComponentType<{ tab: RequestTab }>;
 
@@ -18,6 +18,7 @@ export interface FeatureSlots {
   activityItems?: ComponentType[];
   tabViews?: Partial<Record<Tab["kind"], ComponentType<{ tab: Tab }>>>;
   collectionPanels?: CollectionPanel[];
+  collectionMenuItems?: CollectionMenuItems[];
   VariablesTable?: VariablesTableView;
   deleteNode?: (id: string) => Promise<void>;
   codeGenerators?: CodeGenerator[];
@@ -49,6 +50,8 @@ export const useRunCommand = () => useContext(FeatureSlotsContext).runCommand ??
 export const useTabViews = () => useContext(FeatureSlotsContext).tabViews ?? {};
 // Panels other features add to the collection tab, and the variables table.
 export const useCollectionPanels = () => useContext(FeatureSlotsContext).collectionPanels ?? [];
+// What other features add to a collection's menu in the tree.
+export const useCollectionMenuItems = () => useContext(FeatureSlotsContext).collectionMenuItems ?? [];
 export const useVariablesTable = () => useContext(FeatureSlotsContext).VariablesTable;
 export const useDeleteNode = () => useContext(FeatureSlotsContext).deleteNode;
 // What other features add to a response (compare, examples, the JSONPath filter...).

@@ -4,6 +4,7 @@ import { useSettings } from "../../stores/settings";
 import { activeTab, newRequest, openDocs, openTargetTab, useTabs } from "../../stores/tabs";
 import { useWorkspace } from "../../stores/workspace";
 import { shortcutText } from "../../ui/shortcuts";
+import { mockPaletteCommand } from "../../features/mock";
 import type { CommandRouter } from "../commands";
 import type { PaletteCommand } from "./results";
 
@@ -17,7 +18,7 @@ export function paletteCommands(router: CommandRouter): PaletteCommand[] {
   const ofCollection: PaletteCommand[] = collection
     ? [
         { title: t("Documentation of “{name}”", { name: collection.name }), run: () => openDocs(collection.id) },
-        // The mock server's entry stands here, between the documentation and the run.
+        mockPaletteCommand(collection),
         { title: t("Run “{name}”…", { name: collection.name }), run: () => void openTargetTab("runner", collection.id, null) },
         { title: t("Run “{name}” on a schedule…", { name: collection.name }), run: () => void openTargetTab("schedule", collection.id, null) },
       ]

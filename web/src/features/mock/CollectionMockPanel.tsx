@@ -1,15 +1,12 @@
 // The collection tab's mock-server panel: the server's state and the way to its tab.
 import { t } from "../../i18n";
 import { openMock } from "../../stores/tabs";
+import { openAndStart } from "./entries";
 import { addressOf, serverOf, useMockServers } from "./store";
 
 export function CollectionMockPanel({ collectionId }: { collectionId: string }) {
   const server = useMockServers((state) => serverOf(state, collectionId));
   const address = addressOf(server);
-  const startHere = () => {
-    openMock(collectionId);
-    void useMockServers.getState().start(collectionId, null);
-  };
   return (
     <div className="mock-panel" data-testid="mock-panel">
       {server.status === "running" && address ? (
@@ -19,7 +16,7 @@ export function CollectionMockPanel({ collectionId }: { collectionId: string }) 
           <button type="button" onClick={() => void useMockServers.getState().stop(collectionId)}>{t("Stop the mock server")}</button>
         </>
       ) : (
-        <button type="button" data-testid="mock-start-here" onClick={startHere}>{t("Start a mock server")}</button>
+        <button type="button" data-testid="mock-start-here" onClick={() => openAndStart(collectionId)}>{t("Start a mock server")}</button>
       )}
     </div>
   );

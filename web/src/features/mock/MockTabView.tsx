@@ -1,7 +1,7 @@
 // The collection's "Mock server" tab: start and stop, port and delay, the
 // override switch, recording, and the call log and examples.
 import "./mock.css";
-import { useState } from "react";
+import { useMemo, useState } from "react";
 import type { MockLogEntry } from "../../core/contract";
 import { t } from "../../i18n";
 import { openRequest, type Tab } from "../../stores/tabs";
@@ -9,6 +9,7 @@ import { useUi } from "../../stores/ui";
 import { useWorkspace } from "../../stores/workspace";
 import { copyText } from "../../ui/clipboard";
 import { Switch } from "../../ui/controls";
+import { LiveList } from "../../ui/live";
 import { addressOf, collectionBaseVariable, detectedService, serverOf, useMockServers, type MockServerState } from "./store";
 
 const digits = (text: string) => text.replace(/\D/g, "").slice(0, 5);
@@ -102,7 +103,7 @@ function CallRow({ entry }: { entry: MockLogEntry }) {
   const miss = !entry.example && entry.status >= 400;
   const open = entry.requestId ? () => void openRequest(entry.requestId!) : undefined;
   return (
-    <li className={miss ? "mock-call miss" : "mock-call"} data-testid="mock-call" title={open ? t("Open the request") : undefined} onClick={open}>
+    <div className={miss ? "mock-call miss" : "mock-call"} data-testid="mock-call" title={open ? t("Open the request") : undefined} onClick={open}>
       <span className="mock-call-time">{time(entry.at)}</span>
       <span className="mock-call-method">{entry.method}</span>
       <span className="mock-call-path">{entry.path}</span>
@@ -111,7 +112,25 @@ function CallRow({ entry }: { entry: MockLogEntry }) {
       <span className="mock-call-name">{entry.live ? entry.request : entry.example}</span>
       <span className="mock-call-ms">{entry.ms} ms</span>
       {entry.note && <div className="mock-call-note">{entry.note}</div>}
-    </li>
+    </div>
+  );
+}
+
+// The log follows new calls; scrolled up, it keeps what it shows and counts what came.
+function CallList({ server }: { server: MockServerState }) {
+  const { entries, dropped } = server;
+  // A call's place in the whole log: entries come in the order they were answered.
+  const rows = useMemo(() => entries.map((entry, index) => ({ entry, place: dropped + index })), [entries, dropped]);
+  return (
+    <div className="mock-call-list">
+      <LiveList
+        items={rows}
+        keyOf={(row) => row.place}
+        row={(row) => <CallRow entry={row.entry} />}
+        newText={(count) => t("{count} new call|{count} new calls", { count })}
+        testId="mock-call-list"
+      />
+    </div>
   );
 }
 
@@ -129,11 +148,7 @@ function CallsPanel({ collectionId, server }: { collectionId: string; server: Mo
       {server.entries.length === 0 ? (
         <p className="mock-empty">{server.status === "running" ? t("Calls to the server show here as they come.") : t("Start the server to answer calls with the saved examples.")}</p>
       ) : (
-        <ul className="mock-call-list">
-          {server.entries.map((entry) => (
-            <CallRow key={entry.id} entry={entry} />
-          ))}
-        </ul>
+        <CallList server={server} />
       )}
     </div>
   );

@@ -1,6 +1,9 @@
 // Keeps the variable layer in step with the servers: a running server with an
 // override and a port puts its address in place of that variable.
 import { useMockLayer } from "../../stores/mockLayer";
+import { useSettings } from "../../stores/settings";
+import { useVault } from "../../stores/vault";
+import { useWorkspace } from "../../stores/workspace";
 import { useTabs, type Tab } from "../../stores/tabs";
 import { serverAddress } from "./model";
 import { useMockServers, type MockServersState } from "./store";
@@ -26,8 +29,21 @@ function stopClosedTabs(before: Set<string>, after: Set<string>): void {
     if (!after.has(collectionId) && servers.servers[collectionId]?.status !== "stopped") void servers.stop(collectionId);
 }
 
+// What the recording setting is made of: the scope of the service's address, the
+// collections' requests and the send settings.
+function reapplyOnChange(): void {
+  const reapply = () => void useMockServers.getState().reapplyRecordings();
+  useWorkspace.subscribe((state, previous) => {
+    const changed = (["activeEnvId", "environments", "globals", "collections", "items"] as const).some((key) => state[key] !== previous[key]);
+    if (changed) reapply();
+  });
+  useSettings.subscribe(reapply);
+  useVault.subscribe((state, previous) => state.secrets !== previous.secrets && reapply());
+}
+
 export function startMockServices(): void {
   useMockServers.subscribe((state) => syncLayer(state));
+  reapplyOnChange();
   useTabs.subscribe((state, previous) => {
     if (state.tabs !== previous.tabs) stopClosedTabs(mockTabs(previous.tabs), mockTabs(state.tabs));
   });

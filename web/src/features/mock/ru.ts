@@ -36,4 +36,8 @@ export default {
   "Stop the mock server": "Остановить мок-сервер",
   "Start a mock server": "Запустить мок-сервер",
   "Give the address of the service.": "Укажите адрес сервиса.",
+  "The mock server answers at {address}; the collection’s requests go to it": "Мок-сервер отвечает по адресу {address}; запросы коллекции идут на него",
+  "Mock server of “{name}”": "Мок-сервер «{name}»",
+  "Start the mock server of “{name}”": "Запустить мок-сервер «{name}»",
+  "{count} new call|{count} new calls": { one: "{count} новый вызов", few: "{count} новых вызова", many: "{count} новых вызовов", other: "{count} новых вызова" },
 };

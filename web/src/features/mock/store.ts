@@ -1,9 +1,10 @@
 // The collections' mock servers: their state, call logs, ports, delays and recording.
-import type { MockLogEntry, MockRoute } from "../../core/contract";
+import type { MockLogEntry, MockRoute, RequestData } from "../../core/contract";
 import { coreApi } from "../../core/current";
 import { translate } from "../../i18n";
 import { errorText } from "../../core/errors";
 import { useSettings } from "../../stores/settings";
+import { useTabs, type RequestTab } from "../../stores/tabs";
 import { defineStore } from "../../stores/store";
 import { useWorkspace } from "../../stores/workspace";
 import { useVault } from "../../stores/vault";
@@ -45,6 +46,8 @@ export interface MockServersState {
   setOverride(collectionId: string, on: boolean): void;
   clearLog(collectionId: string): void;
   receive(collectionId: string, run: number, batch: MockLogEntry[]): void;
+  // Sends every recording server's setting again where it changed.
+  reapplyRecordings(): Promise<void>;
   restoreRunning(): Promise<void>;
 }
 
@@ -98,6 +101,16 @@ export function detectedService(collectionId: string): string | null {
   if (!variable) return detectedOrigin(collectionUrls(collectionId));
   const value = serviceScope(collectionId).resolve(`{{${variable}}}`).trim();
   return value && !value.includes("{{") ? value : null;
+}
+
+// The request's open tabs get its new example count, in the draft and the saved copy,
+// and load its examples again.
+function setExampleCount(requestId: string, count: number): void {
+  const tabs = useTabs.getState();
+  const withCount = (data: unknown) => ({ ...(data as RequestData), examples: count });
+  for (const tab of tabs.tabs)
+    if (tab.kind === "request" && tab.itemId === requestId)
+      tabs.patch(tab.id, { draft: withCount(tab.draft), saved: withCount(tab.saved), exampleRevision: (tab.exampleRevision ?? 0) + 1 } as Partial<RequestTab>);
 }
 
 export const useMockServers = defineStore<MockServersState>((set, get) => {
@@ -198,8 +211,13 @@ export const useMockServers = defineStore<MockServersState>((set, get) => {
       for (const entry of batch) {
         for (const row of entry.created ?? []) useWorkspace.getState().upsertItem(row);
         if (entry.saved) recorded = true;
+        if (entry.saved && entry.requestId && typeof entry.examples === "number") setExampleCount(entry.requestId, entry.examples);
       }
       if (recorded) void refreshRoutes(collectionId);
+    },
+    async reapplyRecordings() {
+      const recording = Object.entries(get().servers).filter(([, server]) => server.status === "running" && server.recording);
+      await Promise.all(recording.map(([collectionId]) => applyRecording(collectionId)));
     },
     async restoreRunning() {
       const running = await coreApi().mockRunning().catch(() => ({}) as Record<string, number>);

@@ -1,6 +1,7 @@
 // The context menus of the tree's rows.
 import { translate } from "../../i18n";
 import { useUi, type MenuItem } from "../../stores/ui";
+import type { CollectionMenuItems } from "../../ui/feature";
 import { useWorkspace } from "../../stores/workspace";
 import { openCollection, openDocs, openFolder, openRequest, openTargetTab } from "../../stores/tabs";
 import { addRequest, deleteNode, duplicateItem, newFolder } from "./actions";
@@ -16,7 +17,8 @@ const separator: MenuItem = { separator: true };
 const rename = (id: string) => item(translate("Rename"), () => useWorkspace.getState().startRename(id), { shortcut: "F2" });
 const remove = (id: string) => item(translate("Delete"), () => void deleteNode(id), { danger: true });
 
-export function rowMenu(row: TreeRow): MenuItem[] {
+// `added`: other features' entries of a collection's menu.
+export function rowMenu(row: TreeRow, added: CollectionMenuItems[] = []): MenuItem[] {
   switch (row.type) {
     case "collection":
       return [
@@ -30,6 +32,7 @@ export function rowMenu(row: TreeRow): MenuItem[] {
         // The environments feature's check, asked for by its name with the collection.
         item(translate("Undefined variables…"), () => useUi.getState().openDialog("undefinedVariables", row.id)),
         item(translate("Documentation"), () => openDocs(row.id)),
+        ...added.flatMap((items) => items(row.id)),
         item(translate("Find duplicates…"), () => openCollection(row.id, "duplicates")),
         // The dialog of the sandbox feature, opened by its name.
         item(translate("Script access…"), () => useUi.getState().openDialog("scriptAccess", row.id)),

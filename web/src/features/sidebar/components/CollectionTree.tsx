@@ -7,6 +7,7 @@ import { useWorkspace } from "../../../stores/workspace";
 import { openCollection, openFolder, openRequest, useTabs, type Tab } from "../../../stores/tabs";
 import { addRequest, renameNode } from "../actions";
 import { rowMenu } from "../menus";
+import { useCollectionMenuItems } from "../../../ui/slots";
 import type { TreeRow } from "../model/treeRows";
 import { TreeRowView, rowHeight, type RowHandlers } from "./TreeRowView";
 import { useTreeDrag } from "./useTreeDrag";
@@ -76,6 +77,7 @@ export function CollectionTree() {
   }, [activeId]);
 
   const drag = useTreeDrag();
+  const addedMenuItems = useCollectionMenuItems();
   const onKeyDown = useTreeKeys(rows, scrollTo);
 
   const current: RowHandlers = {
@@ -93,11 +95,11 @@ export function CollectionTree() {
     onContextMenu(event, row) {
       event.preventDefault();
       useWorkspace.getState().select(row.id);
-      useUi.getState().openMenu(event, rowMenu(row));
+      useUi.getState().openMenu(event, rowMenu(row, addedMenuItems));
     },
     onMore(event, row) {
       useWorkspace.getState().select(row.id);
-      useUi.getState().openMenu(event.currentTarget.getBoundingClientRect(), rowMenu(row));
+      useUi.getState().openMenu(event.currentTarget.getBoundingClientRect(), rowMenu(row, addedMenuItems));
     },
     onAddRequest: (row) =>
       void (row.type === "collection" ? addRequest(row.id, null) : row.type === "folder" && addRequest(row.collectionId, row.id)),

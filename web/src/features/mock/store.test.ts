@@ -1,0 +1,77 @@
+import { beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import type { RequestData } from "../../core/contract";
+import { chooseCoreApi } from "../../core/current";
+import { createPreview } from "../../preview/mock";
+import { useSettings } from "../../stores/settings";
+import { resetAllStores } from "../../stores/store";
+import { isDirty, openRequest, useTabs, type RequestTab } from "../../stores/tabs";
+import { useWorkspace } from "../../stores/workspace";
+import { startMockServices } from "./layer";
+import { serverOf, useMockServers } from "./store";
+
+let calls: string[] = [];
+
+beforeAll(() => {
+  chooseCoreApi(createPreview().api);
+  startMockServices();
+});
+
+beforeEach(async () => {
+  resetAllStores();
+  const made = createPreview();
+  chooseCoreApi(made.api);
+  calls = made.calls;
+  vi.stubGlobal("localStorage", { setItem: vi.fn(), getItem: vi.fn(() => null) });
+  await Promise.all([useSettings.getState().load(), useWorkspace.getState().load()]);
+});
+
+const collectionNamed = (name: string) => Object.values(useWorkspace.getState().collections).find((collection) => collection.name === name)!.id;
+const requestNamed = (name: string) => Object.values(useWorkspace.getState().items).find((item) => item.name === name)!.id;
+const recordCalls = () => calls.filter((call) => call === "mock_record").length;
+
+describe("useMockServers", () => {
+  it("sends the recording again only when the service address it detects changed", async () => {
+    const acme = collectionNamed("Acme Store API");
+    const mock = useMockServers.getState();
+    await mock.start(acme, null);
+    await mock.setRecording(acme, true);
+    expect(serverOf(useMockServers.getState(), acme).recording).toBe(true);
+    expect(recordCalls()).toBe(1);
+
+    // The production environment gives the same address as the collection's own value.
+    useWorkspace.getState().setActiveEnv("env-production");
+    useSettings.getState().update({ sidebarWidth: 300 });
+    await vi.waitFor(() => expect(calls.filter((call) => call === "mock_record answered")).toHaveLength(1));
+    expect(recordCalls()).toBe(1);
+
+    useWorkspace.getState().setActiveEnv("env-development");
+    await vi.waitFor(() => expect(recordCalls()).toBe(2));
+    const sent = JSON.parse(useMockServers.getState().recordingKeys[acme]);
+    expect(sent.target).toBe("http://localhost:8080/v2");
+
+    // The settings' options go into the setting too.
+    useSettings.getState().update({ timeoutMs: 1234 });
+    await vi.waitFor(() => expect(recordCalls()).toBe(3));
+    expect(JSON.parse(useMockServers.getState().recordingKeys[acme]).options.timeoutMs).toBe(1234);
+  });
+
+  it("gives the recorded request's open tabs its example count and loads its examples again", async () => {
+    const acme = collectionNamed("Acme Store API");
+    const signIn = requestNamed("Sign in");
+    await openRequest(signIn, { preview: false });
+    await useMockServers.getState().start(acme, null);
+    const { run } = serverOf(useMockServers.getState(), acme);
+    const entry = { id: 90, at: 0, method: "POST", path: "/auth/login", status: 200, ms: 4, live: true, saved: "new" as const, requestId: signIn, examples: 3 };
+
+    useMockServers.getState().receive(acme, run - 1, [entry]);
+    const before = useTabs.getState().tabs.find((tab) => tab.kind === "request" && tab.itemId === signIn) as RequestTab;
+    expect((before.draft as RequestData).examples ?? 0).toBe(0);
+
+    useMockServers.getState().receive(acme, run, [entry]);
+    const tab = useTabs.getState().tabs.find((each) => each.id === before.id) as RequestTab;
+    expect((tab.draft as RequestData).examples).toBe(3);
+    expect((tab.saved as RequestData).examples).toBe(3);
+    expect(tab.exampleRevision).toBe(1);
+    expect(isDirty(tab)).toBe(false);
+  });
+});
