@@ -18,7 +18,7 @@ export function MockRowMark({ collectionId, folderId }: { collectionId: string; 
     openMock(collectionId);
   };
   return (
-    <button type="button" className="tree-mark mock-mark" data-testid="mock-mark" title={title} aria-label={title} onClick={open} onDoubleClick={(event) => event.stopPropagation()}>
+    <button type="button" className="mock-mark" data-testid="mock-mark" title={title} aria-label={title} onClick={open} onDoubleClick={(event) => event.stopPropagation()}>
       ⇄
     </button>
   );
