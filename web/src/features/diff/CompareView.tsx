@@ -25,7 +25,7 @@ type Panel = "body" | "headers" | "request";
 const panels: Panel[] = ["body", "headers", "request"];
 const panelLabels: Record<Panel, string> = { body: "compare::Body", headers: "compare::Headers", request: "compare::Request" };
 
-export function sourceLabel(source: CompareSource): string {
+function sourceLabel(source: CompareSource): string {
   if (source.kind === "history") return t("Response · {when}", { when: dateTimeShort(source.at) });
   if (source.kind === "environment") return source.envId === null ? t("No environment") : t("Environment “{name}”", { name: source.name });
   return t("Example “{name}”", { name: source.example.name });

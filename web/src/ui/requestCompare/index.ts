@@ -1,6 +1,5 @@
-// The request comparison view, shared by the import's merge review and the duplicates.
+// The request comparison view, shared by the import's merge review and the duplicates,
+// and the masking that every comparison of requests shows credentials with.
 export { RequestComparison, type ComparedSide } from "./RequestComparison";
 export { useStoredRequests, type StoredRequests } from "./records";
-export { compareSections, normaliseText, type Section, type SectionView } from "./sections";
-export { diffLines, type DiffLine } from "./lines";
-export { maskedIf, maskedUrl, maskedValue, maskLine } from "./masking";
+export { maskedUrl, maskedValue, maskLine } from "./masking";

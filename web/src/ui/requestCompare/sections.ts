@@ -48,7 +48,7 @@ function asJson(text: string): unknown {
 }
 
 // JSON with sorted keys and two-space indentation, else the text trimmed.
-export function normaliseText(text: string): string {
+function normaliseText(text: string): string {
   const parsed = asJson(text);
   return parsed === undefined ? text.trim() : JSON.stringify(sortedKeys(parsed), null, 2);
 }
