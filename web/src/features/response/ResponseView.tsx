@@ -7,8 +7,8 @@ import { deferText, formatDuration, t } from "../../i18n";
 import { useTabs, type RequestTab, type TabResponse } from "../../stores/tabs";
 import { shortcutText, shortcuts } from "../../ui/shortcuts";
 import { useEmptyResponseItems, useResponseBarItems, useResponseCovers } from "../../ui/slots";
+import { LayoutButton } from "../../ui/LayoutButton";
 import { cancelTab } from "../../send";
-import { useSettings } from "../../stores/settings";
 import { useStreams } from "../../stores/streams";
 import { BodyPanel } from "./body/BodyPanel";
 import { ErrorView } from "./ErrorView";
@@ -118,17 +118,6 @@ function useRestoredResponse(tab: RequestTab, response: TabResponse | undefined)
       })
       .catch(() => {});
   }, [tab.id, historyId, response]);
-}
-
-// Puts the response beside the request or below it.
-function LayoutButton() {
-  const side = useSettings((s) => s.layout === "side");
-  const title = side ? t("Show the response below the request") : t("Show the response beside the request");
-  return (
-    <button type="button" className="icon-button response-layout" title={title} aria-label={title} data-testid="response-layout" onClick={() => useSettings.getState().update({ layout: side ? "stack" : "side" })}>
-      {side ? "⬓" : "◨"}
-    </button>
-  );
 }
 
 // The first cover that says so takes the view's place; the covers are fixed at start.
