@@ -1,6 +1,7 @@
 // A schedule in the real window through the real core: due every minute after 100
 // kept passing runs, it runs on its own, the core keeps 100 runs, and the change
-// from passing to failing is told to a notification server on a private D-Bus bus.
+// from passing to failing is told to a notification server on a private D-Bus bus
+// and shows on the collection's clock in the tree.
 import assert from "node:assert/strict";
 import { spawn, execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
@@ -109,5 +110,11 @@ describe("a schedule due every minute", () => {
 
     const notice = await until("the notification", async () => shown().find((entry) => entry.summary === "“Nightly” failed"), { timeoutMs: 20_000 });
     assert.match(notice.body, /Check: “status is 200” failed/);
+
+    // The tree marks the collection with the schedule's clock, which tells of the failure.
+    const mark = `[data-testid=tree-row][data-id="${collection.id}"] [data-testid=schedule-mark]`;
+    const titleOf = () => session.execute("return document.querySelector(arguments[0])?.title ?? null", [mark]);
+    // While a next run goes, the clock says so instead; that run fails too.
+    await until("the schedule's mark in the tree", async () => (await titleOf()) === "Every minute · the last run failed", { timeoutMs: 90_000, session, shot: "schedules-timeout.png" });
   });
 });
