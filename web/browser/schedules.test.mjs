@@ -48,7 +48,8 @@ describe("schedule tab", () => {
     await tab.getByTestId("schedule-turn-on").click();
     await tab.getByTestId("schedule-run-count").filter({ hasText: /^1$/ }).waitFor({ timeout: 30_000 });
     assert.equal(await tab.getByTestId("schedule-pill").textContent(), "On");
-    assert.match(await tab.getByTestId("schedule-state").textContent(), /^Every 5 minutes · next run at \d\d:\d\d$/);
+    // Close to midnight in the page's time zone the next run falls on the next day, shown with its date.
+    assert.match(await tab.getByTestId("schedule-state").textContent(), /^Every 5 minutes · next run at (\d{1,2} \S+ )?\d\d:\d\d$/);
     assert.equal(await tab.getByTestId("schedule-run").count(), 1);
     await tab.getByTestId("schedule-run-now").click();
     await tab.getByTestId("schedule-run-count").filter({ hasText: /^2$/ }).waitFor({ timeout: 30_000 });
