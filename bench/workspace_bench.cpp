@@ -142,7 +142,8 @@ void BM_LoadWorkspace(benchmark::State& state)
 }
 BENCHMARK(BM_LoadWorkspace)->Unit(benchmark::kMillisecond);
 
-// The same up to the answer's text, without reading it back as a value.
+// The same up to the answer's text, without reading it back as a value; the CPU time
+// is the whole process's, the workers' that run the command included.
 void BM_LoadWorkspaceText(benchmark::State& state)
 {
     auto& bench = workspace();
@@ -154,7 +155,7 @@ void BM_LoadWorkspaceText(benchmark::State& state)
     }
     state.counters["bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_LoadWorkspaceText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadWorkspaceText)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_SaveRequest(benchmark::State& state)
 {

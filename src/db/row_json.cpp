@@ -26,21 +26,21 @@ constexpr std::array item_row_fields {
     json_field<&ItemRow::scripts>("scripts"),
 };
 
-constexpr std::array request_row_fields {
-    json_field<&RequestRow::id>("id", JsonPresence::Required),
-    json_field<&RequestRow::collection_id>("collectionId", JsonPresence::Required),
-    json_field<&RequestRow::parent_id>("parentId"),
-    json_field<&RequestRow::name>("name", JsonPresence::Required),
-    json_field<&RequestRow::data>("data", JsonPresence::Required),
-};
+// A request's or a folder's row with its whole document.
+template <typename Row>
+constexpr auto document_row_fields()
+{
+    return std::array {
+        json_field<&Row::id>("id", JsonPresence::Required),
+        json_field<&Row::collection_id>("collectionId", JsonPresence::Required),
+        json_field<&Row::parent_id>("parentId"),
+        json_field<&Row::name>("name", JsonPresence::Required),
+        json_field<&Row::data>("data", JsonPresence::Required),
+    };
+}
 
-constexpr std::array folder_row_fields {
-    json_field<&FolderRow::id>("id", JsonPresence::Required),
-    json_field<&FolderRow::collection_id>("collectionId", JsonPresence::Required),
-    json_field<&FolderRow::parent_id>("parentId"),
-    json_field<&FolderRow::name>("name", JsonPresence::Required),
-    json_field<&FolderRow::data>("data", JsonPresence::Required),
-};
+constexpr auto request_row_fields = document_row_fields<RequestRow>();
+constexpr auto folder_row_fields = document_row_fields<FolderRow>();
 
 constexpr std::array item_records_fields {
     json_field<&ItemRecords::requests>("requests", JsonPresence::Required),
