@@ -3,11 +3,9 @@
 // check of their answers against the sample's kept description.
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { openPage, useBrowser } from "./harness.mjs";
+import { openPage, treeRow as row, useBrowser } from "./harness.mjs";
 
 useBrowser();
-
-const row = (page, name) => page.locator(`[data-testid=tree-row]:has([data-testid=tree-name]:text-is("${name}"))`);
 
 describe("runner tab", () => {
   it("runs the chosen requests of a folder for two iterations", async () => {

@@ -3,11 +3,9 @@
 // marks a folder on a schedule with a clock that opens it.
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { openPage, useBrowser } from "./harness.mjs";
+import { openPage, treeRow as row, useBrowser } from "./harness.mjs";
 
 useBrowser();
-
-const row = (page, name) => page.locator(`[data-testid=tree-row]:has([data-testid=tree-name]:text-is("${name}"))`);
 
 describe("schedule tab", () => {
   it("marks a folder on a schedule in the tree, and its mark opens the schedule", async () => {
