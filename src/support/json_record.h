@@ -6,8 +6,8 @@
 // A type has a form when `JsonCodec<T>` has
 //     static Result<T, JsonError> read(JsonSource&);
 //     static void write(JsonSink&, const T&);
-// Texts, booleans, integers, floats, free values, optionals (null = none), pairs and
-// lists come with it; a record lists its fields once:
+// Texts, booleans, integers, floats, free values, optionals (null = none), pairs,
+// lists and maps keyed by text come with it; a record lists its fields once:
 //
 //     static constexpr std::array point_fields {
 //         json_field<&Point::x>("x", JsonPresence::Required),
@@ -23,7 +23,8 @@
 // whose keys are compared exactly; an unknown key's value is skipped (checked, no
 // depth limit); a known key met twice fails with "duplicate field `k`"; a missing key
 // keeps the record's default, a missing required one fails with "missing field `k`"
-// (the first in declaration order). An array of the fields in declaration order is
+// (the first in declaration order); a field marked `JsonNull::IsAbsent` reads null as
+// if its key were not there. An array of the fields in declaration order is
 // accepted too: from text always, from a parsed value only where the record says so
 // (`JsonPositional::Always`); missing trailing elements keep their defaults and an
 // element beyond the last field fails.
@@ -37,6 +38,7 @@
 #include <concepts>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -77,6 +79,9 @@ struct JsonCodec;
 
 enum class JsonPresence { Optional, Required };
 
+// Whether a null is read as the field's value, or as if the field's key were not there.
+enum class JsonNull { IsValue, IsAbsent };
+
 // Whether a field is left out of the written record when it holds nothing.
 enum class JsonOmit { Never, WhenEmpty };
 
@@ -92,6 +97,7 @@ struct JsonField {
     JsonPresence presence = JsonPresence::Optional;
     // True when the field is left out; none: always written.
     bool (*omitted)(const Record&) = nullptr;
+    JsonNull null = JsonNull::IsValue;
 };
 
 namespace json_detail {
@@ -171,6 +177,14 @@ constexpr auto json_field(std::string_view key, JsonOmit omit)
     return json_field<Path...>(key, JsonPresence::Optional, omit);
 }
 
+template <auto... Path>
+constexpr auto json_field(std::string_view key, JsonPresence presence, JsonNull null)
+{
+    auto field = json_field<Path...>(key, presence);
+    field.null = null;
+    return field;
+}
+
 // A field read and written by functions of its own (a value checked as it is read...).
 template <typename Record>
 constexpr JsonField<Record> json_field_with(std::string_view key, Result<void, JsonError> (*read)(JsonSource&, Record&),
@@ -179,6 +193,22 @@ constexpr JsonField<Record> json_field_with(std::string_view key, Result<void, J
 {
     return JsonField<Record> {key, read, write, presence};
 }
+
+namespace json_detail {
+
+// Reads one field's value into the record; false when a null stood for an absent field.
+template <typename Record>
+Result<bool, JsonError> read_field(JsonSource& source, const JsonField<Record>& field, Record& record)
+{
+    if (field.null == JsonNull::IsAbsent && TRY(source.peek_kind()) == JsonKind::Null) {
+        TRY(source.take_null("option"));
+        return false;
+    }
+    TRY(field.read(source, record));
+    return true;
+}
+
+} // namespace json_detail
 
 // Reads one record; `record` holds the defaults. `expected` names it in failures
 // ("struct RequestData").
@@ -189,9 +219,10 @@ Result<Record, JsonError> read_json_record(JsonSource& source, std::string_view 
                                            Record record = Record {})
 {
     JsonKind kind = TRY(source.peek_kind());
-    std::bitset<N> seen;
     if (kind == JsonKind::Object) {
         TRY(source.enter_object());
+        std::bitset<N> met;  // keys met
+        std::bitset<N> seen; // fields read (not a null standing for an absent one)
         std::string key;
         while (TRY(source.next_key(key))) {
             std::size_t index = 0;
@@ -201,10 +232,11 @@ Result<Record, JsonError> read_json_record(JsonSource& source, std::string_view 
                 TRY(source.skip_value());
                 continue;
             }
-            if (seen[index])
+            if (met[index])
                 return source.fail(json_duplicate_field(key));
-            seen.set(index);
-            TRY(fields[index].read(source, record));
+            met.set(index);
+            if (TRY(json_detail::read_field(source, fields[index], record)))
+                seen.set(index);
         }
         TRY(source.leave_object());
         for (std::size_t index = 0; index < N; ++index)
@@ -216,7 +248,8 @@ Result<Record, JsonError> read_json_record(JsonSource& source, std::string_view 
         TRY(source.enter_array());
         std::size_t count = 0;
         while (count < N && TRY(source.next_element())) {
-            TRY(fields[count].read(source, record));
+            if (!TRY(json_detail::read_field(source, fields[count], record)) && fields[count].presence == JsonPresence::Required)
+                return source.fail(json_missing_field(fields[count].key));
             ++count;
         }
         for (std::size_t index = count; index < N; ++index)
@@ -291,6 +324,43 @@ template <typename Enum, std::size_t N>
 void write_json_variant(JsonSink& sink, Enum value, const std::array<std::pair<std::string_view, Enum>, N>& variants)
 {
     sink.string(json_variant_name(value, variants));
+}
+
+// Reads a record whose `tag` member names its variant, wherever the tag stands: the
+// object is taken whole (text is parsed; a parsed value is read where it is), then
+// `read_variant(members, variant)` reads the variant's own members from it.
+template <typename Record, typename Enum, std::size_t N, typename ReadVariant>
+Result<Record, JsonError> read_json_tagged(JsonSource& source, std::string_view expected, std::string_view tag,
+                                           const std::array<std::pair<std::string_view, Enum>, N>& variants,
+                                           ReadVariant read_variant)
+{
+    if (TRY(source.peek_kind()) != JsonKind::Object)
+        return source.invalid_type(expected);
+    Json taken;
+    const Json* object = source.parsed_next();
+    if (object) {
+        TRY(source.skip_value());
+    } else {
+        taken = TRY(source.take_value());
+        object = &taken;
+    }
+    auto found = object->find(std::string(tag));
+    if (found == object->end())
+        return source.fail(json_missing_field(tag));
+    JsonValueSource tag_source(*found);
+    auto name = tag_source.take_string("a string");
+    if (name.is_error())
+        return source.fail(name.release_error().message);
+    for (const auto& [variant_name, variant] : variants) {
+        if (variant_name != name.value())
+            continue;
+        JsonValueSource members(*object);
+        Result<Record, JsonError> record = read_variant(members, variant);
+        if (record.is_error())
+            return source.fail(record.release_error().message);
+        return record.release_value();
+    }
+    return source.fail(json_unknown_variant(name.value(), json_variant_names(variants)));
 }
 
 // Whole JSON text: the value, then only whitespace ("trailing characters" otherwise).
@@ -460,6 +530,38 @@ struct JsonCodec<std::vector<T>> {
         for (const auto& element : list)
             JsonCodec<T>::write(sink, element);
         sink.end_array();
+    }
+};
+
+// A JSON object, each member's value read as T; anything else fails expecting "a map".
+// Written in the map's key order.
+template <typename T>
+struct JsonCodec<std::map<std::string, T>> {
+    static Result<std::map<std::string, T>, JsonError> read(JsonSource& source)
+    {
+        if (TRY(source.peek_kind()) != JsonKind::Object)
+            return source.invalid_type("a map");
+        TRY(source.enter_object());
+        std::map<std::string, T> out;
+        std::string key;
+        while (TRY(source.next_key(key))) {
+            // As the strict reader: a text's repeated key is refused, not overwritten.
+            if (out.contains(key))
+                return source.fail(fmt::format("duplicate key `{}`", key));
+            T value = TRY(JsonCodec<T>::read(source));
+            out.emplace(key, std::move(value));
+        }
+        TRY(source.leave_object());
+        return out;
+    }
+    static void write(JsonSink& sink, const std::map<std::string, T>& map)
+    {
+        sink.begin_object();
+        for (const auto& [key, value] : map) {
+            sink.key(key);
+            JsonCodec<T>::write(sink, value);
+        }
+        sink.end_object();
     }
 };
 

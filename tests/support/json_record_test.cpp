@@ -1,3 +1,4 @@
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +62,47 @@ template <>
 struct JsonCodec<Needs> {
     static Result<Needs, JsonError> read(JsonSource& source) { return read_json_record(source, "struct Needs", needs_fields); }
     static void write(JsonSink& sink, const Needs& needs) { write_json_record(sink, needs, needs_fields); }
+};
+
+// Nulls standing for absent fields, and a map of texts.
+struct Choice {
+    std::string key;
+    bool as_copy = true;
+    std::map<std::string, std::string> choices;
+};
+
+static constexpr std::array choice_fields {
+    json_field<&Choice::key>("key", JsonPresence::Required, JsonNull::IsAbsent),
+    json_field<&Choice::as_copy>("asCopy", JsonPresence::Optional, JsonNull::IsAbsent),
+    json_field<&Choice::choices>("choices"),
+};
+
+template <>
+struct JsonCodec<Choice> {
+    static Result<Choice, JsonError> read(JsonSource& source) { return read_json_record(source, "struct Choice", choice_fields); }
+    static void write(JsonSink& sink, const Choice& choice) { write_json_record(sink, choice, choice_fields); }
+};
+
+// A record tagged by its "kind", with the fields of each kind.
+struct Tagged {
+    Shape kind = Shape::Circle;
+    double size = 0;
+    std::string label;
+};
+
+static constexpr std::array circle_fields {json_field<&Tagged::size>("radius")};
+static constexpr std::array square_fields {json_field<&Tagged::size>("side"), json_field<&Tagged::label>("label", JsonPresence::Required)};
+
+template <>
+struct JsonCodec<Tagged> {
+    static Result<Tagged, JsonError> read(JsonSource& source)
+    {
+        return read_json_tagged<Tagged>(source, "enum Tagged", "kind", shape_variants, [](JsonSource& members, Shape kind) {
+            if (kind == Shape::Circle)
+                return read_json_record(members, "enum Tagged", circle_fields, {}, Tagged {.kind = kind});
+            return read_json_record(members, "enum Tagged", square_fields, {}, Tagged {.kind = kind});
+        });
+    }
 };
 
 namespace {
@@ -295,6 +337,94 @@ TEST(JsonRecordPair, TwoElementsExactly)
         } else {
             ASSERT_TRUE(read.ok()) << c.json << ": " << read.error().message;
             EXPECT_EQ(read.value(), (Pair {"a", 2}));
+        }
+    }
+}
+
+TEST(JsonRecordNull, ANullMarkedAbsentKeepsTheDefaultOrIsMissing)
+{
+    struct Case {
+        const char* json;
+        const char* failure;
+        bool as_copy;
+    };
+    const Case cases[] = {
+        {.json = R"({"key":"k","asCopy":null})", .failure = nullptr, .as_copy = true},
+        {.json = R"({"key":"k","asCopy":false})", .failure = nullptr, .as_copy = false},
+        {.json = R"({"key":null})", .failure = "missing field `key`"},
+        {.json = R"({"key":"k","asCopy":"no"})", .failure = "invalid type: string \"no\", expected a boolean"},
+        {.json = R"({"key":"k","choices":null})", .failure = "invalid type: null, expected a map"},
+    };
+    for (const auto& c : cases) {
+        auto read = read_json_value<Choice>(parse_json(c.json).value());
+        if (c.failure) {
+            ASSERT_TRUE(read.is_error()) << c.json;
+            EXPECT_EQ(read.error().message, c.failure) << c.json;
+        } else {
+            ASSERT_TRUE(read.ok()) << c.json << ": " << read.error().message;
+            EXPECT_EQ(read.value().key, "k");
+            EXPECT_EQ(read.value().as_copy, c.as_copy) << c.json;
+        }
+    }
+    // A null still counts once among the keys of a text.
+    auto twice = read_json_text<Choice>(R"({"asCopy":null,"asCopy":false,"key":"k"})");
+    ASSERT_TRUE(twice.is_error());
+    EXPECT_EQ(twice.error().message, "duplicate field `asCopy`");
+    auto positional = read_json_text<Choice>(R"([null])");
+    ASSERT_TRUE(positional.is_error());
+    EXPECT_EQ(positional.error().message, "missing field `key`");
+}
+
+TEST(JsonRecordMap, TextsByKeyFromObjectsOnly)
+{
+    auto read = read_json_text<Choice>(R"({"key":"k","choices":{"b":"new","a":"old"}})");
+    ASSERT_TRUE(read.ok()) << read.error().display();
+    EXPECT_EQ(read.value().choices, (std::map<std::string, std::string> {{"a", "old"}, {"b", "new"}}));
+    EXPECT_EQ(write_json_text(read.value()), R"({"key":"k","asCopy":true,"choices":{"a":"old","b":"new"}})");
+    EXPECT_EQ(write_json(write_json_value(read.value())), write_json_text(read.value()));
+    struct Case {
+        const char* text;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {.text = R"({"key":"k","choices":{"a":"1","a":"2"}})", .failure = "duplicate key `a` at line 1 column 34"},
+        {.text = R"({"key":"k","choices":{"a":1}})", .failure = "invalid type: integer `1`, expected a string at line 1 column 27"},
+        {.text = R"({"key":"k","choices":["a"]})", .failure = "invalid type: sequence, expected a map at line 1 column 21"},
+    };
+    for (const auto& c : cases) {
+        auto failed = read_json_text<Choice>(c.text);
+        ASSERT_TRUE(failed.is_error()) << c.text;
+        EXPECT_EQ(failed.error().display(), c.failure) << c.text;
+    }
+}
+
+TEST(JsonRecordTagged, TheTagAnywhereThenTheFieldsOfItsVariant)
+{
+    struct Case {
+        const char* json;
+        const char* failure;
+        double size;
+    };
+    const Case cases[] = {
+        {.json = R"({"radius":2,"kind":"circle","side":9})", .failure = nullptr, .size = 2},
+        {.json = R"({"side":3,"label":"s","kind":"square"})", .failure = nullptr, .size = 3},
+        {.json = R"({"side":3,"kind":"square"})", .failure = "missing field `label`"},
+        {.json = R"({"radius":2})", .failure = "missing field `kind`"},
+        {.json = R"({"kind":1})", .failure = "invalid type: integer `1`, expected a string"},
+        {.json = R"({"kind":"oval"})", .failure = "unknown variant `oval`, expected `circle` or `square`"},
+        {.json = R"(["circle"])", .failure = "invalid type: sequence, expected enum Tagged"},
+    };
+    for (const auto& c : cases) {
+        auto from_value = read_json_value<Tagged>(parse_json(c.json).value());
+        auto from_text = read_json_text<Tagged>(c.json);
+        if (c.failure) {
+            ASSERT_TRUE(from_value.is_error() && from_text.is_error()) << c.json;
+            EXPECT_EQ(from_value.error().message, c.failure) << c.json;
+            EXPECT_EQ(from_text.error().message, c.failure) << c.json;
+        } else {
+            ASSERT_TRUE(from_value.ok() && from_text.ok()) << c.json;
+            EXPECT_EQ(from_value.value().size, c.size) << c.json;
+            EXPECT_EQ(from_text.value().size, c.size) << c.json;
         }
     }
 }
