@@ -1,6 +1,7 @@
 #include "backup/auto_backup.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unistd.h>
 
@@ -39,14 +40,29 @@ Result<std::optional<BackupInfo>> run_auto_backup(db::Db& db, const std::filesys
     return std::optional<BackupInfo>(std::move(info));
 }
 
-Json auto_backup_state(const std::filesystem::path& folder)
+AutoBackupState auto_backup_state(const std::filesystem::path& folder)
 {
     auto backups = list_auto_backups(folder);
-    Json state = Json::object();
-    state["dir"] = path_text(folder);
-    state["count"] = backups.size();
-    state["last"] = backups.empty() ? Json() : Json(backups.front().modified_ms);
+    AutoBackupState state {path_text(folder), backups.size(), std::nullopt};
+    if (!backups.empty())
+        state.last = backups.front().modified_ms;
     return state;
 }
 
 } // namespace lk::backup
+
+namespace lk {
+
+namespace {
+
+constexpr std::array auto_backup_state_fields {
+    json_field<&backup::AutoBackupState::dir>("dir"),
+    json_field<&backup::AutoBackupState::count>("count"),
+    json_field<&backup::AutoBackupState::last>("last"),
+};
+
+} // namespace
+
+LK_JSON_RECORD_CODEC(backup::AutoBackupState, "struct AutoBackupState", auto_backup_state_fields)
+
+} // namespace lk

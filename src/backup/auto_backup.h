@@ -7,7 +7,7 @@
 
 #include "backup/backup_records.h"
 #include "db/database.h"
-#include "support/json.h"
+#include "support/json_record.h"
 #include "support/result.h"
 
 namespace lk::backup {
@@ -21,7 +21,20 @@ double backup_interval_hours(double every_hours);
 Result<std::optional<BackupInfo>> run_auto_backup(db::Db& db, const std::filesystem::path& folder,
     const std::string& stamp, std::uint32_t keep, double every_hours);
 
-// {"dir", "count", "last"} of the folder's automatic backups.
-Json auto_backup_state(const std::filesystem::path& folder);
+// The folder's automatic backups, as the settings show them.
+struct AutoBackupState {
+    std::string dir;
+    std::uint64_t count = 0;
+    std::optional<std::int64_t> last; // the newest one's last-write time, Unix ms
+};
+
+AutoBackupState auto_backup_state(const std::filesystem::path& folder);
 
 } // namespace lk::backup
+
+namespace lk {
+
+// {"dir", "count", "last"}.
+LK_JSON_CODEC(backup::AutoBackupState);
+
+} // namespace lk

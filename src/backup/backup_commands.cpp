@@ -14,6 +14,13 @@ namespace lk::backup {
 using dispatch::CommandContext;
 using dispatch::CommandResult;
 
+// The answer's text, written from the record.
+template <typename Record>
+static dispatch::CommandValue written(const Record& record)
+{
+    return dispatch::WrittenJson {write_json_text(record)};
+}
+
 static dispatch::ArgResult<Lang> current_language(CommandContext& context)
 {
     auto language = TRY(context.state<Language>("language"));
@@ -29,7 +36,7 @@ static CommandResult backup_create(CommandContext& context)
     auto seal = TRY(context.state<vault::VaultSeal>("vaultSeal"));
     auto info = TRY(context.app().runtime().run_blocking(
         [&] { return make_backup(*db, path, password, seal.get()); }));
-    return backup_info_json(info);
+    return written(info);
 }
 
 static CommandResult backup_auto(CommandContext& context)
@@ -43,14 +50,14 @@ static CommandResult backup_auto(CommandContext& context)
     auto folder = backup_dir(dir);
     auto info = TRY(context.app().runtime().run_blocking(
         [&] { return run_auto_backup(*db, folder, stamp, keep, every_hours); }));
-    return info ? backup_info_json(*info) : Json();
+    return written(info);
 }
 
 static CommandResult backup_auto_state(CommandContext& context)
 {
     auto dir_text = TRY(context.optional_arg<std::string>("dir"));
     auto dir = TRY(folder_text_without_nul(std::move(dir_text)));
-    return auto_backup_state(backup_dir(dir));
+    return written(auto_backup_state(backup_dir(dir)));
 }
 
 static CommandResult backup_inspect(CommandContext& context)
@@ -59,7 +66,7 @@ static CommandResult backup_inspect(CommandContext& context)
     auto path = TRY(file_path_from_text(given_path));
     auto lang = TRY(current_language(context));
     auto info = TRY(inspect_backup(path, lang));
-    return backup_info_json(info);
+    return written(info);
 }
 
 static CommandResult backup_restore(CommandContext& context)

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "support/json.h"
+#include "support/json_record.h"
 #include "support/utf8.h"
 
 namespace lk::backup {
@@ -62,3 +63,12 @@ std::optional<Manifest> read_manifest(std::string_view text);
 std::optional<Sealed> read_sealed(std::string_view text);
 
 } // namespace lk::backup
+
+namespace lk {
+
+LK_JSON_CODEC(backup::Counts);
+LK_JSON_CODEC(backup::Manifest);
+LK_JSON_CODEC(backup::Sealed);
+LK_JSON_CODEC(backup::BackupInfo);
+
+} // namespace lk

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/json.h"
+#include "support/json_record.h"
 
 namespace lk::updater {
 
@@ -37,3 +38,9 @@ struct UpdateStatus {
 Json status_json(const UpdateStatus& status);
 
 } // namespace lk::updater
+
+namespace lk {
+
+LK_JSON_CODEC(updater::UpdateStatus);
+
+} // namespace lk
