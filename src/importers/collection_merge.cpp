@@ -101,11 +101,6 @@ Pairing pair_requests(const std::vector<IncomingRequest>& incoming, const db::Co
     return out;
 }
 
-Json location_json(const std::vector<std::string>& path)
-{
-    return Json(path);
-}
-
 std::string reason_of(Importer& importer, const db::TreeRequest& stored, const RequestData& incoming)
 {
     if (!stored.raw)
@@ -196,26 +191,15 @@ Result<MergePlan> plan_merge(Importer& importer, std::string key, const std::str
     scratch.language = importer.language;
     auto incoming_data = postman_collection_data(scratch, document, {});
     if (settings_differ(tree.collection.data, incoming_data)) {
-        Json item = Json::object();
-        item["key"] = "collection";
-        item["kind"] = "collection";
-        item["name"] = target.name;
-        item["location"] = Json::array();
-        item["status"] = "changed";
-        item["differs"] = Json::array({"settings"});
-        item["reason"] = "nobase";
-        item["suggested"] = "old";
+        MergeItem item {.key = "collection", .kind = "collection", .name = target.name, .status = "changed",
+            .differs = {"settings"}, .reason = "nobase", .suggested = "old"};
         plan.items.push_back(std::move(item));
     }
     for (std::size_t i = 0; i < incoming.size(); ++i) {
         const auto& request = incoming[i];
         Place place = request.path;
         place.push_back(request.name);
-        Json item = Json::object();
-        item["key"] = request.key;
-        item["kind"] = "request";
-        item["name"] = request.name;
-        item["location"] = location_json(request.path);
+        MergeItem item {.key = request.key, .kind = "request", .name = request.name, .location = request.path};
         if (auto j = pairing.stored_of[i]) {
             const auto& stored = tree.requests[*j];
             auto differs = db::request_fields_differ(stored.data, {}, request.data, {});
@@ -225,24 +209,22 @@ Result<MergePlan> plan_merge(Importer& importer, std::string key, const std::str
                 plan.same.push_back(join_place(place));
                 continue;
             }
-            auto reason = reason_of(importer, stored, request.data);
-            item["status"] = "changed";
-            item["differs"] = Json(std::vector<std::string>(differs.begin(), differs.end()));
-            item["reason"] = reason;
-            item["suggested"] = suggestion_for(reason);
-            item["incoming"] = parse_json(documents::write_request_data(request.data)).value_or(Json());
-            item["existing"] = Json{{"id", stored.id}, {"location", location_json(stored.path)}};
+            item.status = "changed";
+            item.differs.assign(differs.begin(), differs.end());
+            item.reason = reason_of(importer, stored, request.data);
+            item.suggested = suggestion_for(item.reason);
+            item.incoming = request.data;
+            item.existing = StoredRequestPlace {stored.id, stored.path};
         } else {
-            item["status"] = "new";
-            item["differs"] = Json::array();
-            item["reason"] = "nobase";
-            item["suggested"] = "add";
-            item["incoming"] = parse_json(documents::write_request_data(request.data)).value_or(Json());
+            item.status = "new";
+            item.reason = "nobase";
+            item.suggested = "add";
+            item.incoming = request.data;
             auto key_of = db::duplicate_key(request.data);
             for (std::size_t j = 0; j < tree.requests.size(); ++j)
                 if (!pairing.stored_used[j] && db::duplicate_key(tree.requests[j].data) == key_of) {
                     const auto& similar = tree.requests[j];
-                    item["similar"] = Json{{"id", similar.id}, {"name", similar.name}, {"location", location_json(similar.path)}};
+                    item.similar = SimilarRequest {similar.id, similar.name, similar.path};
                     break;
                 }
         }

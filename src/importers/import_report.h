@@ -7,6 +7,7 @@
 
 #include "importers/merge_types.h"
 #include "support/json.h"
+#include "support/json_record.h"
 
 namespace lk::importers {
 
@@ -63,3 +64,14 @@ struct ImportReport {
 Json import_report_json(const ImportReport& report);
 
 } // namespace lk::importers
+
+namespace lk {
+
+LK_JSON_CODEC(importers::ImportedCollection);
+LK_JSON_CODEC(importers::ImportedEnvironment);
+LK_JSON_CODEC(importers::SkippedSource);
+LK_JSON_CODEC(importers::UnsupportedFeature);
+LK_JSON_CODEC(importers::ImportWarning);
+LK_JSON_CODEC(importers::ImportReport);
+
+} // namespace lk

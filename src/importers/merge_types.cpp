@@ -1,80 +1,17 @@
 #include "importers/merge_types.h"
 
+#include <array>
 #include <unordered_set>
 
 namespace lk::importers {
 
 using documents::Variable;
 
-Json merge_counts_json(const MergeCounts& counts)
-{
-    Json out = Json::object();
-    out["added"] = counts.added;
-    out["updated"] = counts.updated;
-    out["kept"] = counts.kept;
-    out["same"] = counts.same;
-    out["onlyYours"] = counts.only_yours;
-    return out;
-}
+Json merge_counts_json(const MergeCounts& counts) { return write_json_value(counts); }
 
-Json merge_plan_json(const MergePlan& plan)
-{
-    Json out = Json::object();
-    out["key"] = plan.key;
-    out["kind"] = plan.kind;
-    out["name"] = plan.name;
-    out["source"] = plan.source;
-    out["target"] = Json{{"id", plan.target.id}, {"name", plan.target.name}, {"location", plan.target.location}};
-    out["sameId"] = plan.same_id;
-    out["items"] = plan.items;
-    out["same"] = plan.same;
-    out["onlyYours"] = plan.only_yours;
-    Json variables = Json::array();
-    for (const auto& change : plan.variables)
-        variables.push_back(
-            Json{{"key", change.key}, {"old", change.old_value}, {"new", change.new_value}, {"secret", change.secret}});
-    out["variables"] = std::move(variables);
-    out["addedVariables"] = plan.added_variables;
-    return out;
-}
+Json merge_plan_json(const MergePlan& plan) { return write_json_value(plan); }
 
-static Result<std::map<std::string, std::string>, ValueError> read_text_map(const Json& value, std::string_view what)
-{
-    std::map<std::string, std::string> out;
-    if (value.is_null())
-        return out;
-    if (!value.is_object())
-        return ValueError{std::string(what) + ": " + json_invalid_type(value, "a map")};
-    for (const auto& [key, choice] : value.items()) {
-        if (!choice.is_string())
-            return ValueError{std::string(what) + ": " + json_invalid_type(choice, "a string")};
-        out[key] = choice.get<std::string>();
-    }
-    return out;
-}
-
-Result<MergeDecision, ValueError> read_merge_decision(const Json& value)
-{
-    if (!value.is_object())
-        return ValueError{json_invalid_type(value, "struct MergeDecision")};
-    MergeDecision decision;
-    auto key = value.find("key");
-    if (key == value.end())
-        return ValueError{json_missing_field("key")};
-    if (!key->is_string())
-        return ValueError{json_invalid_type(*key, "a string")};
-    decision.key = key->get<std::string>();
-    if (auto as_copy = value.find("asCopy"); as_copy != value.end() && !as_copy->is_null()) {
-        if (!as_copy->is_boolean())
-            return ValueError{json_invalid_type(*as_copy, "a boolean")};
-        decision.as_copy = as_copy->get<bool>();
-    }
-    if (auto choices = value.find("choices"); choices != value.end())
-        decision.choices = TRY(read_text_map(*choices, "choices"));
-    if (auto variables = value.find("variables"); variables != value.end())
-        decision.variables = TRY(read_text_map(*variables, "variables"));
-    return decision;
-}
+Result<MergeDecision, ValueError> read_merge_decision(const Json& value) { return read_json_value<MergeDecision>(value); }
 
 static const Variable* find_variable(const std::vector<Variable>& list, std::string_view key)
 {
@@ -130,3 +67,89 @@ MergedVariables merge_variables(const std::vector<Variable>& existing, const std
 }
 
 } // namespace lk::importers
+
+namespace lk {
+
+namespace {
+
+using namespace importers;
+
+constexpr std::array merge_counts_fields {
+    json_field<&MergeCounts::added>("added"),
+    json_field<&MergeCounts::updated>("updated"),
+    json_field<&MergeCounts::kept>("kept"),
+    json_field<&MergeCounts::same>("same"),
+    json_field<&MergeCounts::only_yours>("onlyYours"),
+};
+
+constexpr std::array variable_change_fields {
+    json_field<&VariableChange::key>("key"),
+    json_field<&VariableChange::old_value>("old"),
+    json_field<&VariableChange::new_value>("new"),
+    json_field<&VariableChange::secret>("secret"),
+};
+
+constexpr std::array merge_target_fields {
+    json_field<&MergeTarget::id>("id"),
+    json_field<&MergeTarget::name>("name"),
+    json_field<&MergeTarget::location>("location"),
+};
+
+constexpr std::array stored_request_place_fields {
+    json_field<&StoredRequestPlace::id>("id"),
+    json_field<&StoredRequestPlace::location>("location"),
+};
+
+constexpr std::array similar_request_fields {
+    json_field<&SimilarRequest::id>("id"),
+    json_field<&SimilarRequest::name>("name"),
+    json_field<&SimilarRequest::location>("location"),
+};
+
+constexpr std::array merge_item_fields {
+    json_field<&MergeItem::key>("key"),
+    json_field<&MergeItem::kind>("kind"),
+    json_field<&MergeItem::name>("name"),
+    json_field<&MergeItem::location>("location"),
+    json_field<&MergeItem::status>("status"),
+    json_field<&MergeItem::differs>("differs"),
+    json_field<&MergeItem::reason>("reason"),
+    json_field<&MergeItem::suggested>("suggested"),
+    json_field<&MergeItem::incoming>("incoming", JsonOmit::WhenEmpty),
+    json_field<&MergeItem::existing>("existing", JsonOmit::WhenEmpty),
+    json_field<&MergeItem::similar>("similar", JsonOmit::WhenEmpty),
+};
+
+constexpr std::array merge_plan_fields {
+    json_field<&MergePlan::key>("key"),
+    json_field<&MergePlan::kind>("kind"),
+    json_field<&MergePlan::name>("name"),
+    json_field<&MergePlan::source>("source"),
+    json_field<&MergePlan::target>("target"),
+    json_field<&MergePlan::same_id>("sameId"),
+    json_field<&MergePlan::items>("items"),
+    json_field<&MergePlan::same>("same"),
+    json_field<&MergePlan::only_yours>("onlyYours"),
+    json_field<&MergePlan::variables>("variables"),
+    json_field<&MergePlan::added_variables>("addedVariables"),
+};
+
+constexpr std::array merge_decision_fields {
+    json_field<&MergeDecision::key>("key", JsonPresence::Required),
+    json_field<&MergeDecision::as_copy>("asCopy", JsonPresence::Optional, JsonNull::IsAbsent),
+    json_field<&MergeDecision::choices>("choices", JsonPresence::Optional, JsonNull::IsAbsent),
+    json_field<&MergeDecision::variables>("variables", JsonPresence::Optional, JsonNull::IsAbsent),
+};
+
+} // namespace
+
+LK_JSON_RECORD_CODEC(MergeCounts, "struct MergeCounts", merge_counts_fields)
+LK_JSON_RECORD_CODEC(VariableChange, "struct VariableChange", variable_change_fields)
+LK_JSON_RECORD_CODEC(MergeTarget, "struct MergeTarget", merge_target_fields)
+LK_JSON_RECORD_CODEC(StoredRequestPlace, "struct StoredRequestPlace", stored_request_place_fields)
+LK_JSON_RECORD_CODEC(SimilarRequest, "struct SimilarRequest", similar_request_fields)
+LK_JSON_RECORD_CODEC(MergeItem, "struct MergeItem", merge_item_fields)
+LK_JSON_RECORD_CODEC(MergePlan, "struct MergePlan", merge_plan_fields)
+LK_JSON_RECORD_CODEC(MergeDecision, "struct MergeDecision", merge_decision_fields)
+
+} // namespace lk

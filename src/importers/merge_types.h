@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "documents/folder_data.h"
+#include "documents/request_data.h"
 #include "support/json.h"
+#include "support/json_record.h"
 #include "support/result.h"
 
 namespace lk::importers {
@@ -33,6 +36,34 @@ struct MergeTarget {
     std::string location;
 };
 
+// The stored request at an incoming one's place ("existing").
+struct StoredRequestPlace {
+    std::string id;
+    std::vector<std::string> location; // folder names from the top
+};
+
+// A stored request with the same method and address as a new one ("similar").
+struct SimilarRequest {
+    std::string id;
+    std::string name;
+    std::vector<std::string> location;
+};
+
+// One item the page reviews: the collection's own settings or one incoming request.
+struct MergeItem {
+    std::string key;
+    std::string kind; // "collection" or "request"
+    std::string name;
+    std::vector<std::string> location;
+    std::string status; // "changed" or "new"
+    std::vector<std::string> differs;
+    std::string reason;    // "nobase", "theirs", "yours" or "both"
+    std::string suggested; // "old", "new", "both" or "add"
+    std::optional<documents::RequestData> incoming;
+    std::optional<StoredRequestPlace> existing;
+    std::optional<SimilarRequest> similar;
+};
+
 // One incoming collection or environment that matches a stored one, shown to the
 // user before anything is written.
 struct MergePlan {
@@ -42,7 +73,7 @@ struct MergePlan {
     std::string source;
     MergeTarget target;
     bool same_id = false;
-    Json items = Json::array(); // the item objects the page reviews
+    std::vector<MergeItem> items;
     std::vector<std::string> same;
     std::vector<std::string> only_yours;
     std::vector<VariableChange> variables;
@@ -59,7 +90,8 @@ struct MergeDecision {
 
 Json merge_counts_json(const MergeCounts& counts);
 Json merge_plan_json(const MergePlan& plan);
-// {key, asCopy?, choices?, variables?}: choices and variables map keys to texts.
+// {key, asCopy?, choices?, variables?}: choices and variables map keys to texts; a
+// null stands for an absent member.
 Result<MergeDecision, ValueError> read_merge_decision(const Json& value);
 
 // The changed (value or enabled flag) and the added variables of an incoming list.
@@ -79,3 +111,16 @@ MergedVariables merge_variables(const std::vector<documents::Variable>& existing
     const std::vector<documents::Variable>& incoming, const std::map<std::string, std::string>& choices);
 
 } // namespace lk::importers
+
+namespace lk {
+
+LK_JSON_CODEC(importers::MergeCounts);
+LK_JSON_CODEC(importers::VariableChange);
+LK_JSON_CODEC(importers::MergeTarget);
+LK_JSON_CODEC(importers::StoredRequestPlace);
+LK_JSON_CODEC(importers::SimilarRequest);
+LK_JSON_CODEC(importers::MergeItem);
+LK_JSON_CODEC(importers::MergePlan);
+LK_JSON_CODEC(importers::MergeDecision);
+
+} // namespace lk

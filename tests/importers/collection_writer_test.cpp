@@ -111,14 +111,30 @@ TEST_F(CollectionWriter, AChangedCollectionIsPlannedThenAppliedAsDecided)
     EXPECT_EQ(plan.key, "abc");
     EXPECT_TRUE(plan.same_id);
     EXPECT_EQ(plan.same, std::vector<std::string>{"Health"});
-    ASSERT_EQ(plan.items.size(), 2u);
-    EXPECT_EQ(plan.items[0]["status"], "changed");
-    EXPECT_EQ(plan.items[0]["reason"], "theirs");
-    EXPECT_EQ(plan.items[0]["suggested"], "new");
-    EXPECT_EQ(plan.items[1]["status"], "new");
+    auto items = importers::merge_plan_json(plan)["items"];
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]["status"], "changed");
+    EXPECT_EQ(items[0]["reason"], "theirs");
+    EXPECT_EQ(items[0]["suggested"], "new");
+    EXPECT_EQ(items[1]["status"], "new");
     EXPECT_EQ(count("items WHERE name = 'Create'"), 0); // planning wrote nothing
+    // The members in order: a changed request names the stored one, a new one has no stored one to name.
+    auto keys = [](const Json& item) {
+        std::vector<std::string> out;
+        for (const auto& member : item.items())
+            out.push_back(member.key());
+        return out;
+    };
+    EXPECT_EQ(keys(items[0]), (std::vector<std::string>{"key", "kind", "name", "location", "status", "differs", "reason",
+                                  "suggested", "incoming", "existing"}));
+    EXPECT_EQ(keys(items[1]), (std::vector<std::string>{"key", "kind", "name", "location", "status", "differs", "reason",
+                                  "suggested", "incoming"}));
+    EXPECT_EQ(items[0]["location"], Json::array({"Users"}));
+    EXPECT_EQ(items[0]["existing"]["location"], Json::array({"Users"}));
+    EXPECT_EQ(items[0]["incoming"]["url"], "https://api.test/users?page=2");
+    EXPECT_EQ(items[1]["incoming"]["method"], "POST");
 
-    MergeDecision decision{plan.key, false, {{plan.items[1]["key"].get<std::string>(), "skip"}}, {}};
+    MergeDecision decision{plan.key, false, {{items[1]["key"].get<std::string>(), "skip"}}, {}};
     auto report = report_of(sources, ApplyMode{{decision}});
     ASSERT_EQ(report.collections.size(), 1u);
     const auto& merge = *report.collections[0].merge;
@@ -132,6 +148,28 @@ TEST_F(CollectionWriter, AChangedCollectionIsPlannedThenAppliedAsDecided)
     auto copy = report_of(sources, ApplyMode{{MergeDecision{plan.key, true, {}, {}}}});
     EXPECT_EQ(count("collections"), 2);
     EXPECT_FALSE(copy.collections[0].merge.has_value());
+}
+
+TEST_F(CollectionWriter, ChangedSettingsAndARequestLikeAStoredOneArePlanItems)
+{
+    report_of(file("c.json", collection("S", "sid", R"([{"name":"a","request":"https://h/a"}])")));
+    const std::string renamed = R"({"info":{"name":"S","schema":")" + schema21 +
+                                R"(","_postman_id":"sid","description":"New notes"},"item":[{"name":"b","request":"https://h/a"}]})";
+    auto outcome = run(file("c.json", renamed));
+    auto* plans = std::get_if<std::vector<MergePlan>>(&outcome);
+    ASSERT_TRUE(plans);
+    ASSERT_EQ(plans->size(), 1u);
+    auto plan = importers::merge_plan_json(plans->front());
+    ASSERT_EQ(plan["items"].size(), 2u) << plan.dump();
+    EXPECT_EQ(plan["items"][0].dump(), R"({"key":"collection","kind":"collection","name":"S","location":[],"status":"changed",)"
+                                       R"("differs":["settings"],"reason":"nobase","suggested":"old"})");
+    auto similar = plan["items"][1]["similar"];
+    ASSERT_TRUE(similar.is_object()) << plan.dump();
+    EXPECT_EQ(similar["name"], "a");
+    similar.erase("id");
+    EXPECT_EQ(similar.dump(), R"({"name":"a","location":[]})");
+    EXPECT_FALSE(plan["items"][1].contains("existing"));
+    EXPECT_EQ(plan["onlyYours"], Json::array({"a"}));
 }
 
 TEST_F(CollectionWriter, ANameMatchNeedsHalfOfTheRequests)
