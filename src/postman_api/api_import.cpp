@@ -1,5 +1,6 @@
 #include "postman_api/api_import.h"
 
+#include <array>
 #include <memory>
 #include <set>
 
@@ -10,36 +11,6 @@ namespace lk::postman_api {
 namespace {
 
 std::string text_of(const Message& message, Lang lang) { return std::string(message.in(lang)); }
-
-// Why a pick cannot be read.
-struct PickError {
-    std::string reason;
-};
-
-Result<PostmanPick, PickError> read_pick(const Json& value)
-{
-    auto text = [](const Json* member, const char* key) -> Result<std::string, PickError> {
-        if (!member)
-            return PickError {json_missing_field(key)};
-        if (!member->is_string())
-            return PickError {std::string("invalid type for `") + key + "`: expected a string"};
-        return member->get<std::string>();
-    };
-    auto field = [&](const char* key, std::size_t index) -> Result<std::string, PickError> {
-        if (value.is_object()) {
-            auto found = value.find(key);
-            return text(found == value.end() ? nullptr : &*found, key);
-        }
-        return text(index < value.size() ? &value[index] : nullptr, key);
-    };
-    if (!value.is_object() && !(value.is_array() && value.size() == 3))
-        return PickError {"invalid type: expected struct PostmanPick"};
-    PostmanPick pick;
-    pick.kind = TRY(field("kind", 0));
-    pick.uid = TRY(field("uid", 1));
-    pick.name = TRY(field("name", 2));
-    return pick;
-}
 
 // The downloads of one import, one pick after another.
 class Download : public std::enable_shared_from_this<Download> {
@@ -139,20 +110,6 @@ private:
 
 } // namespace
 
-Result<std::vector<PostmanPick>, std::string> read_picks(const Json& value)
-{
-    if (!value.is_array())
-        return std::string("invalid type: expected a sequence");
-    std::vector<PostmanPick> picks;
-    for (const auto& element : value) {
-        auto pick = read_pick(element);
-        if (pick.is_error())
-            return pick.error().reason;
-        picks.push_back(pick.release_value());
-    }
-    return picks;
-}
-
 std::vector<PostmanPick> distinct_picks(std::vector<PostmanPick> picks)
 {
     std::set<std::pair<std::string, std::string>> seen;
@@ -181,3 +138,27 @@ void download_picks(PostmanClient client, std::vector<PostmanPick> picks, const 
 }
 
 } // namespace lk::postman_api
+
+namespace lk {
+
+namespace {
+
+constexpr std::array postman_pick_fields {
+    json_field<&postman_api::PostmanPick::kind>("kind", JsonPresence::Required),
+    json_field<&postman_api::PostmanPick::uid>("uid", JsonPresence::Required),
+    json_field<&postman_api::PostmanPick::name>("name", JsonPresence::Required),
+};
+
+} // namespace
+
+Result<postman_api::PostmanPick, JsonError> JsonCodec<postman_api::PostmanPick>::read(JsonSource& source)
+{
+    return read_json_record(source, "struct PostmanPick", postman_pick_fields, JsonPositional::Always);
+}
+
+void JsonCodec<postman_api::PostmanPick>::write(JsonSink& sink, const postman_api::PostmanPick& pick)
+{
+    write_json_record(sink, pick, postman_pick_fields);
+}
+
+} // namespace lk

@@ -7,6 +7,7 @@
 #include "importers/disk_reader.h"
 #include "importers/import_report.h"
 #include "postman_api/postman_client.h"
+#include "support/json_record.h"
 
 namespace lk::postman_api {
 
@@ -17,9 +18,6 @@ struct PostmanPick {
     std::string name; // the label shown: workspace, " › ", item
 };
 
-// The page's picks: objects with the texts kind, uid and name, or arrays of the
-// three; the failure is the reason for the argument error.
-Result<std::vector<PostmanPick>, std::string> read_picks(const Json& value);
 // The picks without repeats of an earlier kind and uid, in order.
 std::vector<PostmanPick> distinct_picks(std::vector<PostmanPick> picks);
 // A Postman globals file made of a workspace's global variables.
@@ -41,3 +39,10 @@ void download_picks(PostmanClient client, std::vector<PostmanPick> picks, const 
     ProgressEvent progress, DownloadsDone done);
 
 } // namespace lk::postman_api
+
+namespace lk {
+
+// Objects with the texts kind, uid and name, or arrays of the three.
+LK_JSON_CODEC(postman_api::PostmanPick);
+
+} // namespace lk

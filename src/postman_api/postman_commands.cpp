@@ -95,10 +95,7 @@ void postman_import(CommandContext& context, Reply reply)
 {
     auto started = [&]() -> Result<void, CommandFailure> {
         auto key = TRY(context.arg<std::string>("key"));
-        auto list = TRY(context.arg<Json>("picks"));
-        auto picks = read_picks(list);
-        if (picks.is_error())
-            return context.invalid_args("picks", picks.error());
+        auto picks = TRY(context.arg<std::vector<PostmanPick>>("picks"));
         auto language = TRY(context.state<Language>("language"));
         auto http = TRY(context.state<http::HttpState>("http"));
         auto cancel = TRY(context.state<ImportCancel>("cancel"));
@@ -108,7 +105,7 @@ void postman_import(CommandContext& context, Reply reply)
         dispatch::App& app = context.app();
         CallRoad road {http->engine(), app.runtime(), run->flag()};
         auto progress = [&app](const Json& payload) { app.shell().emit("postman-import", payload); };
-        download_picks(std::move(client), distinct_picks(picks.release_value()), road, progress,
+        download_picks(std::move(client), distinct_picks(std::move(picks)), road, progress,
             [reply, http, run, &app, lang](Result<Downloads, std::string> downloads) {
                 if (downloads.is_error())
                     return reply(CommandFailure::text(downloads.release_error()));

@@ -1,69 +1,63 @@
 #include "websocket/ws_request.h"
 
-#include <fmt/format.h>
+#include <array>
 
-namespace lk::websocket {
+namespace lk {
 
 namespace {
 
-ValueError missing(std::string_view field) { return ValueError {fmt::format("missing field `{}`", field)}; }
+using websocket::WsOutgoing;
+using websocket::WsRequest;
 
-const Json* member(const Json& object, std::string_view key)
-{
-    auto it = object.find(std::string(key));
-    return it == object.end() || it->is_null() ? nullptr : &*it;
-}
+constexpr std::array ws_request_fields {
+    json_field<&WsRequest::conn_id>("connId", JsonPresence::Required, JsonNull::IsAbsent),
+    json_field<&WsRequest::url>("url", JsonPresence::Required, JsonNull::IsAbsent),
+    json_field<&WsRequest::headers>("headers", JsonPresence::Optional, JsonNull::IsAbsent),
+    json_field<&WsRequest::protocols>("protocols", JsonPresence::Optional, JsonNull::IsAbsent),
+    json_field<&WsRequest::verify_tls>("verifyTls", JsonPresence::Optional, JsonNull::IsAbsent),
+    json_field<&WsRequest::timeout_ms>("timeoutMs", JsonPresence::Optional, JsonNull::IsAbsent),
+};
 
-template <typename T>
-Result<T, ValueError> required(const Json& object, std::string_view key)
-{
-    const Json* value = member(object, key);
-    if (!value)
-        return missing(key);
-    return dispatch::JsonArg<T>::read(*value);
-}
+// The message's kind: binary or not.
+constexpr std::array outgoing_kinds {
+    std::pair<std::string_view, bool> {"text", false},
+    std::pair<std::string_view, bool> {"binary", true},
+};
 
-template <typename T>
-Result<T, ValueError> optional(const Json& object, std::string_view key, T fallback)
-{
-    const Json* value = member(object, key);
-    if (!value)
-        return fallback;
-    return dispatch::JsonArg<T>::read(*value);
-}
+constexpr std::array text_fields {
+    json_field<&WsOutgoing::text>("text", JsonPresence::Required, JsonNull::IsAbsent),
+};
 
-Result<void, ValueError> expect_object(const Json& value, std::string_view record)
+constexpr std::array binary_fields {
+    json_field<&WsOutgoing::text>("base64", JsonPresence::Required, JsonNull::IsAbsent),
+};
+
+constexpr std::string_view outgoing_name = "enum WsOutgoing";
+
+Result<WsOutgoing, JsonError> read_outgoing_fields(JsonSource& members, bool binary)
 {
-    if (!value.is_object())
-        return ValueError {json_invalid_type(value, record)};
-    return {};
+    WsOutgoing message {.binary = binary};
+    if (binary)
+        return read_json_record(members, outgoing_name, binary_fields, {}, std::move(message));
+    return read_json_record(members, outgoing_name, text_fields, {}, std::move(message));
 }
 
 } // namespace
 
-Result<WsRequest, ValueError> read_ws_request(const Json& value)
+LK_JSON_RECORD_CODEC(WsRequest, "struct WsRequest", ws_request_fields)
+
+Result<WsOutgoing, JsonError> JsonCodec<WsOutgoing>::read(JsonSource& source)
 {
-    TRY(expect_object(value, "struct WsRequest"));
-    WsRequest request;
-    request.conn_id = TRY(required<std::string>(value, "connId"));
-    request.url = TRY(required<std::string>(value, "url"));
-    if (const Json* headers = member(value, "headers"))
-        request.headers = TRY(http::read_header_pairs(*headers));
-    request.protocols = TRY(optional<std::vector<std::string>>(value, "protocols", {}));
-    request.verify_tls = TRY(optional<bool>(value, "verifyTls", true));
-    request.timeout_ms = TRY(optional<std::uint64_t>(value, "timeoutMs", 0));
-    return request;
+    return read_json_tagged<WsOutgoing>(source, outgoing_name, "kind", outgoing_kinds, read_outgoing_fields);
 }
 
-Result<WsOutgoing, ValueError> read_ws_outgoing(const Json& value)
+void JsonCodec<WsOutgoing>::write(JsonSink& sink, const WsOutgoing& message)
 {
-    TRY(expect_object(value, "enum WsOutgoing"));
-    auto kind = TRY(required<std::string>(value, "kind"));
-    if (kind == "text")
-        return WsOutgoing {false, TRY(required<std::string>(value, "text"))};
-    if (kind == "binary")
-        return WsOutgoing {true, TRY(required<std::string>(value, "base64"))};
-    return ValueError {fmt::format("unknown variant `{}`, expected `text` or `binary`", kind)};
+    sink.begin_object();
+    sink.key("kind");
+    write_json_variant(sink, message.binary, outgoing_kinds);
+    write_json_members(sink, message, message.binary ? binary_fields : text_fields);
+    sink.end_object();
 }
 
-} // namespace lk::websocket
+} // namespace lk

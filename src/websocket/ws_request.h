@@ -4,10 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "dispatch/json_arg.h"
 #include "http/records.h"
-#include "support/json.h"
-#include "support/result.h"
+#include "support/json_record.h"
 #include "websocket/sockets.h"
 
 namespace lk::websocket {
@@ -22,22 +20,13 @@ struct WsRequest {
     std::uint64_t timeout_ms = 0;
 };
 
-Result<WsRequest, ValueError> read_ws_request(const Json& value);
-// {kind "text", text} or {kind "binary", base64}.
-Result<WsOutgoing, ValueError> read_ws_outgoing(const Json& value);
-
 } // namespace lk::websocket
 
-namespace lk::dispatch {
-template <>
-struct JsonArg<websocket::WsRequest> {
-    static Result<websocket::WsRequest, ValueError> read(const Json& value) { return websocket::read_ws_request(value); }
-};
-template <>
-struct JsonArg<websocket::WsOutgoing> {
-    static Result<websocket::WsOutgoing, ValueError> read(const Json& value)
-    {
-        return websocket::read_ws_outgoing(value);
-    }
-};
-} // namespace lk::dispatch
+namespace lk {
+
+// {connId, url, headers?, protocols?, verifyTls?, timeoutMs?}; a null stands for an absent member.
+LK_JSON_CODEC(websocket::WsRequest);
+// {kind "text", text} or {kind "binary", base64}.
+LK_JSON_CODEC(websocket::WsOutgoing);
+
+} // namespace lk
