@@ -1,6 +1,7 @@
 #include "mock/route_text.h"
 
 #include "db/duplicate_key.h"
+#include "support/query_pairs.h"
 #include "support/utf8.h"
 
 namespace lk::mock {
@@ -36,21 +37,8 @@ template <typename Decode>
 Pairs split_pairs(std::string_view text, Decode decode)
 {
     Pairs pairs;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        auto end = text.find('&', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        auto piece = text.substr(start, end - start);
-        if (!piece.empty()) {
-            auto equals = piece.find('=');
-            if (equals == std::string_view::npos)
-                pairs.emplace_back(decode(piece), "");
-            else
-                pairs.emplace_back(decode(piece.substr(0, equals)), decode(piece.substr(equals + 1)));
-        }
-        start = end + 1;
-    }
+    for (const auto& [name, value] : split_query_pairs(text))
+        pairs.emplace_back(decode(name), decode(value));
     return pairs;
 }
 

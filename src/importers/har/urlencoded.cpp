@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "support/query_pairs.h"
 #include "support/utf8.h"
 
 namespace lk::importers::har {
@@ -39,20 +40,8 @@ static std::string decode_form_text(std::string_view text)
 Json urlencoded_rows(std::string_view text)
 {
     Json rows = Json::array();
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        auto end = text.find('&', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        auto piece = text.substr(start, end - start);
-        if (!piece.empty()) {
-            auto equals = piece.find('=');
-            auto name = piece.substr(0, equals);
-            auto value = equals == std::string_view::npos ? std::string_view() : piece.substr(equals + 1);
-            rows.push_back(Json{{"key", decode_form_text(name)}, {"value", decode_form_text(value)}});
-        }
-        start = end + 1;
-    }
+    for (const auto& [name, value] : split_query_pairs(text))
+        rows.push_back(Json{{"key", decode_form_text(name)}, {"value", decode_form_text(value)}});
     return rows;
 }
 
