@@ -17,6 +17,18 @@ let server;
 let base;
 
 const clickText = async (testId, name) => app.session.request("POST", `/element/${await app.session.find("xpath", `//*[@data-testid='${testId}'][normalize-space()='${name}']`)}/click`, {});
+// A variable's key or value is light text until clicked; its editor then takes the new text
+// over all of the old (selected with Ctrl+A: clearing the editor would take its focus, and
+// with it the editor, away); Escape closes the completions offered for what was typed.
+async function editCell(row, column, text) {
+  const cell = `[data-testid=environment-tab] [data-testid=variable-row]:${row} [data-testid=variable-${column}`;
+  await app.session.click(`${cell}]`);
+  await app.session.find("css selector", `${cell}-input]`);
+  await app.session.pressWithControl("a");
+  await app.session.type(`${cell}-input]`, text);
+  await app.session.textIs(`${cell}-input]`, new RegExp(`^${text}$`));
+  await app.session.type(`${cell}-input]`, keys.escape);
+}
 const sql = (query) => execFileSync("sqlite3", [`file:${database}?mode=ro`, query], { encoding: "utf8" }).trim();
 
 before(async () => {
@@ -63,15 +75,14 @@ describe("workspace tools in the real window", () => {
     await app.session.click("[data-testid=section-environments]");
     await clickText("environment-name", "Globals");
     await app.session.click("[data-testid=environment-tab] [data-testid=variable-add]");
-    await app.session.type("[data-testid=environment-tab] [data-testid=variable-row]:last-child [data-testid=variable-key]", "who");
-    await app.session.type("[data-testid=environment-tab] [data-testid=variable-row]:last-child [data-testid=variable-value]", "ada");
+    await editCell("last-child", "key", "who");
+    await editCell("last-child", "value", "ada");
     await app.session.click("[data-testid=environment-save]");
     await app.session.until("the saved globals", async () => sql("SELECT variables FROM environments WHERE is_global = 1").includes('"ada"'));
 
     await clickText("environment-name", "Stage");
     await app.session.until("the Stage tab", async () => (await app.session.execute("return document.querySelector('[data-testid=environment-tab-name]')?.value")) === "Stage");
-    await app.session.clear("[data-testid=environment-tab] [data-testid=variable-row]:nth-child(2) [data-testid=variable-value]");
-    await app.session.type("[data-testid=environment-tab] [data-testid=variable-row]:nth-child(2) [data-testid=variable-value]", "echo");
+    await editCell("nth-child(2)", "value", "echo");
     await app.session.click("[data-testid=environment-save]");
     await app.session.click("[data-testid=environment-active]");
     await app.session.until("the saved environment", async () => sql(`SELECT variables FROM environments WHERE id = '${stage.id}'`).includes('"echo"'));
@@ -104,6 +115,8 @@ describe("workspace tools in the real window", () => {
       await app.session.until(`the file ${path}`, async () => existsSync(path));
       return readFileSync(path, "utf8");
     };
+    // The section shown before the reload may not be kept yet: the collections are asked for.
+    await app.session.click("[data-testid=section-collections]");
     await clickText("tree-name", "Shop docs");
     await app.session.execute(`document.querySelector("[data-testid=tree-row][aria-selected=true]").dispatchEvent(new MouseEvent("dblclick", { bubbles: true }));`);
     await app.session.click("[data-testid=place-docs]");

@@ -25,7 +25,8 @@ describe("collection and folder tabs", () => {
     assert.deepEqual((await panelNames(page)).slice(0, 5), ["variables", "auth", "overview", "scripts", "duplicates"]);
     assert.equal(await page.getByTestId("place-panel-variables").getByTestId("panel-badge").textContent(), "3");
     assert.equal(await page.getByTestId("place-panel-scripts").getByTestId("panel-badge").textContent(), "1");
-    await page.getByTestId("place-body-variables").getByTestId("variable-row").nth(2).waitFor();
+    const variables = page.getByTestId("place-body-variables").getByTestId("variable-row");
+    await variables.nth(2).waitFor();
 
     const save = page.getByTestId("place-save");
     assert.equal(await save.isDisabled(), true);
@@ -38,6 +39,11 @@ describe("collection and folder tabs", () => {
     await page.getByTestId("place-panel-overview").click();
     await page.getByTestId("place-description").fill("Our store.");
     assert.equal(await save.isDisabled(), false);
+    // A variable's value marks its references by the collection's own stored variables.
+    await page.getByTestId("place-panel-variables").click();
+    await variables.nth(1).getByTestId("variable-value").click();
+    await variables.nth(1).getByTestId("variable-value-input").fill("{{baseUrl}}-{{nope}}");
+    assert.deepEqual(await variables.nth(1).locator(".cm-var").evaluateAll((marks) => marks.map((mark) => mark.className)), ["cm-var cm-var-ok", "cm-var cm-var-missing"]);
     assert.deepEqual(problems, []);
     await context.close();
   });

@@ -5,6 +5,12 @@ import { openPage, treeRow, useBrowser } from "./harness.mjs";
 
 useBrowser();
 
+// A key or value cell is light text until clicked; then its editor takes the text.
+async function editCell(row, column, text) {
+  await row.getByTestId(`variable-${column}`).click();
+  await row.getByTestId(`variable-${column}-input`).fill(text);
+}
+
 const names = (page) => page.getByTestId("environment-row").getByTestId("environment-name").allTextContents();
 
 async function menuOf(page, name, entry) {
@@ -46,11 +52,10 @@ describe("environments editor", () => {
     const tab = page.getByTestId("environment-tab");
     await tab.waitFor();
     const rows = tab.getByTestId("variable-row");
-    const password = rows.filter({ has: page.locator('input[value="password"]') });
+    const password = rows.filter({ has: page.getByTestId("variable-key").getByText("password", { exact: true }) });
     assert.equal(await password.getByTestId("variable-value").getAttribute("type"), "password");
     await password.getByTestId("variable-show").click();
-    assert.equal(await password.getByTestId("variable-value").getAttribute("type"), "text");
-    assert.equal(await password.getByTestId("variable-value").inputValue(), "stg-lockpick");
+    assert.equal(await password.getByTestId("variable-value").textContent(), "stg-lockpick");
 
     await tab.getByTestId("variables-search").fill("lockpick");
     assert.equal(await rows.count(), 0);
@@ -58,10 +63,15 @@ describe("environments editor", () => {
     assert.equal(await rows.count(), 3);
 
     assert.equal(await tab.getByTestId("environment-save").isDisabled(), true);
-    await rows.first().getByTestId("variable-value").fill("http://localhost:9090");
+    await editCell(rows.first(), "value", "http://localhost:9090");
     await tab.getByTestId("variable-add").click();
-    await rows.last().getByTestId("variable-key").fill("baseUrl");
+    await editCell(rows.last(), "key", "baseUrl");
     await rows.first().getByTestId("variable-unused").waitFor();
+    // Values mark their references by the active environment, the globals and the vault.
+    await editCell(rows.last(), "value", "{{refundKey}}");
+    assert.equal(await rows.last().locator(".cm-var").getAttribute("class"), "cm-var cm-var-missing");
+    await page.getByTestId("environment-row").filter({ hasText: "Development" }).getByTestId("environment-switch").click();
+    await rows.last().locator(".cm-var-ok").waitFor();
     await tab.getByTestId("environment-save").click();
     await page.waitForFunction(() => window.larkspireMock.calls.includes("save_environment"));
     assert.equal(await tab.getByTestId("environment-save").isDisabled(), true);
@@ -83,7 +93,7 @@ describe("environments editor", () => {
     const rows = tab.getByTestId("variable-row");
     assert.equal(await rows.count(), 3);
     assert.equal(await rows.nth(1).getByTestId("variable-value").inputValue(), "stg-lockpick");
-    assert.equal(await rows.nth(2).getByTestId("variable-key").inputValue(), "host");
+    assert.equal(await rows.nth(2).getByTestId("variable-key").textContent(), "host");
     assert.equal(await rows.nth(2).locator("input[type=checkbox]").first().isChecked(), false);
     assert.equal(await tab.getByTestId("environment-save").isDisabled(), false);
     await context.close();

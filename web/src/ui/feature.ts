@@ -38,8 +38,9 @@ export interface CodeGenerator {
   generate(request: BuiltRequest): string;
 }
 
-// The variables table of an environment, which collection tabs use too.
-export type VariablesTableView = ComponentType<{ rows: Variable[]; onChange: (rows: Variable[]) => void }>;
+// The variables table of an environment, which collection tabs use too (with their
+// collection, whose scope then marks the references).
+export type VariablesTableView = ComponentType<{ rows: Variable[]; onChange: (rows: Variable[]) => void; collectionId?: string | null }>;
 // What a control beside a done response gets.
 export interface ResponseToolProps {
   tab: RequestTab;

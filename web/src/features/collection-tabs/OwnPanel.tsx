@@ -16,7 +16,7 @@ function VariablesPanel({ tab, document }: { tab: PlaceTab; document: Collection
   return (
     <>
       <p className="note">{t("Collection variables are used by every request in this collection. An active environment overrides them; they override globals.")}</p>
-      {VariablesTable && <VariablesTable rows={document.variables} onChange={(variables) => edit(tab, document, { variables })} />}
+      {VariablesTable && <VariablesTable rows={document.variables} collectionId={tab.collectionId} onChange={(variables) => edit(tab, document, { variables })} />}
     </>
   );
 }

@@ -1,27 +1,58 @@
-// The variables of an environment or of the globals: key, value (masked when secret), description.
+// The variables of an environment, the globals or a collection: key, value (masked when
+// secret), description. Keys and values mark and complete {{name}} references by the scope
+// of the collection when given, else of the active environment, the globals and the vault.
 import { useState } from "react";
 import type { Variable } from "../../core/contract";
 import { t } from "../../i18n";
 import { maskedBulkText, rowsFromMaskedBulk } from "../../ui/bulkRows";
+import { LightText, OneLineField } from "../../ui/code";
+import { useScope, type VariableScope } from "../../variables";
 import { newVariable, rowMatches, unusedRows } from "./variables";
+
+interface FieldProps {
+  column: "key" | "value";
+  text: string;
+  label: string;
+  placeholder?: string;
+  scope: VariableScope;
+  collectionId: string | null;
+  onChange: (text: string) => void;
+}
+
+// A key or a value: light text with the reference marks, an editor only while it is edited,
+// so that a table of hundreds of variables stays light.
+function VariableField({ column, text, label, placeholder, scope, collectionId, onChange }: FieldProps) {
+  const [editing, setEditing] = useState(false);
+  // A text selection left elsewhere on the page would take the new editor's focus away again.
+  const edit = () => {
+    document.getSelection()?.removeAllRanges();
+    setEditing(true);
+  };
+  if (!editing) return <LightText text={text} scope={scope} label={label} placeholder={placeholder} testId={`variable-${column}`} onActivate={edit} />;
+  const stop = () => setEditing(false);
+  return <OneLineField value={text} scope={scope} collectionId={collectionId} label={label} testId={`variable-${column}-input`} placeholder={placeholder} autoFocus onChange={onChange} onBlur={stop} onEscape={stop} />;
+}
 
 interface RowProps {
   row: Variable;
   unused: boolean;
+  scope: VariableScope;
+  collectionId: string | null;
   onChange: (row: Variable) => void;
   onRemove: () => void;
 }
 
-function VariableRow({ row, unused, onChange, onRemove }: RowProps) {
+function VariableRow({ row, unused, scope, collectionId, onChange, onRemove }: RowProps) {
   const [shown, setShown] = useState(false);
   const masked = row.secret === true && !shown;
+  const field = { scope, collectionId };
   return (
     <tr data-testid="variable-row" className={row.enabled ? "" : "disabled"}>
       <td>
         <input type="checkbox" aria-label={t("Enabled")} checked={row.enabled} onChange={(event) => onChange({ ...row, enabled: event.target.checked })} />
       </td>
       <td>
-        <input aria-label={t("Key")} data-testid="variable-key" placeholder={t("Variable")} value={row.key} onChange={(event) => onChange({ ...row, key: event.target.value })} />
+        <VariableField {...field} column="key" label={t("Key")} placeholder={t("Variable")} text={row.key} onChange={(key) => onChange({ ...row, key })} />
         {unused && (
           <span className="variable-unused" data-testid="variable-unused" title={t("A later row with this name is used instead")}>
             {t("not used")}
@@ -29,13 +60,12 @@ function VariableRow({ row, unused, onChange, onRemove }: RowProps) {
         )}
       </td>
       <td>
-        <input
-          aria-label={t("Value")}
-          data-testid="variable-value"
-          type={masked ? "password" : "text"}
-          value={row.value}
-          onChange={(event) => onChange({ ...row, value: event.target.value })}
-        />
+        {/* A masked value stays a password field: its text can be neither seen nor copied. */}
+        {masked ? (
+          <input aria-label={t("Value")} data-testid="variable-value" type="password" value={row.value} onChange={(event) => onChange({ ...row, value: event.target.value })} />
+        ) : (
+          <VariableField {...field} column="value" label={t("Value")} text={row.value} onChange={(value) => onChange({ ...row, value })} />
+        )}
         {row.secret && (
           <button type="button" data-testid="variable-show" onClick={() => setShown(!shown)}>
             {shown ? t("Hide") : t("Show")}
@@ -75,7 +105,8 @@ function BulkText({ rows, onChange }: { rows: Variable[]; onChange: (rows: Varia
   );
 }
 
-export function VariablesTable({ rows, onChange }: { rows: Variable[]; onChange: (rows: Variable[]) => void }) {
+export function VariablesTable({ rows, onChange, collectionId = null }: { rows: Variable[]; onChange: (rows: Variable[]) => void; collectionId?: string | null }) {
+  const scope = useScope(collectionId);
   const [search, setSearch] = useState("");
   const [bulk, setBulk] = useState(false);
   const bulkToggle = (
@@ -110,7 +141,15 @@ export function VariablesTable({ rows, onChange }: { rows: Variable[]; onChange:
         <tbody>
           {rows.map((row, at) =>
             rowMatches(row, search) ? (
-              <VariableRow key={at} row={row} unused={unused.has(at)} onChange={(next) => replaceRow(at, next)} onRemove={() => onChange(rows.filter((_, index) => index !== at))} />
+              <VariableRow
+                key={at}
+                row={row}
+                unused={unused.has(at)}
+                scope={scope}
+                collectionId={collectionId}
+                onChange={(next) => replaceRow(at, next)}
+                onRemove={() => onChange(rows.filter((_, index) => index !== at))}
+              />
             ) : null,
           )}
         </tbody>
