@@ -130,8 +130,16 @@ TEST(UpdateStatus, JsonForms)
         {UpdateStatus::ready("0.9.0", std::nullopt), R"({"state":"ready","version":"0.9.0","notes":null})"},
         {UpdateStatus::error("boom"), R"({"state":"error","message":"boom"})"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(write_json(updater::status_json(c.status)), c.json);
+        auto read = read_json_text<UpdateStatus>(c.json);
+        ASSERT_TRUE(read.ok()) << c.json << ": " << read.error().display();
+        EXPECT_EQ(write_json_text(read.value()), c.json);
+    }
+    auto unknown = read_json_text<UpdateStatus>(R"({"version":"1","state":"paused"})");
+    ASSERT_TRUE(unknown.is_error());
+    EXPECT_EQ(unknown.error().message, "unknown variant `paused`, expected one of `disabled`, `idle`, `checking`, "
+                                       "`upToDate`, `downloading`, `ready`, `error`");
 }
 
 TEST(UpdateAddress, BetaManifestBesideTheStableOne)
