@@ -363,6 +363,19 @@ Result<Record, JsonError> read_json_tagged(JsonSource& source, std::string_view 
     return source.fail(json_unknown_variant(name.value(), json_variant_names(variants)));
 }
 
+// Writes a tagged record: the `tag` member naming its variant first, then the members
+// `write_members(sink)` writes.
+template <typename Enum, std::size_t N, typename WriteMembers>
+void write_json_tagged(JsonSink& sink, std::string_view tag, Enum variant,
+                       const std::array<std::pair<std::string_view, Enum>, N>& variants, WriteMembers write_members)
+{
+    sink.begin_object();
+    sink.key(tag);
+    write_json_variant(sink, variant, variants);
+    write_members(sink);
+    sink.end_object();
+}
+
 // Whole JSON text: the value, then only whitespace ("trailing characters" otherwise).
 template <typename T>
 Result<T, JsonError> read_json_text(std::string_view text)

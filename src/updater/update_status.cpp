@@ -69,19 +69,17 @@ Result<UpdateStatus, JsonError> JsonCodec<UpdateStatus>::read(JsonSource& source
 
 void JsonCodec<UpdateStatus>::write(JsonSink& sink, const UpdateStatus& status)
 {
-    sink.begin_object();
-    sink.key("state");
-    write_json_variant(sink, status.state, states);
-    switch (status.state) {
-    case State::UpToDate: write_json_members(sink, status, up_to_date_fields); break;
-    case State::Downloading: write_json_members(sink, status, downloading_fields); break;
-    case State::Ready: write_json_members(sink, status, ready_fields); break;
-    case State::Error: write_json_members(sink, status, error_fields); break;
-    case State::Disabled:
-    case State::Idle:
-    case State::Checking: break;
-    }
-    sink.end_object();
+    write_json_tagged(sink, "state", status.state, states, [&status](JsonSink& members) {
+        switch (status.state) {
+        case State::UpToDate: write_json_members(members, status, up_to_date_fields); break;
+        case State::Downloading: write_json_members(members, status, downloading_fields); break;
+        case State::Ready: write_json_members(members, status, ready_fields); break;
+        case State::Error: write_json_members(members, status, error_fields); break;
+        case State::Disabled:
+        case State::Idle:
+        case State::Checking: break;
+        }
+    });
 }
 
 } // namespace lk

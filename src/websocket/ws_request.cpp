@@ -53,11 +53,9 @@ Result<WsOutgoing, JsonError> JsonCodec<WsOutgoing>::read(JsonSource& source)
 
 void JsonCodec<WsOutgoing>::write(JsonSink& sink, const WsOutgoing& message)
 {
-    sink.begin_object();
-    sink.key("kind");
-    write_json_variant(sink, message.binary, outgoing_kinds);
-    write_json_members(sink, message, message.binary ? binary_fields : text_fields);
-    sink.end_object();
+    write_json_tagged(sink, "kind", message.binary, outgoing_kinds, [&message](JsonSink& members) {
+        write_json_members(members, message, message.binary ? binary_fields : text_fields);
+    });
 }
 
 } // namespace lk
