@@ -127,7 +127,6 @@ void Connection::hand_over(bool body_complete)
 {
     auto request = request_of(m_parser->get(), body_complete);
     m_hangup = request.hangup;
-    watch_caller();
     auto executor = m_stream.get_executor();
     std::weak_ptr<Connection> weak = shared_from_this();
     m_server->handler()(std::move(request), [executor, weak](Answer answer) {
@@ -135,6 +134,11 @@ void Connection::hand_over(bool body_complete)
             if (auto self = weak.lock())
                 self->write_answer(std::move(answer));
         });
+    });
+    // An answer given at once is written before this runs: only a caller left waiting is watched.
+    boost::asio::post(executor, [self = shared_from_this()] {
+        if (self->m_hangup)
+            self->watch_caller();
     });
 }
 

@@ -41,9 +41,19 @@ function reapplyOnChange(): void {
   useVault.subscribe((state, previous) => state.secrets !== previous.secrets && reapply());
 }
 
+// A deleted collection's server stops.
+function stopDeletedCollections(collections: Record<string, unknown>): void {
+  const servers = useMockServers.getState();
+  for (const [collectionId, server] of Object.entries(servers.servers))
+    if (server.status !== "stopped" && !(collectionId in collections)) void servers.stop(collectionId);
+}
+
 export function startMockServices(): void {
   useMockServers.subscribe((state) => syncLayer(state));
   reapplyOnChange();
+  useWorkspace.subscribe((state, previous) => {
+    if (state.collections !== previous.collections) stopDeletedCollections(state.collections);
+  });
   useTabs.subscribe((state, previous) => {
     if (state.tabs !== previous.tabs) stopClosedTabs(mockTabs(previous.tabs), mockTabs(state.tabs));
   });

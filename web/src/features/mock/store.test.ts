@@ -55,6 +55,17 @@ describe("useMockServers", () => {
     expect(JSON.parse(useMockServers.getState().recordingKeys[acme]).options.timeoutMs).toBe(1234);
   });
 
+  it("stops the server of a collection that is deleted", async () => {
+    const acme = collectionNamed("Acme Store API");
+    const billing = collectionNamed("Billing Service");
+    await useMockServers.getState().start(acme, null);
+    await useMockServers.getState().start(billing, null);
+    useWorkspace.getState().removeCollection(acme);
+    expect(serverOf(useMockServers.getState(), acme).status).toBe("stopped");
+    expect(serverOf(useMockServers.getState(), billing).status).toBe("running");
+    await vi.waitFor(() => expect(calls).toContain("mock_stop answered"));
+  });
+
   it("gives the recorded request's open tabs its example count and loads its examples again", async () => {
     const acme = collectionNamed("Acme Store API");
     const signIn = requestNamed("Sign in");
