@@ -23,12 +23,7 @@ interface FieldProps {
 // so that a table of hundreds of variables stays light.
 function VariableField({ column, text, label, placeholder, scope, collectionId, onChange }: FieldProps) {
   const [editing, setEditing] = useState(false);
-  // A text selection left elsewhere on the page would take the new editor's focus away again.
-  const edit = () => {
-    document.getSelection()?.removeAllRanges();
-    setEditing(true);
-  };
-  if (!editing) return <LightText text={text} scope={scope} label={label} placeholder={placeholder} testId={`variable-${column}`} onActivate={edit} />;
+  if (!editing) return <LightText text={text} scope={scope} label={label} placeholder={placeholder} testId={`variable-${column}`} onActivate={() => setEditing(true)} />;
   const stop = () => setEditing(false);
   return <OneLineField value={text} scope={scope} collectionId={collectionId} label={label} testId={`variable-${column}-input`} placeholder={placeholder} autoFocus onChange={onChange} onBlur={stop} onEscape={stop} />;
 }
