@@ -9,6 +9,8 @@ export const previewBackupPassword = "larkspire-sample";
 interface BackupPreview {
   made: Map<string, Backup>;
   lastAuto: number | null;
+  // A backup from elsewhere was made three days before the preview started, whenever it is inspected.
+  elsewhereMadeAt: number;
 }
 
 function manifestOf(data: { items: Map<string, { kind: string }>; collections: Map<string, unknown>; environments: Map<string, unknown> }, vault: boolean): BackupManifest {
@@ -36,7 +38,7 @@ const updateStatus = (): UpdateStatus =>
     : { state: "disabled", version: null, checkedAt: null, message: null, percent: null, notes: null };
 
 export const preview: PreviewModule = ({ data }) => {
-  const state = previewSlot<BackupPreview>(data, "backups", () => ({ made: new Map(), lastAuto: null }));
+  const state = previewSlot<BackupPreview>(data, "backups", () => ({ made: new Map(), lastAuto: null, elsewhereMadeAt: Date.now() - 3 * 86_400_000 }));
   const make = (path: string, vault: boolean): Backup => {
     const backup = { path, size: 180_000 + data.items.size * 1_200, manifest: manifestOf(data, vault) };
     state.made.set(path, backup);
@@ -46,7 +48,7 @@ export const preview: PreviewModule = ({ data }) => {
     backup_create: ({ path, password }) => make(path, Boolean(password)),
     backup_inspect: ({ path }) => {
       if (!path.toLowerCase().endsWith(".zip")) throw "This file is not a Larkspire backup.";
-      return state.made.get(path) ?? { path, size: 1_572_864, manifest: { ...manifestOf(data, true), createdAt: Date.now() - 3 * 86_400_000 } };
+      return state.made.get(path) ?? { path, size: 1_572_864, manifest: { ...manifestOf(data, true), createdAt: state.elsewhereMadeAt } };
     },
     backup_restore: ({ password }) => {
       if (password !== previewBackupPassword) throw "The password does not open the vault’s secrets.";
