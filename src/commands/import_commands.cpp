@@ -73,16 +73,7 @@ CommandResult import_text(CommandContext& context)
 CommandResult import_apply(CommandContext& context)
 {
     auto token = TRY(context.arg<std::string>("token"));
-    auto list = TRY(context.arg<Json>("decisions"));
-    if (!list.is_array())
-        return context.invalid_args("decisions", json_invalid_type(list, "a sequence"));
-    std::vector<importers::MergeDecision> decisions;
-    for (const auto& value : list) {
-        auto decision = importers::read_merge_decision(value);
-        if (decision.is_error())
-            return context.invalid_args("decisions", decision.error().message);
-        decisions.push_back(decision.release_value());
-    }
+    auto decisions = TRY(context.arg<std::vector<importers::MergeDecision>>("decisions"));
     auto db = TRY(context.state<db::Db>("db"));
     auto language = TRY(context.state<Language>("language"));
     auto pending = TRY(context.state<PendingImports>("pending"));
