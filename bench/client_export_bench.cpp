@@ -26,15 +26,17 @@ Json pairs(const char* key_name, int index, int count, const char* prefix)
 {
     Json list = Json::array();
     for (int i = 0; i < count; ++i)
-        list.push_back({{key_name, "X-Header-" + std::to_string(i)}, {"value", std::string(prefix) + std::to_string(index * count + i)}});
+        list.push_back({{key_name, "X-Header-" + std::to_string(i)},
+            {"value", std::string(prefix) + std::to_string(index * count + i)}});
     return list;
 }
 
 Json insomnia_request(int index, const std::string& parent)
 {
-    return {{"_id", "req_" + std::to_string(index)}, {"_type", "request"}, {"parentId", parent}, {"name", "Request " + std::to_string(index)},
-        {"metaSortKey", -index}, {"method", index % 2 ? "POST" : "GET"},
-        {"url", "{{ _.base_url }}/items/" + std::to_string(index) + "?page=1"}, {"headers", pairs("name", index, 10, "{{ _.token }}-")},
+    return {{"_id", "req_" + std::to_string(index)}, {"_type", "request"}, {"parentId", parent},
+        {"name", "Request " + std::to_string(index)}, {"metaSortKey", -index}, {"method", index % 2 ? "POST" : "GET"},
+        {"url", "{{ _.base_url }}/items/" + std::to_string(index) + "?page=1"},
+        {"headers", pairs("name", index, 10, "{{ _.token }}-")},
         {"parameters", Json::array({{{"name", "q"}, {"value", "x"}}})},
         {"authentication", {{"type", "bearer"}, {"token", "{{ _.token }}"}}},
         {"body", {{"mimeType", "application/json"}, {"text", payload(index)}}}};
@@ -49,7 +51,8 @@ Json insomnia_v4_export()
     for (int i = 0; i < request_count; ++i) {
         auto folder = "fld_" + std::to_string(i / requests_per_folder);
         if (i % requests_per_folder == 0)
-            resources.push_back({{"_id", folder}, {"_type", "request_group"}, {"parentId", "wrk_bench"}, {"name", folder}});
+            resources.push_back(
+                {{"_id", folder}, {"_type", "request_group"}, {"parentId", "wrk_bench"}, {"name", folder}});
         resources.push_back(insomnia_request(i, folder));
     }
     return {{"_type", "export"}, {"__export_format", 4}, {"resources", std::move(resources)}};
@@ -60,7 +63,8 @@ Json insomnia_v5_export()
     Json folders = Json::array();
     for (int i = 0; i < request_count; ++i) {
         if (i % requests_per_folder == 0)
-            folders.push_back({{"name", "Folder " + std::to_string(i / requests_per_folder)}, {"children", Json::array()}});
+            folders.push_back(
+                {{"name", "Folder " + std::to_string(i / requests_per_folder)}, {"children", Json::array()}});
         Json request = insomnia_request(i, "");
         request.erase("_id");
         request.erase("_type");
@@ -68,7 +72,8 @@ Json insomnia_v5_export()
         request["meta"] = {{"id", "req_" + std::to_string(i)}};
         folders.back()["children"].push_back(std::move(request));
     }
-    return {{"type", "collection.insomnia.rest/5.0"}, {"name", "Bench"}, {"meta", {{"id", "wrk_bench"}}}, {"collection", std::move(folders)},
+    return {{"type", "collection.insomnia.rest/5.0"}, {"name", "Bench"}, {"meta", {{"id", "wrk_bench"}}},
+        {"collection", std::move(folders)},
         {"environments", {{"name", "Base"}, {"data", {{"base_url", "http://127.0.0.1:1"}, {"token", "t"}}}}}};
 }
 
@@ -77,12 +82,15 @@ Json hoppscotch_export()
     Json folders = Json::array();
     for (int i = 0; i < request_count; ++i) {
         if (i % requests_per_folder == 0)
-            folders.push_back({{"name", "Folder " + std::to_string(i / requests_per_folder)}, {"folders", Json::array()}, {"requests", Json::array()}});
-        folders.back()["requests"].push_back({{"name", "Request " + std::to_string(i)}, {"method", i % 2 ? "POST" : "GET"},
-            {"endpoint", "<<base>>/items/" + std::to_string(i) + "?page=1"}, {"headers", pairs("key", i, 10, "<<token>>-")},
+            folders.push_back({{"name", "Folder " + std::to_string(i / requests_per_folder)},
+                {"folders", Json::array()}, {"requests", Json::array()}});
+        folders.back()["requests"].push_back({{"name", "Request " + std::to_string(i)},
+            {"method", i % 2 ? "POST" : "GET"}, {"endpoint", "<<base>>/items/" + std::to_string(i) + "?page=1"},
+            {"headers", pairs("key", i, 10, "<<token>>-")},
             {"params", Json::array({{{"key", "q"}, {"value", "x"}, {"active", true}}})},
             {"auth", {{"authType", "bearer"}, {"authActive", true}, {"token", "<<token>>"}}},
-            {"body", {{"contentType", "application/json"}, {"body", payload(i)}}}, {"testScript", "pw.test('ok', () => {});"}});
+            {"body", {{"contentType", "application/json"}, {"body", payload(i)}}},
+            {"testScript", "pw.test('ok', () => {});"}});
     }
     return {{"v", 2}, {"name", "Bench"}, {"folders", std::move(folders)}, {"requests", Json::array()},
         {"variables", Json::array({{{"key", "base"}, {"value", "http://127.0.0.1:1"}}})}};
@@ -92,9 +100,7 @@ Json hoppscotch_export()
 void append_yaml(std::string& out, const Json& value, int indent)
 {
     const std::string pad(indent, ' ');
-    auto scalar_or_empty = [](const Json& child) {
-        return !child.is_structured() || child.empty();
-    };
+    auto scalar_or_empty = [](const Json& child) { return !child.is_structured() || child.empty(); };
     if (value.is_object()) {
         for (const auto& [key, child] : value.items()) {
             out += pad;

@@ -23,8 +23,9 @@ documents::RequestData generated_request(int index)
     auto data = documents::default_request_data();
     data.method = index % 3 == 0 ? "POST" : "GET";
     data.url = "{{baseUrl}}/api/v1/resource" + std::to_string(index / 5) + "/items/" + std::to_string(index) +
-               "?page=1&limit=" + std::to_string(index % 7);
-    data.headers = {{.key = "Accept", .value = "application/json"}, {.key = "X-Trace", .value = std::to_string(index % 2)}};
+        "?page=1&limit=" + std::to_string(index % 7);
+    data.headers = {
+        {.key = "Accept", .value = "application/json"}, {.key = "X-Trace", .value = std::to_string(index % 2)}};
     data.body.mode = index % 3 == 0 ? "raw" : "none";
     data.body.raw = R"({"name":"item","tags":["a","b"],"count":)" + std::to_string(index % 4) + "}";
     return data;

@@ -45,8 +45,9 @@ documents::RequestData sample_request(int i)
     documents::RequestData data = documents::default_request_data();
     data.method = i % 3 == 0 ? "POST" : "GET";
     data.url = "{{base}}/items/" + std::to_string(i) + "?page=1&q=text";
-    data.params = { { .key = "page", .value = "1" }, { .key = "q", .value = "text" } };
-    data.headers = { { .key = "Accept", .value = "application/json" }, { .key = "X-Trace", .value = "on", .enabled = false } };
+    data.params = {{.key = "page", .value = "1"}, {.key = "q", .value = "text"}};
+    data.headers = {
+        {.key = "Accept", .value = "application/json"}, {.key = "X-Trace", .value = "on", .enabled = false}};
     if (i % 3 == 0) {
         data.body.mode = "raw";
         data.body.raw = "{\n  \"name\": \"item " + std::to_string(i) + "\",\n  \"tags\": [\"a\", \"b\"]\n}";
@@ -66,19 +67,29 @@ struct Collection {
         auto guard = db->lock().release_value();
         auto& connection = guard.connection();
         connection.exec("BEGIN").release_value();
-        connection.exec("INSERT INTO collections (id, name, sort, data, created_at, updated_at) VALUES ('c', 'Bench', 0, '{}', 1, 1)")
+        connection
+            .exec("INSERT INTO collections (id, name, sort, data, created_at, updated_at) VALUES ('c', 'Bench', 0, "
+                  "'{}', 1, 1)")
             .release_value();
         std::string folder;
         for (int i = 0; i < request_count; ++i) {
             if (i % 100 == 0) {
-                folder = db::insert_item(connection, { .collection_id = "c", .kind = "folder", .name = "Folder " + std::to_string(i / 100),
-                                                         .data = documents::write_folder_data({}) })
+                folder = db::insert_item(connection,
+                    {.collection_id = "c",
+                        .kind = "folder",
+                        .name = "Folder " + std::to_string(i / 100),
+                        .data = documents::write_folder_data({})})
                              .release_value();
             }
             auto data = sample_request(i);
-            db::insert_item(connection, { .collection_id = "c", .parent_id = folder, .kind = "request",
-                                            .name = "Request " + std::to_string(i), .method = data.method, .url = data.url,
-                                            .data = documents::write_request_data(data) })
+            db::insert_item(connection,
+                {.collection_id = "c",
+                    .parent_id = folder,
+                    .kind = "request",
+                    .name = "Request " + std::to_string(i),
+                    .method = data.method,
+                    .url = data.url,
+                    .data = documents::write_request_data(data)})
                 .release_value();
         }
         connection.exec("COMMIT").release_value();
@@ -107,7 +118,7 @@ BENCHMARK(BM_WriteFolder)->Unit(benchmark::kMillisecond);
 
 void BM_ReadFolder(benchmark::State& state)
 {
-    postman::V3FolderFiles folder { .name = "Bench", .unreadable = {}, .files = {} };
+    postman::V3FolderFiles folder {.name = "Bench", .unreadable = {}, .files = {}};
     std::size_t bytes = 0;
     for (auto& file : render().entries) {
         bytes += file.text.size();
@@ -158,9 +169,9 @@ void BM_YamlLoadPeer(benchmark::State& state)
     std::ofstream(dir.path() / "big.yaml", std::ios::binary) << big_yaml();
     const char* source = std::getenv("LARKSPIRE_SOURCE_DIR");
     std::string command = std::string("cd '") + (source ? source : ".") + "/tests/yaml/peers' && node -e \"" +
-                          "const {parse}=require('yaml');const t=require('fs').readFileSync(process.argv[1],'utf8');" +
-                          "const s=process.hrtime.bigint();for(let i=0;i<5;i++)parse(t);" +
-                          "console.log(Number(process.hrtime.bigint()-s)/5e6)\" '" + (dir.path() / "big.yaml").string() + "'";
+        "const {parse}=require('yaml');const t=require('fs').readFileSync(process.argv[1],'utf8');" +
+        "const s=process.hrtime.bigint();for(let i=0;i<5;i++)parse(t);" +
+        "console.log(Number(process.hrtime.bigint()-s)/5e6)\" '" + (dir.path() / "big.yaml").string() + "'";
     for (auto _ : state) {
         std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
         char line[64] = {};

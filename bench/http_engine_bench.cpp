@@ -42,7 +42,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr std::size_t big_body = 40u * 1024 * 1024;
 
-double ms_since(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+double ms_since(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 long status_kib(const char* field)
 {
@@ -159,8 +162,8 @@ private:
             if (Clock::now() - last_tick >= std::chrono::seconds(1)) {
                 last_tick = Clock::now();
                 ++sequence;
-                std::string event = "id: " + std::to_string(sequence) + "\ndata: {\"tick\":" +
-                    std::to_string(sequence) + "}\n\n";
+                std::string event = "id: " + std::to_string(sequence) +
+                    "\ndata: {\"tick\":" + std::to_string(sequence) + "}\n\n";
                 std::erase_if(streams, [&](int fd) {
                     if (::send(fd, event.data(), event.size(), MSG_NOSIGNAL) > 0)
                         return false;
@@ -185,9 +188,9 @@ struct Core {
     {
         auto promise = std::make_shared<std::promise<lk::dispatch::CommandResult>>();
         auto future = promise->get_future();
-        lk::dispatch::dispatch(app, lk::dispatch::Call {name, std::move(args), [promise](lk::dispatch::CommandResult r) {
-                                                            promise->set_value(std::move(r));
-                                                        }});
+        lk::dispatch::dispatch(app,
+            lk::dispatch::Call {
+                name, std::move(args), [promise](lk::dispatch::CommandResult r) { promise->set_value(std::move(r)); }});
         return future;
     }
     lk::dispatch::CommandResult call(const std::string& name, lk::Json args = lk::Json::object())
@@ -205,8 +208,9 @@ struct Core {
 
 lk::Json send_args(const std::string& exec_id, const std::string& url)
 {
-    return {{"request", {{"execId", exec_id}, {"method", "GET"}, {"url", url}, {"body", {{"kind", "none"}}},
-                            {"options", {{"cookies", false}}}}},
+    return {{"request",
+                {{"execId", exec_id}, {"method", "GET"}, {"url", url}, {"body", {{"kind", "none"}}},
+                    {"options", {{"cookies", false}}}}},
         {"history", nullptr}};
 }
 

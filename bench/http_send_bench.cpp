@@ -129,8 +129,9 @@ void BM_send_request_round_trip(benchmark::State& state)
         state.SkipWithError("setup failed");
         return;
     }
-    lk::Json args = {{"request", {{"execId", "bench"}, {"method", "GET"}, {"url", server.url()},
-                                     {"body", {{"kind", "none"}}}, {"options", {{"cookies", false}}}}},
+    lk::Json args = {{"request",
+                         {{"execId", "bench"}, {"method", "GET"}, {"url", server.url()}, {"body", {{"kind", "none"}}},
+                             {"options", {{"cookies", false}}}}},
         {"history", nullptr}};
     auto send_once = [&] {
         std::promise<bool> done;
@@ -154,7 +155,8 @@ void BM_send_request_round_trip(benchmark::State& state)
         }
         ++sends;
     }
-    double ours_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / std::max<std::size_t>(sends, 1);
+    double ours_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count() /
+        std::max<std::size_t>(sends, 1);
     state.counters["send_ms"] = ours_ms;
     state.counters["curl_cli_ms"] = cli_ms;
     state.counters["bare_libcurl_ms"] = bare_ms;

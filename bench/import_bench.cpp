@@ -18,14 +18,18 @@ Json request_item(int index)
 {
     Json headers = Json::array();
     for (int h = 0; h < 8; ++h)
-        headers.push_back({{"key", "X-Header-" + std::to_string(h)}, {"value", "value " + std::to_string(index * 8 + h)}});
+        headers.push_back(
+            {{"key", "X-Header-" + std::to_string(h)}, {"value", "value " + std::to_string(index * 8 + h)}});
     std::string body = "{\"id\":" + std::to_string(index) + ",\"payload\":\"" + std::string(1200, 'x') + "\"}";
     return {{"name", "Request " + std::to_string(index)},
-        {"request", {{"method", index % 2 ? "POST" : "GET"},
-                        {"url", "https://api.example.test/v1/items/" + std::to_string(index) + "?page=1&size=20"},
-                        {"header", headers},
-                        {"body", {{"mode", "raw"}, {"raw", body}, {"options", {{"raw", {{"language", "json"}}}}}}}}},
-        {"event", Json::array({{{"listen", "test"}, {"script", {{"exec", Json::array({"pm.test('ok', () => pm.response.to.have.status(200));"})}}}}})}};
+        {"request",
+            {{"method", index % 2 ? "POST" : "GET"},
+                {"url", "https://api.example.test/v1/items/" + std::to_string(index) + "?page=1&size=20"},
+                {"header", headers},
+                {"body", {{"mode", "raw"}, {"raw", body}, {"options", {{"raw", {{"language", "json"}}}}}}}}},
+        {"event",
+            Json::array({{{"listen", "test"},
+                {"script", {{"exec", Json::array({"pm.test('ok', () => pm.response.to.have.status(200));"})}}}}})}};
 }
 
 std::string collection_text(const std::string& name, int requests, int per_folder)
@@ -37,7 +41,8 @@ std::string collection_text(const std::string& name, int requests, int per_folde
             items.push_back(request_item(i));
         folders.push_back({{"name", "Folder " + std::to_string(start / per_folder)}, {"item", items}});
     }
-    Json document = {{"info", {{"name", name}, {"schema", "https://schema.getpostman.com/json/collection/v2.1.0/collection.json"}}},
+    Json document = {
+        {"info", {{"name", name}, {"schema", "https://schema.getpostman.com/json/collection/v2.1.0/collection.json"}}},
         {"item", folders}};
     return write_json(document);
 }
@@ -49,7 +54,8 @@ int run_one(const char* what, const std::filesystem::path& path, std::uint64_t b
     auto figures = bench::measure_import(what, path);
     if (!figures)
         return 1;
-    std::printf("%-34s %5.1f MB in %6.3f s  %3zu collections %5llu requests  peak %6.1f MB (%5.1f MB before the import)\n",
+    std::printf(
+        "%-34s %5.1f MB in %6.3f s  %3zu collections %5llu requests  peak %6.1f MB (%5.1f MB before the import)\n",
         what, bytes / 1e6, figures->seconds, figures->collections, static_cast<unsigned long long>(figures->requests),
         figures->peak_mb, figures->before_mb);
     return 0;

@@ -56,8 +56,8 @@ int main()
         if (statement.ok() && statement.value().step().value_or(false))
             collection = statement.value().text(0);
     }
-    auto started = app.call("mock_start", {{"collectionId", collection}, {"port", nullptr},
-                                           {"delay", nullptr}, {"onEvent", nullptr}});
+    auto started = app.call(
+        "mock_start", {{"collectionId", collection}, {"port", nullptr}, {"delay", nullptr}, {"onEvent", nullptr}});
     if (!started.ok) {
         std::fprintf(stderr, "mock_start failed: %s\n", started.failure_text().c_str());
         return 1;
@@ -66,15 +66,13 @@ int main()
     auto mock = run_wrk("http://127.0.0.1:" + std::to_string(mock_port) + "/users/7");
 
     // The same answer, written by a handler that does nothing else.
-    lk::httpd::Answer fixed{200,
-                            {{"x-kind", "user"},
-                             {"content-type", "application/json; charset=utf-8"},
-                             {"access-control-allow-origin", "*"}},
-                            R"({"id": 7, "name": "Ann"})"};
+    lk::httpd::Answer fixed {200,
+        {{"x-kind", "user"}, {"content-type", "application/json; charset=utf-8"}, {"access-control-allow-origin", "*"}},
+        R"({"id": 7, "name": "Ann"})"};
     boost::asio::io_context io;
     auto listeners = lk::httpd::bind_loopback(io, 0);
     auto plain = lk::httpd::Server::start(io, listeners.release_value(), {},
-                                          [&fixed](lk::httpd::Request, lk::httpd::Responder respond) { respond(fixed); });
+        [&fixed](lk::httpd::Request, lk::httpd::Responder respond) { respond(fixed); });
     auto work = boost::asio::make_work_guard(io);
     std::vector<std::thread> threads;
     for (int i = 0; i < 4; ++i)

@@ -48,7 +48,8 @@ std::string path_template(std::string_view path)
     std::size_t start = 0;
     while (true) {
         std::size_t end = path.find('/', start);
-        std::string_view segment = path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view segment = path.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (segment.size() > 1 && segment.front() == ':')
             out += "{" + std::string(segment.substr(1)) + "}";
         else
@@ -78,7 +79,7 @@ Run finish_child(pid_t child, const fs::path& output)
 {
     Run run;
     int status = 0;
-    rusage usage{};
+    rusage usage {};
     if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return run;
     run.peak_kib = usage.ru_maxrss;
@@ -110,8 +111,8 @@ Run run_ours(const fs::path& description, const fs::path& output)
         std::set<std::string> requests;
         collect_requests(converted.collection["item"], requests);
         Json answer = {{"parse_ms", std::chrono::duration<double, std::milli>(parsed - started).count()},
-                       {"convert_ms", std::chrono::duration<double, std::milli>(done - parsed).count()},
-                       {"requests", Json::array()}};
+            {"convert_ms", std::chrono::duration<double, std::milli>(done - parsed).count()},
+            {"requests", Json::array()}};
         for (const auto& request : requests)
             answer["requests"].push_back(request);
         std::ofstream(output) << lk::write_json(answer);
@@ -138,7 +139,8 @@ Run run_peer(const fs::path& script, const fs::path& description, const fs::path
 int main(int argc, char** argv)
 {
     fs::path here = fs::path(LARKSPIRE_BENCH_DIR) / "openapi";
-    fs::path description = argc > 1 ? fs::path(argv[1]) : here / "node_modules/@octokit/openapi/generated/api.github.com.json";
+    fs::path description = argc > 1 ? fs::path(argv[1])
+                                    : here / "node_modules/@octokit/openapi/generated/api.github.com.json";
     if (!fs::exists(description)) {
         std::fprintf(stderr, "no description at %s: run npm ci in %s\n", description.c_str(), here.c_str());
         return 2;
@@ -166,14 +168,15 @@ int main(int argc, char** argv)
         return 1;
     }
     std::size_t missing = std::count_if(peer.requests.begin(), peer.requests.end(),
-                                        [&](const std::string& request) { return !ours.requests.contains(request); });
+        [&](const std::string& request) { return !ours.requests.contains(request); });
     std::printf("%-22s %12s %12s %16s %10s\n", "converter", "parse (ms)", "convert (ms)", "peak RSS (MiB)", "requests");
-    for (const auto& [name, run] : {std::pair<const char*, const Run&>{"larkspire", ours}, {"openapi-to-postmanv2", peer}})
+    for (const auto& [name, run] :
+        {std::pair<const char*, const Run&> {"larkspire", ours}, {"openapi-to-postmanv2", peer}})
         std::printf("%-22s %12.1f %12.1f %16.1f %10zu\n", name, run.parse_ms, run.convert_ms, run.peak_kib / 1024.0,
-                    run.requests.size());
+            run.requests.size());
     std::printf("conversion time ratio (peer / ours): %.1fx\n", peer.convert_ms / ours.convert_ms);
     std::printf("text-to-collection time ratio (peer / ours): %.1fx\n",
-                (peer.parse_ms + peer.convert_ms) / (ours.parse_ms + ours.convert_ms));
+        (peer.parse_ms + peer.convert_ms) / (ours.parse_ms + ours.convert_ms));
     std::printf("peer requests we do not make: %zu\n", missing);
     return missing == 0 ? 0 : 1;
 }

@@ -31,7 +31,10 @@ struct Figures {
     double per_second = 0;
 };
 
-double ms_between(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+double ms_between(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
 
 Figures summarize(std::vector<double> latencies, double pipelined_seconds)
 {
@@ -42,7 +45,7 @@ Figures summarize(std::vector<double> latencies, double pipelined_seconds)
 // Counts the echoes that came back on the channel, reading only the new batches.
 class EchoCounter {
 public:
-    EchoCounter(testing::TestApp& app, std::uint64_t channel) : m_app(app), m_channel(channel) {}
+    EchoCounter(testing::TestApp& app, std::uint64_t channel) : m_app(app), m_channel(channel) { }
     void wait_for(std::size_t echoes)
     {
         while (m_echoes < echoes) {

@@ -29,11 +29,11 @@ constexpr int kRequestsPerCollection = 400;
 std::string request_document(int n)
 {
     return R"({"method":"POST","url":"{{base}}/users/{{id}}/orders/)" + std::to_string(n) +
-           R"(?page={{page}}","params":[{"key":"page","value":"{{page}}","enabled":true,"description":""}],)"
-           R"("headers":[{"key":"Authorization","value":"Bearer {{token}}","enabled":true,"description":""},)"
-           R"({"key":"X-Trace","value":"{{$guid}}","enabled":false,"description":""}],)"
-           R"("body":{"mode":"raw","raw":"{\"name\":\"{{name}}\",\"n\":)" + std::to_string(n) +
-           R"(}","language":"json"},"auth":{"type":"inherit"},"description":"Creates an order"})";
+        R"(?page={{page}}","params":[{"key":"page","value":"{{page}}","enabled":true,"description":""}],)"
+        R"("headers":[{"key":"Authorization","value":"Bearer {{token}}","enabled":true,"description":""},)"
+        R"({"key":"X-Trace","value":"{{$guid}}","enabled":false,"description":""}],)"
+        R"("body":{"mode":"raw","raw":"{\"name\":\"{{name}}\",\"n\":)" +
+        std::to_string(n) + R"(}","language":"json"},"auth":{"type":"inherit"},"description":"Creates an order"})";
 }
 
 // The app with its states over a fresh data folder, filled with the workspace.
@@ -67,10 +67,9 @@ public:
     {
         auto promise = std::make_shared<std::promise<lk::dispatch::CommandResult>>();
         auto future = promise->get_future();
-        lk::dispatch::dispatch(*m_app, lk::dispatch::Call {name, std::move(args),
-                                           [promise](lk::dispatch::CommandResult result) {
-                                               promise->set_value(std::move(result));
-                                           }});
+        lk::dispatch::dispatch(*m_app,
+            lk::dispatch::Call {name, std::move(args),
+                [promise](lk::dispatch::CommandResult result) { promise->set_value(std::move(result)); }});
         auto result = future.get();
         if (result.is_error())
             throw std::runtime_error(name + ": " + result.error().message());
@@ -87,13 +86,15 @@ private:
         auto collection = lk::db::Statement::prepare(connection,
             "INSERT INTO collections (id, name, sort, data, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, 1, 1)");
         auto item = lk::db::Statement::prepare(connection,
-            "INSERT INTO items (id, collection_id, parent_id, kind, name, sort, method, url, data, created_at, updated_at) "
+            "INSERT INTO items (id, collection_id, parent_id, kind, name, sort, method, url, data, created_at, "
+            "updated_at) "
             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 1, 1)");
         for (int c = 0; c < kCollections; ++c) {
             std::string cid = "c" + std::to_string(c);
             collection.value().bind(1, cid).bind(2, "Collection " + std::to_string(c)).bind(3, c);
-            collection.value().bind(4, R"({"description":"","auth":{"type":"bearer","bearerToken":"{{token}}"},)"
-                                       R"("variables":[{"key":"base","value":"https://{{host}}","enabled":true,"secret":false}]})");
+            collection.value().bind(4,
+                R"({"description":"","auth":{"type":"bearer","bearerToken":"{{token}}"},)"
+                R"("variables":[{"key":"base","value":"https://{{host}}","enabled":true,"secret":false}]})");
             (void)collection.value().run();
             (void)collection.value().reset();
             for (int f = 0; f < kFoldersPerCollection; ++f) {
@@ -177,8 +178,9 @@ void BM_MoveItem(benchmark::State& state)
         // Back and forth between two folders of different collections, so that
         // every move also rewrites the subtree's collection.
         bool there = (n++ % 2) == 0;
-        benchmark::DoNotOptimize(bench.call("move_item", {{"id", "c5-r1"}, {"collectionId", there ? "c6" : "c5"},
-            {"parentId", there ? "c6-f2" : "c5-f1"}, {"index", 10}}));
+        benchmark::DoNotOptimize(bench.call("move_item",
+            {{"id", "c5-r1"}, {"collectionId", there ? "c6" : "c5"}, {"parentId", there ? "c6-f2" : "c5-f1"},
+                {"index", 10}}));
     }
 }
 BENCHMARK(BM_MoveItem)->Unit(benchmark::kMillisecond);

@@ -16,7 +16,7 @@ public:
     static Result<InstanceLock> acquire(const std::filesystem::path& data_dir);
 
 private:
-    explicit InstanceLock(UniqueFd fd) : m_fd(std::move(fd)) {}
+    explicit InstanceLock(UniqueFd fd) : m_fd(std::move(fd)) { }
     UniqueFd m_fd;
 };
 

@@ -16,7 +16,7 @@ constexpr const char* kept_files[] = {"larkspire.db-wal", "larkspire.db-shm", ".
 
 VoidResult restrict_mode(const UniqueFd& fd, mode_t mode)
 {
-    struct stat info {};
+    struct stat info { };
     if (::fstat(fd.get(), &info) != 0)
         return AppError::from_errno(errno);
     if ((info.st_mode & 07777) != mode && ::fchmod(fd.get(), mode) != 0)

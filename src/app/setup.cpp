@@ -76,7 +76,8 @@ VoidResult setup_app(dispatch::App& app)
     states.manage(std::make_shared<websocket::Sockets>());
     // Our own platform layers, after the listed states.
     states.manage(std::make_shared<notify::Notifications>(application_identifier));
-    auto credentials = std::make_shared<platform::Credentials>(platform::make_secret_service_store(application_identifier));
+    auto credentials = std::make_shared<platform::Credentials>(
+        platform::make_secret_service_store(application_identifier));
     states.manage(credentials);
     states.manage(std::make_shared<vault::VaultSeal>(credentials, *dir / "vault.key"));
     states.manage(std::make_shared<InstanceLock>(std::move(lock)));

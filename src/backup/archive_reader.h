@@ -41,7 +41,7 @@ private:
         void operator()(zip* archive) const;
     };
 
-    BackupArchive(zip* archive, Lang lang) : m_archive(archive), m_lang(lang) {}
+    BackupArchive(zip* archive, Lang lang) : m_archive(archive), m_lang(lang) { }
 
     std::unique_ptr<zip, Discard> m_archive;
     Lang m_lang;

@@ -19,8 +19,8 @@ double backup_interval_hours(double every_hours)
     return std::clamp(every_hours, 0.0, 10000.0);
 }
 
-Result<std::optional<BackupInfo>> run_auto_backup(db::Db& db, const std::filesystem::path& folder,
-    const std::string& stamp, std::uint32_t keep, double every_hours)
+Result<std::optional<BackupInfo>> run_auto_backup(
+    db::Db& db, const std::filesystem::path& folder, const std::string& stamp, std::uint32_t keep, double every_hours)
 {
     double interval_ms = backup_interval_hours(every_hours) * 3600.0 * 1000.0;
     auto existing = list_auto_backups(folder);

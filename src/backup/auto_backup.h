@@ -18,8 +18,8 @@ double backup_interval_hours(double every_hours);
 // Writes "Larkspire auto-backup <stamp>.zip" into the folder when the newest
 // automatic backup is at least the interval old (or there is none), then keeps
 // the newest max(keep, 1). None when no backup was due.
-Result<std::optional<BackupInfo>> run_auto_backup(db::Db& db, const std::filesystem::path& folder,
-    const std::string& stamp, std::uint32_t keep, double every_hours);
+Result<std::optional<BackupInfo>> run_auto_backup(
+    db::Db& db, const std::filesystem::path& folder, const std::string& stamp, std::uint32_t keep, double every_hours);
 
 // The folder's automatic backups, as the settings show them.
 struct AutoBackupState {

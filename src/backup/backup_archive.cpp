@@ -32,13 +32,13 @@ bool is_part_name(std::string_view name)
         return false;
     auto random = name.substr(name.size() - part_suffix.size() - random_length, random_length);
     return name[name.size() - part_suffix.size() - random_length - 1] == '.' &&
-           random.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+        random.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
 static bool remove_part_if_stale(const std::filesystem::path& file)
 {
     UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat info {};
+    struct stat info { };
     if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid())
         return false;
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)

@@ -34,8 +34,7 @@ static CommandResult backup_create(CommandContext& context)
     auto password = TRY(context.optional_arg<std::string>("password"));
     auto db = TRY(context.state<db::Db>("db"));
     auto seal = TRY(context.state<vault::VaultSeal>("vaultSeal"));
-    auto info = TRY(context.app().runtime().run_blocking(
-        [&] { return make_backup(*db, path, password, seal.get()); }));
+    auto info = TRY(context.app().runtime().run_blocking([&] { return make_backup(*db, path, password, seal.get()); }));
     return written(info);
 }
 
@@ -48,8 +47,8 @@ static CommandResult backup_auto(CommandContext& context)
     auto every_hours = TRY(context.arg<double>("everyHours"));
     auto db = TRY(context.state<db::Db>("db"));
     auto folder = backup_dir(dir);
-    auto info = TRY(context.app().runtime().run_blocking(
-        [&] { return run_auto_backup(*db, folder, stamp, keep, every_hours); }));
+    auto info = TRY(
+        context.app().runtime().run_blocking([&] { return run_auto_backup(*db, folder, stamp, keep, every_hours); }));
     return written(info);
 }
 
@@ -81,8 +80,7 @@ static CommandResult backup_restore(CommandContext& context)
     auto lang = TRY(current_language(context));
     auto seal = TRY(context.state<vault::VaultSeal>("vaultSeal"));
     auto safety = backup_dir(dir) / (std::string(safety_backup_prefix) + sanitize_stamp(stamp) + ".zip");
-    TRY(context.app().runtime().run_blocking(
-        [&] { return restore_backup(*db, path, password, safety, lang, *seal); }));
+    TRY(context.app().runtime().run_blocking([&] { return restore_backup(*db, path, password, safety, lang, *seal); }));
     // The live connection now holds an empty database: the program starts anew on the restored file.
     context.app().shell().restart();
     return Json();

@@ -40,7 +40,7 @@ std::string sanitize_stamp(std::string_view stamp)
 static bool is_auto_backup_name(std::string_view name)
 {
     return name.size() >= auto_backup_prefix.size() + 4 && name.starts_with(auto_backup_prefix) &&
-           name.ends_with(".zip");
+        name.ends_with(".zip");
 }
 
 std::vector<AutoBackup> list_auto_backups(const std::filesystem::path& folder)
@@ -57,7 +57,7 @@ std::vector<AutoBackup> list_auto_backups(const std::filesystem::path& folder)
         if (!is_auto_backup_name(path.filename().native()))
             continue;
         // NOTE: only regular files count: pruning must never remove a folder or follow a link.
-        struct stat info {};
+        struct stat info { };
         if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
             continue;
         std::int64_t ms = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;

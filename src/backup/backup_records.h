@@ -37,10 +37,10 @@ struct Manifest {
 struct Sealed {
     std::string kdf;
     std::uint32_t rounds = 0;
-    std::string salt;   // base64
+    std::string salt; // base64
     std::string cipher;
-    std::string nonce;  // base64
-    std::string data;   // base64 of ciphertext + tag
+    std::string nonce; // base64
+    std::string data; // base64 of ciphertext + tag
 };
 
 // The answer about one archive.

@@ -26,12 +26,11 @@ bool is_engine_object(const SchemaObject& object)
 
 Result<std::set<SchemaObject>> schema_objects(db::Connection& connection)
 {
-    auto statement =
-        TRY(db::Statement::prepare(connection, "SELECT type, name, tbl_name, sql FROM sqlite_schema"));
+    auto statement = TRY(db::Statement::prepare(connection, "SELECT type, name, tbl_name, sql FROM sqlite_schema"));
     std::set<SchemaObject> objects;
     while (TRY(statement.step())) {
-        SchemaObject object {statement.text(0), statement.text(1), statement.text(2),
-            statement.optional_text(3).value_or("")};
+        SchemaObject object {
+            statement.text(0), statement.text(1), statement.text(2), statement.optional_text(3).value_or("")};
         if (!is_engine_object(object))
             objects.insert(std::move(object));
     }

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-
 #include "app/base/version.h"
 #include "backup/archive_reader.h"
 #include "backup/backup_archive.h"
@@ -64,8 +63,8 @@ Result<CleanedCopy> clean_copy(const std::filesystem::path& path)
 
 } // namespace
 
-Result<BackupInfo> make_backup(db::Db& db, const std::filesystem::path& target,
-    const std::optional<std::string>& password, vault::VaultSeal* seal)
+Result<BackupInfo> make_backup(
+    db::Db& db, const std::filesystem::path& target, const std::optional<std::string>& password, vault::VaultSeal* seal)
 {
     auto copy = TRY(TempCopy::create());
     {
@@ -85,9 +84,9 @@ Result<BackupInfo> make_backup(db::Db& db, const std::filesystem::path& target,
     }
     if (with_vault && vault_has_secrets(*cleaned.vault)) {
         if (cleaned.vault->size() > vault_text_limit)
-            return AppError::msg(fmt::format(
-                "The vault's secrets take {} bytes, more than the {} bytes a backup can seal",
-                cleaned.vault->size(), vault_text_limit));
+            return AppError::msg(
+                fmt::format("The vault's secrets take {} bytes, more than the {} bytes a backup can seal",
+                    cleaned.vault->size(), vault_text_limit));
         sealed = TRY(seal_vault(*cleaned.vault, *password));
     }
 

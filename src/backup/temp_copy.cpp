@@ -68,7 +68,7 @@ constexpr std::string_view copy_prefix = "larkspire-backup-";
 bool remove_if_stale(const std::filesystem::path& dir)
 {
     UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat info {};
+    struct stat info { };
     if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || info.st_uid != ::getuid())
         return false;
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)

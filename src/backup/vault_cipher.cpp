@@ -53,8 +53,8 @@ std::string_view view(const Bytes& bytes) { return {reinterpret_cast<const char*
 
 } // namespace
 
-std::optional<Bytes> pbkdf2_sha256(std::string_view password, std::string_view salt, std::uint32_t rounds,
-    std::size_t length)
+std::optional<Bytes> pbkdf2_sha256(
+    std::string_view password, std::string_view salt, std::uint32_t rounds, std::size_t length)
 {
     if (rounds == 0 || rounds > INT_MAX || password.size() > INT_MAX || salt.size() > INT_MAX || length > INT_MAX)
         return std::nullopt;
@@ -77,8 +77,8 @@ std::optional<VaultKey> derive_vault_key(std::string_view password, std::string_
     return key;
 }
 
-std::optional<Bytes> aes_256_gcm_seal(const VaultKey& key, std::string_view nonce, std::string_view aad,
-    std::string_view plaintext)
+std::optional<Bytes> aes_256_gcm_seal(
+    const VaultKey& key, std::string_view nonce, std::string_view aad, std::string_view plaintext)
 {
     CipherContext context(EVP_CIPHER_CTX_new());
     if (!context || nonce.size() != gcm_nonce_size)
@@ -93,14 +93,14 @@ std::optional<Bytes> aes_256_gcm_seal(const VaultKey& key, std::string_view nonc
     int written = 0;
     if (EVP_EncryptFinal_ex(context.get(), out.data() + plaintext.size(), &written) != 1 || written != 0)
         return std::nullopt;
-    if (EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(gcm_tag_size),
-            out.data() + plaintext.size()) != 1)
+    if (EVP_CIPHER_CTX_ctrl(
+            context.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(gcm_tag_size), out.data() + plaintext.size()) != 1)
         return std::nullopt;
     return out;
 }
 
-std::optional<Bytes> aes_256_gcm_open(const VaultKey& key, std::string_view nonce, std::string_view aad,
-    std::string_view data)
+std::optional<Bytes> aes_256_gcm_open(
+    const VaultKey& key, std::string_view nonce, std::string_view aad, std::string_view data)
 {
     CipherContext context(EVP_CIPHER_CTX_new());
     if (!context || nonce.size() != gcm_nonce_size || data.size() < gcm_tag_size)
@@ -113,8 +113,7 @@ std::optional<Bytes> aes_256_gcm_open(const VaultKey& key, std::string_view nonc
         return std::nullopt;
     Bytes out(ciphertext.size());
     bool ok = set_aad(context.get(), aad, false) && cipher_update(context.get(), out.data(), ciphertext, false) &&
-              EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(gcm_tag_size),
-                  tag.data()) == 1;
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(gcm_tag_size), tag.data()) == 1;
     int written = 0;
     // The final call compares the tag in constant time.
     ok = ok && EVP_DecryptFinal_ex(context.get(), out.data() + out.size(), &written) == 1 && written == 0;
@@ -145,8 +144,8 @@ Result<Sealed> seal_vault(std::string_view vault_text, std::string_view password
     OPENSSL_cleanse(key->data(), key->size());
     if (!data)
         return failure();
-    return Sealed {"pbkdf2-sha256", vault_rounds, base64_encode(salt), "aes-256-gcm", base64_encode(nonce),
-        base64_encode(*data)};
+    return Sealed {
+        "pbkdf2-sha256", vault_rounds, base64_encode(salt), "aes-256-gcm", base64_encode(nonce), base64_encode(*data)};
 }
 
 std::optional<std::string> open_sealed_vault(const Sealed& sealed, std::string_view password)

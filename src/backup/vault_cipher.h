@@ -24,14 +24,14 @@ inline constexpr std::string_view vault_label = "larkspire-backup-vault";
 static_assert(vault_label.size() == 22);
 
 // PBKDF2 (RFC 8018) over HMAC-SHA-256; none when the library refuses.
-std::optional<Bytes> pbkdf2_sha256(std::string_view password, std::string_view salt, std::uint32_t rounds,
-    std::size_t length);
+std::optional<Bytes> pbkdf2_sha256(
+    std::string_view password, std::string_view salt, std::uint32_t rounds, std::size_t length);
 // AES-256-GCM: the ciphertext followed by the 16-byte tag.
-std::optional<Bytes> aes_256_gcm_seal(const VaultKey& key, std::string_view nonce, std::string_view aad,
-    std::string_view plaintext);
+std::optional<Bytes> aes_256_gcm_seal(
+    const VaultKey& key, std::string_view nonce, std::string_view aad, std::string_view plaintext);
 // None on a failed tag; the partial plaintext is wiped before it is dropped.
-std::optional<Bytes> aes_256_gcm_open(const VaultKey& key, std::string_view nonce, std::string_view aad,
-    std::string_view data);
+std::optional<Bytes> aes_256_gcm_open(
+    const VaultKey& key, std::string_view nonce, std::string_view aad, std::string_view data);
 
 // The vault's ciphertext-with-tag opened under the program's fixed label.
 std::optional<Bytes> open_vault_data(const VaultKey& key, std::string_view nonce, std::string_view data);

@@ -46,8 +46,8 @@ private:
 
 AppError zip_error(std::string_view name, const char* what)
 {
-    return AppError::msg(std::string("The archive entry ") + std::string(name) + " cannot be compressed: " +
-                         (what ? what : "deflate failed"));
+    return AppError::msg(std::string("The archive entry ") + std::string(name) +
+        " cannot be compressed: " + (what ? what : "deflate failed"));
 }
 
 // Offset of the ZIP64 extra field's two sizes inside a local header.

@@ -42,7 +42,7 @@ private:
     };
     class EntryStream;
 
-    explicit Zip64Writer(UniqueFd fd) : m_fd(std::move(fd)) {}
+    explicit Zip64Writer(UniqueFd fd) : m_fd(std::move(fd)) { }
 
     VoidResult write(std::string_view bytes);
     VoidResult write_at(std::uint64_t offset, std::string_view bytes);

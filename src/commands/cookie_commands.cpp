@@ -92,7 +92,8 @@ CommandResult cookies_list(CommandContext& context)
     return written_answer(write_json_text(jar));
 }
 
-VoidResult replace_cookie(db::Connection& connection, const std::optional<CookieKey>& original, const db::Cookie& cookie)
+VoidResult replace_cookie(
+    db::Connection& connection, const std::optional<CookieKey>& original, const db::Cookie& cookie)
 {
     auto transaction = TRY(db::Transaction::begin(connection));
     if (original)

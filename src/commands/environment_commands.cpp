@@ -37,9 +37,8 @@ CommandResult save_environment(CommandContext& context)
     auto name = TRY(context.arg<std::string>("name"));
     auto variables = TRY(context.arg<std::vector<documents::Variable>>("variables"));
     auto db = TRY(context.state<db::Db>("db"));
-    auto environment = TRY(db->with_connection([&](db::Connection& connection) {
-        return db::update_environment(connection, id, name, variables);
-    }));
+    auto environment = TRY(db->with_connection(
+        [&](db::Connection& connection) { return db::update_environment(connection, id, name, variables); }));
     return environment_answer(environment);
 }
 

@@ -27,8 +27,8 @@ Result<std::int64_t> export_collection_file(db::Db& db, const std::string& id, c
     return exported.websocket_requests;
 }
 
-VoidResult export_environment_file(db::Db& db, const std::string& id, bool include_secrets,
-    const std::filesystem::path& path)
+VoidResult export_environment_file(
+    db::Db& db, const std::string& id, bool include_secrets, const std::filesystem::path& path)
 {
     std::string text;
     {
@@ -55,8 +55,7 @@ CommandResult export_environment(CommandContext& context)
     auto include_secrets = TRY(context.optional_arg<bool>("includeSecrets")).value_or(false);
     auto db = TRY(context.state<db::Db>("db"));
     auto path = TRY(file_path_from_text(given));
-    TRY(context.app().runtime().run_blocking(
-        [&] { return export_environment_file(*db, id, include_secrets, path); }));
+    TRY(context.app().runtime().run_blocking([&] { return export_environment_file(*db, id, include_secrets, path); }));
     return Json();
 }
 

@@ -55,7 +55,7 @@ VoidResult replace_file(const std::filesystem::path& path, std::string_view byte
 {
     auto target = final_path(path);
     auto folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-    struct stat existing {};
+    struct stat existing { };
     mode_t mode = ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : (0666 & ~current_umask());
     if (::stat(target.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode))
         return AppError::from_errno(EISDIR);

@@ -27,7 +27,7 @@ std::function<void(std::size_t, std::size_t)> progress_events(shell::Shell& shel
         if (done != total && (done - last) * 100 < total)
             return;
         last = done;
-        shell.emit("import-progress", Json{{"done", done}, {"total", total}});
+        shell.emit("import-progress", Json {{"done", done}, {"total", total}});
     };
 }
 
@@ -41,12 +41,12 @@ CommandResult run_asking(CommandContext& context, const std::function<importers:
     return context.app().runtime().run_blocking([&]() -> CommandResult {
         const Lang lang = language->current();
         auto sources = read(lang);
-        importers::RunOptions options{lang, importers::PlanMode{}, {}, progress_events(shell)};
+        importers::RunOptions options {lang, importers::PlanMode {}, {}, progress_events(shell)};
         auto outcome = TRY(importers::run_import(*db, sources, options));
         if (auto* report = std::get_if<importers::ImportReport>(&outcome))
-            return Json{{"report", importers::import_report_json(*report)}};
+            return Json {{"report", importers::import_report_json(*report)}};
         auto& plans = std::get<std::vector<importers::MergePlan>>(outcome);
-        auto token = pending->keep(importers::PendingImport{std::move(sources), {}}, lang);
+        auto token = pending->keep(importers::PendingImport {std::move(sources), {}}, lang);
         if (token.is_error())
             return CommandFailure::text(token.release_error().text);
         return merge_answer(token.value(), plans);
@@ -83,7 +83,7 @@ CommandResult import_apply(CommandContext& context)
         auto import = pending->take(token);
         if (!import)
             return CommandFailure::text(importers::pick_message(lang, importers::texts::no_longer_waiting));
-        importers::RunOptions options{lang, importers::ApplyMode{std::move(decisions)}, {}, progress_events(shell)};
+        importers::RunOptions options {lang, importers::ApplyMode {std::move(decisions)}, {}, progress_events(shell)};
         auto outcome = TRY(importers::run_import(*db, import->sources, options));
         auto& report = std::get<importers::ImportReport>(outcome);
         for (auto& skipped : import->skipped)
@@ -107,7 +107,7 @@ Json merge_answer(const std::string& token, const std::vector<importers::MergePl
     Json list = Json::array();
     for (const auto& plan : plans)
         list.push_back(importers::merge_plan_json(plan));
-    return Json{{"merge", Json{{"token", token}, {"plans", std::move(list)}}}};
+    return Json {{"merge", Json {{"token", token}, {"plans", std::move(list)}}}};
 }
 
 void register_import_commands(dispatch::CommandTable& table)

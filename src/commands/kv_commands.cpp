@@ -32,8 +32,8 @@ constexpr Message kSecretsMissing {
     "Секрет настроек не удалось прочитать из связки ключей, поле пустое: введите его заново. ({detail})"};
 
 // Told once per run, as the event "keyring-unavailable" and on stderr.
-void tell_once(CommandContext& context, platform::Credentials& credentials, const Message& message,
-    const std::string& detail)
+void tell_once(
+    CommandContext& context, platform::Credentials& credentials, const Message& message, const std::string& detail)
 {
     if (!credentials.first_fallback())
         return;

@@ -33,8 +33,8 @@ CommandResult runs_list(CommandContext& context)
 {
     auto schedule_id = TRY(context.optional_arg<std::string>("scheduleId"));
     auto limit = TRY(context.optional_arg<std::int64_t>("limit"));
-    std::int64_t per_schedule = std::clamp<std::int64_t>(limit.value_or(db::kRunsKeptPerSchedule), 1,
-        db::kRunsKeptPerSchedule);
+    std::int64_t per_schedule = std::clamp<std::int64_t>(
+        limit.value_or(db::kRunsKeptPerSchedule), 1, db::kRunsKeptPerSchedule);
     auto db = TRY(context.state<db::Db>("db"));
     std::vector<db::RunRecord> runs;
     {

@@ -13,9 +13,9 @@ namespace lk::commands {
 // document keeps a reference {"keyring": "<id>"} in their place.
 
 struct SealedSettings {
-    std::string text;         // the document to store
+    std::string text; // the document to store
     bool kept_in_clear = false; // the store failed: the secrets stay as given
-    std::string failure;      // why, when they did
+    std::string failure; // why, when they did
 };
 
 // The document to store for the page's text. References of the previous
@@ -25,8 +25,8 @@ SealedSettings seal_settings_secrets(
     std::string_view text, const std::optional<std::string>& previous, platform::CredentialStore& store);
 
 struct OpenedSettings {
-    std::string text;        // the document as the page wrote it
-    bool missing = false;     // a secret could not be read back and reads as empty
+    std::string text; // the document as the page wrote it
+    bool missing = false; // a secret could not be read back and reads as empty
     std::string failure;
 };
 

@@ -44,9 +44,8 @@ CommandResult create_folder(CommandContext& context)
     auto parent_id = TRY(context.optional_arg<std::string>("parentId"));
     auto name = TRY(context.arg<std::string>("name"));
     auto db = TRY(context.state<db::Db>("db"));
-    auto row = TRY(db->with_connection([&](db::Connection& connection) {
-        return db::insert_folder(connection, collection_id, parent_id, name);
-    }));
+    auto row = TRY(db->with_connection(
+        [&](db::Connection& connection) { return db::insert_folder(connection, collection_id, parent_id, name); }));
     return item_answer(row);
 }
 
@@ -62,15 +61,16 @@ CommandResult create_request(CommandContext& context)
         auto guard = TRY(db->lock());
         auto& connection = guard.connection();
         TRY(db::check_parent_folder(connection, collection_id, parent_id));
-        auto id = TRY(db::insert_item(connection, db::NewItem {
-            .collection_id = collection_id,
-            .parent_id = parent_id,
-            .kind = "request",
-            .name = name,
-            .method = data.method,
-            .url = data.url,
-            .data = documents::write_request_data(data),
-        }));
+        auto id = TRY(db::insert_item(connection,
+            db::NewItem {
+                .collection_id = collection_id,
+                .parent_id = parent_id,
+                .kind = "request",
+                .name = name,
+                .method = data.method,
+                .url = data.url,
+                .data = documents::write_request_data(data),
+            }));
         row = TRY(db::load_item(connection, id));
     }
     return item_answer(*row);
@@ -82,9 +82,8 @@ CommandResult save_collection(CommandContext& context)
     auto name = TRY(context.arg<std::string>("name"));
     auto data = TRY(context.arg<documents::CollectionData>("data"));
     auto db = TRY(context.state<db::Db>("db"));
-    auto row = TRY(db->with_connection([&](db::Connection& connection) {
-        return db::update_collection(connection, id, name, data);
-    }));
+    auto row = TRY(db->with_connection(
+        [&](db::Connection& connection) { return db::update_collection(connection, id, name, data); }));
     return collection_answer(row);
 }
 
@@ -94,9 +93,8 @@ CommandResult save_folder(CommandContext& context)
     auto name = TRY(context.arg<std::string>("name"));
     auto data = TRY(context.arg<documents::FolderData>("data"));
     auto db = TRY(context.state<db::Db>("db"));
-    auto row = TRY(db->with_connection([&](db::Connection& connection) {
-        return db::update_folder_row(connection, id, name, data);
-    }));
+    auto row = TRY(db->with_connection(
+        [&](db::Connection& connection) { return db::update_folder_row(connection, id, name, data); }));
     return item_answer(row);
 }
 
@@ -106,9 +104,8 @@ CommandResult save_request(CommandContext& context)
     auto name = TRY(context.arg<std::string>("name"));
     auto data = TRY(context.arg<documents::RequestData>("data"));
     auto db = TRY(context.state<db::Db>("db"));
-    auto row = TRY(db->with_connection([&](db::Connection& connection) {
-        return db::update_request_row(connection, id, name, data);
-    }));
+    auto row = TRY(db->with_connection(
+        [&](db::Connection& connection) { return db::update_request_row(connection, id, name, data); }));
     return item_answer(row);
 }
 

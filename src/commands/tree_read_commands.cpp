@@ -42,9 +42,8 @@ CommandResult get_request(CommandContext& context)
 {
     auto id = TRY(context.arg<std::string>("id"));
     auto db = TRY(context.state<db::Db>("db"));
-    auto request = TRY(db->with_connection([&](db::Connection& connection) {
-        return db::load_request_row(connection, id);
-    }));
+    auto request = TRY(
+        db->with_connection([&](db::Connection& connection) { return db::load_request_row(connection, id); }));
     return written_answer(write_json_text(request));
 }
 

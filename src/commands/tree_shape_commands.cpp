@@ -48,12 +48,13 @@ Result<std::string> duplicate_in_place(db::Connection& connection, std::string_v
     auto transaction = TRY(db::Transaction::begin(connection));
     auto source = TRY(db::load_item(connection, id));
     auto sort = TRY(db::make_room_after(connection, source.id));
-    auto copy_id = TRY(db::copy_item_tree(connection, source.id, db::CopyTarget {
-        .collection_id = std::nullopt,
-        .parent_id = source.parent_id,
-        .sort = sort,
-        .name = fill_placeholders(kCopyName.in(lang), {{"name", source.name}}),
-    }));
+    auto copy_id = TRY(db::copy_item_tree(connection, source.id,
+        db::CopyTarget {
+            .collection_id = std::nullopt,
+            .parent_id = source.parent_id,
+            .sort = sort,
+            .name = fill_placeholders(kCopyName.in(lang), {{"name", source.name}}),
+        }));
     TRY(transaction.commit());
     return copy_id;
 }

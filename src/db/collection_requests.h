@@ -17,7 +17,7 @@ struct CollectionRequest {
     std::string name;
     std::string location; // enclosing folder names from the top, joined with " › "; empty at the top
     documents::RequestData data; // the default request when the stored text does not read
-    std::vector<Json> examples;  // the responses kept in its Postman source
+    std::vector<Json> examples; // the responses kept in its Postman source
 };
 
 // Every request of the collection in tree order: depth first, by sort within a

@@ -21,8 +21,8 @@ struct TreeFolder {
     std::string id;
     std::vector<std::string> path; // folder names from the top, its own last
     std::string name;
-    documents::FolderData data;    // the default folder when the stored text does not read
-    std::optional<Json> raw;       // absent when NULL or not JSON
+    documents::FolderData data; // the default folder when the stored text does not read
+    std::optional<Json> raw; // absent when NULL or not JSON
 };
 
 struct TreeRequest {
@@ -30,15 +30,15 @@ struct TreeRequest {
     std::optional<std::string> parent_id;
     std::vector<std::string> path; // enclosing folder names from the top; empty at the top
     std::string name;
-    documents::RequestData data;   // the default request when the stored text does not read
+    documents::RequestData data; // the default request when the stored text does not read
     std::optional<Json> raw;
-    std::vector<Json> responses;   // postman_raw_responses of `raw`
+    std::vector<Json> responses; // postman_raw_responses of `raw`
 };
 
 struct CollectionTree {
     CollectionRow collection;
     std::optional<Json> raw;
-    std::vector<TreeFolder> folders;   // depth-first pre-order, siblings by sort
+    std::vector<TreeFolder> folders; // depth-first pre-order, siblings by sort
     std::vector<TreeRequest> requests; // the same order
 };
 

@@ -52,8 +52,8 @@ VoidResult upsert_cookie(Connection& connection, const Cookie& cookie)
 
 VoidResult delete_cookie(Connection& connection, std::string_view domain, std::string_view path, std::string_view name)
 {
-    auto statement =
-        TRY(Statement::prepare(connection, "DELETE FROM cookies WHERE domain = ?1 AND path = ?2 AND name = ?3"));
+    auto statement = TRY(
+        Statement::prepare(connection, "DELETE FROM cookies WHERE domain = ?1 AND path = ?2 AND name = ?3"));
     statement.bind(1, domain).bind(2, path).bind(3, name);
     return statement.run();
 }

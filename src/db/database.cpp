@@ -5,10 +5,7 @@
 
 namespace lk::db {
 
-std::shared_ptr<Db> Db::wrap(Connection connection)
-{
-    return std::shared_ptr<Db>(new Db(std::move(connection)));
-}
+std::shared_ptr<Db> Db::wrap(Connection connection) { return std::shared_ptr<Db>(new Db(std::move(connection))); }
 
 Result<Db::Guard> Db::lock()
 {

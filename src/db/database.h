@@ -25,7 +25,7 @@ public:
 
     private:
         friend class Db;
-        explicit Guard(Guarded<Connection>::Access<Connection> access) : m_access(std::move(access)) {}
+        explicit Guard(Guarded<Connection>::Access<Connection> access) : m_access(std::move(access)) { }
 
         Guarded<Connection>::Access<Connection> m_access;
     };
@@ -48,7 +48,7 @@ public:
     void poison();
 
 private:
-    explicit Db(Connection connection) : m_connection(std::move(connection)) {}
+    explicit Db(Connection connection) : m_connection(std::move(connection)) { }
 
     Guarded<Connection> m_connection;
 };

@@ -38,10 +38,10 @@ Result<std::vector<DuplicateGroup>> find_duplicate_groups(Connection& connection
                 member.differs = request_fields_differ(first.data, first.examples, request.data, request.examples);
                 for (std::size_t earlier = 0; earlier < position; ++earlier) {
                     const auto& candidate = requests[members[earlier]];
-                    bool same = earlier == 0 ? member.differs.empty()
-                                             : request_fields_differ(candidate.data, candidate.examples, request.data,
-                                                   request.examples)
-                                                   .empty();
+                    bool same = earlier == 0
+                        ? member.differs.empty()
+                        : request_fields_differ(candidate.data, candidate.examples, request.data, request.examples)
+                              .empty();
                     if (same) {
                         member.copy_of = candidate.id;
                         break;

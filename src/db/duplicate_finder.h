@@ -21,7 +21,7 @@ struct DuplicateMember {
     std::string name;
     std::string location;
     std::vector<std::string_view> differs; // against the group's first member; empty for it
-    std::optional<std::string> copy_of;    // the earliest earlier member with no differing part
+    std::optional<std::string> copy_of; // the earliest earlier member with no differing part
 };
 
 struct DuplicateGroup {

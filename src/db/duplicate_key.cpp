@@ -52,7 +52,7 @@ bool looks_like_id(std::string_view segment)
     if (segment.size() < 8)
         return false;
     return std::all_of(segment.begin(), segment.end(), is_hex_or_dash) &&
-           std::any_of(segment.begin(), segment.end(), is_digit);
+        std::any_of(segment.begin(), segment.end(), is_digit);
 }
 
 OriginAndPath normalize_url_for_duplicates(std::string_view address)
@@ -64,7 +64,8 @@ OriginAndPath normalize_url_for_duplicates(std::string_view address)
         auto authority = after.substr(0, slash);
         auto at = authority.rfind('@');
         auto host = at == std::string_view::npos ? authority : authority.substr(at + 1);
-        return {lower_case_text(host), slash == std::string_view::npos ? std::string() : std::string(after.substr(slash))};
+        return {
+            lower_case_text(host), slash == std::string_view::npos ? std::string() : std::string(after.substr(slash))};
     }
     if (address.starts_with("{{")) {
         auto close = address.find("}}");

@@ -18,10 +18,10 @@ namespace lk::db {
 
 // What a request's method and address come to.
 struct EndpointParts {
-    std::string method;                // trimmed, upper case, "GET" when empty
-    std::string origin;                // may be empty
+    std::string method; // trimmed, upper case, "GET" when empty
+    std::string origin; // may be empty
     std::vector<std::string> segments; // non-empty path pieces; id-like ones are "{}"
-    std::vector<std::string> names;    // query names, sorted by bytes, each once
+    std::vector<std::string> names; // query names, sorted by bytes, each once
 };
 
 struct OriginAndPath {
@@ -37,7 +37,8 @@ OriginAndPath normalize_url_for_duplicates(std::string_view address);
 
 // The parts of one method and address; `param_names` are the keys of the
 // enabled, non-empty params rows.
-EndpointParts split_endpoint(std::string_view method, std::string_view url, const std::vector<std::string>& param_names);
+EndpointParts split_endpoint(
+    std::string_view method, std::string_view url, const std::vector<std::string>& param_names);
 // The parts of a request document.
 EndpointParts split_request_url(const documents::RequestData& data);
 

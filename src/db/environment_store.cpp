@@ -22,8 +22,8 @@ Environment environment_from_row(const Statement& row)
 
 Result<Environment> load_environment(Connection& connection, std::string_view id)
 {
-    auto statement = TRY(Statement::prepare(connection,
-        "SELECT id, name, is_global, sort, variables FROM environments WHERE id = ?1"));
+    auto statement = TRY(
+        Statement::prepare(connection, "SELECT id, name, is_global, sort, variables FROM environments WHERE id = ?1"));
     statement.bind(1, id);
     if (!TRY(statement.step()))
         return AppError::not_found("environment " + std::string(id));
@@ -40,11 +40,11 @@ Result<Environment> update_environment(Connection& connection, std::string_view 
         TRY(stored.step());
         auto failure = documents::load_variables(stored.text(0)).failure;
         return AppError::msg("The stored variables of environment " + std::string(id) + " cannot be read (" +
-                             (failure ? failure->display() : std::string()) +
-                             "); they were left unchanged so that nothing of them is lost");
+            (failure ? failure->display() : std::string()) +
+            "); they were left unchanged so that nothing of them is lost");
     }
-    auto statement = TRY(Statement::prepare(connection,
-        "UPDATE environments SET name = ?2, variables = ?3, updated_at = ?4 WHERE id = ?1"));
+    auto statement = TRY(Statement::prepare(
+        connection, "UPDATE environments SET name = ?2, variables = ?3, updated_at = ?4 WHERE id = ?1"));
     statement.bind(1, id).bind(2, name).bind(3, documents::write_variables(variables)).bind(4, now_unix_ms());
     TRY(statement.run());
     if (connection.changes() == 0)
@@ -53,8 +53,8 @@ Result<Environment> update_environment(Connection& connection, std::string_view 
 }
 
 // A new environment (not global) after every other one, as stored.
-Result<Environment> insert_environment(Connection& connection, std::string_view name,
-    const std::vector<documents::Variable>& variables)
+Result<Environment> insert_environment(
+    Connection& connection, std::string_view name, const std::vector<documents::Variable>& variables)
 {
     auto id = TRY(
         insert_after_last(connection, OrderedTable::Environments, name, documents::write_variables(variables)));
@@ -77,8 +77,8 @@ VoidResult update_environment_variables(Connection& connection, std::string_view
         return AppError::not_found("environment " + std::string(id));
     if (auto failure = documents::load_variables(stored.text(0)).failure)
         return unreadable_document("environment", id, *failure);
-    auto statement = TRY(Statement::prepare(connection,
-        "UPDATE environments SET variables = ?2, updated_at = ?3 WHERE id = ?1"));
+    auto statement = TRY(
+        Statement::prepare(connection, "UPDATE environments SET variables = ?2, updated_at = ?3 WHERE id = ?1"));
     statement.bind(1, id).bind(2, documents::write_variables(variables)).bind(3, updated_at);
     TRY(statement.run());
     if (connection.changes() == 0)

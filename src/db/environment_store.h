@@ -36,8 +36,8 @@ Result<Environment> update_environment(Connection& connection, std::string_view 
     const std::vector<documents::Variable>& variables);
 
 // A new environment (not global) after every other one, as stored.
-Result<Environment> insert_environment(Connection& connection, std::string_view name,
-    const std::vector<documents::Variable>& variables);
+Result<Environment> insert_environment(
+    Connection& connection, std::string_view name, const std::vector<documents::Variable>& variables);
 // Deletes the environment; the global one is never deleted.
 VoidResult delete_environment(Connection& connection, std::string_view id);
 

@@ -7,8 +7,8 @@ namespace lk::db {
 
 Result<std::vector<StoredExample>> load_examples(Connection& connection, std::string_view item_id)
 {
-    auto statement = TRY(Statement::prepare(connection,
-        "SELECT id, data FROM examples WHERE item_id = ?1 ORDER BY sort, created_at"));
+    auto statement = TRY(
+        Statement::prepare(connection, "SELECT id, data FROM examples WHERE item_id = ?1 ORDER BY sort, created_at"));
     statement.bind(1, item_id);
     std::vector<StoredExample> examples;
     while (TRY(statement.step())) {
@@ -23,14 +23,14 @@ Result<std::string> insert_example(Connection& connection, std::string_view item
     std::string id = new_uuid_v4();
     std::int64_t sort = 0;
     {
-        auto next = TRY(Statement::prepare(connection,
-            "SELECT COALESCE(MAX(sort), -1) + 1 FROM examples WHERE item_id = ?1"));
+        auto next = TRY(
+            Statement::prepare(connection, "SELECT COALESCE(MAX(sort), -1) + 1 FROM examples WHERE item_id = ?1"));
         next.bind(1, item_id);
         TRY(next.step());
         sort = next.int64(0);
     }
-    auto insert = TRY(Statement::prepare(connection,
-        "INSERT INTO examples (id, item_id, sort, data, created_at) VALUES (?1, ?2, ?3, ?4, ?5)"));
+    auto insert = TRY(Statement::prepare(
+        connection, "INSERT INTO examples (id, item_id, sort, data, created_at) VALUES (?1, ?2, ?3, ?4, ?5)"));
     insert.bind(1, id).bind(2, item_id).bind(3, sort).bind(4, write_json(document)).bind(5, now_unix_ms());
     TRY(insert.run());
     return id;

@@ -28,8 +28,9 @@ HistoryEntry read_entry(const Statement& row)
 Result<std::vector<HistoryEntry>> load_history_page(
     Connection& connection, std::int64_t limit, std::optional<std::int64_t> before)
 {
-    auto statement = TRY(Statement::prepare(connection, std::string("SELECT ") + kEntryColumns +
-        " FROM history WHERE (?1 IS NULL OR id < ?1) ORDER BY id DESC LIMIT ?2"));
+    auto statement = TRY(Statement::prepare(connection,
+        std::string("SELECT ") + kEntryColumns +
+            " FROM history WHERE (?1 IS NULL OR id < ?1) ORDER BY id DESC LIMIT ?2"));
     if (before)
         statement.bind(1, *before);
     else
@@ -43,8 +44,8 @@ Result<std::vector<HistoryEntry>> load_history_page(
 
 Result<HistoryRecord> load_history_record(Connection& connection, std::int64_t id)
 {
-    auto statement = TRY(Statement::prepare(connection, std::string("SELECT ") + kEntryColumns +
-        ", request, response, body IS NOT NULL FROM history WHERE id = ?1"));
+    auto statement = TRY(Statement::prepare(connection,
+        std::string("SELECT ") + kEntryColumns + ", request, response, body IS NOT NULL FROM history WHERE id = ?1"));
     statement.bind(1, id);
     if (!TRY(statement.step()))
         return AppError::not_found("history entry " + std::to_string(id));

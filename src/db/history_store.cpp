@@ -19,8 +19,8 @@ Result<std::int64_t> insert_history(Connection& connection, const NewHistoryRow&
     TRY(insert.run());
     std::int64_t id = connection.last_insert_rowid();
 
-    auto trim = TRY(Statement::prepare(connection,
-        "DELETE FROM history WHERE id <= (SELECT id FROM history ORDER BY id DESC LIMIT 1 OFFSET ?1)"));
+    auto trim = TRY(Statement::prepare(
+        connection, "DELETE FROM history WHERE id <= (SELECT id FROM history ORDER BY id DESC LIMIT 1 OFFSET ?1)"));
     trim.bind(1, history_keep_rows);
     TRY(trim.run());
     return id;

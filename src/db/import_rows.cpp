@@ -8,7 +8,8 @@ namespace lk::db {
 
 static Result<std::int64_t> next_sort(Connection& connection, std::string_view table)
 {
-    auto statement = TRY(Statement::prepare(connection, "SELECT COALESCE(MAX(sort), -1) + 1 FROM " + std::string(table)));
+    auto statement = TRY(
+        Statement::prepare(connection, "SELECT COALESCE(MAX(sort), -1) + 1 FROM " + std::string(table)));
     TRY(statement.step());
     return statement.int64(0);
 }
@@ -62,8 +63,8 @@ static Result<std::vector<std::string>> ids(Statement& statement)
 
 Result<std::vector<IdName>> collections_with_postman_id(Connection& connection, std::string_view postman_id)
 {
-    auto statement = TRY(Statement::prepare(connection,
-        "SELECT id, name FROM collections WHERE postman_id = ?1 ORDER BY updated_at DESC"));
+    auto statement = TRY(Statement::prepare(
+        connection, "SELECT id, name FROM collections WHERE postman_id = ?1 ORDER BY updated_at DESC"));
     statement.bind(1, postman_id);
     return id_names(statement);
 }
@@ -87,16 +88,16 @@ Result<std::vector<std::string>> environments_with_postman_id(Connection& connec
 
 Result<std::vector<std::string>> environments_named(Connection& connection, std::string_view name)
 {
-    auto statement = TRY(Statement::prepare(connection,
-        "SELECT id FROM environments WHERE is_global = 0 AND name = ?1 ORDER BY updated_at DESC"));
+    auto statement = TRY(Statement::prepare(
+        connection, "SELECT id FROM environments WHERE is_global = 0 AND name = ?1 ORDER BY updated_at DESC"));
     statement.bind(1, name);
     return ids(statement);
 }
 
 Result<Environment> load_global_environment(Connection& connection)
 {
-    auto statement = TRY(Statement::prepare(connection,
-        "SELECT id, name, is_global, sort, variables FROM environments WHERE is_global = 1 LIMIT 1"));
+    auto statement = TRY(Statement::prepare(
+        connection, "SELECT id, name, is_global, sort, variables FROM environments WHERE is_global = 1 LIMIT 1"));
     if (!TRY(statement.step()))
         return AppError::not_found("environment globals");
     return environment_from_row(statement);

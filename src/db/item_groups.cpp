@@ -6,8 +6,8 @@ namespace lk::db {
 
 Result<ItemGroups> ItemGroups::load(Connection& connection, std::string_view collection_id)
 {
-    auto statement = TRY(Statement::prepare(connection,
-        "SELECT id, parent_id, kind, name, sort, data, postman_raw FROM items WHERE collection_id = ?1"));
+    auto statement = TRY(Statement::prepare(
+        connection, "SELECT id, parent_id, kind, name, sort, data, postman_raw FROM items WHERE collection_id = ?1"));
     statement.bind(1, collection_id);
     ItemGroups groups;
     while (TRY(statement.step())) {

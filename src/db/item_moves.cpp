@@ -19,8 +19,8 @@ struct ItemPlace {
 
 Result<ItemPlace> load_item_place(Connection& connection, std::string_view id)
 {
-    auto statement = TRY(Statement::prepare(connection,
-        "SELECT kind, collection_id, parent_id FROM items WHERE id = ?1"));
+    auto statement = TRY(
+        Statement::prepare(connection, "SELECT kind, collection_id, parent_id FROM items WHERE id = ?1"));
     statement.bind(1, id);
     if (!TRY(statement.step()))
         return AppError::not_found("item " + std::string(id));
@@ -65,8 +65,8 @@ constexpr const char* subtree_prefix = "WITH RECURSIVE sub(id) AS ("
                                        "SELECT ?1 UNION SELECT items.id FROM items JOIN sub ON items.parent_id = sub.id"
                                        ") ";
 
-VoidResult run_on_subtree(Connection& connection, std::string_view statement_text, std::string_view id,
-    std::string_view collection_id)
+VoidResult run_on_subtree(
+    Connection& connection, std::string_view statement_text, std::string_view id, std::string_view collection_id)
 {
     auto statement = TRY(Statement::prepare(connection, std::string(subtree_prefix) + std::string(statement_text)));
     statement.bind(1, id).bind(2, collection_id);
@@ -102,8 +102,8 @@ Result<std::string> copy_one(Connection& connection, std::string_view source_id,
     };
     std::vector<Child> children;
     {
-        auto list = TRY(Statement::prepare(connection,
-            "SELECT id, sort FROM items WHERE parent_id = ?1 ORDER BY sort, created_at"));
+        auto list = TRY(Statement::prepare(
+            connection, "SELECT id, sort FROM items WHERE parent_id = ?1 ORDER BY sort, created_at"));
         list.bind(1, source_id);
         while (TRY(list.step()))
             children.push_back({list.text(0), list.int64(1)});
@@ -147,16 +147,16 @@ VoidResult move_item_into_folder(Connection& connection, std::string_view id, st
     }
 
     if (item.collection_id != collection_id) {
-        TRY(run_on_subtree(connection, "UPDATE items SET collection_id = ?2 WHERE id IN (SELECT id FROM sub)", id,
-            collection_id));
+        TRY(run_on_subtree(
+            connection, "UPDATE items SET collection_id = ?2 WHERE id IN (SELECT id FROM sub)", id, collection_id));
         TRY(run_on_subtree(connection,
             "UPDATE schedules SET collection_id = ?2 WHERE folder_id IN (SELECT id FROM sub)", id, collection_id));
         TRY(run_on_subtree(connection,
             "UPDATE load_runs SET collection_id = ?2 WHERE folder_id IN (SELECT id FROM sub)", id, collection_id));
     }
     {
-        auto reparent = TRY(Statement::prepare(connection,
-            "UPDATE items SET parent_id = ?2, updated_at = ?3 WHERE id = ?1"));
+        auto reparent = TRY(
+            Statement::prepare(connection, "UPDATE items SET parent_id = ?2, updated_at = ?3 WHERE id = ?1"));
         reparent.bind(1, id).bind(2, parent_id).bind(3, now_unix_ms());
         TRY(reparent.run());
     }
@@ -189,8 +189,8 @@ static VoidResult renumber_siblings(
 static Result<bool> siblings_reach_the_top(
     Connection& connection, std::string_view collection_id, const std::optional<std::string>& parent_id)
 {
-    auto top = TRY(Statement::prepare(connection,
-        "SELECT 1 FROM items WHERE collection_id = ?1 AND parent_id IS ?2 AND sort = ?3 LIMIT 1"));
+    auto top = TRY(Statement::prepare(
+        connection, "SELECT 1 FROM items WHERE collection_id = ?1 AND parent_id IS ?2 AND sort = ?3 LIMIT 1"));
     top.bind(1, collection_id).bind(2, parent_id).bind(3, std::numeric_limits<std::int64_t>::max());
     return top.step();
 }
@@ -203,7 +203,8 @@ struct SortPlace {
 
 static Result<SortPlace> load_sort_place(Connection& connection, std::string_view id)
 {
-    auto statement = TRY(Statement::prepare(connection, "SELECT collection_id, parent_id, sort FROM items WHERE id = ?1"));
+    auto statement = TRY(
+        Statement::prepare(connection, "SELECT collection_id, parent_id, sort FROM items WHERE id = ?1"));
     statement.bind(1, id);
     if (!TRY(statement.step()))
         return AppError::not_found("item " + std::string(id));
@@ -217,8 +218,8 @@ Result<std::int64_t> make_room_after(Connection& connection, std::string_view it
         TRY(renumber_siblings(connection, item.collection_id, item.parent_id));
         item = TRY(load_sort_place(connection, item_id));
     }
-    auto shift = TRY(Statement::prepare(connection,
-        "UPDATE items SET sort = sort + 1 WHERE collection_id = ?1 AND parent_id IS ?2 AND sort > ?3"));
+    auto shift = TRY(Statement::prepare(
+        connection, "UPDATE items SET sort = sort + 1 WHERE collection_id = ?1 AND parent_id IS ?2 AND sort > ?3"));
     shift.bind(1, item.collection_id).bind(2, item.parent_id).bind(3, item.sort);
     TRY(shift.run());
     return item.sort + 1;

@@ -38,9 +38,9 @@ Result<std::int64_t> make_room_after(Connection& connection, std::string_view it
 
 struct CopyTarget {
     std::optional<std::string> collection_id; // absent: each copy keeps its source row's collection
-    std::optional<std::string> parent_id;     // absent: the top level
-    std::int64_t sort = 0;                    // sort value of the top copy
-    std::optional<std::string> name;          // absent: the source's name
+    std::optional<std::string> parent_id; // absent: the top level
+    std::int64_t sort = 0; // sort value of the top copy
+    std::optional<std::string> name; // absent: the source's name
 };
 
 // Copies an item, its saved examples and its whole subtree depth-first; only

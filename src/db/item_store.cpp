@@ -9,9 +9,10 @@ namespace lk::db {
 
 // A folder's auth and scripts come from its document without reading the whole
 // of it. json_valid keeps one damaged folder text from failing the whole listing.
-const char* const item_columns = "id, collection_id, parent_id, kind, name, sort, method, url,\n"
-                                 "CASE WHEN kind = 'folder' AND json_valid(data) THEN json_extract(data, '$.auth') END,\n"
-                                 "CASE WHEN kind = 'folder' AND json_valid(data) THEN json_extract(data, '$.scripts') END";
+const char* const item_columns =
+    "id, collection_id, parent_id, kind, name, sort, method, url,\n"
+    "CASE WHEN kind = 'folder' AND json_valid(data) THEN json_extract(data, '$.auth') END,\n"
+    "CASE WHEN kind = 'folder' AND json_valid(data) THEN json_extract(data, '$.scripts') END";
 
 namespace {
 
@@ -42,8 +43,8 @@ const DocumentColumn collection_column {"collection", "SELECT data FROM collecti
 // Runs the update of one row whose stored document reads: a document that does
 // not read is never replaced by one the page made from its stand-in.
 template <typename Bind>
-VoidResult update_readable(Connection& connection, const DocumentColumn& column, std::string_view id,
-    const char* update, Bind bind)
+VoidResult update_readable(
+    Connection& connection, const DocumentColumn& column, std::string_view id, const char* update, Bind bind)
 {
     auto stored = TRY(stored_text(connection, column.select, id));
     if (!stored)
@@ -64,7 +65,7 @@ VoidResult update_readable(Connection& connection, const DocumentColumn& column,
 AppError unreadable_document(std::string_view what, std::string_view id, const JsonError& failure)
 {
     return AppError::msg("The stored " + std::string(what) + " " + std::string(id) + " cannot be read (" +
-                         failure.display() + "); it was left unchanged so that nothing of it is lost");
+        failure.display() + "); it was left unchanged so that nothing of it is lost");
 }
 
 ItemRow item_row_from_row(const Statement& row)
@@ -95,8 +96,8 @@ Result<CollectionRow> load_collection(Connection& connection, std::string_view i
     return collection_from_row(statement);
 }
 
-Result<CollectionRow> update_collection(Connection& connection, std::string_view id, std::string_view name,
-    const documents::CollectionData& data)
+Result<CollectionRow> update_collection(
+    Connection& connection, std::string_view id, std::string_view name, const documents::CollectionData& data)
 {
     TRY(update_collection_document(connection, id, name, data, now_unix_ms()));
     return load_collection(connection, id);
@@ -104,16 +105,16 @@ Result<CollectionRow> update_collection(Connection& connection, std::string_view
 
 Result<ItemRow> load_item(Connection& connection, std::string_view id)
 {
-    auto statement = TRY(Statement::prepare(connection,
-        std::string("SELECT ") + item_columns + " FROM items WHERE id = ?1"));
+    auto statement = TRY(
+        Statement::prepare(connection, std::string("SELECT ") + item_columns + " FROM items WHERE id = ?1"));
     statement.bind(1, id);
     if (!TRY(statement.step()))
         return AppError::not_found("item " + std::string(id));
     return item_row_from_row(statement);
 }
 
-Result<std::vector<std::pair<std::string, std::string>>> child_items(Connection& connection,
-    std::string_view collection_id, const std::optional<std::string>& parent_id)
+Result<std::vector<std::pair<std::string, std::string>>> child_items(
+    Connection& connection, std::string_view collection_id, const std::optional<std::string>& parent_id)
 {
     auto statement = TRY(Statement::prepare(connection,
         "SELECT id, kind FROM items WHERE collection_id = ?1 AND parent_id IS ?2 ORDER BY sort, created_at"));
@@ -124,15 +125,15 @@ Result<std::vector<std::pair<std::string, std::string>>> child_items(Connection&
     return children;
 }
 
-Result<ItemRow> update_folder_row(Connection& connection, std::string_view id, std::string_view name,
-    const documents::FolderData& data)
+Result<ItemRow> update_folder_row(
+    Connection& connection, std::string_view id, std::string_view name, const documents::FolderData& data)
 {
     TRY(update_folder_document(connection, id, name, data, now_unix_ms()));
     return load_item(connection, id);
 }
 
-Result<ItemRow> update_request_row(Connection& connection, std::string_view id, std::string_view name,
-    const documents::RequestData& data)
+Result<ItemRow> update_request_row(
+    Connection& connection, std::string_view id, std::string_view name, const documents::RequestData& data)
 {
     TRY(update_request_document(connection, id, name, data, now_unix_ms()));
     return load_item(connection, id);
@@ -154,11 +155,11 @@ Result<std::string> insert_item(Connection& connection, const NewItem& item)
     return id;
 }
 
-Result<std::int64_t> next_item_sort(Connection& connection, std::string_view collection_id,
-    const std::optional<std::string>& parent_id)
+Result<std::int64_t> next_item_sort(
+    Connection& connection, std::string_view collection_id, const std::optional<std::string>& parent_id)
 {
-    auto statement = TRY(Statement::prepare(connection,
-        "SELECT COALESCE(MAX(sort), -1) + 1 FROM items WHERE collection_id = ?1 AND parent_id IS ?2"));
+    auto statement = TRY(Statement::prepare(
+        connection, "SELECT COALESCE(MAX(sort), -1) + 1 FROM items WHERE collection_id = ?1 AND parent_id IS ?2"));
     statement.bind(1, collection_id).bind(2, parent_id);
     TRY(statement.step());
     return statement.int64(0);
@@ -189,8 +190,8 @@ Result<RequestRow> load_request_row(Connection& connection, std::string_view id)
 
 Result<FolderRow> load_folder(Connection& connection, std::string_view id)
 {
-    auto statement = TRY(Statement::prepare(connection,
-        "SELECT id, collection_id, parent_id, name, data FROM items WHERE id = ?1 AND kind = 'folder'"));
+    auto statement = TRY(Statement::prepare(
+        connection, "SELECT id, collection_id, parent_id, name, data FROM items WHERE id = ?1 AND kind = 'folder'"));
     statement.bind(1, id);
     if (!TRY(statement.step()))
         return AppError::not_found("folder " + std::string(id));
@@ -218,8 +219,8 @@ Result<std::int64_t> execute_with_id(Connection& connection, std::string_view sq
 {
     auto statement = TRY(Statement::prepare(connection, sql));
     if (statement.parameter_count() != 1)
-        return AppError::db("Wrong number of parameters passed to query. Got 1, needed " +
-                            std::to_string(statement.parameter_count()));
+        return AppError::db(
+            "Wrong number of parameters passed to query. Got 1, needed " + std::to_string(statement.parameter_count()));
     statement.bind(1, id);
     TRY(statement.run());
     return connection.changes();
@@ -245,8 +246,8 @@ VoidResult reorder_collections(Connection& connection, const std::vector<std::st
     return {};
 }
 
-Result<CollectionRow> insert_collection(Connection& connection, std::string_view name,
-    const documents::CollectionData& data)
+Result<CollectionRow> insert_collection(
+    Connection& connection, std::string_view name, const documents::CollectionData& data)
 {
     auto id = TRY(
         insert_after_last(connection, OrderedTable::Collections, name, documents::write_collection_data(data)));
@@ -255,8 +256,8 @@ Result<CollectionRow> insert_collection(Connection& connection, std::string_view
 
 Result<std::vector<std::string>> collection_request_ids(Connection& connection, std::string_view collection_id)
 {
-    auto statement = TRY(Statement::prepare(connection,
-        "SELECT id FROM items WHERE collection_id = ?1 AND kind = 'request'"));
+    auto statement = TRY(
+        Statement::prepare(connection, "SELECT id FROM items WHERE collection_id = ?1 AND kind = 'request'"));
     statement.bind(1, collection_id);
     std::vector<std::string> ids;
     while (TRY(statement.step()))

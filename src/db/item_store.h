@@ -52,7 +52,7 @@ struct RequestRow {
     std::optional<std::string> parent_id;
     std::string name;
     documents::RequestData data; // `examples` holds the request's count of saved examples
-    bool data_readable = true;   // false: `data` is the default standing in for an unreadable text
+    bool data_readable = true; // false: `data` is the default standing in for an unreadable text
 };
 
 struct FolderRow {
@@ -85,25 +85,25 @@ void write_item_row(const ItemRow& row, std::string& out);
 Json item_row_json(const ItemRow& row);
 
 Result<CollectionRow> load_collection(Connection& connection, std::string_view id);
-Result<CollectionRow> update_collection(Connection& connection, std::string_view id, std::string_view name,
-    const documents::CollectionData& data);
+Result<CollectionRow> update_collection(
+    Connection& connection, std::string_view id, std::string_view name, const documents::CollectionData& data);
 
 Result<ItemRow> load_item(Connection& connection, std::string_view id);
 // (id, kind) of the children of a parent (absent: the top level), in sibling order.
-Result<std::vector<std::pair<std::string, std::string>>> child_items(Connection& connection,
-    std::string_view collection_id, const std::optional<std::string>& parent_id);
-Result<ItemRow> update_folder_row(Connection& connection, std::string_view id, std::string_view name,
-    const documents::FolderData& data);
+Result<std::vector<std::pair<std::string, std::string>>> child_items(
+    Connection& connection, std::string_view collection_id, const std::optional<std::string>& parent_id);
+Result<ItemRow> update_folder_row(
+    Connection& connection, std::string_view id, std::string_view name, const documents::FolderData& data);
 // Also writes the document's method and url into the row's columns.
-Result<ItemRow> update_request_row(Connection& connection, std::string_view id, std::string_view name,
-    const documents::RequestData& data);
+Result<ItemRow> update_request_row(
+    Connection& connection, std::string_view id, std::string_view name, const documents::RequestData& data);
 
 // Inserts with a new UUID v4 id and gives it. The schema's constraints apply;
 // nothing else is checked.
 Result<std::string> insert_item(Connection& connection, const NewItem& item);
 // One more than the largest sort among the parent's children; 0 without children.
-Result<std::int64_t> next_item_sort(Connection& connection, std::string_view collection_id,
-    const std::optional<std::string>& parent_id);
+Result<std::int64_t> next_item_sort(
+    Connection& connection, std::string_view collection_id, const std::optional<std::string>& parent_id);
 
 // The request with its count of saved examples (kept Postman responses + rows of `examples`).
 Result<RequestRow> load_request_row(Connection& connection, std::string_view id);
@@ -120,8 +120,8 @@ VoidResult rename_row(Connection& connection, NamedRows table, std::string_view 
 // Gives the collections their sort by their place in `ids`.
 VoidResult reorder_collections(Connection& connection, const std::vector<std::string>& ids);
 // A new collection after every other one, as its row.
-Result<CollectionRow> insert_collection(Connection& connection, std::string_view name,
-    const documents::CollectionData& data);
+Result<CollectionRow> insert_collection(
+    Connection& connection, std::string_view name, const documents::CollectionData& data);
 // The ids of a collection's requests.
 Result<std::vector<std::string>> collection_request_ids(Connection& connection, std::string_view collection_id);
 // The kind and stored document text of every item of a collection.

@@ -34,12 +34,9 @@ bool json_values_equal(const Json& a, const Json& b)
     if (a.type() != b.type())
         return false;
     switch (a.type()) {
-    case Json::value_t::null:
-        return true;
-    case Json::value_t::boolean:
-        return a.get<bool>() == b.get<bool>();
-    case Json::value_t::string:
-        return a.get_ref<const std::string&>() == b.get_ref<const std::string&>();
+    case Json::value_t::null: return true;
+    case Json::value_t::boolean: return a.get<bool>() == b.get<bool>();
+    case Json::value_t::string: return a.get_ref<const std::string&>() == b.get_ref<const std::string&>();
     case Json::value_t::array: {
         if (a.size() != b.size())
             return false;
@@ -58,10 +55,8 @@ bool json_values_equal(const Json& a, const Json& b)
         }
         return true;
     }
-    case Json::value_t::binary:
-        return a.get_binary() == b.get_binary();
-    default:
-        return false;
+    case Json::value_t::binary: return a.get_binary() == b.get_binary();
+    default: return false;
     }
 }
 

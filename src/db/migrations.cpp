@@ -194,20 +194,20 @@ const std::vector<std::vector<std::string_view>>& migration_scripts()
             "INSERT INTO cloud_dirty VALUES (NEW.id, " LK_NOW_MS ")" LK_CLOUD_UPSERT "; END",
             "CREATE TRIGGER cloud_example_insert AFTER INSERT ON examples FOR EACH ROW BEGIN "
             "INSERT INTO cloud_dirty SELECT cloud_sync.collection_id, " LK_NOW_MS " FROM cloud_sync "
-            "JOIN items ON items.collection_id = cloud_sync.collection_id WHERE items.id = NEW.item_id"
-            LK_CLOUD_UPSERT "; END",
+            "JOIN items ON items.collection_id = cloud_sync.collection_id WHERE items.id = NEW.item_id" LK_CLOUD_UPSERT
+            "; END",
             "CREATE TRIGGER cloud_example_update AFTER UPDATE ON examples FOR EACH ROW BEGIN "
             "INSERT INTO cloud_dirty SELECT cloud_sync.collection_id, " LK_NOW_MS " FROM cloud_sync "
-            "JOIN items ON items.collection_id = cloud_sync.collection_id WHERE items.id = NEW.item_id"
-            LK_CLOUD_UPSERT "; END",
+            "JOIN items ON items.collection_id = cloud_sync.collection_id WHERE items.id = NEW.item_id" LK_CLOUD_UPSERT
+            "; END",
             "CREATE TRIGGER cloud_example_delete AFTER DELETE ON examples FOR EACH ROW BEGIN "
             "INSERT INTO cloud_dirty SELECT cloud_sync.collection_id, " LK_NOW_MS " FROM cloud_sync "
-            "JOIN items ON items.collection_id = cloud_sync.collection_id WHERE items.id = OLD.item_id"
-            LK_CLOUD_UPSERT "; END",
+            "JOIN items ON items.collection_id = cloud_sync.collection_id WHERE items.id = OLD.item_id" LK_CLOUD_UPSERT
+            "; END",
             "CREATE TRIGGER cloud_environment_update AFTER UPDATE ON environments FOR EACH ROW BEGIN "
             "INSERT INTO cloud_dirty SELECT collection_id, " LK_NOW_MS " FROM cloud_sync "
-            "WHERE EXISTS (SELECT 1 FROM json_each(cloud_sync.environments) WHERE json_each.value = NEW.id)"
-            LK_CLOUD_UPSERT "; END",
+            "WHERE EXISTS (SELECT 1 FROM json_each(cloud_sync.environments) WHERE json_each.value = "
+            "NEW.id)" LK_CLOUD_UPSERT "; END",
         },
         // 9
         {
@@ -250,8 +250,8 @@ VoidResult run_migrations(Connection& connection, int last)
     // know; writing into it blind could break it for that build, so it is refused.
     if (version > schema_version)
         return AppError::msg("The database was written by a newer version of Larkspire (schema version " +
-                             std::to_string(version) + ", this version knows up to " +
-                             std::to_string(schema_version) + "); update Larkspire to open it");
+            std::to_string(version) + ", this version knows up to " + std::to_string(schema_version) +
+            "); update Larkspire to open it");
     for (int number = version < 0 ? 1 : version + 1; number <= last && number <= schema_version; ++number)
         TRY(run_migration(connection, number));
     return {};

@@ -22,8 +22,7 @@ OrderedStatements statements_of(OrderedTable table)
         return {"SELECT COALESCE(MAX(sort), -1) + 1 FROM collections",
             "INSERT INTO collections (id, sort, created_at, updated_at, name, data, postman_id, postman_raw) "
             "VALUES (?1, ?2, ?3, ?3, ?4, ?5, NULL, NULL)"};
-    case OrderedTable::Environments:
-        break;
+    case OrderedTable::Environments: break;
     }
     return {"SELECT COALESCE(MAX(sort), -1) + 1 FROM environments",
         "INSERT INTO environments (id, sort, created_at, updated_at, name, is_global, variables, postman_raw) "
@@ -32,8 +31,8 @@ OrderedStatements statements_of(OrderedTable table)
 
 } // namespace
 
-Result<std::string> insert_after_last(Connection& connection, OrderedTable table, std::string_view name,
-    std::string_view document)
+Result<std::string> insert_after_last(
+    Connection& connection, OrderedTable table, std::string_view name, std::string_view document)
 {
     auto statements = statements_of(table);
     auto next = TRY(Statement::prepare(connection, statements.next_sort));

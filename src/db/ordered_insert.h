@@ -15,7 +15,7 @@ enum class OrderedTable { Collections, Environments };
 // its document (a collection's data, an environment's variables), created and updated
 // now; the rest of its columns take their defaults (an environment is not global).
 // Gives the id. The caller holds the `Db` lock.
-Result<std::string> insert_after_last(Connection& connection, OrderedTable table, std::string_view name,
-    std::string_view document);
+Result<std::string> insert_after_last(
+    Connection& connection, OrderedTable table, std::string_view name, std::string_view document);
 
 } // namespace lk::db

@@ -43,8 +43,8 @@ Result<std::optional<std::string>> load_postman_raw(Connection& connection, RawT
     return statement.optional_text(0);
 }
 
-Result<std::vector<std::optional<std::string>>> load_item_postman_ids(Connection& connection,
-    const std::vector<std::string>& item_ids)
+Result<std::vector<std::optional<std::string>>> load_item_postman_ids(
+    Connection& connection, const std::vector<std::string>& item_ids)
 {
     std::vector<std::optional<std::string>> ids;
     ids.reserve(item_ids.size());

@@ -25,8 +25,8 @@ Result<std::optional<std::string>> load_postman_raw(Connection& connection, RawT
 
 // For each item id in order, the string "id" member of its source, or none
 // (no source, not JSON, not an object, no string "id").
-Result<std::vector<std::optional<std::string>>> load_item_postman_ids(Connection& connection,
-    const std::vector<std::string>& item_ids);
+Result<std::vector<std::optional<std::string>>> load_item_postman_ids(
+    Connection& connection, const std::vector<std::string>& item_ids);
 
 // The saved responses of a Postman request item: the elements of its
 // "response" array (empty unless `raw` is an object holding one), objects

@@ -46,14 +46,14 @@ bool bodies_equal(const Body& a, const Body& b)
         return a.file == b.file;
     if (a.mode == "graphql")
         return trim_unicode_space(a.graphql_query) == trim_unicode_space(b.graphql_query) &&
-               text_bodies_equal(a.graphql_variables, b.graphql_variables);
+            text_bodies_equal(a.graphql_variables, b.graphql_variables);
     if (a.mode == "formdata")
         return form_rows_equal(a.formdata, b.formdata);
     if (a.mode == "urlencoded")
         return rows_equal(a.urlencoded, b.urlencoded);
     return a.raw == b.raw && a.language == b.language && rows_equal(a.urlencoded, b.urlencoded) &&
-           form_rows_equal(a.formdata, b.formdata) && a.file == b.file && a.graphql_query == b.graphql_query &&
-           a.graphql_variables == b.graphql_variables;
+        form_rows_equal(a.formdata, b.formdata) && a.file == b.file && a.graphql_query == b.graphql_query &&
+        a.graphql_variables == b.graphql_variables;
 }
 
 bool example_lists_equal(const std::vector<Json>& a, const std::vector<Json>& b)
@@ -79,8 +79,8 @@ bool auth_equal(const documents::Auth& a, const documents::Auth& b)
     return !a.postman_raw || json_values_equal(*a.postman_raw, *b.postman_raw);
 }
 
-std::vector<std::string_view> request_fields_differ(const documents::RequestData& a, const std::vector<Json>& a_examples,
-    const documents::RequestData& b, const std::vector<Json>& b_examples)
+std::vector<std::string_view> request_fields_differ(const documents::RequestData& a,
+    const std::vector<Json>& a_examples, const documents::RequestData& b, const std::vector<Json>& b_examples)
 {
     std::vector<std::string_view> differ;
     if (trim_unicode_space(a.url) != trim_unicode_space(b.url))

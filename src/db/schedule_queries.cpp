@@ -14,8 +14,8 @@ Json stored_json(const std::string& text)
 
 Result<std::vector<ScheduleRecord>> load_schedules(Connection& connection)
 {
-    auto statement = TRY(Statement::prepare(connection,
-        "SELECT id, collection_id, folder_id, data, created_at FROM schedules ORDER BY created_at, id"));
+    auto statement = TRY(Statement::prepare(
+        connection, "SELECT id, collection_id, folder_id, data, created_at FROM schedules ORDER BY created_at, id"));
     std::vector<ScheduleRecord> schedules;
     while (TRY(statement.step())) {
         schedules.push_back(ScheduleRecord {
@@ -53,8 +53,8 @@ VoidResult delete_schedule(Connection& connection, std::string_view id)
 Result<bool> insert_run(Connection& connection, const RunRecord& run, const Json& steps)
 {
     {
-        auto insert = TRY(Statement::prepare(connection,
-            "INSERT INTO runs (id, schedule_id, started_at, summary, steps) VALUES (?1, ?2, ?3, ?4, ?5)"));
+        auto insert = TRY(Statement::prepare(
+            connection, "INSERT INTO runs (id, schedule_id, started_at, summary, steps) VALUES (?1, ?2, ?3, ?4, ?5)"));
         insert.bind(1, run.id)
             .bind(2, run.schedule_id)
             .bind(3, run.started_at)

@@ -101,10 +101,10 @@ Statement::~Statement()
         sqlite3_finalize(m_handle);
 }
 
-#define LK_CHECK_BIND(call)                                             \
-    do {                                                                \
-        if ((call) != SQLITE_OK && !m_bind_error)                       \
-            m_bind_error = m_connection->last_error();                  \
+#define LK_CHECK_BIND(call)                            \
+    do {                                               \
+        if ((call) != SQLITE_OK && !m_bind_error)      \
+            m_bind_error = m_connection->last_error(); \
     } while (0)
 
 Statement& Statement::bind(int index, std::string_view text)

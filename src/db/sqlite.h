@@ -38,7 +38,7 @@ public:
     sqlite3* raw() const { return m_handle; }
 
 private:
-    explicit Connection(sqlite3* handle) : m_handle(handle) {}
+    explicit Connection(sqlite3* handle) : m_handle(handle) { }
     sqlite3* m_handle = nullptr;
 };
 
@@ -89,7 +89,7 @@ public:
     std::vector<std::uint8_t> blob(int column) const;
 
 private:
-    Statement(Connection& connection, sqlite3_stmt* handle) : m_connection(&connection), m_handle(handle) {}
+    Statement(Connection& connection, sqlite3_stmt* handle) : m_connection(&connection), m_handle(handle) { }
 
     Connection* m_connection = nullptr;
     sqlite3_stmt* m_handle = nullptr;
@@ -116,7 +116,7 @@ public:
     VoidResult commit();
 
 private:
-    explicit Transaction(Connection& connection) : m_connection(&connection) {}
+    explicit Transaction(Connection& connection) : m_connection(&connection) { }
     Connection* m_connection = nullptr;
 };
 

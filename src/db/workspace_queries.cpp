@@ -6,8 +6,8 @@ Result<Workspace> load_workspace_rows(Connection& connection)
 {
     Workspace workspace;
     {
-        auto statement = TRY(Statement::prepare(connection,
-            "SELECT id, name, sort, data FROM collections ORDER BY sort, created_at"));
+        auto statement = TRY(
+            Statement::prepare(connection, "SELECT id, name, sort, data FROM collections ORDER BY sort, created_at"));
         while (TRY(statement.step()))
             workspace.collections.push_back(collection_from_row(statement));
     }
@@ -18,8 +18,8 @@ Result<Workspace> load_workspace_rows(Connection& connection)
 
 Result<std::vector<ItemRow>> load_item_rows(Connection& connection)
 {
-    auto statement = TRY(Statement::prepare(connection,
-        std::string("SELECT ") + item_columns + " FROM items ORDER BY sort, created_at"));
+    auto statement = TRY(Statement::prepare(
+        connection, std::string("SELECT ") + item_columns + " FROM items ORDER BY sort, created_at"));
     std::vector<ItemRow> items;
     while (TRY(statement.step()))
         items.push_back(item_row_from_row(statement));
@@ -36,8 +36,8 @@ Result<std::vector<Environment>> load_environment_rows(Connection& connection)
     return environments;
 }
 
-VoidResult check_parent_folder(Connection& connection, std::string_view collection_id,
-    const std::optional<std::string>& parent_id)
+VoidResult check_parent_folder(
+    Connection& connection, std::string_view collection_id, const std::optional<std::string>& parent_id)
 {
     if (!parent_id)
         return {};
@@ -56,13 +56,14 @@ Result<ItemRow> insert_folder(Connection& connection, std::string_view collectio
     TRY(check_parent_folder(connection, collection_id, parent_id));
     documents::FolderData folder;
     folder.auth = documents::new_auth("inherit");
-    auto id = TRY(insert_item(connection, NewItem {
-        .collection_id = std::string(collection_id),
-        .parent_id = parent_id,
-        .kind = "folder",
-        .name = std::string(name),
-        .data = documents::write_folder_data(folder),
-    }));
+    auto id = TRY(insert_item(connection,
+        NewItem {
+            .collection_id = std::string(collection_id),
+            .parent_id = parent_id,
+            .kind = "folder",
+            .name = std::string(name),
+            .data = documents::write_folder_data(folder),
+        }));
     return load_item(connection, id);
 }
 

@@ -36,8 +36,8 @@ void write_item_rows(const std::vector<ItemRow>& items, std::string& out);
 // Refuses a parent that exists but is not a folder of the collection:
 // "The parent must be a folder of the same collection". A parent id that names
 // no row is left to the foreign keys of the insert.
-VoidResult check_parent_folder(Connection& connection, std::string_view collection_id,
-    const std::optional<std::string>& parent_id);
+VoidResult check_parent_folder(
+    Connection& connection, std::string_view collection_id, const std::optional<std::string>& parent_id);
 
 // A new folder with the default document after its siblings, as its row.
 Result<ItemRow> insert_folder(Connection& connection, std::string_view collection_id,

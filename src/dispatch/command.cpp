@@ -31,7 +31,8 @@ ArgResult<const Json*> CommandContext::raw_arg(std::string_view key, Presence pr
 {
     if (std::holds_alternative<Bytes>(m_payload)) {
         return invalid_args(key,
-            fmt::format("command {} expected a value for key {} but the IPC call used a bytes payload", m_command, key));
+            fmt::format(
+                "command {} expected a value for key {} but the IPC call used a bytes payload", m_command, key));
     }
     const Json& object = std::get<Json>(m_payload);
     if (object.is_object()) {

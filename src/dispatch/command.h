@@ -32,9 +32,9 @@ struct WrittenJson {
 // commands that answer bytes.
 class CommandValue {
 public:
-    CommandValue(Json value) : m_value(std::move(value)) {}
-    CommandValue(Bytes bytes) : m_value(std::move(bytes)) {}
-    CommandValue(WrittenJson written) : m_value(std::move(written)) {}
+    CommandValue(Json value) : m_value(std::move(value)) { }
+    CommandValue(Bytes bytes) : m_value(std::move(bytes)) { }
+    CommandValue(WrittenJson written) : m_value(std::move(written)) { }
     static CommandValue null() { return CommandValue(Json()); }
 
     bool is_bytes() const { return m_value.index() == 1; }
@@ -54,7 +54,7 @@ private:
 // (`send_request` fails with an object).
 class CommandFailure {
 public:
-    CommandFailure(const AppError& error) : m_value(error.display()) {}
+    CommandFailure(const AppError& error) : m_value(error.display()) { }
     static CommandFailure text(std::string message) { return CommandFailure(Json(std::move(message))); }
     static CommandFailure object(Json value) { return CommandFailure(std::move(value)); }
 
@@ -63,7 +63,7 @@ public:
     std::string message() const { return m_value.is_string() ? m_value.get<std::string>() : write_json(m_value); }
 
 private:
-    explicit CommandFailure(Json value) : m_value(std::move(value)) {}
+    explicit CommandFailure(Json value) : m_value(std::move(value)) { }
     Json m_value;
 };
 

@@ -56,9 +56,8 @@ bool dispatch(App& app, Call call)
         call.reply(run_guarded(app, *command, call.payload));
         return true;
     }
-    app.runtime().spawn([&app, command, call = std::move(call)]() mutable {
-        call.reply(run_guarded(app, *command, call.payload));
-    });
+    app.runtime().spawn(
+        [&app, command, call = std::move(call)]() mutable { call.reply(run_guarded(app, *command, call.payload)); });
     return true;
 }
 

@@ -12,10 +12,8 @@ bool Runtime::on_blocking_thread() { return running_blocking_job; }
 
 Runtime::Runtime(std::size_t workers, std::size_t blocking_threads)
     : m_work(std::make_unique<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>>(
-          m_io.get_executor()))
-    , m_workers(workers)
-    , m_blocking(blocking_threads)
-    , m_io_threads(workers)
+          m_io.get_executor())),
+      m_workers(workers), m_blocking(blocking_threads), m_io_threads(workers)
 {
     // The io_context serves timers and sockets on the worker threads.
     for (std::size_t i = 0; i < m_io_threads; ++i)

@@ -38,8 +38,8 @@ public:
         auto value = find<T>();
         if (!value) {
             // Programming error: start-up registers every state before anything looks one up.
-            std::fprintf(stderr, "state() called before manage() for %s\n",
-                boost::core::demangle(typeid(T).name()).c_str());
+            std::fprintf(
+                stderr, "state() called before manage() for %s\n", boost::core::demangle(typeid(T).name()).c_str());
             std::abort();
         }
         return value;

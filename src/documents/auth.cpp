@@ -8,9 +8,9 @@ bool Auth::operator==(const Auth& other) const
 {
     auto raw_text = [](const std::optional<Json>& raw) { return raw ? std::optional(write_json(*raw)) : std::nullopt; };
     return type == other.type && bearer_token == other.bearer_token && basic_username == other.basic_username &&
-           basic_password == other.basic_password && apikey_key == other.apikey_key &&
-           apikey_value == other.apikey_value && apikey_in == other.apikey_in && postman_type == other.postman_type &&
-           raw_text(postman_raw) == raw_text(other.postman_raw);
+        basic_password == other.basic_password && apikey_key == other.apikey_key &&
+        apikey_value == other.apikey_value && apikey_in == other.apikey_in && postman_type == other.postman_type &&
+        raw_text(postman_raw) == raw_text(other.postman_raw);
 }
 
 Auth new_auth(std::string_view type)

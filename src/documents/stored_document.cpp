@@ -19,7 +19,10 @@ StoredDocument<RequestData> load_request_data(std::string_view text)
     return stored(parse_request_data(text), default_request_data());
 }
 
-StoredDocument<FolderData> load_folder_data(std::string_view text) { return stored(parse_folder_data(text), FolderData {}); }
+StoredDocument<FolderData> load_folder_data(std::string_view text)
+{
+    return stored(parse_folder_data(text), FolderData {});
+}
 
 StoredDocument<CollectionData> load_collection_data(std::string_view text)
 {

@@ -89,8 +89,8 @@ void claim_item_id(Json& item, std::set<std::string>& used_ids)
     item["id"] = fresh;
 }
 
-VoidResult write_folder(db::Connection& connection, std::string_view collection_id, const std::string& id,
-    Json& item, std::set<std::string>& used_ids)
+VoidResult write_folder(db::Connection& connection, std::string_view collection_id, const std::string& id, Json& item,
+    std::set<std::string>& used_ids)
 {
     auto folder = TRY(db::load_folder(connection, id));
     item["name"] = folder.name;

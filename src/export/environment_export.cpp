@@ -24,8 +24,8 @@ Json value_json(const documents::Variable& variable, bool include_secrets)
 
 } // namespace
 
-Result<std::string> build_environment_export(db::Connection& connection, std::string_view environment_id,
-    bool include_secrets)
+Result<std::string> build_environment_export(
+    db::Connection& connection, std::string_view environment_id, bool include_secrets)
 {
     auto environment = TRY(db::load_environment(connection, environment_id));
     Json kept = kept_postman_object(TRY(db::load_postman_raw(connection, db::RawTable::Environments, environment_id)));

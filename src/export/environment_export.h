@@ -12,7 +12,7 @@ namespace lk::exporting {
 // Secret values are written empty unless `include_secrets`; their type stays
 // "secret". Of the kept Postman JSON only its "id" is carried over. The caller
 // holds the `Db` lock.
-Result<std::string> build_environment_export(db::Connection& connection, std::string_view environment_id,
-    bool include_secrets);
+Result<std::string> build_environment_export(
+    db::Connection& connection, std::string_view environment_id, bool include_secrets);
 
 } // namespace lk::exporting

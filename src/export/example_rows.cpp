@@ -56,7 +56,8 @@ std::vector<documents::KeyValue> headers_from_postman(const Json* value)
     std::size_t start = 0;
     while (start <= text.size()) {
         auto end = text.find('\n', start);
-        auto line = trim_unicode_space(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        auto line = trim_unicode_space(
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
         start = end == std::string_view::npos ? text.size() + 1 : end + 1;
         if (line.empty())
             continue;
@@ -80,7 +81,7 @@ void append_form_encoded(std::string& out, std::string_view text)
     static const char hex[] = "0123456789ABCDEF";
     for (unsigned char c : text) {
         bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '*' ||
-                     c == '-' || c == '.' || c == '_';
+            c == '-' || c == '.' || c == '_';
         if (plain)
             out.push_back(static_cast<char>(c));
         else if (c == ' ')
@@ -126,7 +127,8 @@ std::optional<std::string> request_body_text(const Json* original)
     return text;
 }
 
-std::string detect_language(const Json& response, const std::vector<documents::KeyValue>& headers, const std::string& body)
+std::string detect_language(
+    const Json& response, const std::vector<documents::KeyValue>& headers, const std::string& body)
 {
     if (const Json* preview = json_member(response, "_postman_previewlanguage"); preview && preview->is_string()) {
         const auto& name = preview->get_ref<const std::string&>();
@@ -183,8 +185,9 @@ ExampleRow example_from_postman_response(std::size_t position, const Json& respo
 
     row.name = json_text_trimmed(json_member(response, "name")).value_or(fallback_name);
     if (const Json* code = json_member(response, "code"); code && code->is_number_integer()) {
-        bool in_range = code->is_number_unsigned() ? code->get<std::uint64_t>() < 65536
-                                                   : code->get<std::int64_t>() >= 0 && code->get<std::int64_t>() < 65536;
+        bool in_range = code->is_number_unsigned()
+            ? code->get<std::uint64_t>() < 65536
+            : code->get<std::int64_t>() >= 0 && code->get<std::int64_t>() < 65536;
         if (in_range)
             row.code = static_cast<std::uint16_t>(code->get<std::int64_t>());
     }

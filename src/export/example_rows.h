@@ -24,9 +24,9 @@ struct ExampleRow {
     std::vector<documents::KeyValue> headers;
     std::string body;
     std::string language; // "json", "xml", "html", "javascript" or "text"
-    std::optional<std::string> request;      // "METHOD url" of its original request
+    std::optional<std::string> request; // "METHOD url" of its original request
     std::optional<std::string> request_body; // that request's raw or url-encoded body
-    bool recorded = false;                   // recorded by the mock server
+    bool recorded = false; // recorded by the mock server
 };
 
 // One response object (any JSON value) at 0-based `position` of its request's list.

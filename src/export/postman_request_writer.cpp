@@ -372,8 +372,8 @@ std::optional<Json> postman_auth_json(const documents::Auth& auth, bool collecti
     }
     if (auth.type == "basic") {
         out["type"] = "basic";
-        out["basic"] = Json::array({auth_param_json("password", auth.basic_password),
-            auth_param_json("username", auth.basic_username)});
+        out["basic"] = Json::array(
+            {auth_param_json("password", auth.basic_password), auth_param_json("username", auth.basic_username)});
         return out;
     }
     if (auth.type == "bearer") {

@@ -34,8 +34,8 @@ Json postman_response_json(const NewExample& example)
     return response;
 }
 
-Result<std::vector<ExampleRow>> create_example(db::Connection& connection, std::string_view request_id,
-    const NewExample& example)
+Result<std::vector<ExampleRow>> create_example(
+    db::Connection& connection, std::string_view request_id, const NewExample& example)
 {
     TRY(db::load_request_row(connection, request_id));
     TRY(db::insert_example(connection, request_id, postman_response_json(example)));

@@ -33,8 +33,8 @@ Json postman_response_json(const NewExample& example);
 // Stores the example after the request's others and gives the request's
 // examples afterwards. NotFound "request {id}" when the id is no request.
 // The caller holds the `Db` lock.
-Result<std::vector<ExampleRow>> create_example(db::Connection& connection, std::string_view request_id,
-    const NewExample& example);
+Result<std::vector<ExampleRow>> create_example(
+    db::Connection& connection, std::string_view request_id, const NewExample& example);
 
 } // namespace lk::exporting
 

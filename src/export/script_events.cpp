@@ -17,7 +17,6 @@ bool listens_to(const Json& event, std::string_view listen)
     return value && value->is_string() && value->get_ref<const std::string&>() == listen;
 }
 
-
 // What the import made of the kind's events: their non-blank codes joined by line breaks.
 std::string kept_code(const Json& events, std::string_view listen)
 {
@@ -41,7 +40,8 @@ Json exec_lines(std::string_view code)
     std::size_t start = 0;
     while (true) {
         auto end = code.find('\n', start);
-        lines.push_back(std::string(code.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)));
+        lines.push_back(
+            std::string(code.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)));
         if (end == std::string_view::npos)
             return lines;
         start = end + 1;

@@ -32,7 +32,10 @@ private:
         char* data;
         std::size_t used;
     };
-    bool fits_reserved(std::size_t length) const { return m_blocks.empty() && m_joined.size() + length <= m_joined.capacity(); }
+    bool fits_reserved(std::size_t length) const
+    {
+        return m_blocks.empty() && m_joined.size() + length <= m_joined.capacity();
+    }
     void append_to_blocks(std::string_view chunk);
     void release_blocks();
 

@@ -34,7 +34,8 @@ std::string body_kind(std::string_view content_type, std::string_view bytes)
     if (!valid || head.find('\0') != std::string_view::npos)
         return "binary";
     std::size_t i = 0;
-    while (i < head.size() && (head[i] == '\t' || head[i] == '\n' || head[i] == '\f' || head[i] == '\r' || head[i] == ' '))
+    while (
+        i < head.size() && (head[i] == '\t' || head[i] == '\n' || head[i] == '\f' || head[i] == '\r' || head[i] == ' '))
         ++i;
     if (i == head.size())
         return "text";

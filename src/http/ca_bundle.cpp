@@ -70,7 +70,7 @@ struct CaBundleCache::State {
     BundleCache bundle;
 };
 
-CaBundleCache::CaBundleCache() : m_state(std::make_unique<State>()) {}
+CaBundleCache::CaBundleCache() : m_state(std::make_unique<State>()) { }
 
 CaBundleCache::~CaBundleCache() = default;
 
@@ -116,7 +116,7 @@ Result<CaBundle, CaError> CaBundleCache::bundle(std::string_view ca_file)
     RootList roots = system_roots();
     BundleKey key {std::string(ca_file), roots.get(), 0, 0};
     if (!ca_file.empty()) {
-        struct stat status {};
+        struct stat status { };
         if (::stat(key.path.c_str(), &status) != 0)
             return read_error(ca_file, errno);
         key.modified_ns = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;

@@ -13,7 +13,7 @@ namespace lk::http {
 // refused one leaves libcurl's text behind.
 class EasyHandle {
 public:
-    EasyHandle() : m_handle(curl_easy_init()) {}
+    EasyHandle() : m_handle(curl_easy_init()) { }
     EasyHandle(const EasyHandle&) = delete;
     EasyHandle& operator=(const EasyHandle&) = delete;
 

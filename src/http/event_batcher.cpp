@@ -67,7 +67,7 @@ void EventBatcher::flush(Shared& shared)
         (*shared.sink)(taken);
 }
 
-EventFlusher::EventFlusher() : m_thread([this] { run(); }) {}
+EventFlusher::EventFlusher() : m_thread([this] { run(); }) { }
 
 EventFlusher::~EventFlusher()
 {

@@ -62,8 +62,8 @@ CommandResult cancel_request(CommandContext& context)
 }
 
 // A null `execId` reads a history entry's body by `historyId` alone.
-Result<SharedBytes, CommandFailure> lookup_body(CommandContext& context, const std::optional<std::string>& exec_id,
-    std::optional<std::int64_t> history_id)
+Result<SharedBytes, CommandFailure> lookup_body(
+    CommandContext& context, const std::optional<std::string>& exec_id, std::optional<std::int64_t> history_id)
 {
     auto http = context.app().states().find<HttpState>();
     auto db = context.app().states().find<db::Db>();

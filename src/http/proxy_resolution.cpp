@@ -135,8 +135,8 @@ bool entry_matches(std::string_view entry, std::string_view host, const std::opt
         return prefix_matches(*host_ip, *range, prefix);
     }
     if (!host_ip)
-        return host == entry || (host.size() > entry.size() && host.ends_with(entry) &&
-                                    host[host.size() - entry.size() - 1] == '.');
+        return host == entry ||
+            (host.size() > entry.size() && host.ends_with(entry) && host[host.size() - entry.size() - 1] == '.');
     auto address = parse_ip(entry);
     return address && address->family == host_ip->family && address->bytes == host_ip->bytes;
 }
@@ -332,7 +332,7 @@ struct ProxyCache::State {
     PacCache pac;
 };
 
-ProxyCache::ProxyCache() : m_state(std::make_unique<State>()) {}
+ProxyCache::ProxyCache() : m_state(std::make_unique<State>()) { }
 
 ProxyCache::~ProxyCache() = default;
 
@@ -370,23 +370,25 @@ PacAnswer pac_answer_from_text(std::string_view text)
     std::size_t start = 0;
     while (start <= text.size()) {
         auto end = text.find(';', start);
-        std::string_view piece = trim_unicode_space(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        std::string_view piece = trim_unicode_space(
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
         start = end == std::string_view::npos ? text.size() + 1 : end + 1;
         if (piece.empty())
             continue;
         auto space = piece.find_first_of(" \t");
         std::string keyword = ascii_upper(piece.substr(0, space));
-        std::string_view target = space == std::string_view::npos ? std::string_view() : trim_unicode_space(piece.substr(space));
+        std::string_view target = space == std::string_view::npos ? std::string_view()
+                                                                  : trim_unicode_space(piece.substr(space));
         if (keyword == "DIRECT") {
             answer.kind = PacAnswer::Kind::Direct;
             return answer;
         }
-        const char* scheme = keyword == "PROXY" ? "http://"
-            : keyword == "HTTP"                 ? "http://"
-            : keyword == "HTTPS"                ? "https://"
+        const char* scheme = keyword == "PROXY"         ? "http://"
+            : keyword == "HTTP"                         ? "http://"
+            : keyword == "HTTPS"                        ? "https://"
             : keyword == "SOCKS" || keyword == "SOCKS5" ? "socks5h://"
-            : keyword == "SOCKS4"               ? "socks4a://"
-                                                : nullptr;
+            : keyword == "SOCKS4"                       ? "socks4a://"
+                                                        : nullptr;
         if (!scheme || target.empty())
             continue;
         answer.kind = PacAnswer::Kind::Proxy;
@@ -407,7 +409,8 @@ PacAnswer ProxyCache::pac_proxy_for_url(const std::string& pac_url, const Parsed
         std::int64_t now = monotonic_ns();
         if (auto it = cache.answers.find(key); it != cache.answers.end() && now - it->second.stored_at < pac_max_age_ns)
             return it->second.answer;
-        if (auto it = cache.scripts.find(pac_url); it != cache.scripts.end() && now - it->second->fetched_at < pac_max_age_ns)
+        if (auto it = cache.scripts.find(pac_url);
+            it != cache.scripts.end() && now - it->second->fetched_at < pac_max_age_ns)
             script = it->second;
     }
     if (!script) {
@@ -439,8 +442,7 @@ std::optional<ResolvedProxy> resolve_proxy(
     const network::ProxySettings& settings, const ParsedUrl& url, ProxyCache& cache)
 {
     switch (settings.mode) {
-    case network::ProxyMode::Off:
-        return std::nullopt;
+    case network::ProxyMode::Off: return std::nullopt;
     case network::ProxyMode::Custom: {
         auto text = trim_unicode_space(settings.url);
         if (text.empty())
@@ -452,8 +454,7 @@ std::optional<ResolvedProxy> resolve_proxy(
         proxy.bypass = split_bypass_list(settings.bypass);
         return proxy;
     }
-    case network::ProxyMode::System:
-        break;
+    case network::ProxyMode::System: break;
     }
     SystemProxy config = cache.system_config();
     if (config.pac_url) {

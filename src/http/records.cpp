@@ -223,9 +223,7 @@ void JsonCodec<OutBody>::write(JsonSink& sink, const OutBody& value)
     sink.begin_object();
     sink.key("kind");
     switch (value.kind) {
-    case OutBody::Kind::None:
-        sink.string("none");
-        break;
+    case OutBody::Kind::None: sink.string("none"); break;
     case OutBody::Kind::Text:
     case OutBody::Kind::Bytes:
         sink.string("text");

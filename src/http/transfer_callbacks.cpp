@@ -153,7 +153,8 @@ std::size_t on_header_line(char* data, std::size_t size, std::size_t count, void
     }
     if (auto colon = line.find(':'); colon != std::string::npos) {
         std::string_view view = line;
-        state.headers.emplace_back(std::string(trim_unicode_space(view.substr(0, colon))), std::string(trim_unicode_space(view.substr(colon + 1))));
+        state.headers.emplace_back(std::string(trim_unicode_space(view.substr(0, colon))),
+            std::string(trim_unicode_space(view.substr(colon + 1))));
     }
     return length;
 }

@@ -11,8 +11,7 @@ constexpr int idle_wait_ms = 1000;
 
 } // namespace
 
-TransferEngine::TransferEngine()
-    : m_multi(curl_multi_init())
+TransferEngine::TransferEngine() : m_multi(curl_multi_init())
 {
     if (!m_multi)
         throw std::runtime_error("cannot create the transfer engine");

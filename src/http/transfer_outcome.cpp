@@ -158,8 +158,8 @@ Result<Exchange, SendError> finish_transfer(Transfer& transfer, CURLcode code)
     bool failed = code != CURLE_OK && !stream;
     if (state.save_file) {
         if (auto error = close_save_file(transfer, failed)) {
-            return SendError {FailureKind::File, fmt::format("Cannot write {}: {}", *transfer.save_to, *error),
-                timings, std::move(state.log), std::nullopt};
+            return SendError {FailureKind::File, fmt::format("Cannot write {}: {}", *transfer.save_to, *error), timings,
+                std::move(state.log), std::nullopt};
         }
     }
     if (transfer.jar)

@@ -84,8 +84,8 @@ Step set_method_and_url(Setup& setup)
     if (setup.method.empty())
         setup.method = "GET";
     if (!is_http_token(setup.method))
-        return early_failure(FailureKind::Url,
-            "Bad method: a method may hold only letters, digits and the characters !#$%&'*+-.^_`|~");
+        return early_failure(
+            FailureKind::Url, "Bad method: a method may hold only letters, digits and the characters !#$%&'*+-.^_`|~");
     const std::string& url = setup.request.url;
     if (url.find('\0') != std::string::npos)
         return early_failure(FailureKind::Url, "Bad URL: " + std::string(curl_easy_strerror(CURLE_URL_MALFORMAT)));
@@ -149,7 +149,10 @@ bool append_header(CurlSlistPtr& list, const std::string& line)
     return true;
 }
 
-SendError header_failure() { return early_failure(FailureKind::Internal, curl_easy_strerror(CURLE_BAD_FUNCTION_ARGUMENT)); }
+SendError header_failure()
+{
+    return early_failure(FailureKind::Internal, curl_easy_strerror(CURLE_BAD_FUNCTION_ARGUMENT));
+}
 
 // The names the user's cookie values set, for leaving the jar's twins out.
 std::set<std::string> user_cookie_names(const std::vector<std::string>& values)
@@ -222,7 +225,8 @@ Step set_headers_and_cookies(Setup& setup)
     if (with_jar)
         TRY(set_cookies(setup, user_cookies));
     CurlSlistPtr& headers = setup.transfer.headers;
-    if (!header_named(request.headers, "user-agent") && !append_header(headers, std::string("User-Agent: ") + app::user_agent))
+    if (!header_named(request.headers, "user-agent") &&
+        !append_header(headers, std::string("User-Agent: ") + app::user_agent))
         return header_failure();
     if (!header_named(request.headers, "expect") && !append_header(headers, "Expect:"))
         return header_failure();
@@ -258,7 +262,7 @@ Step set_file_upload(Setup& setup, const std::string& path)
         return early_failure(
             FailureKind::File, fmt::format("Cannot open {}: {}", path, AppError::from_errno(error_number).detail()));
     }
-    struct stat status {};
+    struct stat status { };
     curl_off_t size = ::fstat(fd.get(), &status) == 0 ? static_cast<curl_off_t>(status.st_size) : 0;
     setup.transfer.state.upload = UploadSource::from_file(std::move(fd), path);
     return set_upload(setup, size);
@@ -275,7 +279,10 @@ std::string part_content_type(const std::string& type)
     return out;
 }
 
-SendError form_failure(CURLcode code) { return early_failure(FailureKind::Internal, "Cannot build form data: " + std::to_string(code)); }
+SendError form_failure(CURLcode code)
+{
+    return early_failure(FailureKind::Internal, "Cannot build form data: " + std::to_string(code));
+}
 
 Step set_form(Setup& setup)
 {
@@ -289,7 +296,7 @@ Step set_form(Setup& setup)
             return form_failure(CURLE_OUT_OF_MEMORY);
         CURLcode code = curl_mime_name(field, part.name.c_str());
         if (part.file_path) {
-            struct stat status {};
+            struct stat status { };
             if (::stat(part.file_path->c_str(), &status) != 0 || !S_ISREG(status.st_mode))
                 return early_failure(FailureKind::File, "File not found: " + *part.file_path);
             if (code == CURLE_OK)

@@ -10,7 +10,7 @@ namespace lk::http {
 // The parts of an absolute URL, as the proxy and certificate rules need them.
 struct ParsedUrl {
     std::string scheme; // lower case
-    std::string host;   // as written; IPv6 literals keep their brackets
+    std::string host; // as written; IPv6 literals keep their brackets
     std::optional<std::uint16_t> port; // explicit port only
     std::string path;
     std::string query; // without "?"

@@ -39,15 +39,12 @@ bool expects_continue(const http::request<http::string_body>& message)
     return beast::iequals(expect, "100-continue");
 }
 
-bool answer_has_no_body(unsigned status)
-{
-    return (status >= 100 && status < 200) || status == 204 || status == 304;
-}
+bool answer_has_no_body(unsigned status) { return (status >= 100 && status < 200) || status == 204 || status == 304; }
 
 } // namespace
 
 Connection::Connection(boost::asio::ip::tcp::socket socket, std::shared_ptr<Server> server,
-                       PermitPool::PermitPtr permit, bool keep_alive_allowed)
+    PermitPool::PermitPtr permit, bool keep_alive_allowed)
     : m_stream(std::move(socket)), m_server(std::move(server)), m_permit(std::move(permit)),
       m_keep_alive_allowed(keep_alive_allowed)
 {
@@ -77,7 +74,7 @@ void Connection::read_header()
     m_parser.emplace();
     m_parser->body_limit(boost::none);
     http::async_read_header(m_stream, m_buffer, *m_parser,
-                            [self = shared_from_this()](beast::error_code error, std::size_t) { self->on_header(error); });
+        [self = shared_from_this()](beast::error_code error, std::size_t) { self->on_header(error); });
 }
 
 void Connection::on_header(boost::system::error_code error)
@@ -100,18 +97,18 @@ void Connection::on_header(boost::system::error_code error)
     if (!expects_continue(message))
         return read_body();
     auto interim = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
-    http::async_write(m_stream, *interim,
-                      [self = shared_from_this(), interim](beast::error_code write_error, std::size_t) {
-                          if (write_error)
-                              return self->finish();
-                          self->read_body();
-                      });
+    http::async_write(
+        m_stream, *interim, [self = shared_from_this(), interim](beast::error_code write_error, std::size_t) {
+            if (write_error)
+                return self->finish();
+            self->read_body();
+        });
 }
 
 void Connection::read_body()
 {
     http::async_read(m_stream, m_buffer, *m_parser,
-                     [self = shared_from_this()](beast::error_code error, std::size_t) { self->on_body(error); });
+        [self = shared_from_this()](beast::error_code error, std::size_t) { self->on_body(error); });
 }
 
 void Connection::on_body(boost::system::error_code error)
@@ -147,10 +144,10 @@ void Connection::hand_over(bool body_complete)
 // that has closed its end.
 void Connection::watch_caller()
 {
-    m_stream.socket().async_wait(boost::asio::socket_base::wait_read,
-                                 [self = shared_from_this(), hangup = m_hangup](beast::error_code error) {
-                                     self->on_caller_readable(error, hangup);
-                                 });
+    m_stream.socket().async_wait(
+        boost::asio::socket_base::wait_read, [self = shared_from_this(), hangup = m_hangup](beast::error_code error) {
+            self->on_caller_readable(error, hangup);
+        });
 }
 
 void Connection::on_caller_readable(boost::system::error_code error, const std::shared_ptr<Hangup>& hangup)
@@ -193,12 +190,12 @@ void Connection::write_answer(Answer answer)
         response->prepare_payload();
     }
     auto serializer = std::make_shared<http::response_serializer<http::string_body>>(*response);
-    http::async_write(m_stream, *serializer,
-                      [self = shared_from_this(), response, serializer](beast::error_code error, std::size_t) {
-                          if (error || !self->m_keep_alive)
-                              return self->close(), self->finish();
-                          self->read_header();
-                      });
+    http::async_write(
+        m_stream, *serializer, [self = shared_from_this(), response, serializer](beast::error_code error, std::size_t) {
+            if (error || !self->m_keep_alive)
+                return self->close(), self->finish();
+            self->read_header();
+        });
 }
 
 void Connection::finish()

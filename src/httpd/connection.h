@@ -21,7 +21,7 @@ class Server;
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
     Connection(boost::asio::ip::tcp::socket socket, std::shared_ptr<Server> server, PermitPool::PermitPtr permit,
-               bool keep_alive_allowed);
+        bool keep_alive_allowed);
 
     void run();
     // Closes the socket at once; an answer still being made is dropped.

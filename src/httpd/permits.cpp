@@ -4,10 +4,7 @@
 
 namespace lk::httpd {
 
-PermitPool::Permit::~Permit()
-{
-    m_pool->release();
-}
+PermitPool::Permit::~Permit() { m_pool->release(); }
 
 PermitPool::Ticket PermitPool::acquire(std::function<void(PermitPtr)> granted)
 {

@@ -12,12 +12,12 @@ namespace lk::httpd {
 // A counting semaphore whose waiters are callbacks, so no thread blocks.
 class PermitPool : public std::enable_shared_from_this<PermitPool> {
 public:
-    explicit PermitPool(std::size_t permits) : m_free(permits) {}
+    explicit PermitPool(std::size_t permits) : m_free(permits) { }
 
     // A held permit; it returns to the pool when destroyed.
     class Permit {
     public:
-        explicit Permit(std::shared_ptr<PermitPool> pool) : m_pool(std::move(pool)) {}
+        explicit Permit(std::shared_ptr<PermitPool> pool) : m_pool(std::move(pool)) { }
         ~Permit();
         Permit(const Permit&) = delete;
         Permit& operator=(const Permit&) = delete;

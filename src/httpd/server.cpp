@@ -19,10 +19,7 @@ namespace {
 
 // NOTE: a child process that inherits a listener keeps its port accepting
 // connections after the server closed it, which nobody ever answers.
-void close_on_exec(int fd)
-{
-    ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
-}
+void close_on_exec(int fd) { ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC); }
 
 Result<tcp::acceptor, boost::system::error_code> listen_on(net::io_context& io, const tcp::endpoint& endpoint)
 {
@@ -56,7 +53,7 @@ Result<Listeners, boost::system::error_code> bind_loopback(net::io_context& io, 
     auto bound = v4.local_endpoint(error);
     if (error)
         return error;
-    Listeners listeners{std::move(v4), std::nullopt, bound.port()};
+    Listeners listeners {std::move(v4), std::nullopt, bound.port()};
     auto v6 = listen_on(io, {net::ip::address_v6::loopback(), bound.port()});
     if (v6.ok())
         listeners.v6.emplace(v6.release_value());
@@ -99,23 +96,23 @@ void Server::accept_with(tcp::acceptor& acceptor, PermitPool::PermitPtr permit)
 {
     if (!acceptor.is_open())
         return;
-    acceptor.async_accept(net::make_strand(m_io), [self = shared_from_this(), &acceptor,
-                                                   permit](boost::system::error_code error, tcp::socket socket) {
-        if (error == net::error::operation_aborted || !acceptor.is_open())
-            return;
-        if (!error) {
-            close_on_exec(socket.native_handle());
-            bool keep_alive = !self->m_options.permits ||
-                              self->m_options.permits->available() >= self->m_options.keep_alive_threshold;
-            auto connection = std::make_shared<Connection>(std::move(socket), self, permit, keep_alive);
-            std::lock_guard lock(self->m_mutex);
-            if (self->m_stopped)
+    acceptor.async_accept(net::make_strand(m_io),
+        [self = shared_from_this(), &acceptor, permit](boost::system::error_code error, tcp::socket socket) {
+            if (error == net::error::operation_aborted || !acceptor.is_open())
                 return;
-            self->m_connections.insert(connection);
-            connection->run();
-        }
-        self->accept_next(acceptor);
-    });
+            if (!error) {
+                close_on_exec(socket.native_handle());
+                bool keep_alive = !self->m_options.permits ||
+                    self->m_options.permits->available() >= self->m_options.keep_alive_threshold;
+                auto connection = std::make_shared<Connection>(std::move(socket), self, permit, keep_alive);
+                std::lock_guard lock(self->m_mutex);
+                if (self->m_stopped)
+                    return;
+                self->m_connections.insert(connection);
+                connection->run();
+            }
+            self->accept_next(acceptor);
+        });
 }
 
 void Server::forget(Connection* connection)

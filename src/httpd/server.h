@@ -43,8 +43,8 @@ Result<Listeners, boost::system::error_code> bind_loopback(boost::asio::io_conte
 // Each request goes to the handler; one request at a time per connection.
 class Server : public std::enable_shared_from_this<Server> {
 public:
-    static std::shared_ptr<Server> start(boost::asio::io_context& io, Listeners listeners, ServerOptions options,
-                                         Handler handler);
+    static std::shared_ptr<Server> start(
+        boost::asio::io_context& io, Listeners listeners, ServerOptions options, Handler handler);
     ~Server();
 
     std::uint16_t port() const { return m_port; }

@@ -8,7 +8,7 @@ namespace lk {
 // The UI language state. Thread-safe; a poisoned lock reads as English.
 class Language {
 public:
-    explicit Language(Lang initial) : m_lang(initial) {}
+    explicit Language(Lang initial) : m_lang(initial) { }
 
     Lang current() const;
     // Stores the language; a poisoned lock leaves it unchanged. Answers whether it was stored.

@@ -12,33 +12,37 @@ namespace lk::importers {
 namespace {
 
 namespace texts {
-inline constexpr Message skipped_transactions{"Non-HTTP, incomplete or unreadable transactions skipped: {n}",
+inline constexpr Message skipped_transactions {"Non-HTTP, incomplete or unreadable transactions skipped: {n}",
     "Пропущено транзакций вне HTTP, незавершённых или повреждённых: {n}"};
-inline constexpr Message unreadable_bodies{"Binary or unreadable bodies skipped: {n}",
-    "Пропущено двоичных или нечитаемых тел: {n}"};
-inline constexpr Message page_files{"Files of the page are left out (images, scripts, styles, fonts): {n}",
+inline constexpr Message unreadable_bodies {
+    "Binary or unreadable bodies skipped: {n}", "Пропущено двоичных или нечитаемых тел: {n}"};
+inline constexpr Message page_files {"Files of the page are left out (images, scripts, styles, fonts): {n}",
     "Файлы страницы пропущены (картинки, скрипты, стили, шрифты): {n}"};
-inline constexpr Message repeats{"Repeats of a call are left out, each call comes once: {n}",
-    "Повторы одних и тех же вызовов пропущены: {n}"};
-inline constexpr Message preflights{"CORS preflights (OPTIONS) are left out: {n}",
-    "Предварительные запросы CORS (OPTIONS) пропущены: {n}"};
-inline constexpr Message not_http{"Entries that are not HTTP (WebSocket, data: and others) are left out: {n}",
+inline constexpr Message repeats {
+    "Repeats of a call are left out, each call comes once: {n}", "Повторы одних и тех же вызовов пропущены: {n}"};
+inline constexpr Message preflights {
+    "CORS preflights (OPTIONS) are left out: {n}", "Предварительные запросы CORS (OPTIONS) пропущены: {n}"};
+inline constexpr Message not_http {"Entries that are not HTTP (WebSocket, data: and others) are left out: {n}",
     "Записи не по HTTP (WebSocket, data: и другие) пропущены: {n}"};
-inline constexpr Message large_bodies{"Responses larger than 1 MB are kept as examples without their body: {n}",
+inline constexpr Message large_bodies {"Responses larger than 1 MB are kept as examples without their body: {n}",
     "Ответы больше 1 МБ сохранены примерами без тела: {n}"};
-inline constexpr Message browser_credentials{
-    "Requests with the browser's Cookie or Authorization headers, which hold its session: {n}. Remove them, or put them into variables",
-    "Запросы с заголовками Cookie или Authorization из браузера, в которых его сессия: {n}. Удалите их или перенесите в переменные"};
-inline constexpr Message capture_credentials{
-    "Requests with Cookie or Authorization headers that can hold credentials: {n}. Remove them, or put them into variables",
-    "Запросы с заголовками Cookie или Authorization, которые могут содержать учётные данные: {n}. Удалите их или перенесите в переменные"};
-inline constexpr Message empty_session{"No HTTP requests to import in this session", "В сессии нет HTTP-запросов для импорта"};
+inline constexpr Message browser_credentials {"Requests with the browser's Cookie or Authorization headers, which hold "
+                                              "its session: {n}. Remove them, or put them into variables",
+    "Запросы с заголовками Cookie или Authorization из браузера, в которых его сессия: {n}. Удалите их или перенесите "
+    "в переменные"};
+inline constexpr Message capture_credentials {"Requests with Cookie or Authorization headers that can hold "
+                                              "credentials: {n}. Remove them, or put them into variables",
+    "Запросы с заголовками Cookie или Authorization, которые могут содержать учётные данные: {n}. Удалите их или "
+    "перенесите в переменные"};
+inline constexpr Message empty_session {
+    "No HTTP requests to import in this session", "В сессии нет HTTP-запросов для импорта"};
 } // namespace texts
 
 void note_count(Importer& importer, const std::string& display_name, const Message& message, std::uint64_t count)
 {
     if (count > 0)
-        add_warning(importer, {display_name}, localized_message(importer.language, message, {{"n", std::to_string(count)}}));
+        add_warning(
+            importer, {display_name}, localized_message(importer.language, message, {{"n", std::to_string(count)}}));
 }
 
 std::string har_version(const Json& document)
@@ -54,7 +58,7 @@ std::string har_version(const Json& document)
 
 class ZipCaptureArchive : public captures::CaptureArchive {
 public:
-    explicit ZipCaptureArchive(const ZipReader& zip) : m_zip(zip) {}
+    explicit ZipCaptureArchive(const ZipReader& zip) : m_zip(zip) { }
     std::uint64_t entry_count() const override { return m_zip.entry_count(); }
     std::optional<std::string> entry_name(std::uint64_t index) const override
     {
@@ -98,8 +102,8 @@ VoidResult import_har(Importer& importer, const std::string& source, const Json&
     return import_postman_collection(importer, source, converted.collection);
 }
 
-VoidResult import_capture(Importer& importer, const std::string& source, captures::CaptureEntries capture,
-    const std::string& capture_label)
+VoidResult import_capture(
+    Importer& importer, const std::string& source, captures::CaptureEntries capture, const std::string& capture_label)
 {
     const auto display_name = source_stem(source);
     note_count(importer, display_name, texts::skipped_transactions, capture.skipped);
@@ -107,7 +111,7 @@ VoidResult import_capture(Importer& importer, const std::string& source, capture
     Json entries = Json::array();
     for (auto& entry : capture.entries)
         entries.push_back(std::move(entry));
-    Json log{{"log", {{"version", "1.2"}, {"entries", std::move(entries)}}}};
+    Json log {{"log", {{"version", "1.2"}, {"entries", std::move(entries)}}}};
     return import_har(importer, source, log, capture_label);
 }
 

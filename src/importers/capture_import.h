@@ -15,8 +15,8 @@ VoidResult import_har(Importer& importer, const std::string& source, const Json&
     const std::optional<std::string>& capture_label = std::nullopt);
 
 // The entries of another capture tool's session, imported as a HAR log.
-VoidResult import_capture(Importer& importer, const std::string& source, captures::CaptureEntries capture,
-    const std::string& capture_label);
+VoidResult import_capture(
+    Importer& importer, const std::string& source, captures::CaptureEntries capture, const std::string& capture_label);
 
 // A Fiddler session archive, read from its ZIP bytes.
 VoidResult import_fiddler_archive(Importer& importer, const std::string& source, std::string_view bytes);

@@ -12,8 +12,8 @@ namespace {
 using client_exports::ConversionState;
 using client_exports::ExportKind;
 
-inline constexpr Message nothing_supported{"No supported collections or environments in this export",
-    "В выгрузке нет поддерживаемых коллекций или окружений"};
+inline constexpr Message nothing_supported {
+    "No supported collections or environments in this export", "В выгрузке нет поддерживаемых коллекций или окружений"};
 
 ConversionState convert_export(const Json& document, ExportKind kind)
 {
@@ -29,7 +29,8 @@ ConversionState convert_export(const Json& document, ExportKind kind)
 
 } // namespace
 
-VoidResult import_insomnia_hoppscotch(Importer& importer, const std::string& source, const Json& document, ExportKind kind)
+VoidResult import_insomnia_hoppscotch(
+    Importer& importer, const std::string& source, const Json& document, ExportKind kind)
 {
     auto state = convert_export(document, kind);
     for (const auto& note : state.notes)

@@ -42,7 +42,8 @@ void flatten(Importer& scratch, const Json& items, std::vector<std::string>& pat
         const Json* children = json_member(element, "item");
         bool is_folder = children && children->is_array();
         auto name = postman::json_text_trimmed(json_member(element, "name"))
-                        .value_or(pick_message(scratch.language, is_folder ? texts::untitled_folder : texts::untitled_request));
+                        .value_or(pick_message(
+                            scratch.language, is_folder ? texts::untitled_folder : texts::untitled_request));
         if (is_folder) {
             path.push_back(name);
             flatten(scratch, *children, path, out, seen);
@@ -90,10 +91,11 @@ struct Pairing {
 
 Pairing pair_requests(const std::vector<IncomingRequest>& incoming, const db::CollectionTree& tree)
 {
-    Pairing out{std::vector<std::optional<std::size_t>>(incoming.size()), std::vector<bool>(tree.requests.size())};
+    Pairing out {std::vector<std::optional<std::size_t>>(incoming.size()), std::vector<bool>(tree.requests.size())};
     for (std::size_t i = 0; i < incoming.size(); ++i)
         for (std::size_t j = 0; j < tree.requests.size(); ++j)
-            if (!out.stored_used[j] && tree.requests[j].path == incoming[i].path && tree.requests[j].name == incoming[i].name) {
+            if (!out.stored_used[j] && tree.requests[j].path == incoming[i].path &&
+                tree.requests[j].name == incoming[i].name) {
                 out.stored_of[i] = j;
                 out.stored_used[j] = true;
                 break;
@@ -132,14 +134,14 @@ bool settings_differ(const documents::CollectionData& a, const documents::Collec
 
 } // namespace
 
-Result<std::optional<CollectionTarget>> find_merge_target(Importer& importer, const Json& document,
-    const std::string& name, const std::optional<std::string>& postman_id)
+Result<std::optional<CollectionTarget>> find_merge_target(
+    Importer& importer, const Json& document, const std::string& name, const std::optional<std::string>& postman_id)
 {
     auto& connection = *importer.connection;
     if (postman_id)
         for (const auto& [id, stored_name] : TRY(db::collections_with_postman_id(connection, *postman_id)))
             if (!importer.created_collections.contains(id))
-                return std::optional<CollectionTarget>(CollectionTarget{id, stored_name, true});
+                return std::optional<CollectionTarget>(CollectionTarget {id, stored_name, true});
     auto key = name_key(name);
     std::vector<db::IdName> kept;
     for (auto& row : TRY(db::collections_by_update(connection)))
@@ -166,7 +168,7 @@ Result<std::optional<CollectionTarget>> find_merge_target(Importer& importer, co
         for (const auto& k : smaller)
             common += larger.contains(k) ? 1 : 0;
         if (static_cast<double>(common) >= 0.5 * static_cast<double>(incoming_keys.size()))
-            return std::optional<CollectionTarget>(CollectionTarget{id, stored_name, false});
+            return std::optional<CollectionTarget>(CollectionTarget {id, stored_name, false});
     }
     return std::optional<CollectionTarget>();
 }
@@ -181,7 +183,8 @@ Result<MergePlan> plan_merge(Importer& importer, std::string key, const std::str
     MergePlan plan;
     plan.key = std::move(key);
     plan.kind = "collection";
-    plan.name = postman::json_text_trimmed(json_member(json_member(document, "info") ? *json_member(document, "info") : Json(), "name"))
+    plan.name = postman::json_text_trimmed(
+        json_member(json_member(document, "info") ? *json_member(document, "info") : Json(), "name"))
                     .value_or(target.name);
     plan.source = source;
     plan.target = {target.id, target.name, ""};
@@ -191,8 +194,13 @@ Result<MergePlan> plan_merge(Importer& importer, std::string key, const std::str
     scratch.language = importer.language;
     auto incoming_data = postman_collection_data(scratch, document, {});
     if (settings_differ(tree.collection.data, incoming_data)) {
-        MergeItem item {.key = "collection", .kind = "collection", .name = target.name, .status = "changed",
-            .differs = {"settings"}, .reason = "nobase", .suggested = "old"};
+        MergeItem item {.key = "collection",
+            .kind = "collection",
+            .name = target.name,
+            .status = "changed",
+            .differs = {"settings"},
+            .reason = "nobase",
+            .suggested = "old"};
         plan.items.push_back(std::move(item));
     }
     for (std::size_t i = 0; i < incoming.size(); ++i) {
@@ -247,7 +255,8 @@ namespace {
 // Finds or makes the folder chain of a path in the stored collection.
 class FolderChains {
 public:
-    FolderChains(db::Connection& connection, const db::CollectionTree& tree) : m_connection(connection), m_collection(tree.collection.id)
+    FolderChains(db::Connection& connection, const db::CollectionTree& tree)
+        : m_connection(connection), m_collection(tree.collection.id)
     {
         for (const auto& folder : tree.folders)
             m_ids.emplace(folder.path, folder.id);
@@ -261,8 +270,8 @@ public:
             prefix.push_back(name);
             auto found = m_ids.find(prefix);
             if (found == m_ids.end()) {
-                db::NewItem row{m_collection, parent, "folder", name, std::nullopt, std::nullopt, std::nullopt,
-                    documents::write_folder_data(documents::FolderData{}), std::nullopt};
+                db::NewItem row {m_collection, parent, "folder", name, std::nullopt, std::nullopt, std::nullopt,
+                    documents::write_folder_data(documents::FolderData {}), std::nullopt};
                 auto id = TRY(db::insert_item(m_connection, row));
                 found = m_ids.emplace(prefix, id).first;
             }
@@ -280,7 +289,7 @@ private:
 Result<std::string> insert_request(db::Connection& connection, const std::string& collection_id,
     const std::optional<std::string>& parent, const std::string& name, const RequestData& data, const Json& raw)
 {
-    db::NewItem row{collection_id, parent, "request", name, std::nullopt, data.method, data.url,
+    db::NewItem row {collection_id, parent, "request", name, std::nullopt, data.method, data.url,
         documents::write_request_data(data), write_json(raw)};
     return db::insert_item(connection, row);
 }
@@ -321,7 +330,7 @@ VoidResult apply_merge(Importer& importer, const std::string& source, const Json
         }
         const auto& stored = tree.requests[*j];
         bool differs = !db::request_fields_differ(stored.data, {}, request.data, {}).empty() ||
-                       stored.data.method != request.data.method;
+            stored.data.method != request.data.method;
         if (!differs) {
             ++counts.same;
             continue;

@@ -17,8 +17,8 @@ struct CollectionTarget {
 
 // By Postman id first, then by the same name with at least half of the incoming
 // request keys; collections made in this run are never targets.
-Result<std::optional<CollectionTarget>> find_merge_target(Importer& importer, const Json& document,
-    const std::string& name, const std::optional<std::string>& postman_id);
+Result<std::optional<CollectionTarget>> find_merge_target(
+    Importer& importer, const Json& document, const std::string& name, const std::optional<std::string>& postman_id);
 
 // What merging the document into the target would change, for the user to decide.
 Result<MergePlan> plan_merge(Importer& importer, std::string key, const std::string& source, const Json& document,

@@ -22,10 +22,7 @@ Json collection_raw_without_items(const Json& value)
     return copy;
 }
 
-std::string name_key(std::string_view name)
-{
-    return db::lower_case_text(trim_unicode_space(name));
-}
+std::string name_key(std::string_view name) { return db::lower_case_text(trim_unicode_space(name)); }
 
 VoidResult write_item_tree(Importer& importer, const std::string& collection_id,
     const std::optional<std::string>& parent_id, std::int64_t sort, const Json& element, const Place& parent_place,
@@ -38,13 +35,14 @@ VoidResult write_item_tree(Importer& importer, const std::string& collection_id,
     const Json* children = json_member(element, "item");
     bool is_folder = children && children->is_array();
     auto name = postman::json_text_trimmed(json_member(element, "name"))
-                    .value_or(pick_message(importer.language, is_folder ? texts::untitled_folder : texts::untitled_request));
+                    .value_or(
+                        pick_message(importer.language, is_folder ? texts::untitled_folder : texts::untitled_request));
     Place place = parent_place;
     place.push_back(name);
     auto& connection = *importer.connection;
     if (is_folder) {
         auto data = postman_folder_data(importer, element, place);
-        db::NewItem row{collection_id, parent_id, "folder", name, sort, std::nullopt, std::nullopt,
+        db::NewItem row {collection_id, parent_id, "folder", name, sort, std::nullopt, std::nullopt,
             documents::write_folder_data(data), write_json(collection_raw_without_items(element))};
         auto id = TRY(db::insert_item(connection, row));
         ++counts.folders;
@@ -58,7 +56,7 @@ VoidResult write_item_tree(Importer& importer, const std::string& collection_id,
         return {};
     }
     auto data = postman_item_to_request(importer, element, place, counts);
-    db::NewItem row{collection_id, parent_id, "request", name, sort, data.method, data.url,
+    db::NewItem row {collection_id, parent_id, "request", name, sort, data.method, data.url,
         documents::write_request_data(data), write_json(element)};
     TRY(db::insert_item(connection, row));
     ++counts.requests;
@@ -90,7 +88,7 @@ static VoidResult write_new_collection(Importer& importer, const std::string& so
     auto row = TRY(db::insert_collection(*importer.connection, name, data, postman_id, raw));
     importer.created_collections.insert(row.id);
     ItemCounts counts;
-    const Place place{name};
+    const Place place {name};
     if (const Json* items = json_member(document, "item"); items && items->is_array()) {
         std::int64_t index = 0;
         for (const auto& element : *items)
@@ -98,7 +96,8 @@ static VoidResult write_new_collection(Importer& importer, const std::string& so
     }
     if (counts.file_references > 0)
         add_warning(importer, place,
-            localized_message(importer.language, texts::file_references, {{"n", std::to_string(counts.file_references)}}));
+            localized_message(
+                importer.language, texts::file_references, {{"n", std::to_string(counts.file_references)}}));
     importer.report.collections.push_back({row.id, name, std::move(schema), counts.folders, counts.requests,
         data.variables.size(), source, duplicate, std::nullopt});
     return {};

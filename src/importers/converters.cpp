@@ -48,9 +48,8 @@ ConverterTable default_converters()
     table.add(DocumentKind::OpenApi, [](Importer& importer, const DocumentStep& step) {
         return import_openapi(importer, step.label, step.document);
     });
-    table.add(DocumentKind::Har, [](Importer& importer, const DocumentStep& step) {
-        return import_har(importer, step.label, step.document);
-    });
+    table.add(DocumentKind::Har,
+        [](Importer& importer, const DocumentStep& step) { return import_har(importer, step.label, step.document); });
     table.add(DocumentKind::FiddlerArchive, [](Importer& importer, const DocumentStep& step) {
         return import_fiddler_archive(importer, step.label, step.text);
     });
@@ -65,10 +64,10 @@ ConverterTable default_converters()
     });
     table.add(DocumentKind::HttpFiles, import_http_files);
     using client_exports::ExportKind;
-    for (auto [document_kind, export_kind] : {std::pair{DocumentKind::InsomniaV4, ExportKind::InsomniaV4},
-             std::pair{DocumentKind::InsomniaV5, ExportKind::InsomniaV5},
-             std::pair{DocumentKind::HoppscotchCollection, ExportKind::HoppscotchCollection},
-             std::pair{DocumentKind::HoppscotchEnvironment, ExportKind::HoppscotchEnvironment}})
+    for (auto [document_kind, export_kind] : {std::pair {DocumentKind::InsomniaV4, ExportKind::InsomniaV4},
+             std::pair {DocumentKind::InsomniaV5, ExportKind::InsomniaV5},
+             std::pair {DocumentKind::HoppscotchCollection, ExportKind::HoppscotchCollection},
+             std::pair {DocumentKind::HoppscotchEnvironment, ExportKind::HoppscotchEnvironment}})
         table.add(document_kind, [export_kind](Importer& importer, const DocumentStep& step) {
             return import_insomnia_hoppscotch(importer, step.label, step.document, export_kind);
         });

@@ -18,8 +18,8 @@ namespace lk::importers {
 
 bool looks_like_http_file(std::string_view text)
 {
-    static constexpr std::string_view methods[] = {"GET", "PUT", "POST", "HEAD", "GRPC", "PATCH", "TRACE", "DELETE",
-        "OPTIONS", "CONNECT", "GRAPHQL", "WEBSOCKET"};
+    static constexpr std::string_view methods[] = {
+        "GET", "PUT", "POST", "HEAD", "GRPC", "PATCH", "TRACE", "DELETE", "OPTIONS", "CONNECT", "GRAPHQL", "WEBSOCKET"};
     std::size_t start = 0;
     for (int line_number = 0; line_number < 500 && start <= text.size(); ++line_number) {
         auto end = text.find('\n', start);
@@ -86,7 +86,7 @@ struct UnpackedEntry {
 
 class Decoder {
 public:
-    Decoder(Lang lang, ArchiveBudget budget) : m_lang(lang), m_limits(budget), m_budget(budget) {}
+    Decoder(Lang lang, ArchiveBudget budget) : m_lang(lang), m_limits(budget), m_budget(budget) { }
 
     DecodedImport take() { return std::move(m_out); }
 
@@ -97,11 +97,11 @@ public:
         } else if (const auto* skipped = std::get_if<SkipRead>(&source)) {
             skip(skipped->label, skipped->reason);
         } else if (const auto* folder = std::get_if<V3FolderRead>(&source)) {
-            DocumentStep step{DocumentKind::V3Folder, folder->label};
+            DocumentStep step {DocumentKind::V3Folder, folder->label};
             step.folder = folder->files;
             m_out.steps.push_back(std::move(step));
         } else if (const auto* http = std::get_if<HttpFilesRead>(&source)) {
-            DocumentStep step{DocumentKind::HttpFiles, http->source};
+            DocumentStep step {DocumentKind::HttpFiles, http->source};
             step.http_files = http->files;
             step.collection_name = http->collection_name;
             m_out.steps.push_back(std::move(step));
@@ -109,7 +109,10 @@ public:
     }
 
 private:
-    void skip(std::string label, std::string reason) { m_out.steps.push_back(SkipStep{std::move(label), std::move(reason)}); }
+    void skip(std::string label, std::string reason)
+    {
+        m_out.steps.push_back(SkipStep {std::move(label), std::move(reason)});
+    }
     void skip(std::string label, const Message& message) { skip(std::move(label), pick_message(m_lang, message)); }
     void skip(std::string label, const Message& message, std::string e)
     {
@@ -155,8 +158,8 @@ private:
             return;
         }
         if (is_http_file_name(label) || (!quiet && looks_like_http_file(bytes))) {
-            DocumentStep step{DocumentKind::HttpFiles, label};
-            step.http_files.push_back(HttpFileInput{{}, std::string(bytes), base_folder});
+            DocumentStep step {DocumentKind::HttpFiles, label};
+            step.http_files.push_back(HttpFileInput {{}, std::string(bytes), base_folder});
             step.collection_name = source_stem(label);
             m_out.steps.push_back(std::move(step));
             return;
@@ -169,7 +172,7 @@ private:
     {
         auto lower = ascii_lower(name);
         if (looks_like_charles_session(value) || (lower.size() >= 6 && lower.ends_with(".chlsj"))) {
-            m_out.steps.push_back(DocumentStep{DocumentKind::CharlesSession, name, value});
+            m_out.steps.push_back(DocumentStep {DocumentKind::CharlesSession, name, value});
             return;
         }
         if (value.is_array()) {
@@ -188,20 +191,11 @@ private:
         auto format = detect_import_format(value);
         using Outcome = DetectedFormat::Outcome;
         switch (format.outcome) {
-        case Outcome::Document:
-            m_out.steps.push_back(DocumentStep{format.kind, name, *format.document});
-            return;
-        case Outcome::PostmanV1Collection:
-            skip(name, texts::postman_v1_collection);
-            return;
-        case Outcome::PostmanV1Dump:
-            skip(name, texts::postman_v1_dump);
-            return;
-        case Outcome::Ignored:
-            return;
-        case Outcome::Unrecognized:
-            skip(name, texts::unrecognized_format);
-            return;
+        case Outcome::Document: m_out.steps.push_back(DocumentStep {format.kind, name, *format.document}); return;
+        case Outcome::PostmanV1Collection: skip(name, texts::postman_v1_collection); return;
+        case Outcome::PostmanV1Dump: skip(name, texts::postman_v1_dump); return;
+        case Outcome::Ignored: return;
+        case Outcome::Unrecognized: skip(name, texts::unrecognized_format); return;
         }
     }
 
@@ -219,7 +213,7 @@ private:
             bool describes_format = false;
             for (const auto& entry : root.entries)
                 describes_format = describes_format || entry.key == "openapi" || entry.key == "swagger" ||
-                                   entry.key == "type" || entry.key == "__export_format";
+                    entry.key == "type" || entry.key == "__export_format";
             if (describes_format) {
                 auto value = yaml::yaml_to_json(root);
                 if (detect_import_format(value).outcome == DetectedFormat::Outcome::Document) {
@@ -235,9 +229,10 @@ private:
             }
             if (const auto* values = root.find("values"); values && !values->is_scalar()) {
                 auto piece = std::string(label_last_piece(label));
-                DocumentStep step{DocumentKind::V3Environment, label};
+                DocumentStep step {DocumentKind::V3Environment, label};
                 step.text = std::move(text);
-                step.is_global = ascii_lower(piece).ends_with(".globals.yaml") || piece.find("/globals/") != std::string::npos;
+                step.is_global = ascii_lower(piece).ends_with(".globals.yaml") ||
+                    piece.find("/globals/") != std::string::npos;
                 m_out.steps.push_back(std::move(step));
                 return;
             }
@@ -281,7 +276,8 @@ private:
                     continue;
                 }
                 auto text = value_text(value);
-                auto listed = std::find_if(list.begin(), list.end(), [&](const auto& entry) { return entry.name == name; });
+                auto listed = std::find_if(
+                    list.begin(), list.end(), [&](const auto& entry) { return entry.name == name; });
                 if (listed == list.end()) {
                     list.push_back({name, std::move(text), is_private});
                 } else {
@@ -409,7 +405,7 @@ private:
         }
         const auto& archive = opened.value();
         if (is_fiddler_archive(label, archive)) {
-            DocumentStep step{DocumentKind::FiddlerArchive, label};
+            DocumentStep step {DocumentKind::FiddlerArchive, label};
             step.text = std::string(bytes);
             m_out.steps.push_back(std::move(step));
             return;
@@ -432,12 +428,13 @@ private:
             auto slash = trimmed.rfind('/');
             files.name = slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
             auto collection_label = root.empty() ? label : label + std::string(place_separator) + trimmed;
-            DocumentStep step{DocumentKind::V3Folder, collection_label};
+            DocumentStep step {DocumentKind::V3Folder, collection_label};
             step.folder = std::move(files);
             m_out.steps.push_back(std::move(step));
         }
         for (auto& entry : entries) {
-            if (std::any_of(roots.begin(), roots.end(), [&](const std::string& root) { return entry.name.starts_with(root); }))
+            if (std::any_of(
+                    roots.begin(), roots.end(), [&](const std::string& root) { return entry.name.starts_with(root); }))
                 continue;
             // An archive's files have no folder on disk: their relative paths stay references.
             import_bytes(entry.label, entry.bytes, true, depth + 1, std::nullopt);

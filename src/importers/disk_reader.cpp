@@ -90,7 +90,7 @@ std::variant<std::string, std::string> read_whole_file(const fs::path& path)
 
 class DiskReader {
 public:
-    explicit DiskReader(Lang lang) : m_lang(lang) {}
+    explicit DiskReader(Lang lang) : m_lang(lang) { }
 
     ReadSources take() { return std::move(m_out); }
 
@@ -104,7 +104,10 @@ public:
     }
 
 private:
-    void skip(std::string label, std::string reason) { m_out.items.push_back(SkipRead{std::move(label), std::move(reason)}); }
+    void skip(std::string label, std::string reason)
+    {
+        m_out.items.push_back(SkipRead {std::move(label), std::move(reason)});
+    }
 
     void read_file(const fs::path& path, std::string label, bool quiet)
     {
@@ -128,7 +131,7 @@ private:
         if (path.has_parent_path())
             base = path.parent_path();
         m_out.bytes += std::get<0>(read).size();
-        m_out.items.push_back(FileRead{std::move(label), std::move(std::get<0>(read)), quiet, std::move(base)});
+        m_out.items.push_back(FileRead {std::move(label), std::move(std::get<0>(read)), quiet, std::move(base)});
     }
 
     static bool is_v3_folder(const fs::path& folder)
@@ -241,7 +244,7 @@ private:
             V3FolderFiles files;
             files.name = last_component_text(folder);
             read_v3_folder_files(folder, folder, files, 0);
-            m_out.items.push_back(V3FolderRead{source_name_of_path(folder, root), std::move(files)});
+            m_out.items.push_back(V3FolderRead {source_name_of_path(folder, root), std::move(files)});
             return;
         }
         if (depth == 0) {
@@ -249,7 +252,7 @@ private:
             collect_http_files(root, root, 0, inputs);
             if (!inputs.empty()) {
                 auto name = root.filename().empty() ? std::string() : path_text(root.filename());
-                m_out.items.push_back(HttpFilesRead{source_name_of_path(root, std::nullopt), name, std::move(inputs)});
+                m_out.items.push_back(HttpFilesRead {source_name_of_path(root, std::nullopt), name, std::move(inputs)});
             }
         }
         std::error_code error;
@@ -292,7 +295,7 @@ ReadSources read_import_texts(std::vector<NamedDocument> documents)
     ReadSources out;
     for (auto& document : documents) {
         out.bytes += document.contents.size();
-        out.items.push_back(FileRead{std::move(document.name), std::move(document.contents), false, std::nullopt});
+        out.items.push_back(FileRead {std::move(document.name), std::move(document.contents), false, std::nullopt});
     }
     return out;
 }

@@ -31,8 +31,9 @@ std::vector<Variable> environment_values_from_postman(const Json& document)
         const Json* type = json_member(row, "type");
         variable.secret = type && type->is_string() && type->get_ref<const std::string&>() == "secret";
         const Json* description = json_member(row, "description");
-        variable.description = description && description->is_object() ? postman::json_text(json_member(*description, "content"))
-                                                                        : postman::json_text(description);
+        variable.description = description && description->is_object()
+            ? postman::json_text(json_member(*description, "content"))
+            : postman::json_text(description);
         out.push_back(std::move(variable));
     }
     return out;
@@ -89,7 +90,8 @@ static VoidResult import_globals(Importer& importer, const std::string& source, 
     const MergeDecision* decision = find_decision(importer, key);
     auto merged = merge_variables(global.variables, incoming, (decision ? *decision : empty).variables);
     TRY(db::update_environment(connection, global.id, global.name, merged.variables));
-    importer.report.environments.push_back({global.id, globals_label, merged.counts.added, true, source, merged.counts});
+    importer.report.environments.push_back(
+        {global.id, globals_label, merged.counts.added, true, source, merged.counts});
     return {};
 }
 
@@ -98,8 +100,8 @@ struct EnvironmentMatch {
     db::Environment environment;
 };
 
-static Result<std::optional<EnvironmentMatch>> find_environment_match(Importer& importer, const Json& document,
-    const std::optional<std::string>& postman_id, const std::string& name)
+static Result<std::optional<EnvironmentMatch>> find_environment_match(
+    Importer& importer, const Json& document, const std::optional<std::string>& postman_id, const std::string& name)
 {
     auto& connection = *importer.connection;
     std::vector<std::string> candidates;
@@ -112,7 +114,7 @@ static Result<std::optional<EnvironmentMatch>> find_environment_match(Importer& 
     }
     for (const auto& id : candidates)
         if (!importer.created_environment_ids.contains(id))
-            return std::optional<EnvironmentMatch>(EnvironmentMatch{key, TRY(db::load_environment(connection, id))});
+            return std::optional<EnvironmentMatch>(EnvironmentMatch {key, TRY(db::load_environment(connection, id))});
     return std::optional<EnvironmentMatch>();
 }
 
@@ -131,7 +133,8 @@ VoidResult import_environment(Importer& importer, const std::string& source, con
     if (is_globals)
         return import_globals(importer, source, incoming);
 
-    auto name = postman::json_text_trimmed(json_member(document, "name")).value_or(pick_message(importer.language, texts::untitled_environment));
+    auto name = postman::json_text_trimmed(json_member(document, "name"))
+                    .value_or(pick_message(importer.language, texts::untitled_environment));
     auto postman_id = postman::json_text_trimmed(json_member(document, "id"));
     if (std::holds_alternative<DirectMode>(importer.merge_mode))
         return insert_new(importer, source, name, incoming, document);
@@ -150,7 +153,8 @@ VoidResult import_environment(Importer& importer, const std::string& source, con
     auto merged = merge_variables(existing.variables, incoming, decision->variables);
     TRY(db::update_environment(*importer.connection, existing.id, existing.name, merged.variables));
     TRY(db::set_postman_raw(*importer.connection, db::RawTable::Environments, existing.id, write_json(document)));
-    importer.report.environments.push_back({existing.id, existing.name, merged.counts.added, false, source, merged.counts});
+    importer.report.environments.push_back(
+        {existing.id, existing.name, merged.counts.added, false, source, merged.counts});
     return {};
 }
 

@@ -13,10 +13,7 @@ static const Json* member(const Json& object, std::string_view key)
     return it == object.end() ? nullptr : &*it;
 }
 
-static bool has(const Json& object, std::string_view key)
-{
-    return member(object, key) != nullptr;
-}
+static bool has(const Json& object, std::string_view key) { return member(object, key) != nullptr; }
 
 static bool holds_array(const Json& object, std::string_view key)
 {
@@ -69,7 +66,7 @@ static bool is_exact_text(const Json* value, std::string_view text)
 static DocumentKind environment_kind(const Json& object)
 {
     return is_exact_text(member(object, "_postman_variable_scope"), "globals") ? DocumentKind::PostmanGlobals
-                                                                                : DocumentKind::PostmanEnvironment;
+                                                                               : DocumentKind::PostmanEnvironment;
 }
 
 bool looks_like_charles_session(const Json& value)
@@ -98,7 +95,7 @@ static bool is_insomnia_v5_type(const Json* type)
 {
     if (!type || !type->is_string())
         return false;
-    static constexpr std::array<std::string_view, 5> prefixes{"collection.insomnia.rest/5.", "spec.insomnia.rest/5.",
+    static constexpr std::array<std::string_view, 5> prefixes {"collection.insomnia.rest/5.", "spec.insomnia.rest/5.",
         "environment.insomnia.rest/5.", "mock.insomnia.rest/5.", "mcpClient.insomnia/5."};
     const auto& text = type->get_ref<const std::string&>();
     for (auto prefix : prefixes)

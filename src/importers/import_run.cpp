@@ -2,8 +2,8 @@
 
 namespace lk::importers {
 
-static Result<RunOutcome> write_in_transaction(db::Connection& connection, const DecodedImport& decoded,
-    const RunOptions& options)
+static Result<RunOutcome> write_in_transaction(
+    db::Connection& connection, const DecodedImport& decoded, const RunOptions& options)
 {
     auto transaction = TRY(db::Transaction::begin(connection));
     auto importer = TRY(new_importer(connection, options.language));

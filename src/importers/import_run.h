@@ -17,7 +17,7 @@ using RunOutcome = std::variant<ImportReport, std::vector<MergePlan>>;
 
 struct RunOptions {
     Lang language = Lang::En;
-    MergeMode mode = PlanMode{};
+    MergeMode mode = PlanMode {};
     ArchiveBudget budget;
     std::function<void(std::size_t done, std::size_t total)> progress;
 };

@@ -91,8 +91,8 @@ struct SkipStep {
 struct DocumentStep {
     DocumentKind kind;
     std::string label;
-    Json document;                  // the JSON kinds
-    std::string text;               // YAML and raw forms
+    Json document; // the JSON kinds
+    std::string text; // YAML and raw forms
     std::optional<V3FolderFiles> folder;
     std::vector<HttpFileInput> http_files;
     std::string collection_name;

@@ -22,7 +22,8 @@ Result<Importer> new_importer(db::Connection& connection, Lang language)
     Importer importer;
     importer.language = language;
     importer.connection = &connection;
-    auto statement = TRY(db::Statement::prepare(connection, "SELECT postman_id FROM collections WHERE postman_id IS NOT NULL"));
+    auto statement = TRY(
+        db::Statement::prepare(connection, "SELECT postman_id FROM collections WHERE postman_id IS NOT NULL"));
     while (TRY(statement.step()))
         importer.known_postman_ids.insert(statement.text(0));
     return importer;
@@ -37,8 +38,8 @@ static void replace_all(std::string& text, std::string_view key, std::string_vie
     }
 }
 
-std::string localized_message(Lang language, const Message& message,
-    std::initializer_list<std::pair<std::string_view, std::string>> arguments)
+std::string localized_message(
+    Lang language, const Message& message, std::initializer_list<std::pair<std::string_view, std::string>> arguments)
 {
     std::string text(message.in(language));
     for (const auto& [name, value] : arguments)
@@ -46,10 +47,7 @@ std::string localized_message(Lang language, const Message& message,
     return text;
 }
 
-std::string pick_message(Lang language, const Message& message)
-{
-    return std::string(message.in(language));
-}
+std::string pick_message(Lang language, const Message& message) { return std::string(message.in(language)); }
 
 void add_warning(Importer& importer, const Place& place, std::string message)
 {
@@ -61,8 +59,8 @@ void add_warning(Importer& importer, const Place& place, std::string message)
     report.warnings.push_back({importer.source, join_place(place), std::move(message)});
 }
 
-void note_unsupported(Importer& importer, std::string feature, std::uint64_t count, const Message& note,
-    const Place& place)
+void note_unsupported(
+    Importer& importer, std::string feature, std::uint64_t count, const Message& note, const Place& place)
 {
     auto [entry, inserted] = importer.unsupported_notes.try_emplace(std::move(feature));
     if (inserted)
@@ -108,7 +106,8 @@ ImportReport finish_import(Importer importer)
         list.push_back({feature, note.count, std::move(note.note), std::move(note.places)});
     if (importer.request_settings_count > 0)
         list.push_back({pick_message(lang, texts::request_settings_feature), importer.request_settings_count,
-            localized_message(lang, texts::request_settings_note, {{"keys", joined_keys(importer.request_setting_keys)}}),
+            localized_message(
+                lang, texts::request_settings_note, {{"keys", joined_keys(importer.request_setting_keys)}}),
             std::move(importer.request_settings_places)});
     if (importer.v3_field_count > 0)
         list.push_back({pick_message(lang, texts::v3_fields_feature), importer.v3_field_count,

@@ -26,8 +26,8 @@ inline constexpr std::string_view place_separator = " \u203A ";
 std::string join_place(const Place& place);
 
 // How writers treat an incoming collection or environment that matches a stored one.
-struct DirectMode {};
-struct PlanMode {};
+struct DirectMode { };
+struct PlanMode { };
 struct ApplyMode {
     std::vector<MergeDecision> decisions;
 };
@@ -53,7 +53,7 @@ struct Importer {
     std::unordered_set<std::string> created_environment_ids;
     std::unordered_set<std::string> created_collections;
     std::uint64_t globals_counter = 0;
-    MergeMode merge_mode = DirectMode{};
+    MergeMode merge_mode = DirectMode {};
     std::vector<MergePlan> plans;
     std::optional<std::string> schema_label;
     std::optional<std::string> copy_suffix;
@@ -70,13 +70,13 @@ struct Importer {
 Result<Importer> new_importer(db::Connection& connection, Lang language);
 
 // The template of the language with each "{name}" replaced, argument after argument.
-std::string localized_message(Lang language, const Message& message,
-    std::initializer_list<std::pair<std::string_view, std::string>> arguments);
+std::string localized_message(
+    Lang language, const Message& message, std::initializer_list<std::pair<std::string_view, std::string>> arguments);
 std::string pick_message(Lang language, const Message& message);
 
 void add_warning(Importer& importer, const Place& place, std::string message);
-void note_unsupported(Importer& importer, std::string feature, std::uint64_t count, const Message& note,
-    const Place& place);
+void note_unsupported(
+    Importer& importer, std::string feature, std::uint64_t count, const Message& note, const Place& place);
 void add_skipped(Importer& importer, std::string source, std::string reason);
 // A decision of the apply mode by the plan's key; none in the other modes or without one.
 const MergeDecision* find_decision(const Importer& importer, std::string_view key);

@@ -11,7 +11,10 @@ Json merge_counts_json(const MergeCounts& counts) { return write_json_value(coun
 
 Json merge_plan_json(const MergePlan& plan) { return write_json_value(plan); }
 
-Result<MergeDecision, ValueError> read_merge_decision(const Json& value) { return read_json_value<MergeDecision>(value); }
+Result<MergeDecision, ValueError> read_merge_decision(const Json& value)
+{
+    return read_json_value<MergeDecision>(value);
+}
 
 static const Variable* find_variable(const std::vector<Variable>& list, std::string_view key)
 {
@@ -42,7 +45,7 @@ VariableComparison match_item_lists(const std::vector<Variable>& stored, const s
 MergedVariables merge_variables(const std::vector<Variable>& existing, const std::vector<Variable>& incoming,
     const std::map<std::string, std::string>& choices)
 {
-    MergedVariables out{existing, {}};
+    MergedVariables out {existing, {}};
     for (const auto& variable : incoming) {
         if (variable.key.empty())
             continue;

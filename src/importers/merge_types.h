@@ -57,7 +57,7 @@ struct MergeItem {
     std::vector<std::string> location;
     std::string status; // "changed" or "new"
     std::vector<std::string> differs;
-    std::string reason;    // "nobase", "theirs", "yours" or "both"
+    std::string reason; // "nobase", "theirs", "yours" or "both"
     std::string suggested; // "old", "new", "both" or "add"
     std::optional<documents::RequestData> incoming;
     std::optional<StoredRequestPlace> existing;
@@ -84,7 +84,7 @@ struct MergePlan {
 struct MergeDecision {
     std::string key;
     bool as_copy = false;
-    std::map<std::string, std::string> choices;   // item key -> choice
+    std::map<std::string, std::string> choices; // item key -> choice
     std::map<std::string, std::string> variables; // variable key -> "old" or "new"
 };
 
@@ -99,8 +99,8 @@ struct VariableComparison {
     std::vector<VariableChange> changed;
     std::vector<std::string> added;
 };
-VariableComparison match_item_lists(const std::vector<documents::Variable>& stored,
-    const std::vector<documents::Variable>& incoming);
+VariableComparison match_item_lists(
+    const std::vector<documents::Variable>& stored, const std::vector<documents::Variable>& incoming);
 
 // The stored list with the incoming variables merged by the user's choices.
 struct MergedVariables {

@@ -10,27 +10,29 @@ namespace lk::importers {
 namespace {
 
 namespace texts {
-inline constexpr Message external_reference{
+inline constexpr Message external_reference {
     "A reference to another file, {ref}, is not followed: what it describes is left empty",
     "Ссылка на другой файл, {ref}, не открывается: то, что она описывает, оставлено пустым"};
-inline constexpr Message no_server{"The description gives no server address: fill in the collection variable baseUrl",
+inline constexpr Message no_server {"The description gives no server address: fill in the collection variable baseUrl",
     "В описании нет адреса сервера: заполните переменную коллекции baseUrl"};
-inline constexpr Message server_overrides{"Paths or operations with servers of their own: {n}. Their requests go to baseUrl too",
+inline constexpr Message server_overrides {
+    "Paths or operations with servers of their own: {n}. Their requests go to baseUrl too",
     "Пути и операции со своими серверами: {n}. Их запросы тоже идут на baseUrl"};
-inline constexpr Message webhooks_feature{"Webhooks and callbacks", "Вебхуки и обратные вызовы"};
-inline constexpr Message webhooks_note{"Not imported: the server sends these requests, not the client.",
+inline constexpr Message webhooks_feature {"Webhooks and callbacks", "Вебхуки и обратные вызовы"};
+inline constexpr Message webhooks_note {"Not imported: the server sends these requests, not the client.",
     "Не импортируются: такие запросы отправляет сервер, а не клиент."};
-inline constexpr Message auth_feature{"Auth: {kind}", "Авторизация: {kind}"};
-inline constexpr Message auth_note{"Requests go without this auth: set it up in Larkspire.",
+inline constexpr Message auth_feature {"Auth: {kind}", "Авторизация: {kind}"};
+inline constexpr Message auth_note {"Requests go without this auth: set it up in Larkspire.",
     "Запросы уходят без этой авторизации: настройте её в Larkspire."};
-inline constexpr Message cookie_parameters{"Cookie parameters go in a Cookie header: {n}",
-    "Параметры cookies отправляются заголовком Cookie: {n}"};
-inline constexpr Message examples_cut{
+inline constexpr Message cookie_parameters {
+    "Cookie parameters go in a Cookie header: {n}", "Параметры cookies отправляются заголовком Cookie: {n}"};
+inline constexpr Message examples_cut {
     "Example values cut short, so that the import stays within its bounds: {n}. The schemas would make them too large",
     "Примеры значений сокращены, чтобы импорт не вышел за свои пределы: {n}. Схемы сделали бы их слишком большими"};
-inline constexpr Message reference_loops{
+inline constexpr Message reference_loops {
     "References that loop or chain 32 deep lead nowhere: {n}. What they describe is left empty",
-    "Ссылки, которые зацикливаются или уходят на 32 уровня, никуда не ведут: {n}. То, что они описывают, оставлено пустым"};
+    "Ссылки, которые зацикливаются или уходят на 32 уровня, никуда не ведут: {n}. То, что они описывают, оставлено "
+    "пустым"};
 } // namespace texts
 
 void report_note(Importer& importer, const Place& place, const openapi::OpenApiNote& note)
@@ -41,15 +43,15 @@ void report_note(Importer& importer, const Place& place, const openapi::OpenApiN
     switch (note.kind) {
     case NoteKind::ExternalReference:
         return add_warning(importer, place, localized_message(lang, texts::external_reference, {{"ref", note.text}}));
-    case NoteKind::NoServer:
-        return add_warning(importer, place, pick_message(lang, texts::no_server));
+    case NoteKind::NoServer: return add_warning(importer, place, pick_message(lang, texts::no_server));
     case NoteKind::ServerOverrides:
         return add_warning(importer, place, localized_message(lang, texts::server_overrides, {{"n", count}}));
     case NoteKind::Webhooks:
-        return note_unsupported(importer, pick_message(lang, texts::webhooks_feature), note.count, texts::webhooks_note, place);
+        return note_unsupported(
+            importer, pick_message(lang, texts::webhooks_feature), note.count, texts::webhooks_note, place);
     case NoteKind::UnappliedAuth:
-        return note_unsupported(importer, localized_message(lang, texts::auth_feature, {{"kind", note.text}}), 1,
-            texts::auth_note, place);
+        return note_unsupported(
+            importer, localized_message(lang, texts::auth_feature, {{"kind", note.text}}), 1, texts::auth_note, place);
     case NoteKind::CookieParameters:
         return add_warning(importer, place, localized_message(lang, texts::cookie_parameters, {{"n", count}}));
     case NoteKind::ExamplesCut:

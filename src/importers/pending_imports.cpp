@@ -22,7 +22,7 @@ void PendingImports::drop_expired(std::int64_t now_ms)
 Result<std::string, PendingRefusal> PendingImports::keep(PendingImport import, Lang lang)
 {
     auto refusal = [&](std::string reason) {
-        return PendingRefusal{localized_message(lang, texts::cannot_keep_pending, {{"reason", std::move(reason)}})};
+        return PendingRefusal {localized_message(lang, texts::cannot_keep_pending, {{"reason", std::move(reason)}})};
     };
     const auto now = monotonic_ns() / 1'000'000;
     std::lock_guard lock(m_mutex);
@@ -31,9 +31,10 @@ Result<std::string, PendingRefusal> PendingImports::keep(PendingImport import, L
         return refusal(localized_message(lang, texts::too_many_pending, {{"n", std::to_string(m_entries.size())}}));
     const auto bytes = import.sources.bytes;
     if (bytes > m_limits.max_bytes - m_bytes)
-        return refusal(localized_message(lang, texts::pending_too_large, {{"limit", std::to_string(m_limits.max_bytes >> 20)}}));
+        return refusal(
+            localized_message(lang, texts::pending_too_large, {{"limit", std::to_string(m_limits.max_bytes >> 20)}}));
     auto token = new_uuid_v4();
-    m_entries.emplace(token, Entry{std::move(import), now});
+    m_entries.emplace(token, Entry {std::move(import), now});
     m_bytes += bytes;
     return token;
 }
@@ -51,10 +52,7 @@ std::optional<PendingImport> PendingImports::take(const std::string& token)
     return import;
 }
 
-void PendingImports::discard(const std::string& token)
-{
-    (void)take(token);
-}
+void PendingImports::discard(const std::string& token) { (void)take(token); }
 
 std::size_t PendingImports::size()
 {

@@ -36,7 +36,7 @@ struct PendingLimits {
 // its lock is held only to insert or remove one entry.
 class PendingImports {
 public:
-    explicit PendingImports(PendingLimits limits = {}) : m_limits(limits) {}
+    explicit PendingImports(PendingLimits limits = {}) : m_limits(limits) { }
 
     // Keeps the import under a fresh token; refuses, with the reason in the
     // language, when the bounds would be passed.

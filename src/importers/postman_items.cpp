@@ -14,8 +14,8 @@ void ImporterNotes::add_warning(const postman::Place& place, std::string message
     importers::add_warning(m_importer, place, std::move(message));
 }
 
-void ImporterNotes::note_unsupported(std::string feature, std::uint64_t count, const Message& note,
-    const postman::Place& place)
+void ImporterNotes::note_unsupported(
+    std::string feature, std::uint64_t count, const Message& note, const postman::Place& place)
 {
     importers::note_unsupported(m_importer, std::move(feature), count, note, place);
 }
@@ -29,15 +29,13 @@ void ImporterNotes::note_kept_settings(const postman::Place& place, const std::v
         m_importer.request_settings_places.push_back(join_place(place));
 }
 
-const Json* json_member(const Json& object, std::string_view key)
-{
-    return postman::member(&object, key);
-}
+const Json* json_member(const Json& object, std::string_view key) { return postman::member(&object, key); }
 
 static void name_local_files(Importer& importer, const RequestData& data, const Place& place)
 {
     auto note = [&](const std::string& path) {
-        add_warning(importer, place, localized_message(importer.language, texts::file_reference_place, {{"path", path}}));
+        add_warning(
+            importer, place, localized_message(importer.language, texts::file_reference_place, {{"path", path}}));
     };
     if (data.body.file && !data.body.file->empty())
         note(*data.body.file);
@@ -78,8 +76,10 @@ CollectionData postman_collection_data(Importer& importer, const Json& collectio
 {
     ImporterNotes notes(importer);
     CollectionData out;
-    out.description = postman::description_from_postman(postman::member(postman::member(&collection, "info"), "description"));
-    out.auth = postman::auth_from_postman(notes, postman::member(&collection, "auth"), postman::AuthOwner::Collection, place);
+    out.description = postman::description_from_postman(
+        postman::member(postman::member(&collection, "info"), "description"));
+    out.auth = postman::auth_from_postman(
+        notes, postman::member(&collection, "auth"), postman::AuthOwner::Collection, place);
     out.variables = postman_variables(postman::member(&collection, "variable"));
     out.scripts = postman::scripts_from_postman_events(notes, postman::member(&collection, "event"), place);
     return out;
@@ -90,7 +90,8 @@ FolderData postman_folder_data(Importer& importer, const Json& folder, const Pla
     ImporterNotes notes(importer);
     FolderData out;
     out.description = postman::description_from_postman(postman::member(&folder, "description"));
-    out.auth = postman::auth_from_postman(notes, postman::member(&folder, "auth"), postman::AuthOwner::FolderOrRequest, place);
+    out.auth = postman::auth_from_postman(
+        notes, postman::member(&folder, "auth"), postman::AuthOwner::FolderOrRequest, place);
     out.scripts = postman::scripts_from_postman_events(notes, postman::member(&folder, "event"), place);
     return out;
 }

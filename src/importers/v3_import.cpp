@@ -55,8 +55,9 @@ void report_v3_notes(Importer& importer, const std::string& source, const postma
                 importer.v3_field_places.push_back(join_place(place));
             break;
         case V3NoteKind::MapForList: {
-            deviation_texts.insert(note.field ? localized_message(lang, texts::v3_map_for_list, {{"field", *note.field}})
-                                              : pick_message(lang, texts::v3_yaml_body));
+            deviation_texts.insert(note.field
+                    ? localized_message(lang, texts::v3_map_for_list, {{"field", *note.field}})
+                    : pick_message(lang, texts::v3_yaml_body));
             ++deviation_count;
             auto joined = join_place(place);
             if (deviation_places.size() < max_places &&
@@ -65,11 +66,13 @@ void report_v3_notes(Importer& importer, const std::string& source, const postma
             break;
         }
         case V3NoteKind::UnsupportedRequestKind:
-            note_unsupported(importer, localized_message(lang, texts::requests_feature, {{"kind", request_kind_label(note.detail)}}),
-                1, texts::v3_requests_note, place);
+            note_unsupported(importer,
+                localized_message(lang, texts::requests_feature, {{"kind", request_kind_label(note.detail)}}), 1,
+                texts::v3_requests_note, place);
             break;
         case V3NoteKind::AuthByRules:
-            note_unsupported(importer, pick_message(lang, texts::auth_by_rules_feature), 1, texts::auth_by_rules_note, place);
+            note_unsupported(
+                importer, pick_message(lang, texts::auth_by_rules_feature), 1, texts::auth_by_rules_note, place);
             break;
         case V3NoteKind::ScriptsOfOtherRequests:
             note_unsupported(importer,
@@ -77,14 +80,16 @@ void report_v3_notes(Importer& importer, const std::string& source, const postma
                 texts::other_scripts_note, place);
             break;
         case V3NoteKind::RunRequestScript:
-            note_unsupported(importer, localized_message(lang, texts::priority_feature, {{"name", "pm.execution.runRequest()"}}),
-                1, texts::run_request_note, place);
+            note_unsupported(importer,
+                localized_message(lang, texts::priority_feature, {{"name", "pm.execution.runRequest()"}}), 1,
+                texts::run_request_note, place);
             break;
         case V3NoteKind::VaultSecret:
             note_unsupported(importer, pick_message(lang, texts::vault_feature), 1, texts::vault_note, place);
             break;
         case V3NoteKind::WebsocketExamples:
-            note_unsupported(importer, pick_message(lang, texts::ws_examples_feature), note.count, texts::ws_examples_note, place);
+            note_unsupported(
+                importer, pick_message(lang, texts::ws_examples_feature), note.count, texts::ws_examples_note, place);
             break;
         case V3NoteKind::UrlQueryMismatch:
             add_warning(importer, place, pick_message(lang, texts::url_query_mismatch));
@@ -99,8 +104,8 @@ void report_v3_notes(Importer& importer, const std::string& source, const postma
     for (const auto& place : deviation_places)
         places += (places.empty() ? "" : "; ") + place;
     add_warning(importer, first_place,
-        localized_message(lang, texts::v3_deviations,
-            {{"what", what}, {"n", std::to_string(deviation_count)}, {"places", places}}));
+        localized_message(
+            lang, texts::v3_deviations, {{"what", what}, {"n", std::to_string(deviation_count)}, {"places", places}}));
 }
 
 VoidResult import_v3_folder(Importer& importer, const std::string& label, const postman::V3FolderFiles& files)
@@ -123,7 +128,8 @@ VoidResult import_v3_environment(Importer& importer, const std::string& label, c
     importer.source = label;
     auto root = yaml::load_yaml(text);
     if (root.is_error()) { // the decoder loaded it once already; a second load fails the same way
-        add_skipped(importer, label, localized_message(importer.language, texts::broken_yaml, {{"e", root.error().message}}));
+        add_skipped(
+            importer, label, localized_message(importer.language, texts::broken_yaml, {{"e", root.error().message}}));
         return {};
     }
     postman::V3Notes notes;

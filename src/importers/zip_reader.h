@@ -35,7 +35,7 @@ private:
     struct Discard {
         void operator()(zip* archive) const;
     };
-    explicit ZipReader(zip* archive) : m_archive(archive) {}
+    explicit ZipReader(zip* archive) : m_archive(archive) { }
 
     std::unique_ptr<zip, Discard> m_archive;
 };

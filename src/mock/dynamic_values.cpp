@@ -17,10 +17,10 @@ std::string iso_timestamp()
 {
     auto ms = now_unix_ms();
     std::time_t seconds = ms / 1000;
-    std::tm parts{};
+    std::tm parts {};
     gmtime_r(&seconds, &parts);
     return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z", parts.tm_year + 1900, parts.tm_mon + 1,
-                       parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, ms % 1000);
+        parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, ms % 1000);
 }
 
 std::optional<std::string> dynamic_value(std::string_view name)

@@ -20,10 +20,7 @@ struct Candidate {
     const ExampleRoute* route = nullptr;
 };
 
-bool holds_placeholder(std::string_view text)
-{
-    return text.find("{{") != std::string_view::npos;
-}
+bool holds_placeholder(std::string_view text) { return text.find("{{") != std::string_view::npos; }
 
 std::string unicode_lower(const std::string& text)
 {
@@ -42,7 +39,8 @@ std::string trimmed(std::string_view text)
 
 } // namespace
 
-std::optional<std::uint32_t> route_path_score(const std::vector<PathSegment>& route, const std::vector<std::string>& call)
+std::optional<std::uint32_t> route_path_score(
+    const std::vector<PathSegment>& route, const std::vector<std::string>& call)
 {
     if (route.size() != call.size())
         return std::nullopt;
@@ -54,12 +52,8 @@ std::optional<std::uint32_t> route_path_score(const std::vector<PathSegment>& ro
                 return std::nullopt;
             score += 3;
             break;
-        case SegmentKind::IdLike:
-            score += route[i].text == call[i] ? 3 : 1;
-            break;
-        case SegmentKind::Placeholder:
-            score += 2;
-            break;
+        case SegmentKind::IdLike: score += route[i].text == call[i] ? 3 : 1; break;
+        case SegmentKind::Placeholder: score += 2; break;
         }
     }
     return score;
@@ -70,9 +64,8 @@ std::uint32_t route_query_score(const Pairs& route, const Pairs& call)
     std::uint32_t score = 0;
     for (const auto& [key, value] : route) {
         bool any = holds_placeholder(value);
-        auto found = std::find_if(call.begin(), call.end(), [&](const auto& pair) {
-            return pair.first == key && (any || pair.second == value);
-        });
+        auto found = std::find_if(call.begin(), call.end(),
+            [&](const auto& pair) { return pair.first == key && (any || pair.second == value); });
         if (found != call.end())
             ++score;
     }
@@ -145,7 +138,7 @@ bool valid_header_name(std::string_view name)
     constexpr std::string_view specials = "!#$%&'*+-.^_`|~";
     return std::all_of(name.begin(), name.end(), [&](char c) {
         return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-               specials.find(c) != std::string_view::npos;
+            specials.find(c) != std::string_view::npos;
     });
 }
 
@@ -172,8 +165,8 @@ std::optional<std::string> content_type_of(std::string_view language)
 
 MockAnswer answer_of(const exporting::ExampleRow& example)
 {
-    static const std::vector<std::string_view> framing = {"upgrade",        "connection",       "keep-alive",
-                                                          "content-length", "content-encoding", "transfer-encoding"};
+    static const std::vector<std::string_view> framing = {
+        "upgrade", "connection", "keep-alive", "content-length", "content-encoding", "transfer-encoding"};
     MockAnswer answer;
     answer.status = effective_status(example);
     bool has_type = false;
@@ -181,7 +174,8 @@ MockAnswer answer_of(const exporting::ExampleRow& example)
         if (!header.enabled)
             continue;
         auto name = ascii_lower(trimmed(header.key));
-        if (name.empty() || std::find(framing.begin(), framing.end(), name) != framing.end() || !valid_header_name(name))
+        if (name.empty() || std::find(framing.begin(), framing.end(), name) != framing.end() ||
+            !valid_header_name(name))
             continue;
         auto value = expand_dynamic_values(trimmed(header.value));
         if (!valid_header_value(value))
@@ -212,7 +206,7 @@ JsonMatch match_json_pattern(const Json& saved, const Json& value)
     if (saved.is_array()) {
         if (!value.is_array() || value.size() != saved.size())
             return {};
-        JsonMatch total{true, 0};
+        JsonMatch total {true, 0};
         for (std::size_t i = 0; i < saved.size(); ++i) {
             auto match = match_json_pattern(saved[i], value[i]);
             if (!match.matched)
@@ -224,7 +218,7 @@ JsonMatch match_json_pattern(const Json& saved, const Json& value)
     if (saved.is_object()) {
         if (!value.is_object())
             return {};
-        JsonMatch total{true, 0};
+        JsonMatch total {true, 0};
         for (const auto& [key, member] : saved.items()) {
             auto found = value.find(key);
             if (found == value.end())
@@ -262,14 +256,14 @@ MockAnswer choose_example(const RouteTable& table, const MockCall& call, MockLog
         std::erase_if(candidates, [&](const Candidate& c) { return unicode_lower(c.route->example.name) != wanted; });
         if (candidates.empty())
             return failure(entry, 404,
-                           fill_placeholders(messages::no_name.in(lang), {{"name", *call.wanted_name}, {"call", call_text}}));
+                fill_placeholders(messages::no_name.in(lang), {{"name", *call.wanted_name}, {"call", call_text}}));
     } else if (call.wanted_status) {
-        std::erase_if(candidates,
-                      [&](const Candidate& c) { return effective_status(c.route->example) != *call.wanted_status; });
+        std::erase_if(
+            candidates, [&](const Candidate& c) { return effective_status(c.route->example) != *call.wanted_status; });
         if (candidates.empty())
             return failure(entry, 404,
-                           fill_placeholders(messages::no_status.in(lang),
-                                             {{"code", std::to_string(*call.wanted_status)}, {"call", call_text}}));
+                fill_placeholders(messages::no_status.in(lang),
+                    {{"code", std::to_string(*call.wanted_status)}, {"call", call_text}}));
     }
     auto rank = [](const Candidate& c) {
         auto status = effective_status(c.route->example);
@@ -277,7 +271,7 @@ MockAnswer choose_example(const RouteTable& table, const MockCall& call, MockLog
         return std::make_tuple(c.path_score, c.body_score, c.query_score, c.exact_method, success, c.route->recorded);
     };
     std::stable_sort(candidates.begin(), candidates.end(),
-                     [&](const Candidate& a, const Candidate& b) { return rank(a) > rank(b); });
+        [&](const Candidate& a, const Candidate& b) { return rank(a) > rank(b); });
     const auto& best = *candidates.front().route;
     entry.example = best.example.name;
     entry.request = best.request_name;

@@ -13,7 +13,8 @@ MockAnswer choose_example(const RouteTable& table, const MockCall& call, MockLog
 
 // The path score of a saved route for the call's segments, or none when the
 // route does not fit: a literal 3, an equal id 3 and another id 1, a placeholder 2.
-std::optional<std::uint32_t> route_path_score(const std::vector<PathSegment>& route, const std::vector<std::string>& call);
+std::optional<std::uint32_t> route_path_score(
+    const std::vector<PathSegment>& route, const std::vector<std::string>& call);
 // One point per saved pair the call carries with the same value ("{{...}}": any value).
 std::uint32_t route_query_score(const Pairs& route, const Pairs& call);
 

@@ -26,24 +26,24 @@ constexpr std::uint64_t default_timeout_ms = 30000;
 
 bool dropped_request_header(std::string_view lower)
 {
-    static constexpr std::string_view names[] = {
-        "te", "trailer", "upgrade", "connection", "keep-alive", "proxy-connection", "transfer-encoding",
-        "host", "content-length", "expect", "accept-encoding",
+    static constexpr std::string_view names[] = {"te", "trailer", "upgrade", "connection", "keep-alive",
+        "proxy-connection", "transfer-encoding", "host", "content-length", "expect", "accept-encoding",
         "x-mock-response-name", "x-mock-response-code", "x-mock-response-delay"};
     return std::find(std::begin(names), std::end(names), lower) != std::end(names);
 }
 
 bool dropped_answer_header(std::string_view lower)
 {
-    static constexpr std::string_view names[] = {"upgrade", "connection", "keep-alive", "content-length",
-                                                 "content-encoding", "transfer-encoding"};
-    return lower.starts_with("access-control-") || std::find(std::begin(names), std::end(names), lower) != std::end(names);
+    static constexpr std::string_view names[] = {
+        "upgrade", "connection", "keep-alive", "content-length", "content-encoding", "transfer-encoding"};
+    return lower.starts_with("access-control-") ||
+        std::find(std::begin(names), std::end(names), lower) != std::end(names);
 }
 
 bool token_character(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+        std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
 }
 
 bool sendable_header(std::string_view name, std::string_view value)
@@ -70,7 +70,7 @@ std::string trimmed(std::string_view text)
 class Forwarding : public std::enable_shared_from_this<Forwarding> {
 public:
     Forwarding(std::shared_ptr<MockServerShared> server, std::shared_ptr<const Recording> recording,
-               ForwardedCall forwarded, ForwardDone done)
+        ForwardedCall forwarded, ForwardDone done)
         : m_server(std::move(server)), m_recording(std::move(recording)), m_forwarded(std::move(forwarded)),
           m_done(std::move(done)), m_timer(boost::asio::make_strand(m_server->runtime.io()))
     {
@@ -80,18 +80,17 @@ public:
     {
         // A target that became the port of a mock server since recording began would call itself.
         auto address = parse_service_address(m_recording->target);
-        if (!address || (reaches_this_computer(address->host) && m_server->is_mock_port &&
-                         m_server->is_mock_port(address->port)))
+        if (!address ||
+            (reaches_this_computer(address->host) && m_server->is_mock_port && m_server->is_mock_port(address->port)))
             return fall_back(messages::service_silent_example, messages::service_silent,
-                             std::string(messages::self_address.in(m_server->language)));
+                std::string(messages::self_address.in(m_server->language)));
         m_timer.expires_after(permit_wait);
         m_timer.async_wait([self = shared_from_this()](boost::system::error_code error) {
             if (!error)
                 self->on_permit_timeout();
         });
-        m_ticket = m_server->forward_permits->acquire([self = shared_from_this()](httpd::PermitPool::PermitPtr permit) {
-            self->on_permit(std::move(permit));
-        });
+        m_ticket = m_server->forward_permits->acquire(
+            [self = shared_from_this()](httpd::PermitPool::PermitPtr permit) { self->on_permit(std::move(permit)); });
         m_forwarded.request.hangup->on_raise([weak = weak_from_this()] {
             if (auto self = weak.lock())
                 self->on_hangup();
@@ -114,8 +113,8 @@ private:
         if (m_settled.exchange(true))
             return;
         m_server->forward_permits->withdraw(m_ticket);
-        auto why = fill_placeholders(messages::permit_timeout.in(m_server->language),
-                                     {{"seconds", std::to_string(permit_wait.count())}});
+        auto why = fill_placeholders(
+            messages::permit_timeout.in(m_server->language), {{"seconds", std::to_string(permit_wait.count())}});
         fall_back(messages::forwarding_busy, messages::forwarding_busy_no_example, why);
     }
 
@@ -136,8 +135,8 @@ private:
             m_permit.reset();
             return finish(answer_from_examples(*m_server, m_forwarded.call, m_forwarded.entry));
         }
-        auto prepared = http::prepare_transfer(outgoing_request(), std::make_shared<std::atomic<bool>>(false),
-                                               nullptr, {}, m_server->http->engine());
+        auto prepared = http::prepare_transfer(
+            outgoing_request(), std::make_shared<std::atomic<bool>>(false), nullptr, {}, m_server->http->engine());
         if (prepared.is_error()) {
             m_permit.reset();
             return fall_back(messages::service_silent_example, messages::service_silent, prepared.error().message);
@@ -187,14 +186,14 @@ private:
             return fall_back(messages::service_silent_example, messages::service_silent, exchange.error().message);
         m_forwarded.entry.live = true;
         auto answer = answer_from_exchange(exchange.value());
-        auto decision = prepare_recording(m_server->language, *m_recording, m_forwarded.request, path_and_query(),
-                                          exchange.value());
+        auto decision = prepare_recording(
+            m_server->language, *m_recording, m_forwarded.request, path_and_query(), exchange.value());
         if (auto* note = std::get_if<std::string>(&decision)) {
             m_forwarded.entry.note = *note;
             return finish(std::move(answer));
         }
         m_server->runtime.post_blocking([self = shared_from_this(), answer = std::move(answer),
-                                         recorded = std::get<RecordedExchange>(std::move(decision))]() mutable {
+                                            recorded = std::get<RecordedExchange>(std::move(decision))]() mutable {
             self->note_recording(self->run_recorder(recorded));
             self->finish(std::move(answer));
         });
@@ -211,8 +210,8 @@ private:
     {
         auto& entry = m_forwarded.entry;
         if (outcome.is_error()) {
-            entry.note = fill_placeholders(messages::not_recorded.in(m_server->language),
-                                           {{"error", outcome.error().display()}});
+            entry.note = fill_placeholders(
+                messages::not_recorded.in(m_server->language), {{"error", outcome.error().display()}});
             return;
         }
         auto& saved = outcome.value();
@@ -249,8 +248,8 @@ private:
     ForwardedCall m_forwarded;
     ForwardDone m_done;
     boost::asio::steady_timer m_timer;
-    std::atomic<bool> m_settled{false};
-    std::atomic<httpd::PermitPool::Ticket> m_ticket{0};
+    std::atomic<bool> m_settled {false};
+    std::atomic<httpd::PermitPool::Ticket> m_ticket {0};
     httpd::PermitPool::PermitPtr m_permit;
     std::unique_ptr<http::Transfer> m_transfer;
 };
@@ -285,7 +284,7 @@ MockAnswer answer_from_exchange(const http::Exchange& exchange)
 }
 
 void forward_call(std::shared_ptr<MockServerShared> server, std::shared_ptr<const Recording> recording,
-                  ForwardedCall forwarded, ForwardDone done)
+    ForwardedCall forwarded, ForwardDone done)
 {
     std::make_shared<Forwarding>(std::move(server), std::move(recording), std::move(forwarded), std::move(done))
         ->start();

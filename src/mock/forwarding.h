@@ -24,7 +24,7 @@ using ForwardDone = std::function<void(MockAnswer, MockLogEntry)>;
 // forwarding permits and records the answer; when the service cannot be
 // reached, the saved examples answer with a note. No thread waits meanwhile.
 void forward_call(std::shared_ptr<MockServerShared> server, std::shared_ptr<const Recording> recording,
-                  ForwardedCall forwarded, ForwardDone done);
+    ForwardedCall forwarded, ForwardDone done);
 
 // The call's headers as the service gets them: names in lower case, without
 // the connection's own, the recomputed and the mock's control headers.

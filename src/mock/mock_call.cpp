@@ -55,9 +55,10 @@ MockCall call_of(const httpd::Request& request, std::string method, std::string 
 
 MockAnswer preflight_answer(const httpd::Request& request)
 {
-    MockAnswer answer{204, {}, {}};
+    MockAnswer answer {204, {}, {}};
     allow_any_origin(answer);
-    answer.headers.emplace_back("access-control-allow-methods", std::string(*request.header("access-control-request-method")));
+    answer.headers.emplace_back(
+        "access-control-allow-methods", std::string(*request.header("access-control-request-method")));
     if (auto headers = request.header("access-control-request-headers"))
         answer.headers.emplace_back("access-control-allow-headers", std::string(*headers));
     answer.headers.emplace_back("access-control-max-age", "600");
@@ -81,9 +82,10 @@ public:
     {
         if (delay_ms == 0)
             return send(std::move(answer));
-        auto timer = std::make_shared<boost::asio::steady_timer>(m_server->runtime.io(), std::chrono::milliseconds(delay_ms));
-        timer->async_wait([timer, run = std::make_shared<CallRun>(std::move(*this)),
-                           answer = std::move(answer)](boost::system::error_code) mutable { run->send(std::move(answer)); });
+        auto timer = std::make_shared<boost::asio::steady_timer>(
+            m_server->runtime.io(), std::chrono::milliseconds(delay_ms));
+        timer->async_wait([timer, run = std::make_shared<CallRun>(std::move(*this)), answer = std::move(answer)](
+                              boost::system::error_code) mutable { run->send(std::move(answer)); });
     }
 
 private:
@@ -94,7 +96,8 @@ private:
             return;
         m_entry.status = static_cast<std::uint16_t>(answer.status);
         m_entry.ms = static_cast<std::uint64_t>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_started).count());
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_started)
+                .count());
         m_server->log->push(std::move(m_entry));
         m_respond(std::move(answer));
     }
@@ -112,8 +115,8 @@ MockAnswer answer_from_examples(MockServerShared& server, const MockCall& call, 
 {
     auto table = server.routes.current();
     if (table.is_error()) {
-        auto message = fill_placeholders(messages::collection_unreadable.in(server.language),
-                                         {{"error", table.error().display()}});
+        auto message = fill_placeholders(
+            messages::collection_unreadable.in(server.language), {{"error", table.error().display()}});
         entry.note = message;
         return json_error_answer(500, message);
     }
@@ -148,7 +151,8 @@ void handle_mock_call(const std::shared_ptr<MockServerShared>& server, httpd::Re
     entry.method = upper(request.method);
     auto question = request.target.find('?');
     std::string path = request.target.substr(0, question);
-    std::string_view query = question == std::string::npos ? std::string_view() : std::string_view(request.target).substr(question + 1);
+    std::string_view query = question == std::string::npos ? std::string_view()
+                                                           : std::string_view(request.target).substr(question + 1);
     if (path.empty())
         path = "/";
     entry.path = path;
@@ -156,7 +160,8 @@ void handle_mock_call(const std::shared_ptr<MockServerShared>& server, httpd::Re
     // A page on a name that only resolves here (DNS rebinding) must not reach the server.
     auto host = request.header("host");
     if (!host || !httpd::host_is_loopback(*host, server->port)) {
-        auto message = fill_placeholders(messages::foreign_host.in(server->language), {{"port", std::to_string(server->port)}});
+        auto message = fill_placeholders(
+            messages::foreign_host.in(server->language), {{"port", std::to_string(server->port)}});
         entry.note = message;
         return run.finish(json_error_answer(403, message), 0);
     }
@@ -177,19 +182,20 @@ void handle_mock_call(const std::shared_ptr<MockServerShared>& server, httpd::Re
         request.body.clear();
     }
     auto call = call_of(request, entry.method, std::move(path), query);
-    auto delay = control_number(header_text(request, "x-mock-response-delay"), UINT64_MAX).value_or(server->delay.load());
+    auto delay =
+        control_number(header_text(request, "x-mock-response-delay"), UINT64_MAX).value_or(server->delay.load());
     delay = std::min(delay, max_delay_ms);
     bool forwarded = recording && server->http && entry.method != "HEAD" && entry.method != "OPTIONS" &&
-                     !call.wanted_name && !call.wanted_status;
+        !call.wanted_name && !call.wanted_status;
     if (!forwarded)
         return run.finish(answer_from_examples(*server, call, entry), delay);
     auto waiting = std::make_shared<CallRun>(std::move(run));
-    ForwardedCall forwarding{std::move(request), std::move(call), std::move(waiting->entry())};
-    forward_call(server, std::move(recording), std::move(forwarding),
-                 [waiting, delay](MockAnswer answer, MockLogEntry filled) {
-                     waiting->set_entry(std::move(filled));
-                     waiting->finish(std::move(answer), delay);
-                 });
+    ForwardedCall forwarding {std::move(request), std::move(call), std::move(waiting->entry())};
+    forward_call(
+        server, std::move(recording), std::move(forwarding), [waiting, delay](MockAnswer answer, MockLogEntry filled) {
+            waiting->set_entry(std::move(filled));
+            waiting->finish(std::move(answer), delay);
+        });
 }
 
 } // namespace lk::mock

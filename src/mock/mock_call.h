@@ -10,7 +10,8 @@ namespace lk::mock {
 // Serves one call of a running server: the preflight, the safety checks, the
 // body within its limit, the control headers, the example and the delay. The
 // answer goes to `respond`; the log entry to the server's log.
-void handle_mock_call(const std::shared_ptr<MockServerShared>& server, httpd::Request request, httpd::Responder respond);
+void handle_mock_call(
+    const std::shared_ptr<MockServerShared>& server, httpd::Request request, httpd::Responder respond);
 
 // The body limit of a call arriving now: 64 MiB while recording, else 1 MiB.
 std::uint64_t mock_body_limit(const MockServerShared& server);

@@ -63,9 +63,10 @@ CommandResult mock_start(CommandContext& context)
     auto delay = TRY(context.optional_arg<std::uint64_t>("delay"));
     auto channel = TRY(context.channel("onEvent"));
     auto servers = TRY(context.state<MockServers>("servers"));
-    auto started = TRY(servers->start(context.app(), collection_id, port, delay.value_or(0), channel, language_of(context)));
+    auto started = TRY(
+        servers->start(context.app(), collection_id, port, delay.value_or(0), channel, language_of(context)));
     auto routes = TRY(route_list(context, collection_id));
-    return Json{{"port", started.port}, {"routes", std::move(routes)}};
+    return Json {{"port", started.port}, {"routes", std::move(routes)}};
 }
 
 CommandResult mock_stop(CommandContext& context)

@@ -41,7 +41,7 @@ using Recorder = std::function<Result<RecordingOutcome>(const RecordedExchange&)
 // page's channel as one batch. The channel can be replaced (a reloaded page).
 class LogQueue : public std::enable_shared_from_this<LogQueue> {
 public:
-    LogQueue(boost::asio::io_context& io, shell::ChannelPtr channel) : m_timer(io), m_channel(std::move(channel)) {}
+    LogQueue(boost::asio::io_context& io, shell::ChannelPtr channel) : m_timer(io), m_channel(std::move(channel)) { }
 
     void push(MockLogEntry entry);
     void set_channel(shell::ChannelPtr channel);
@@ -62,7 +62,7 @@ private:
 // What every call of one running server reads.
 struct MockServerShared {
     MockServerShared(dispatch::Runtime& runtime, db::DbHandle db, std::string collection_id, Lang language,
-                     shell::ChannelPtr channel, std::uint64_t delay)
+        shell::ChannelPtr channel, std::uint64_t delay)
         : runtime(runtime), routes(std::move(db), std::move(collection_id)), language(language),
           log(std::make_shared<LogQueue>(runtime.io(), std::move(channel))), delay(delay)
     {
@@ -76,7 +76,7 @@ struct MockServerShared {
     const Lang language;
     std::shared_ptr<LogQueue> log;
     std::atomic<std::uint64_t> delay;
-    std::atomic<std::uint64_t> next_call_id{1};
+    std::atomic<std::uint64_t> next_call_id {1};
     std::uint16_t port = 0;
     // What forwarding uses: the shared permits, the transfer engine, the network
     // settings and whether a port is one of the running mock servers'.

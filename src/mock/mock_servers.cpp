@@ -22,7 +22,8 @@ Result<httpd::Listeners> bind_listeners(boost::asio::io_context& io, std::option
         if (bound.ok())
             return bound.release_value();
         if (bound.error() == boost::asio::error::address_in_use)
-            return AppError::msg(fill_placeholders(messages::port_taken.in(language), {{"port", std::to_string(*port)}}));
+            return AppError::msg(
+                fill_placeholders(messages::port_taken.in(language), {{"port", std::to_string(*port)}}));
         return AppError::io(bound.error().message());
     }
     for (std::uint32_t candidate = first_free_port; candidate <= last_free_port; ++candidate) {
@@ -40,8 +41,8 @@ Result<httpd::Listeners> bind_listeners(boost::asio::io_context& io, std::option
 // language the user has at that moment.
 Recorder recorder_of(std::shared_ptr<db::Db> db, std::shared_ptr<Language> language, std::string collection_id)
 {
-    return [db = std::move(db), language = std::move(language),
-            collection_id = std::move(collection_id)](const RecordedExchange& recorded) -> Result<RecordingOutcome> {
+    return [db = std::move(db), language = std::move(language), collection_id = std::move(collection_id)](
+               const RecordedExchange& recorded) -> Result<RecordingOutcome> {
         auto lang = language ? language->current() : Lang::En;
         auto guard = TRY(db->lock());
         return record_exchange(guard.connection(), collection_id, recorded, lang);
@@ -51,8 +52,7 @@ Recorder recorder_of(std::shared_ptr<db::Db> db, std::shared_ptr<Language> langu
 } // namespace
 
 Result<MockServers::Started> MockServers::start(dispatch::App& app, const std::string& collection_id,
-                                                std::optional<std::uint16_t> port, std::uint64_t delay,
-                                                shell::ChannelPtr channel, Lang language)
+    std::optional<std::uint16_t> port, std::uint64_t delay, shell::ChannelPtr channel, Lang language)
 {
     delay = std::min(delay, max_delay_ms);
     {
@@ -62,7 +62,7 @@ Result<MockServers::Started> MockServers::start(dispatch::App& app, const std::s
             shared.delay = delay;
             // A page loaded again hears the log on its own channel.
             shared.log->set_channel(std::move(channel));
-            return Started{found->second->port(), true};
+            return Started {found->second->port(), true};
         }
     }
     auto db = app.states().find<db::Db>();
@@ -90,9 +90,9 @@ Result<MockServers::Started> MockServers::start(dispatch::App& app, const std::s
     options.permits = m_connection_permits;
     options.keep_alive_threshold = std::max<std::size_t>(connection_limit / 8, 1);
     auto server = httpd::Server::start(runtime.io(), std::move(listeners), std::move(options),
-                                       [shared](httpd::Request request, httpd::Responder respond) {
-                                           handle_mock_call(shared, std::move(request), std::move(respond));
-                                       });
+        [shared](httpd::Request request, httpd::Responder respond) {
+            handle_mock_call(shared, std::move(request), std::move(respond));
+        });
     auto running = std::make_shared<RunningMock>(shared, server);
     auto bound_port = running->port();
     std::shared_ptr<RunningMock> replaced;
@@ -102,7 +102,7 @@ Result<MockServers::Started> MockServers::start(dispatch::App& app, const std::s
         replaced = std::move(slot);
         slot = std::move(running);
     }
-    return Started{bound_port, false};
+    return Started {bound_port, false};
 }
 
 void MockServers::stop(const std::string& collection_id)

@@ -32,7 +32,7 @@ public:
     // Starts the collection's server, or points the running one at the new
     // channel and delay. Fails with the port-taken message or the I/O error.
     Result<Started> start(dispatch::App& app, const std::string& collection_id, std::optional<std::uint16_t> port,
-                          std::uint64_t delay, shell::ChannelPtr channel, Lang language);
+        std::uint64_t delay, shell::ChannelPtr channel, Lang language);
     void stop(const std::string& collection_id);
     void set_delay(const std::string& collection_id, std::uint64_t delay);
     // Replaces the server's recording; none stops it. Fails on a target that is

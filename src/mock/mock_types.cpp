@@ -4,8 +4,8 @@ namespace lk::mock {
 
 Json log_entry_json(const MockLogEntry& entry)
 {
-    Json out = {{"id", entry.id}, {"at", entry.at}, {"method", entry.method}, {"path", entry.path},
-                {"status", entry.status}};
+    Json out = {
+        {"id", entry.id}, {"at", entry.at}, {"method", entry.method}, {"path", entry.path}, {"status", entry.status}};
     if (entry.example)
         out["example"] = *entry.example;
     if (entry.request)
@@ -28,7 +28,8 @@ Json log_entry_json(const MockLogEntry& entry)
 
 MockAnswer json_error_answer(unsigned status, const std::string& message)
 {
-    MockAnswer answer{status, {{"content-type", "application/json; charset=utf-8"}}, write_json(Json{{"error", message}})};
+    MockAnswer answer {
+        status, {{"content-type", "application/json; charset=utf-8"}}, write_json(Json {{"error", message}})};
     allow_any_origin(answer);
     return answer;
 }

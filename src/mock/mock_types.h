@@ -13,7 +13,7 @@ namespace lk::mock {
 // One call as the choice of an example reads it.
 struct MockCall {
     std::string method; // upper case
-    std::string path;   // without the query; "/" when empty
+    std::string path; // without the query; "/" when empty
     std::vector<std::string> path_segments;
     Pairs query;
     BodyView body;

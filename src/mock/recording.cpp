@@ -44,8 +44,8 @@ std::string first_characters(const std::string& text, std::size_t count)
     return text.substr(0, at);
 }
 
-std::optional<std::string> last_header(const std::vector<std::pair<std::string, std::string>>& headers,
-                                       std::string_view name)
+std::optional<std::string> last_header(
+    const std::vector<std::pair<std::string, std::string>>& headers, std::string_view name)
 {
     std::optional<std::string> found;
     for (const auto& [key, value] : headers)
@@ -121,15 +121,10 @@ Json example_document(const RecordedExchange& exchange, const std::string& reque
     for (const auto& [name, value] : exchange.headers)
         headers.push_back({{"key", name}, {"value", value}});
     auto content_type = last_header(exchange.headers, "content-type").value_or("");
-    return Json{{"name", example_name_of(exchange)},
-                {"originalRequest", item["request"]},
-                {"status", exchange.status_text},
-                {"code", exchange.status},
-                {"_postman_previewlanguage", body_language(content_type, exchange.body)},
-                {"header", headers},
-                {"cookie", Json::array()},
-                {"body", exchange.body},
-                {"_larkspire_recorded", true}};
+    return Json {{"name", example_name_of(exchange)}, {"originalRequest", item["request"]},
+        {"status", exchange.status_text}, {"code", exchange.status},
+        {"_postman_previewlanguage", body_language(content_type, exchange.body)}, {"header", headers},
+        {"cookie", Json::array()}, {"body", exchange.body}, {"_larkspire_recorded", true}};
 }
 
 // The saved request the call belongs to: the best fitting path, then query.
@@ -146,7 +141,7 @@ const RequestRoute* saved_request_of(const RouteTable& table, const RecordedExch
         auto path = route_path_score(candidate.segments, segments);
         if (!path)
             continue;
-        std::pair score{*path, route_query_score(candidate.query, route.query)};
+        std::pair score {*path, route_query_score(candidate.query, route.query)};
         if (!best || score > best_score) {
             best = &candidate;
             best_score = score;
@@ -173,7 +168,7 @@ struct SavedRequest {
 
 // A new request in the recorded requests folder, made first when there is none.
 Result<SavedRequest> create_request(db::Connection& connection, const std::string& collection_id,
-                                    const RecordedExchange& exchange, Lang language, std::vector<Json>& created)
+    const RecordedExchange& exchange, Lang language, std::vector<Json>& created)
 {
     auto folder = TRY(find_recorded_folder(connection, collection_id));
     if (!folder) {
@@ -184,17 +179,18 @@ Result<SavedRequest> create_request(db::Connection& connection, const std::strin
     }
     auto data = request_data_of(exchange);
     auto name = request_name_of(exchange);
-    auto id = TRY(db::insert_item(connection, db::NewItem{
-                                                  .collection_id = collection_id,
-                                                  .parent_id = folder,
-                                                  .kind = "request",
-                                                  .name = name,
-                                                  .method = data.method,
-                                                  .url = data.url,
-                                                  .data = documents::write_request_data(data),
-                                              }));
+    auto id = TRY(db::insert_item(connection,
+        db::NewItem {
+            .collection_id = collection_id,
+            .parent_id = folder,
+            .kind = "request",
+            .name = name,
+            .method = data.method,
+            .url = data.url,
+            .data = documents::write_request_data(data),
+        }));
     created.push_back(db::item_row_json(TRY(db::load_item(connection, id))));
-    return SavedRequest{id, name};
+    return SavedRequest {id, name};
 }
 
 bool same_recorded_call(const Json& stored, const exporting::ExampleRow& fresh)
@@ -222,9 +218,7 @@ Result<bool> store_example(db::Connection& connection, const std::string& reques
 } // namespace
 
 std::variant<RecordedExchange, std::string> prepare_recording(Lang language, const Recording& recording,
-                                                              const httpd::Request& request,
-                                                              const std::string& path_and_query,
-                                                              const http::Exchange& exchange)
+    const httpd::Request& request, const std::string& path_and_query, const http::Exchange& exchange)
 {
     if (exchange.body.size() > recorded_body_limit)
         return fill_placeholders(messages::answer_too_large.in(language), {{"size", "2"}});
@@ -252,8 +246,8 @@ std::variant<RecordedExchange, std::string> prepare_recording(Lang language, con
     return out;
 }
 
-Result<RecordingOutcome> record_exchange(db::Connection& connection, const std::string& collection_id,
-                                         const RecordedExchange& exchange, Lang language)
+Result<RecordingOutcome> record_exchange(
+    db::Connection& connection, const std::string& collection_id, const RecordedExchange& exchange, Lang language)
 {
     auto transaction = TRY(db::Transaction::begin(connection));
     auto table = TRY(build_route_table(connection, collection_id));

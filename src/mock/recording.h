@@ -22,9 +22,9 @@ namespace lk::mock {
 
 // A forwarded call and the service's answer, as the recorder writes them.
 struct RecordedExchange {
-    std::string method;         // upper case
+    std::string method; // upper case
     std::string path_and_query; // as forwarded, "/" when the call had none
-    std::string base;           // "{{variable}}", else the recording's target
+    std::string base; // "{{variable}}", else the recording's target
     std::string status_text;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
@@ -45,15 +45,13 @@ struct RecordingOutcome {
 
 // The exchange to record, or the note that says why it is not recorded.
 std::variant<RecordedExchange, std::string> prepare_recording(Lang language, const Recording& recording,
-                                                              const httpd::Request& request,
-                                                              const std::string& path_and_query,
-                                                              const http::Exchange& exchange);
+    const httpd::Request& request, const std::string& path_and_query, const http::Exchange& exchange);
 
 // Writes the exchange into the collection in one transaction: into the saved
 // request the call belongs to, else into a new request of the recorded
 // requests folder. A repeated recording of the same call replaces its example.
 // The caller holds the `Db` lock.
-Result<RecordingOutcome> record_exchange(db::Connection& connection, const std::string& collection_id,
-                                         const RecordedExchange& exchange, Lang language);
+Result<RecordingOutcome> record_exchange(
+    db::Connection& connection, const std::string& collection_id, const RecordedExchange& exchange, Lang language);
 
 } // namespace lk::mock

@@ -15,7 +15,10 @@ namespace lk::mock {
 // a rebuild under the `Db` lock.
 class RouteCache {
 public:
-    RouteCache(db::DbHandle db, std::string collection_id) : m_db(std::move(db)), m_collection_id(std::move(collection_id)) {}
+    RouteCache(db::DbHandle db, std::string collection_id)
+        : m_db(std::move(db)), m_collection_id(std::move(collection_id))
+    {
+    }
 
     Result<std::shared_ptr<const RouteTable>> current();
 

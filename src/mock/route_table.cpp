@@ -26,8 +26,8 @@ Result<std::vector<RequestRow>> load_request_rows(db::Connection& connection, co
         if (statement.text(2) == "folder")
             continue;
         auto data = documents::parse_request_data(statement.text(3));
-        rows.push_back({statement.text(0), statement.text(1),
-                        data.ok() ? data.release_value() : documents::RequestData()});
+        rows.push_back(
+            {statement.text(0), statement.text(1), data.ok() ? data.release_value() : documents::RequestData()});
     }
     return rows;
 }
@@ -36,7 +36,8 @@ std::string upper_method(std::string_view method)
 {
     auto start = method.find_first_not_of(" \t\r\n");
     auto end = method.find_last_not_of(" \t\r\n");
-    std::string out = start == std::string_view::npos ? std::string() : std::string(method.substr(start, end - start + 1));
+    std::string out = start == std::string_view::npos ? std::string()
+                                                      : std::string(method.substr(start, end - start + 1));
     for (auto& c : out)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
@@ -44,8 +45,8 @@ std::string upper_method(std::string_view method)
 }
 
 // The method and URL an example answers: its own request line when it has one.
-std::pair<std::string, std::string> example_line(const exporting::ExampleRow& example, const std::string& method,
-                                                 const std::string& url)
+std::pair<std::string, std::string> example_line(
+    const exporting::ExampleRow& example, const std::string& method, const std::string& url)
 {
     if (!example.request)
         return {method, url};
@@ -63,8 +64,7 @@ void add_request(RouteTable& table, const RequestRow& row, std::vector<exporting
 {
     auto method = upper_method(row.data.method);
     auto url = split_route_url(row.data.url);
-    table.request_routes.push_back(
-        {method, route_segments(url.path), url.query, row.name, row.id, !examples.empty()});
+    table.request_routes.push_back({method, route_segments(url.path), url.query, row.name, row.id, !examples.empty()});
     for (auto& example : examples) {
         auto [route_method, route_url] = example_line(example, method, row.data.url);
         auto split = split_route_url(route_url);
@@ -74,8 +74,7 @@ void add_request(RouteTable& table, const RequestRow& row, std::vector<exporting
         bool recorded = example.recorded;
         auto segments = route_segments(split.path);
         table.example_routes.push_back({std::move(route_method), std::move(split.path), std::move(segments),
-                                        std::move(split.query), std::move(example), row.name, row.id,
-                                        std::move(pattern), recorded});
+            std::move(split.query), std::move(example), row.name, row.id, std::move(pattern), recorded});
     }
 }
 
@@ -101,12 +100,9 @@ Json route_list_json(const RouteTable& table)
 {
     Json list = Json::array();
     for (const auto& route : table.example_routes)
-        list.push_back({{"method", route.method},
-                        {"path", route.path.empty() ? "/" : route.path},
-                        {"status", effective_status(route.example)},
-                        {"example", route.example.name},
-                        {"request", route.request_name},
-                        {"requestId", route.request_id}});
+        list.push_back({{"method", route.method}, {"path", route.path.empty() ? "/" : route.path},
+            {"status", effective_status(route.example)}, {"example", route.example.name},
+            {"request", route.request_name}, {"requestId", route.request_id}});
     return list;
 }
 

@@ -19,10 +19,7 @@ int hex_value(char c)
     return -1;
 }
 
-bool is_space(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 std::string_view trim(std::string_view text)
 {
@@ -45,7 +42,7 @@ Pairs split_pairs(std::string_view text, Decode decode)
 SegmentKind classify(const std::string& piece)
 {
     bool placeholder = piece.find("{{") != std::string::npos || piece.front() == ':' ||
-                       (piece.front() == '{' && piece.back() == '}');
+        (piece.front() == '{' && piece.back() == '}');
     if (placeholder)
         return SegmentKind::Placeholder;
     return db::looks_like_id(piece) ? SegmentKind::IdLike : SegmentKind::Literal;
@@ -178,12 +175,12 @@ RouteUrl split_route_url(std::string_view url)
 
 BodyView build_body_view(std::string_view text)
 {
-    BodyView view{std::string(text), std::nullopt, container_json(text)};
+    BodyView view {std::string(text), std::nullopt, container_json(text)};
     if (view.json)
         return view;
     auto leading = text.find_first_not_of(" \t\r\n\f\v");
     bool opens_markup = leading != std::string_view::npos &&
-                        (text[leading] == '<' || text[leading] == '[' || text[leading] == '{');
+        (text[leading] == '<' || text[leading] == '[' || text[leading] == '{');
     if (text.find('=') != std::string_view::npos && !opens_markup)
         view.form = split_pairs(trim(text), form_decode);
     return view;

@@ -45,7 +45,7 @@ std::optional<ServiceAddress> parse_service_address(std::string_view address)
     std::string name = *host;
     if (name.size() >= 2 && name.front() == '[' && name.back() == ']')
         name = name.substr(1, name.size() - 2);
-    return ServiceAddress{name, static_cast<std::uint16_t>(std::stoul(*port))};
+    return ServiceAddress {name, static_cast<std::uint16_t>(std::stoul(*port))};
 }
 
 bool reaches_this_computer(std::string_view host)

@@ -43,7 +43,7 @@ using NetworkPtr = std::shared_ptr<const Network>;
 // the whole value; a snapshot keeps its value after a later replace.
 class NetworkState {
 public:
-    NetworkState() : m_current(std::make_shared<const Network>()) {}
+    NetworkState() : m_current(std::make_shared<const Network>()) { }
 
     NetworkPtr snapshot() const;
     void replace(Network network);

@@ -70,7 +70,8 @@ static std::string nul_replaced(std::string_view text)
     return out;
 }
 
-Result<std::uint32_t, NotifyError> Notifications::show(std::string_view id, std::string_view title, std::string_view body)
+Result<std::uint32_t, NotifyError> Notifications::show(
+    std::string_view id, std::string_view title, std::string_view body)
 {
     if (permission() != Permission::Allowed)
         return NotifyError {"unavailable"};

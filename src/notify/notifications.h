@@ -49,7 +49,7 @@ private:
     mutable std::mutex m_library_mutex;
     mutable std::mutex m_mutex;
     std::map<std::string, std::uint32_t> m_server_ids; // tag -> the server's id
-    std::deque<std::string> m_tag_order;               // oldest first
+    std::deque<std::string> m_tag_order; // oldest first
 };
 
 } // namespace lk::notify

@@ -45,7 +45,8 @@ VoidResult require_open_keyring()
     g_autoptr(SecretCollection) collection = secret_collection_for_alias_sync(
         service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &owner.error);
     if (!collection)
-        return owner.error ? owner.failure("No keyring answers") : AppError::io("The keyring has no default collection");
+        return owner.error ? owner.failure("No keyring answers")
+                           : AppError::io("The keyring has no default collection");
     if (secret_collection_get_locked(collection))
         return AppError::io("The keyring is locked");
     return {};

@@ -38,7 +38,7 @@ namespace lk::platform {
 // the store's own calls are, and the notice flag is atomic.
 class Credentials {
 public:
-    explicit Credentials(std::unique_ptr<CredentialStore> store) : m_store(std::move(store)) {}
+    explicit Credentials(std::unique_ptr<CredentialStore> store) : m_store(std::move(store)) { }
 
     CredentialStore& store() { return *m_store; }
     // True only the first time: the notice that secrets stay in the clear is given once.

@@ -143,8 +143,8 @@ std::optional<std::string> evaluate_pac(const std::string& script, const std::st
     GPtr<JSCContext> context(jsc_context_new());
     if (!context)
         return std::nullopt;
-    GPtr<JSCValue> resolve(jsc_value_new_function(context.get(), "dnsResolve", G_CALLBACK(dns_resolve), nullptr,
-        nullptr, G_TYPE_STRING, 1, G_TYPE_STRING));
+    GPtr<JSCValue> resolve(jsc_value_new_function(
+        context.get(), "dnsResolve", G_CALLBACK(dns_resolve), nullptr, nullptr, G_TYPE_STRING, 1, G_TYPE_STRING));
     jsc_context_set_value(context.get(), "dnsResolve", resolve.get());
     GPtr<JSCValue> my_ip(jsc_value_new_function(
         context.get(), "myIpAddress", G_CALLBACK(my_ip_address), nullptr, nullptr, G_TYPE_STRING, 0, G_TYPE_NONE));
@@ -157,8 +157,8 @@ std::optional<std::string> evaluate_pac(const std::string& script, const std::st
     GPtr<JSCValue> function(jsc_context_get_value(context.get(), "FindProxyForURL"));
     if (!function || !jsc_value_is_function(function.get()))
         return std::nullopt;
-    GPtr<JSCValue> answer(jsc_value_function_call(
-        function.get(), G_TYPE_STRING, url.c_str(), G_TYPE_STRING, host.c_str(), G_TYPE_NONE));
+    GPtr<JSCValue> answer(
+        jsc_value_function_call(function.get(), G_TYPE_STRING, url.c_str(), G_TYPE_STRING, host.c_str(), G_TYPE_NONE));
     if (jsc_context_get_exception(context.get()) || !answer || !jsc_value_is_string(answer.get()))
         return std::nullopt;
     g_autofree gchar* text = jsc_value_to_string(answer.get());

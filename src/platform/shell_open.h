@@ -8,7 +8,7 @@
 namespace lk::platform {
 
 enum class OpenMode {
-    Open,   // the desktop's default handler opens the address, file or folder
+    Open, // the desktop's default handler opens the address, file or folder
     Select, // the file manager shows the file selected in its folder
 };
 

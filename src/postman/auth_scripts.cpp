@@ -18,9 +18,15 @@ namespace {
 std::string_view auth_kind_label(std::string_view type)
 {
     static constexpr std::pair<std::string_view, std::string_view> labels[] = {
-        { "oauth2", "OAuth 2.0" }, { "oauth1", "OAuth 1.0" }, { "digest", "Digest" },
-        { "awsv4", "AWS Signature" }, { "jwt", "JWT Bearer" }, { "edgegrid", "Akamai EdgeGrid" },
-        { "hawk", "Hawk" }, { "ntlm", "NTLM" }, { "asap", "ASAP (Atlassian)" },
+        {"oauth2", "OAuth 2.0"},
+        {"oauth1", "OAuth 1.0"},
+        {"digest", "Digest"},
+        {"awsv4", "AWS Signature"},
+        {"jwt", "JWT Bearer"},
+        {"edgegrid", "Akamai EdgeGrid"},
+        {"hawk", "Hawk"},
+        {"ntlm", "NTLM"},
+        {"asap", "ASAP (Atlassian)"},
     };
     for (const auto& [name, label] : labels) {
         if (name == type)
@@ -31,7 +37,8 @@ std::string_view auth_kind_label(std::string_view type)
 
 Auth unsupported_auth(ConversionNotes& notes, const Json& auth, const std::string& type, const Place& place)
 {
-    std::string feature = fill_placeholders(messages::auth_feature.in(notes.language()), { { "kind", auth_kind_label(type) } });
+    std::string feature = fill_placeholders(
+        messages::auth_feature.in(notes.language()), {{"kind", auth_kind_label(type)}});
     notes.note_unsupported(std::move(feature), 1, messages::auth_kept_note, place);
     Auth result = new_auth("unsupported");
     result.postman_type = type;
@@ -100,8 +107,8 @@ void erase_all(std::string& text, const std::string& pattern)
 bool requires_other_modules(std::string script)
 {
     for (std::string_view module : allowed_script_modules) {
-        for (char quote : { '\'', '"', '`' }) {
-            for (std::string_view prefix : { "require(", "require (" }) {
+        for (char quote : {'\'', '"', '`'}) {
+            for (std::string_view prefix : {"require(", "require ("}) {
                 std::string call = std::string(prefix) + quote + std::string(module) + quote + ")";
                 erase_all(script, call);
             }
@@ -127,10 +134,11 @@ Scripts scripts_from_postman_events(ConversionNotes& notes, const Json* events, 
         else if (listen == "prerequest")
             append_code(scripts.prerequest, *code);
     }
-    for (const std::string* script : { &scripts.prerequest, &scripts.test }) {
+    for (const std::string* script : {&scripts.prerequest, &scripts.test}) {
         if (!requires_other_modules(*script))
             continue;
-        std::string feature = fill_placeholders(messages::scripts_feature.in(notes.language()), { { "name", "require()" } });
+        std::string feature = fill_placeholders(
+            messages::scripts_feature.in(notes.language()), {{"name", "require()"}});
         notes.note_unsupported(std::move(feature), 1, messages::scripts_require_note, place);
     }
     return scripts;

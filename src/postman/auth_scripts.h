@@ -14,7 +14,15 @@ enum class AuthOwner { Collection, FolderOrRequest };
 
 // The modules a script may `require` without a note.
 inline constexpr std::array<std::string_view, 10> allowed_script_modules = {
-    "postman-collection", "lodash", "moment", "crypto-js", "uuid", "tv4", "ajv", "cheerio", "xml2js",
+    "postman-collection",
+    "lodash",
+    "moment",
+    "crypto-js",
+    "uuid",
+    "tv4",
+    "ajv",
+    "cheerio",
+    "xml2js",
     "csv-parse/lib/sync",
 };
 

@@ -16,12 +16,12 @@ inline constexpr Message body_turned_off {
     "The body was turned off in Postman; it is kept but not sent",
     "Тело было выключено в Postman: оно сохранено, но не отправляется",
 };
-inline constexpr Message auth_feature { "Auth: {kind}", "Авторизация: {kind}" };
+inline constexpr Message auth_feature {"Auth: {kind}", "Авторизация: {kind}"};
 inline constexpr Message auth_kept_note {
     "Settings are kept, but requests are sent without this auth for now.",
     "Настройки сохранены, но пока запросы отправляются без этой авторизации.",
 };
-inline constexpr Message scripts_feature { "Scripts: {name}", "Скрипты: {name}" };
+inline constexpr Message scripts_feature {"Scripts: {name}", "Скрипты: {name}"};
 inline constexpr Message scripts_require_note {
     "Larkspire runs scripts, but not this yet: a script stops with an error where it uses it.",
     "Larkspire выполняет скрипты, но этого пока не умеет: скрипт останавливается с ошибкой там, где это используется.",

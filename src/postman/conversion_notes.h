@@ -23,7 +23,8 @@ public:
     virtual void add_warning(const Place& place, std::string message) = 0;
     // A feature of the source the program does not have: `feature` is already in
     // the run's language; `note` is the explanation in both.
-    virtual void note_unsupported(std::string feature, std::uint64_t count, const Message& note, const Place& place) = 0;
+    virtual void note_unsupported(
+        std::string feature, std::uint64_t count, const Message& note, const Place& place) = 0;
     // A request keeps Postman settings it does not apply; `keys` in the object's order.
     virtual void note_kept_settings(const Place& place, const std::vector<std::string>& keys) = 0;
 };

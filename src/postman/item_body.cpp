@@ -30,14 +30,15 @@ std::string text_or_pretty(const Json* value)
 std::string raw_language(const Json& body, const std::vector<KeyValue>& headers)
 {
     auto language = text_member(member(member(&body, "options"), "raw"), "language");
-    if (language && (*language == "javascript" || *language == "json" || *language == "text" ||
-                        *language == "html" || *language == "xml"))
+    if (language &&
+        (*language == "javascript" || *language == "json" || *language == "text" || *language == "html" ||
+            *language == "xml"))
         return *language;
     for (const auto& header : headers) {
         if (!header.enabled || !iequals_ascii(header.key, "content-type"))
             continue;
         std::string type = ascii_lower(header.value);
-        for (const char* name : { "json", "xml", "html", "javascript" }) {
+        for (const char* name : {"json", "xml", "html", "javascript"}) {
             if (type.find(name) != std::string::npos)
                 return name;
         }
@@ -87,8 +88,8 @@ std::vector<FormField> form_fields(const Json* fields, std::uint64_t& file_refer
 }
 
 // The body of one mode; false for a mode the program does not have.
-bool read_mode(Body& result, const std::string& mode, const Json& body, const RequestData& request,
-    std::uint64_t& file_references)
+bool read_mode(
+    Body& result, const std::string& mode, const Json& body, const RequestData& request, std::uint64_t& file_references)
 {
     if (mode == "raw") {
         result.mode = "raw";
@@ -118,8 +119,8 @@ bool read_mode(Body& result, const std::string& mode, const Json& body, const Re
 
 } // namespace
 
-void read_request_body(ConversionNotes& notes, RequestData& request, const Json* body, const Place& place,
-    std::uint64_t& file_references)
+void read_request_body(
+    ConversionNotes& notes, RequestData& request, const Json* body, const Place& place, std::uint64_t& file_references)
 {
     if (!body || !body->is_object())
         return;
@@ -129,7 +130,8 @@ void read_request_body(ConversionNotes& notes, RequestData& request, const Json*
     Body result = documents::default_body();
     if (!read_mode(result, mode, *body, request, file_references)) {
         result = documents::default_body();
-        notes.add_warning(place, fill_placeholders(messages::body_mode_unsupported.in(notes.language()), { { "mode", mode } }));
+        notes.add_warning(
+            place, fill_placeholders(messages::body_mode_unsupported.in(notes.language()), {{"mode", mode}}));
     }
     if (is_true(member(body, "disabled")) && result.mode != "none") {
         result.mode = "none";

@@ -74,8 +74,8 @@ void read_settings(ConversionNotes& notes, RequestData& request, const Json* beh
 
 } // namespace
 
-RequestData postman_item_to_request(ConversionNotes& notes, const Json& item, const Place& place,
-    std::uint64_t& file_references)
+RequestData postman_item_to_request(
+    ConversionNotes& notes, const Json& item, const Place& place, std::uint64_t& file_references)
 {
     RequestData request = documents::default_request_data();
     const Json* source = member(&item, "request");

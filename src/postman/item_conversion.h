@@ -13,7 +13,7 @@ namespace lk::postman {
 // document. Never fails: what it cannot carry over becomes a warning or note in
 // `notes` at `place` (the names leading to the item). `file_references` counts
 // up for a file body with a path and for every file form field with files.
-documents::RequestData postman_item_to_request(ConversionNotes& notes, const Json& item, const Place& place,
-    std::uint64_t& file_references);
+documents::RequestData postman_item_to_request(
+    ConversionNotes& notes, const Json& item, const Place& place, std::uint64_t& file_references);
 
 } // namespace lk::postman

@@ -16,7 +16,7 @@ void read_request_url(documents::RequestData& request, const Json* url);
 // Adds the ":name" segments of the URL's path that no path variable has yet.
 void add_path_variables_from_url(documents::RequestData& request);
 // "body" by its mode; the headers must be read already (they may name the language).
-void read_request_body(ConversionNotes& notes, documents::RequestData& request, const Json* body,
-    const Place& place, std::uint64_t& file_references);
+void read_request_body(ConversionNotes& notes, documents::RequestData& request, const Json* body, const Place& place,
+    std::uint64_t& file_references);
 
 } // namespace lk::postman

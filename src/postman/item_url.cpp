@@ -97,7 +97,8 @@ bool is_variable_name(std::string_view name)
     if (name.empty())
         return false;
     for (char c : name) {
-        bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '_';
         if (!allowed)
             return false;
     }
@@ -144,7 +145,7 @@ void add_path_variables_from_url(RequestData& request)
         for (const auto& row : request.path_variables)
             known = known || row.key == name;
         if (!known)
-            request.path_variables.push_back(KeyValue { .key = name });
+            request.path_variables.push_back(KeyValue {.key = name});
     }
 }
 

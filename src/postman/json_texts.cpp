@@ -136,7 +136,7 @@ KeyValue header_line(std::string_view line)
     }
     auto colon = line.find(':');
     if (colon == std::string_view::npos)
-        return KeyValue { .key = std::string(line), .enabled = enabled };
+        return KeyValue {.key = std::string(line), .enabled = enabled};
     return KeyValue {
         .key = std::string(trim_unicode_space(line.substr(0, colon))),
         .value = std::string(trim_unicode_space(line.substr(colon + 1))),

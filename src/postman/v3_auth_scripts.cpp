@@ -4,9 +4,9 @@
 
 namespace lk::postman {
 
-using yaml::YamlNode;
 using yaml::yaml_bool;
 using yaml::yaml_text;
+using yaml::YamlNode;
 
 namespace {
 
@@ -25,7 +25,7 @@ const YamlNode* chosen_auth(V3ReadContext& context, const YamlNode& node, const 
     const YamlNode* rules = yaml_member(&node.items[0], "rules");
     bool one_with_rules = node.items.size() == 1 && rules && rules->is_sequence() && !rules->items.empty();
     if (node.items.size() >= 2 || one_with_rules)
-        add_v3_note(context, place, V3Note { .kind = V3NoteKind::AuthByRules });
+        add_v3_note(context, place, V3Note {.kind = V3NoteKind::AuthByRules});
     return node.items[0].is_mapping() ? &node.items[0] : nullptr;
 }
 
@@ -33,7 +33,7 @@ Json credential(std::string key, const YamlNode& value, bool as_text)
 {
     Json converted = v3_credential_value(value, as_text);
     bool text = converted.is_string();
-    return { { "key", std::move(key) }, { "value", std::move(converted) }, { "type", text ? "string" : "any" } };
+    return {{"key", std::move(key)}, {"value", std::move(converted)}, {"type", text ? "string" : "any"}};
 }
 
 Json credentials(V3ReadContext& context, const YamlNode* node, bool as_text, const Place& place)
@@ -49,7 +49,7 @@ Json credentials(V3ReadContext& context, const YamlNode* node, bool as_text, con
         }
         return list;
     }
-    add_v3_note(context, place, V3Note { .kind = V3NoteKind::MapForList, .field = "credentials" });
+    add_v3_note(context, place, V3Note {.kind = V3NoteKind::MapForList, .field = "credentials"});
     for (const auto& entry : node->entries)
         list.push_back(credential(entry.key, entry.value, as_text));
     return list;
@@ -77,9 +77,9 @@ Json v3_auth_to_postman(V3ReadContext& context, const YamlNode* node, const Plac
     if (type.empty() || type == "inherit")
         return nullptr;
     if (type == "noauth")
-        return { { "type", "noauth" } };
+        return {{"type", "noauth"}};
     bool as_text = type == "basic" || type == "bearer" || type == "apikey";
-    Json object = { { "type", type } };
+    Json object = {{"type", type}};
     object[type] = credentials(context, yaml_member(auth, "credentials"), as_text, place);
     return object;
 }
@@ -126,17 +126,18 @@ Json v3_scripts_to_events(V3ReadContext& context, const YamlNode* node, ScriptOw
         if (!listen) {
             auto colon = type->find(':');
             if (owner == ScriptOwner::Definition && colon != std::string::npos)
-                add_v3_note(context, place, V3Note { .kind = V3NoteKind::ScriptsOfOtherRequests, .detail = type->substr(0, colon) });
+                add_v3_note(context, place,
+                    V3Note {.kind = V3NoteKind::ScriptsOfOtherRequests, .detail = type->substr(0, colon)});
             continue;
         }
         const YamlNode* requests = yaml_member(&element, "requests");
         if (requests && requests->is_mapping() && !requests->entries.empty())
-            add_v3_note(context, place, V3Note { .kind = V3NoteKind::RunRequestScript });
-        Json script = { { "type", "text/javascript" }, { "exec", script_lines(yaml_member_text(&element, "code")) } };
+            add_v3_note(context, place, V3Note {.kind = V3NoteKind::RunRequestScript});
+        Json script = {{"type", "text/javascript"}, {"exec", script_lines(yaml_member_text(&element, "code"))}};
         const YamlNode* packages = yaml_member(&element, "packages");
         if (packages && packages->is_mapping() && !packages->entries.empty())
             script["packages"] = yaml::yaml_to_json(*packages);
-        events.push_back({ { "listen", *listen }, { "script", std::move(script) } });
+        events.push_back({{"listen", *listen}, {"script", std::move(script)}});
     }
     return events;
 }
@@ -147,7 +148,7 @@ Json v3_variables_to_postman(V3ReadContext& context, const YamlNode& sequence, c
     for (const auto& element : sequence.items) {
         if (!element.is_mapping())
             continue;
-        Json variable = { { "key", yaml_member_text(&element, "key") }, { "value", yaml_member_text(&element, "value") } };
+        Json variable = {{"key", yaml_member_text(&element, "key")}, {"value", yaml_member_text(&element, "value")}};
         bool secret = member_true(element, "secret");
         if (secret)
             variable["type"] = "secret";
@@ -157,7 +158,8 @@ Json v3_variables_to_postman(V3ReadContext& context, const YamlNode& sequence, c
             variable["disabled"] = true;
         if (secret && element.find("source"))
             add_v3_note(context, place,
-                V3Note { .kind = V3NoteKind::VaultSecret, .detail = yaml_member_text(element.find("source"), "provider") });
+                V3Note {
+                    .kind = V3NoteKind::VaultSecret, .detail = yaml_member_text(element.find("source"), "provider")});
         variables.push_back(std::move(variable));
     }
     return variables;

@@ -6,10 +6,10 @@
 
 namespace lk::postman {
 
-using yaml::YamlEntry;
-using yaml::YamlNode;
 using yaml::yaml_plain;
 using yaml::yaml_string;
+using yaml::YamlEntry;
+using yaml::YamlNode;
 
 YamlNode json_to_yaml(const Json& value)
 {
@@ -24,7 +24,7 @@ YamlNode json_to_yaml(const Json& value)
     if (value.is_object()) {
         YamlNode mapping = YamlNode::mapping();
         for (const auto& [key, item] : value.items())
-            mapping.entries.push_back(YamlEntry { key, json_to_yaml(item) });
+            mapping.entries.push_back(YamlEntry {key, json_to_yaml(item)});
         return mapping;
     }
     return yaml_plain(write_json(value));
@@ -35,8 +35,8 @@ YamlNode credential_pairs_yaml(const std::vector<std::pair<std::string, std::str
     YamlNode list = YamlNode::sequence();
     for (const auto& [key, value] : pairs) {
         YamlNode pair = YamlNode::mapping();
-        pair.entries.push_back({ "key", yaml_string(key) });
-        pair.entries.push_back({ "value", yaml_string(value) });
+        pair.entries.push_back({"key", yaml_string(key)});
+        pair.entries.push_back({"value", yaml_string(value)});
         list.items.push_back(std::move(pair));
     }
     return list;
@@ -47,9 +47,9 @@ namespace {
 YamlNode typed_auth(std::string type, std::optional<YamlNode> credentials)
 {
     YamlNode auth = YamlNode::mapping();
-    auth.entries.push_back({ "type", yaml_string(std::move(type)) });
+    auth.entries.push_back({"type", yaml_string(std::move(type))});
     if (credentials)
-        auth.entries.push_back({ "credentials", std::move(*credentials) });
+        auth.entries.push_back({"credentials", std::move(*credentials)});
     return auth;
 }
 
@@ -77,8 +77,8 @@ std::optional<YamlNode> kept_kind_auth(const documents::Auth& auth)
         for (const auto& element : *params) {
             const Json* value = member(&element, "value");
             YamlNode pair = YamlNode::mapping();
-            pair.entries.push_back({ "key", yaml_string(json_text(member(&element, "key"))) });
-            pair.entries.push_back({ "value", value ? json_to_yaml(*value) : yaml_plain("null") });
+            pair.entries.push_back({"key", yaml_string(json_text(member(&element, "key")))});
+            pair.entries.push_back({"value", value ? json_to_yaml(*value) : yaml_plain("null")});
             list.items.push_back(std::move(pair));
         }
     }
@@ -92,11 +92,13 @@ std::optional<YamlNode> v3_auth_yaml(const documents::Auth& auth, const YamlNode
     if (auth.type == "none")
         return typed_auth("noauth", std::nullopt);
     if (auth.type == "basic")
-        return typed_auth("basic", credential_pairs_yaml({ { "username", auth.basic_username }, { "password", auth.basic_password } }));
+        return typed_auth(
+            "basic", credential_pairs_yaml({{"username", auth.basic_username}, {"password", auth.basic_password}}));
     if (auth.type == "bearer")
-        return typed_auth("bearer", credential_pairs_yaml({ { "token", auth.bearer_token } }));
+        return typed_auth("bearer", credential_pairs_yaml({{"token", auth.bearer_token}}));
     if (auth.type == "apikey")
-        return typed_auth("apikey", credential_pairs_yaml({ { "key", auth.apikey_key }, { "value", auth.apikey_value }, { "in", auth.apikey_in } }));
+        return typed_auth("apikey",
+            credential_pairs_yaml({{"key", auth.apikey_key}, {"value", auth.apikey_value}, {"in", auth.apikey_in}}));
     if (auth.type == "inherit")
         return kept_inherit(kept_root);
     return kept_kind_auth(auth);
@@ -125,8 +127,8 @@ std::optional<YamlNode> v3_scripts_yaml(const documents::Scripts& scripts, Scrip
 {
     YamlNode list = YamlNode::sequence();
     std::string type_prefix = prefix == ScriptPrefix::Http ? "http:" : "";
-    for (auto [slot, code] : { std::pair<std::string_view, const std::string*> { "beforeRequest", &scripts.prerequest },
-             { "afterResponse", &scripts.test } }) {
+    for (auto [slot, code] : {std::pair<std::string_view, const std::string*> {"beforeRequest", &scripts.prerequest},
+             {"afterResponse", &scripts.test}}) {
         if (code->empty())
             continue;
         if (const YamlNode* found = kept_slot(kept, slot, *code)) {
@@ -134,9 +136,9 @@ std::optional<YamlNode> v3_scripts_yaml(const documents::Scripts& scripts, Scrip
             continue;
         }
         YamlNode script = YamlNode::mapping();
-        script.entries.push_back({ "type", yaml_string(type_prefix + std::string(slot)) });
-        script.entries.push_back({ "code", yaml_string(*code) });
-        script.entries.push_back({ "language", yaml_string("text/javascript") });
+        script.entries.push_back({"type", yaml_string(type_prefix + std::string(slot))});
+        script.entries.push_back({"code", yaml_string(*code)});
+        script.entries.push_back({"language", yaml_string("text/javascript")});
         list.items.push_back(std::move(script));
     }
     if (kept && kept->is_sequence()) {

@@ -18,8 +18,8 @@ enum class ScriptPrefix { None, Http };
 std::optional<yaml::YamlNode> v3_auth_yaml(const documents::Auth& auth, const yaml::YamlNode* kept_root);
 // The `scripts` list of a file; kept elements with unchanged code stay as written,
 // and kept scripts of other request kinds stay after them.
-std::optional<yaml::YamlNode> v3_scripts_yaml(const documents::Scripts& scripts, ScriptPrefix prefix,
-    const yaml::YamlNode* kept_scripts);
+std::optional<yaml::YamlNode> v3_scripts_yaml(
+    const documents::Scripts& scripts, ScriptPrefix prefix, const yaml::YamlNode* kept_scripts);
 yaml::YamlNode credential_pairs_yaml(const std::vector<std::pair<std::string, std::string>>& pairs);
 // Nulls, booleans and numbers as plain scalars, strings as text scalars.
 yaml::YamlNode json_to_yaml(const Json& value);

@@ -16,8 +16,8 @@ void add_v3_note(V3ReadContext& context, const Place& place, V3Note note)
     context.notes.push_back(std::move(note));
 }
 
-void note_unknown_v3_keys(V3ReadContext& context, const YamlNode& node, const std::vector<std::string_view>& known,
-    const Place& place)
+void note_unknown_v3_keys(
+    V3ReadContext& context, const YamlNode& node, const std::vector<std::string_view>& known, const Place& place)
 {
     if (!node.is_mapping())
         return;
@@ -27,7 +27,7 @@ void note_unknown_v3_keys(V3ReadContext& context, const YamlNode& node, const st
             unknown.push_back(entry.key);
     }
     if (!unknown.empty())
-        add_v3_note(context, place, V3Note { .kind = V3NoteKind::UnknownKeys, .keys = std::move(unknown) });
+        add_v3_note(context, place, V3Note {.kind = V3NoteKind::UnknownKeys, .keys = std::move(unknown)});
 }
 
 std::optional<double> yaml_number(const YamlNode& node)
@@ -47,7 +47,8 @@ std::optional<double> yaml_number(const YamlNode& node)
         digits += '0';
     digits += trimmed;
     double value = 0;
-    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::general);
+    auto [end, error] = std::from_chars(
+        digits.data(), digits.data() + digits.size(), value, std::chars_format::general);
     if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value))
         return std::nullopt;
     return value;

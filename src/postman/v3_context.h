@@ -23,16 +23,16 @@ struct V3FolderFiles {
 };
 
 enum class V3NoteKind {
-    BrokenFile,             // path, detail: the message
-    NotARequest,            // path, detail: the kind text
-    UnknownKeys,            // keys
-    MapForList,             // field, or none for a body text
+    BrokenFile, // path, detail: the message
+    NotARequest, // path, detail: the kind text
+    UnknownKeys, // keys
+    MapForList, // field, or none for a body text
     UnsupportedRequestKind, // detail: the kind text
     AuthByRules,
     ScriptsOfOtherRequests, // detail: the kind text
     RunRequestScript,
-    VaultSecret,            // detail: the provider
-    WebsocketExamples,      // count
+    VaultSecret, // detail: the provider
+    WebsocketExamples, // count
     UrlQueryMismatch,
 };
 
@@ -59,8 +59,8 @@ struct V3ReadContext {
 
 void add_v3_note(V3ReadContext& context, const Place& place, V3Note note);
 // One `unknown_keys` note for the keys of a mapping outside `known`, in file order.
-void note_unknown_v3_keys(V3ReadContext& context, const yaml::YamlNode& node,
-    const std::vector<std::string_view>& known, const Place& place);
+void note_unknown_v3_keys(
+    V3ReadContext& context, const yaml::YamlNode& node, const std::vector<std::string_view>& known, const Place& place);
 
 // The node's text, trimmed, as a finite decimal number; none otherwise.
 std::optional<double> yaml_number(const yaml::YamlNode& node);

@@ -16,22 +16,22 @@
 namespace lk::postman {
 
 using yaml::push_yaml_entry;
-using yaml::YamlEntry;
-using yaml::YamlNode;
 using yaml::yaml_plain;
 using yaml::yaml_string;
+using yaml::YamlEntry;
+using yaml::YamlNode;
 
 namespace {
 
 std::string environment_stem(std::string_view path)
 {
     std::string_view name = path.substr(path.rfind('/') + 1);
-    for (auto [suffix, longer_than] : { std::pair<std::string_view, std::size_t> { ".environment.yaml", 16 },
-             { ".globals.yaml", 12 } }) {
+    for (auto [suffix, longer_than] :
+        {std::pair<std::string_view, std::size_t> {".environment.yaml", 16}, {".globals.yaml", 12}}) {
         if (name.size() > longer_than && name.ends_with(suffix))
             return std::string(name.substr(0, name.size() - suffix.size()));
     }
-    for (std::string_view suffix : { ".yaml", ".yml" }) {
+    for (std::string_view suffix : {".yaml", ".yml"}) {
         if (name.ends_with(suffix))
             return std::string(name.substr(0, name.size() - suffix.size()));
     }
@@ -44,10 +44,12 @@ Json environment_variable(const YamlNode& item, V3Notes& notes, const Place& pla
     if (yaml_member_text(&item, "type") != "secret" && item.find("secret"))
         secret = yaml::yaml_bool(*item.find("secret")) == true;
     if (const YamlNode* source = item.find("source"))
-        notes.push_back(V3Note { .kind = V3NoteKind::VaultSecret, .detail = yaml_member_text(source, "provider"), .place = place });
+        notes.push_back(
+            V3Note {.kind = V3NoteKind::VaultSecret, .detail = yaml_member_text(source, "provider"), .place = place});
     const YamlNode* enabled = item.find("enabled");
-    Json variable = { { "key", yaml_member_text(&item, "key") }, { "value", yaml_member_text(&item, "value") },
-        { "type", secret ? "secret" : "default" }, { "enabled", enabled ? yaml::yaml_bool(*enabled).value_or(true) : true } };
+    Json variable = {{"key", yaml_member_text(&item, "key")}, {"value", yaml_member_text(&item, "value")},
+        {"type", secret ? "secret" : "default"},
+        {"enabled", enabled ? yaml::yaml_bool(*enabled).value_or(true) : true}};
     if (auto description = yaml_member_text(&item, "description"); !description.empty())
         variable["description"] = description;
     return variable;
@@ -55,18 +57,18 @@ Json environment_variable(const YamlNode& item, V3Notes& notes, const Place& pla
 
 } // namespace
 
-Json read_v3_environment(std::string_view path, std::string_view text, const YamlNode& root, EnvironmentScope scope,
-    V3Notes& notes)
+Json read_v3_environment(
+    std::string_view path, std::string_view text, const YamlNode& root, EnvironmentScope scope, V3Notes& notes)
 {
     std::string name = given_name(&root).value_or(environment_stem(path));
-    Place place { name };
+    Place place {name};
     std::vector<std::string> unknown;
     for (const auto& entry : root.entries) {
         if (entry.key != "id" && entry.key != "name" && entry.key != "values")
             unknown.push_back(entry.key);
     }
     if (!unknown.empty())
-        notes.push_back(V3Note { .kind = V3NoteKind::UnknownKeys, .keys = std::move(unknown), .place = place });
+        notes.push_back(V3Note {.kind = V3NoteKind::UnknownKeys, .keys = std::move(unknown), .place = place});
     Json values = Json::array();
     const YamlNode* given = root.find("values");
     if (given && given->is_sequence()) {
@@ -75,11 +77,12 @@ Json read_v3_environment(std::string_view path, std::string_view text, const Yam
                 values.push_back(environment_variable(item, notes, place));
         }
     } else if (given && given->is_mapping()) {
-        notes.push_back(V3Note { .kind = V3NoteKind::MapForList, .field = "values", .place = place });
+        notes.push_back(V3Note {.kind = V3NoteKind::MapForList, .field = "values", .place = place});
         for (const auto& entry : given->entries) {
             auto value = yaml::yaml_text(entry.value);
-            values.push_back({ { "key", entry.key }, { "value", value ? *value : write_json(yaml::yaml_to_json(entry.value)) },
-                { "type", "default" }, { "enabled", true } });
+            values.push_back(
+                {{"key", entry.key}, {"value", value ? *value : write_json(yaml::yaml_to_json(entry.value))},
+                    {"type", "default"}, {"enabled", true}});
         }
     }
     Json document = Json::object();
@@ -88,7 +91,7 @@ Json read_v3_environment(std::string_view path, std::string_view text, const Yam
     document["name"] = name;
     document["values"] = std::move(values);
     document["_postman_variable_scope"] = scope == EnvironmentScope::Globals ? "globals" : "environment";
-    document["_postman_v3"] = { { "file", std::string(path) }, { "yaml", std::string(text) } };
+    document["_postman_v3"] = {{"file", std::string(path)}, {"yaml", std::string(text)}};
     return document;
 }
 
@@ -139,7 +142,7 @@ YamlNode variable_yaml(const documents::Variable& variable, const YamlNode* kept
     }
     if (!variable.description.empty())
         push_yaml_entry(entries, "description", yaml_string(variable.description));
-    return yaml::merge_yaml_entries(kept, entries, { "value", "enabled", "type", "secret", "description" });
+    return yaml::merge_yaml_entries(kept, entries, {"value", "enabled", "type", "secret", "description"});
 }
 
 } // namespace
@@ -161,8 +164,8 @@ Result<std::pair<std::string, std::string>> write_v3_environment(db::Connection&
     std::vector<YamlEntry> root;
     push_yaml_entry(root, "name", yaml_string(environment.name));
     push_yaml_entry(root, "values", std::move(values));
-    YamlNode merged = yaml::merge_yaml_entries(kept ? &*kept : nullptr, root, { "name", "values" });
-    return std::pair { stem + ".environment.yaml", yaml::emit_yaml(merged) };
+    YamlNode merged = yaml::merge_yaml_entries(kept ? &*kept : nullptr, root, {"name", "values"});
+    return std::pair {stem + ".environment.yaml", yaml::emit_yaml(merged)};
 }
 
 std::uint64_t fnv_hash(std::string_view bytes)

@@ -20,8 +20,8 @@ enum class EnvironmentScope { Environment, Globals };
 // `values` is a list or a mapping). Notes are dropped.
 std::optional<Json> read_environment_yaml(std::string_view path, std::string_view text);
 // The same from a loaded root, noting what it cannot carry over.
-Json read_v3_environment(std::string_view path, std::string_view text, const yaml::YamlNode& root,
-    EnvironmentScope scope, V3Notes& notes);
+Json read_v3_environment(
+    std::string_view path, std::string_view text, const yaml::YamlNode& root, EnvironmentScope scope, V3Notes& notes);
 // A stored environment as (file name, text), keeping its kept file's form.
 Result<std::pair<std::string, std::string>> write_v3_environment(db::Connection& connection, std::string_view id);
 

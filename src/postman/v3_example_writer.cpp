@@ -13,14 +13,14 @@
 namespace lk::postman {
 
 using yaml::push_yaml_entry;
-using yaml::YamlEntry;
-using yaml::YamlNode;
 using yaml::yaml_plain;
 using yaml::yaml_string;
+using yaml::YamlEntry;
+using yaml::YamlNode;
 
 void add_v3_file(V3Files& files, std::string path, std::string text)
 {
-    files.entries.push_back(V3File { std::move(path), std::move(text), files.owner });
+    files.entries.push_back(V3File {std::move(path), std::move(text), files.owner});
 }
 
 std::vector<KeptCompanionFile> kept_companion_files(const Json* kept, std::string_view key, std::string_view suffix)
@@ -40,11 +40,12 @@ std::vector<KeptCompanionFile> kept_companion_files(const Json* kept, std::strin
         std::string stem = stem_of_path(*file, suffix);
         std::string name = stem;
         if (loaded.value().is_mapping()) {
-            if (const YamlNode* given = loaded.value().find("name"); given && !yaml::yaml_text(*given).value_or("").empty())
+            if (const YamlNode* given = loaded.value().find("name");
+                given && !yaml::yaml_text(*given).value_or("").empty())
                 name = *yaml::yaml_text(*given);
         }
         auto order = given_order(&loaded.value());
-        records.push_back({ std::move(name), std::move(stem), loaded.release_value(), order });
+        records.push_back({std::move(name), std::move(stem), loaded.release_value(), order});
     }
     return records;
 }
@@ -79,11 +80,11 @@ std::optional<YamlNode> json_key_values_yaml(const Json* value)
     YamlNode list = YamlNode::sequence();
     for (const auto& element : *value) {
         YamlNode item = YamlNode::mapping();
-        item.entries.push_back({ "key", yaml_string(json_text(member(&element, "key"))) });
-        item.entries.push_back({ "value", yaml_string(json_text(member(&element, "value"))) });
+        item.entries.push_back({"key", yaml_string(json_text(member(&element, "key")))});
+        item.entries.push_back({"value", yaml_string(json_text(member(&element, "value")))});
         const Json* disabled = member(&element, "disabled");
         if (disabled && disabled->is_boolean() && disabled->get<bool>())
-            item.entries.push_back({ "disabled", yaml_plain("true") });
+            item.entries.push_back({"disabled", yaml_plain("true")});
         list.items.push_back(std::move(item));
     }
     return list;
@@ -105,14 +106,15 @@ std::optional<YamlNode> example_body_yaml(const Json* body)
         return std::nullopt;
     if (*mode == "raw") {
         auto language = text_member(member(member(body, "options"), "raw"), "language");
-        return mapping_of({ { "type", yaml_string(language.value_or("text")) }, { "content", yaml_string(json_text(member(body, "raw"))) } });
+        return mapping_of({{"type", yaml_string(language.value_or("text"))},
+            {"content", yaml_string(json_text(member(body, "raw")))}});
     }
     if (*mode == "file")
-        return mapping_of({ { "type", yaml_string("file") },
-            { "content", mapping_of({ { "src", yaml_string(json_text(member(member(body, "file"), "src"))) } }) } });
+        return mapping_of({{"type", yaml_string("file")},
+            {"content", mapping_of({{"src", yaml_string(json_text(member(member(body, "file"), "src")))}})}});
     if (*mode == "formdata" || *mode == "urlencoded")
-        return mapping_of({ { "type", yaml_string(*mode) },
-            { "content", json_key_values_yaml(member(body, *mode)).value_or(YamlNode::sequence()) } });
+        return mapping_of({{"type", yaml_string(*mode)},
+            {"content", json_key_values_yaml(member(body, *mode)).value_or(YamlNode::sequence())}});
     return std::nullopt;
 }
 
@@ -151,12 +153,13 @@ YamlNode example_response_yaml(const Json& example)
     auto language = text_member(&example, "_postman_previewlanguage");
     if ((body && !body->empty()) || (language && !language->empty())) {
         std::string type = language && !language->empty() ? *language : "text";
-        push_yaml_entry(entries, "body", mapping_of({ { "type", yaml_string(type) }, { "content", yaml_string(body.value_or("")) } }));
+        push_yaml_entry(
+            entries, "body", mapping_of({{"type", yaml_string(type)}, {"content", yaml_string(body.value_or(""))}}));
     }
     return mapping_of(std::move(entries));
 }
 
-const std::vector<std::string_view> example_managed = { "name", "order", "request", "response" };
+const std::vector<std::string_view> example_managed = {"name", "order", "request", "response"};
 
 } // namespace
 

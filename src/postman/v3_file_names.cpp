@@ -37,7 +37,8 @@ std::string sanitize_file_name(std::string_view name)
             replaced += name[i++];
             continue;
         }
-        bool forbidden = is_control(code) || (code < 0x80 && std::string_view("/\\:*?\"<>|").find(static_cast<char>(code)) != std::string_view::npos);
+        bool forbidden = is_control(code) ||
+            (code < 0x80 && std::string_view("/\\:*?\"<>|").find(static_cast<char>(code)) != std::string_view::npos);
         if (forbidden)
             replaced += '-';
         else

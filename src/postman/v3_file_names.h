@@ -16,7 +16,8 @@ namespace lk::postman {
 std::string sanitize_file_name(std::string_view name);
 // The kept stem while the record's name is still the one its file recorded,
 // else the name sanitized.
-std::string v3_file_stem(std::string_view name, const std::optional<std::string>& kept_stem, const yaml::YamlNode* kept);
+std::string v3_file_stem(
+    std::string_view name, const std::optional<std::string>& kept_stem, const yaml::YamlNode* kept);
 // The candidate, or the candidate with " (n)" for the first n from 2 whose
 // full lower-case form is not taken; the chosen form joins `taken`.
 std::string unique_file_stem(const std::string& candidate, std::set<std::string>& taken);

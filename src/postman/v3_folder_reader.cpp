@@ -17,9 +17,9 @@ constexpr std::string_view definition_file = ".resources/definition.yaml";
 constexpr std::string_view request_suffix = ".request.yaml";
 constexpr std::string_view collection_schema = "https://schema.getpostman.com/json/collection/v2.1.0/collection.json";
 
-const std::vector<std::string_view> collection_keys = { "$kind", "id", "name", "description", "variables", "scripts",
-    "auth", "uses", "order" };
-const std::vector<std::string_view> folder_keys = { "$kind", "id", "name", "description", "scripts", "auth", "order" };
+const std::vector<std::string_view> collection_keys = {
+    "$kind", "id", "name", "description", "variables", "scripts", "auth", "uses", "order"};
+const std::vector<std::string_view> folder_keys = {"$kind", "id", "name", "description", "scripts", "auth", "order"};
 
 std::size_t depth_of(const std::string& dir)
 {
@@ -36,8 +36,8 @@ void add_auth_and_events(V3ReadContext& context, Json& object, const YamlNode& d
         object["event"] = std::move(events);
 }
 
-V3SortEntry folder_entry(V3ReadContext& context, const std::string& prefix, const std::string& subfolder,
-    const Place& place)
+V3SortEntry folder_entry(
+    V3ReadContext& context, const std::string& prefix, const std::string& subfolder, const Place& place)
 {
     std::string dir = prefix + subfolder;
     std::string definition_path = dir + "/" + std::string(definition_file);
@@ -48,7 +48,8 @@ V3SortEntry folder_entry(V3ReadContext& context, const std::string& prefix, cons
         if (loaded.ok())
             definition = loaded.release_value();
         else
-            add_v3_note(context, place, V3Note { .kind = V3NoteKind::BrokenFile, .path = definition_path, .detail = loaded.error().message });
+            add_v3_note(context, place,
+                V3Note {.kind = V3NoteKind::BrokenFile, .path = definition_path, .detail = loaded.error().message});
     }
     std::string name = given_name(&definition).value_or(subfolder);
     Place folder_place = place;
@@ -61,16 +62,18 @@ V3SortEntry folder_entry(V3ReadContext& context, const std::string& prefix, cons
     if (auto description = yaml_member_text(&definition, "description"); !description.empty())
         folder["description"] = description;
     if (depth_of(dir) > max_v3_folder_depth) {
-        add_v3_note(context, folder_place, V3Note { .kind = V3NoteKind::BrokenFile, .path = dir,
-            .detail = "folders are nested deeper than " + std::to_string(max_v3_folder_depth) + " levels" });
+        add_v3_note(context, folder_place,
+            V3Note {.kind = V3NoteKind::BrokenFile,
+                .path = dir,
+                .detail = "folders are nested deeper than " + std::to_string(max_v3_folder_depth) + " levels"});
         folder["item"] = Json::array();
     } else {
         folder["item"] = v3_folder_to_items(context, dir, folder_place);
     }
     add_auth_and_events(context, folder, definition, folder_place);
     if (found != context.files.files.end())
-        folder["_postman_v3"] = { { "file", definition_path }, { "yaml", found->second } };
-    return { given_order(&definition), name, std::move(folder) };
+        folder["_postman_v3"] = {{"file", definition_path}, {"yaml", found->second}};
+    return {given_order(&definition), name, std::move(folder)};
 }
 
 std::optional<V3SortEntry> request_entry(V3ReadContext& context, const std::string& path, const std::string& dir,
@@ -78,16 +81,17 @@ std::optional<V3SortEntry> request_entry(V3ReadContext& context, const std::stri
 {
     auto loaded = yaml::load_yaml(text);
     if (loaded.is_error()) {
-        add_v3_note(context, place, V3Note { .kind = V3NoteKind::BrokenFile, .path = path, .detail = loaded.error().message });
+        add_v3_note(
+            context, place, V3Note {.kind = V3NoteKind::BrokenFile, .path = path, .detail = loaded.error().message});
         return std::nullopt;
     }
     std::string_view file_name = std::string_view(path).substr(path.rfind('/') + 1);
     std::string stem(file_name.substr(0, file_name.size() - request_suffix.size()));
     std::string name = given_name(&loaded.value()).value_or(stem);
-    auto item = v3_request_file_to_item(context, loaded.value(), { path, text, dir, stem, name }, place);
+    auto item = v3_request_file_to_item(context, loaded.value(), {path, text, dir, stem, name}, place);
     if (!item)
         return std::nullopt;
-    return V3SortEntry { given_order(&loaded.value()), name, std::move(*item) };
+    return V3SortEntry {given_order(&loaded.value()), name, std::move(*item)};
 }
 
 Json collection_variables(V3ReadContext& context, const YamlNode* node, const Place& place)
@@ -97,10 +101,11 @@ Json collection_variables(V3ReadContext& context, const YamlNode* node, const Pl
     Json variables = Json::array();
     if (!node || !node->is_mapping())
         return variables;
-    add_v3_note(context, place, V3Note { .kind = V3NoteKind::MapForList, .field = "variables" });
+    add_v3_note(context, place, V3Note {.kind = V3NoteKind::MapForList, .field = "variables"});
     for (const auto& entry : node->entries) {
         auto text = yaml::yaml_text(entry.value);
-        variables.push_back({ { "key", entry.key }, { "value", text ? *text : write_json(yaml::yaml_to_json(entry.value)) } });
+        variables.push_back(
+            {{"key", entry.key}, {"value", text ? *text : write_json(yaml::yaml_to_json(entry.value))}});
     }
     return variables;
 }
@@ -109,8 +114,8 @@ void note_outside_paths(V3ReadContext& context, const Place& place)
 {
     for (const auto& [path, text] : context.files.files) {
         if (!is_inside_path(path))
-            add_v3_note(context, place, V3Note { .kind = V3NoteKind::BrokenFile, .path = path,
-                .detail = "the path leads outside the folder" });
+            add_v3_note(context, place,
+                V3Note {.kind = V3NoteKind::BrokenFile, .path = path, .detail = "the path leads outside the folder"});
     }
 }
 
@@ -154,10 +159,10 @@ Result<V3FolderRead, yaml::YamlError> read_v3_folder(const V3FolderFiles& files)
     std::string text = found == files.files.end() ? "" : found->second;
     YamlNode definition = TRY(yaml::load_yaml(text));
     std::string name = given_name(&definition).value_or(files.name);
-    Place place { name };
-    V3ReadContext context { .notes = {}, .kept_requests = {}, .files = files };
+    Place place {name};
+    V3ReadContext context {.notes = {}, .kept_requests = {}, .files = files};
     for (const auto& [path, reason] : files.unreadable)
-        add_v3_note(context, place, V3Note { .kind = V3NoteKind::BrokenFile, .path = path, .detail = reason });
+        add_v3_note(context, place, V3Note {.kind = V3NoteKind::BrokenFile, .path = path, .detail = reason});
     note_outside_paths(context, place);
     note_unknown_v3_keys(context, definition, collection_keys, place);
 
@@ -169,17 +174,17 @@ Result<V3FolderRead, yaml::YamlError> read_v3_folder(const V3FolderFiles& files)
         info["description"] = description;
     info["schema"] = collection_schema;
 
-    Json document = { { "info", std::move(info) } };
+    Json document = {{"info", std::move(info)}};
     document["item"] = v3_folder_to_items(context, "", place);
     add_auth_and_events(context, document, definition, place);
     Json variables = collection_variables(context, yaml_member(&definition, "variables"), place);
     if (!variables.empty())
         document["variable"] = std::move(variables);
-    Json kept = { { "file", std::string(definition_file) }, { "yaml", text } };
+    Json kept = {{"file", std::string(definition_file)}, {"yaml", text}};
     if (!context.kept_requests.empty())
         kept["requests"] = context.kept_requests;
     document["_postman_v3"] = std::move(kept);
-    return V3FolderRead { std::move(document), std::move(context.notes) };
+    return V3FolderRead {std::move(document), std::move(context.notes)};
 }
 
 } // namespace lk::postman

@@ -19,10 +19,10 @@
 namespace lk::postman {
 
 using yaml::push_yaml_entry;
-using yaml::YamlEntry;
-using yaml::YamlNode;
 using yaml::yaml_plain;
 using yaml::yaml_string;
+using yaml::YamlEntry;
+using yaml::YamlNode;
 
 namespace {
 
@@ -52,7 +52,8 @@ Result<Kept> load_kept(db::Connection& connection, db::RawTable table, const std
 
 bool has_path(const V3Files& files, const std::string& path)
 {
-    return std::any_of(files.entries.begin(), files.entries.end(), [&](const V3File& file) { return file.path == path; });
+    return std::any_of(
+        files.entries.begin(), files.entries.end(), [&](const V3File& file) { return file.path == path; });
 }
 
 YamlNode variables_yaml(const std::vector<documents::Variable>& variables, const YamlNode* kept_definition)
@@ -79,7 +80,7 @@ YamlNode variables_yaml(const std::vector<documents::Variable>& variables, const
                 }
             }
         }
-        list.items.push_back(yaml::merge_yaml_entries(kept, entries, { "value", "secret", "description", "disabled" }));
+        list.items.push_back(yaml::merge_yaml_entries(kept, entries, {"value", "secret", "description", "disabled"}));
     }
     return list;
 }
@@ -122,8 +123,8 @@ public:
     }
 
 private:
-    VoidResult write_folder(const std::string& prefix, const std::string& id, const Kept& kept, double order,
-        std::set<std::string>& names)
+    VoidResult write_folder(
+        const std::string& prefix, const std::string& id, const Kept& kept, double order, std::set<std::string>& names)
     {
         db::FolderRow folder = TRY(db::load_folder(m_connection, id));
         std::optional<std::string> kept_dir;
@@ -138,15 +139,17 @@ private:
         push_yaml_entry(entries, "order", format_yaml_number(order));
         if (auto auth = v3_auth_yaml(folder.data.auth, kept.node()))
             push_yaml_entry(entries, "auth", std::move(*auth));
-        if (auto scripts = v3_scripts_yaml(folder.data.scripts, ScriptPrefix::Http, yaml_member(kept.node(), "scripts")))
+        if (auto scripts = v3_scripts_yaml(
+                folder.data.scripts, ScriptPrefix::Http, yaml_member(kept.node(), "scripts")))
             push_yaml_entry(entries, "scripts", std::move(*scripts));
-        YamlNode mapping = yaml::merge_yaml_entries(kept.node(), entries, { "name", "description", "order", "auth", "scripts" });
+        YamlNode mapping = yaml::merge_yaml_entries(
+            kept.node(), entries, {"name", "description", "order", "auth", "scripts"});
         add_v3_file(m_files, prefix + dir_name + std::string(definition_ending), yaml::emit_yaml(mapping));
         return write_items(prefix + dir_name, id);
     }
 
-    VoidResult write_request(const std::string& prefix, const std::string& id, const Kept& kept, double order,
-        std::set<std::string>& stems)
+    VoidResult write_request(
+        const std::string& prefix, const std::string& id, const Kept& kept, double order, std::set<std::string>& stems)
     {
         db::RequestRow row = TRY(db::load_request_row(m_connection, id));
         std::optional<std::string> kept_stem;
@@ -187,8 +190,8 @@ private:
             push_yaml_entry(entries, "content", yaml_string(message.body));
             push_yaml_entry(entries, "contentType", yaml_string(message.format));
             push_yaml_entry(entries, "order", format_yaml_number(static_cast<double>((i + 1) * 1000)));
-            YamlNode mapping = yaml::merge_yaml_entries(record ? &record->mapping : nullptr, entries,
-                { "name", "content", "contentType", "order" });
+            YamlNode mapping = yaml::merge_yaml_entries(
+                record ? &record->mapping : nullptr, entries, {"name", "content", "contentType", "order"});
             add_v3_file(m_files, resources + "/messages/" + stem + ".message.yaml", yaml::emit_yaml(mapping));
         }
     }
@@ -212,9 +215,10 @@ YamlNode collection_definition(const db::CollectionRow& collection, const Kept& 
         push_yaml_entry(entries, "variables", variables_yaml(collection.data.variables, kept.node()));
     if (auto auth = v3_auth_yaml(collection.data.auth, kept.node()))
         push_yaml_entry(entries, "auth", std::move(*auth));
-    if (auto scripts = v3_scripts_yaml(collection.data.scripts, ScriptPrefix::Http, yaml_member(kept.node(), "scripts")))
+    if (auto scripts = v3_scripts_yaml(
+            collection.data.scripts, ScriptPrefix::Http, yaml_member(kept.node(), "scripts")))
         push_yaml_entry(entries, "scripts", std::move(*scripts));
-    return yaml::merge_yaml_entries(kept.node(), entries, { "name", "description", "variables", "auth", "scripts" });
+    return yaml::merge_yaml_entries(kept.node(), entries, {"name", "description", "variables", "auth", "scripts"});
 }
 
 } // namespace
@@ -241,10 +245,10 @@ Result<V3Files> render_collection_files(db::Connection& connection, const std::s
         for (const auto& file : *requests)
             keep_v3_file(files, file);
     }
-    std::stable_sort(files.entries.begin(), files.entries.end(),
-        [](const V3File& a, const V3File& b) { return a.path < b.path; });
-    auto duplicate = std::unique(files.entries.begin(), files.entries.end(),
-        [](const V3File& a, const V3File& b) { return a.path == b.path; });
+    std::stable_sort(
+        files.entries.begin(), files.entries.end(), [](const V3File& a, const V3File& b) { return a.path < b.path; });
+    auto duplicate = std::unique(
+        files.entries.begin(), files.entries.end(), [](const V3File& a, const V3File& b) { return a.path == b.path; });
     files.entries.erase(duplicate, files.entries.end());
     return files;
 }

@@ -6,9 +6,9 @@
 
 namespace lk::postman {
 
-using yaml::YamlNode;
 using yaml::yaml_bool;
 using yaml::yaml_text;
+using yaml::YamlNode;
 
 namespace {
 
@@ -27,7 +27,7 @@ std::string text_or_json(const YamlNode& node)
 
 Json param_object(const YamlNode& element)
 {
-    Json param = { { "key", yaml_member_text(&element, "key") }, { "value", yaml_member_text(&element, "value") } };
+    Json param = {{"key", yaml_member_text(&element, "key")}, {"value", yaml_member_text(&element, "value")}};
     if (auto description = yaml_member_text(&element, "description"); !description.empty())
         param["description"] = description;
     if (member_true(element, "disabled"))
@@ -75,9 +75,9 @@ Json v3_params_to_postman(V3ReadContext& context, const YamlNode* node, std::str
         }
         return list;
     }
-    add_v3_note(context, place, V3Note { .kind = V3NoteKind::MapForList, .field = std::string(field) });
+    add_v3_note(context, place, V3Note {.kind = V3NoteKind::MapForList, .field = std::string(field)});
     for (const auto& entry : node->entries)
-        list.push_back({ { "key", entry.key }, { "value", text_or_json(entry.value) } });
+        list.push_back({{"key", entry.key}, {"value", text_or_json(entry.value)}});
     return list;
 }
 
@@ -99,13 +99,13 @@ Json v3_url_to_postman(V3ReadContext& context, const YamlNode* request, const Pl
             in_url.emplace_back(row.key, row.value);
         if (enabled != in_url) {
             raw = rebuilt_raw(raw, enabled);
-            add_v3_note(context, place, V3Note { .kind = V3NoteKind::UrlQueryMismatch });
+            add_v3_note(context, place, V3Note {.kind = V3NoteKind::UrlQueryMismatch});
         }
     }
     Json variables = v3_params_to_postman(context, yaml_member(request, "pathVariables"), "pathVariables", place);
     for (auto& variable : variables)
         variable.erase("disabled");
-    Json url = { { "raw", raw } };
+    Json url = {{"raw", raw}};
     if (has_query)
         url["query"] = std::move(query);
     if (!variables.empty())
@@ -117,7 +117,7 @@ std::string v3_body_text(V3ReadContext& context, const YamlNode& node, const Pla
 {
     if (auto text = yaml_text(node))
         return *text;
-    add_v3_note(context, place, V3Note { .kind = V3NoteKind::MapForList });
+    add_v3_note(context, place, V3Note {.kind = V3NoteKind::MapForList});
     return pretty_json(yaml::yaml_to_json(node)).value_or("");
 }
 
@@ -126,8 +126,8 @@ namespace {
 Json form_field(const YamlNode& element)
 {
     if (!element.is_mapping())
-        return { { "key", "" }, { "value", "" }, { "type", "text" } };
-    Json field = { { "key", yaml_member_text(&element, "key") } };
+        return {{"key", ""}, {"value", ""}, {"type", "text"}};
+    Json field = {{"key", yaml_member_text(&element, "key")}};
     if (yaml_member_text(&element, "type") == "file") {
         field["type"] = "file";
         const YamlNode* source = yaml_member(&element, "src");
@@ -157,8 +157,8 @@ Json form_field(const YamlNode& element)
 Json graphql_object(V3ReadContext& context, const YamlNode& content, const Place& place)
 {
     if (!content.is_mapping())
-        return { { "query", "" }, { "variables", "" } };
-    Json graphql = { { "query", yaml_member_text(&content, "query") } };
+        return {{"query", ""}, {"variables", ""}};
+    Json graphql = {{"query", yaml_member_text(&content, "query")}};
     const YamlNode* variables = yaml_member(&content, "variables");
     graphql["variables"] = variables ? v3_body_text(context, *variables, place) : "";
     if (auto name = yaml_member_text(&content, "operationName"); !name.empty())
@@ -187,24 +187,24 @@ Json v3_body_to_postman(V3ReadContext& context, const YamlNode* body, const Plac
     if (type.empty() || type == "none")
         return nullptr;
     if (type == "text" || type == "json" || type == "html" || type == "xml" || type == "javascript") {
-        return { { "mode", "raw" }, { "raw", v3_body_text(context, content, place) },
-            { "options", { { "raw", { { "language", type } } } } } };
+        return {{"mode", "raw"}, {"raw", v3_body_text(context, content, place)},
+            {"options", {{"raw", {{"language", type}}}}}};
     }
     if (type == "urlencoded")
-        return { { "mode", "urlencoded" }, { "urlencoded", v3_params_to_postman(context, &content, "urlencoded", place) } };
+        return {{"mode", "urlencoded"}, {"urlencoded", v3_params_to_postman(context, &content, "urlencoded", place)}};
     if (type == "formdata") {
         Json fields = Json::array();
         if (content.is_sequence()) {
             for (const auto& element : content.items)
                 fields.push_back(form_field(element));
         }
-        return { { "mode", "formdata" }, { "formdata", std::move(fields) } };
+        return {{"mode", "formdata"}, {"formdata", std::move(fields)}};
     }
     if (type == "file")
-        return { { "mode", "file" }, { "file", { { "src", file_source(content) } } } };
+        return {{"mode", "file"}, {"file", {{"src", file_source(content)}}}};
     if (type == "graphql")
-        return { { "mode", "graphql" }, { "graphql", graphql_object(context, content, place) } };
-    return { { "mode", type } };
+        return {{"mode", "graphql"}, {"graphql", graphql_object(context, content, place)}};
+    return {{"mode", type}};
 }
 
 namespace {
@@ -241,8 +241,8 @@ std::string resolve_folder(std::string_view folder, std::string_view relative)
     return joined;
 }
 
-std::vector<std::pair<std::string, std::string>> files_in(const V3FolderFiles& files, std::string_view folder,
-    std::string_view suffix)
+std::vector<std::pair<std::string, std::string>> files_in(
+    const V3FolderFiles& files, std::string_view folder, std::string_view suffix)
 {
     std::vector<std::pair<std::string, std::string>> found;
     std::string prefix = std::string(folder) + "/";

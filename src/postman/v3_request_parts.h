@@ -14,7 +14,8 @@ namespace lk::postman {
 
 // A list of param items (or a mapping of key: value, noted with `field`) as
 // Postman {key, value, description?, disabled?} objects.
-Json v3_params_to_postman(V3ReadContext& context, const yaml::YamlNode* node, std::string_view field, const Place& place);
+Json v3_params_to_postman(
+    V3ReadContext& context, const yaml::YamlNode* node, std::string_view field, const Place& place);
 // The URL object {raw, query?, variable?} of the mapping holding `url`,
 // `queryParams` and `pathVariables`; a query that disagrees with the URL rebuilds it.
 Json v3_url_to_postman(V3ReadContext& context, const yaml::YamlNode* request, const Place& place);

@@ -16,14 +16,14 @@ using yaml::YamlNode;
 
 namespace {
 
-const std::vector<std::string_view> http_keys = { "$kind", "id", "name", "description", "order", "url", "method",
-    "headers", "queryParams", "pathVariables", "body", "auth", "settings", "scripts", "examples", "uses", "usedBy" };
-const std::vector<std::string_view> websocket_keys = { "$kind", "id", "name", "description", "order", "url",
-    "headers", "queryParams", "auth", "settings", "messages", "examples" };
-const std::vector<std::string_view> message_keys = { "$kind", "id", "name", "description", "order", "content",
-    "contentType" };
-const std::vector<std::string_view> example_keys = { "$kind", "id", "name", "description", "order", "auth",
-    "request", "response" };
+const std::vector<std::string_view> http_keys = {"$kind", "id", "name", "description", "order", "url", "method",
+    "headers", "queryParams", "pathVariables", "body", "auth", "settings", "scripts", "examples", "uses", "usedBy"};
+const std::vector<std::string_view> websocket_keys = {"$kind", "id", "name", "description", "order", "url", "headers",
+    "queryParams", "auth", "settings", "messages", "examples"};
+const std::vector<std::string_view> message_keys = {
+    "$kind", "id", "name", "description", "order", "content", "contentType"};
+const std::vector<std::string_view> example_keys = {
+    "$kind", "id", "name", "description", "order", "auth", "request", "response"};
 
 std::string method_of(const YamlNode* node)
 {
@@ -41,7 +41,7 @@ std::string file_name_without(std::string_view path, std::string_view suffix)
 
 Json file_record(std::string_view path, std::string_view text)
 {
-    return { { "file", std::string(path) }, { "yaml", std::string(text) } };
+    return {{"file", std::string(path)}, {"yaml", std::string(text)}};
 }
 
 std::string name_or(const YamlNode& root, std::string fallback)
@@ -50,23 +50,26 @@ std::string name_or(const YamlNode& root, std::string fallback)
     return name.empty() ? fallback : name;
 }
 
-void read_messages(V3ReadContext& context, const YamlNode& root, const V3RequestFile& file, Json& item,
-    Json& record, const Place& place)
+void read_messages(V3ReadContext& context, const YamlNode& root, const V3RequestFile& file, Json& item, Json& record,
+    const Place& place)
 {
     std::vector<V3SortEntry> entries;
-    for (const auto& [path, text] : v3_example_files(context.files, root, file.dir, file.stem, "messages", ".message.yaml")) {
+    for (const auto& [path, text] :
+        v3_example_files(context.files, root, file.dir, file.stem, "messages", ".message.yaml")) {
         auto loaded = yaml::load_yaml(text);
         if (loaded.is_error()) {
-            add_v3_note(context, place, V3Note { .kind = V3NoteKind::BrokenFile, .path = path, .detail = loaded.error().message });
+            add_v3_note(context, place,
+                V3Note {.kind = V3NoteKind::BrokenFile, .path = path, .detail = loaded.error().message});
             continue;
         }
         const YamlNode& message = loaded.value();
         note_unknown_v3_keys(context, message, message_keys, place);
         std::string type = yaml_member_text(&message, "contentType");
         std::string name = name_or(message, file_name_without(path, ".message.yaml"));
-        Json object = { { "name", name }, { "body", yaml_member_text(&message, "content") },
-            { "format", type == "hex" || type == "base64" || type == "json" ? type : "text" } };
-        entries.push_back({ given_order(&message), name, { { "message", std::move(object) }, { "file", file_record(path, text) } } });
+        Json object = {{"name", name}, {"body", yaml_member_text(&message, "content")},
+            {"format", type == "hex" || type == "base64" || type == "json" ? type : "text"}};
+        entries.push_back(
+            {given_order(&message), name, {{"message", std::move(object)}, {"file", file_record(path, text)}}});
     }
     sort_v3_entries(entries);
     Json messages = Json::array();
@@ -77,16 +80,16 @@ void read_messages(V3ReadContext& context, const YamlNode& root, const V3Request
     }
     if (!files.empty())
         record["messages"] = std::move(files);
-    item["_larkspire"] = { { "protocol", "websocket" }, { "messages", std::move(messages) } };
+    item["_larkspire"] = {{"protocol", "websocket"}, {"messages", std::move(messages)}};
 }
 
-void keep_websocket_examples(V3ReadContext& context, const YamlNode& root, const V3RequestFile& file, Json& record,
-    const Place& place)
+void keep_websocket_examples(
+    V3ReadContext& context, const YamlNode& root, const V3RequestFile& file, Json& record, const Place& place)
 {
     auto files = v3_example_files(context.files, root, file.dir, file.stem, "examples", ".example.yaml");
     if (files.empty())
         return;
-    add_v3_note(context, place, V3Note { .kind = V3NoteKind::WebsocketExamples, .count = files.size() });
+    add_v3_note(context, place, V3Note {.kind = V3NoteKind::WebsocketExamples, .count = files.size()});
     Json list = Json::array();
     for (const auto& [path, text] : files)
         list.push_back(file_record(path, text));
@@ -95,8 +98,8 @@ void keep_websocket_examples(V3ReadContext& context, const YamlNode& root, const
 
 Json original_request(V3ReadContext& context, const YamlNode& request, const Place& place)
 {
-    Json object = { { "method", method_of(&request) },
-        { "header", v3_params_to_postman(context, yaml_member(&request, "headers"), "headers", place) } };
+    Json object = {{"method", method_of(&request)},
+        {"header", v3_params_to_postman(context, yaml_member(&request, "headers"), "headers", place)}};
     Json body = v3_body_to_postman(context, yaml_member(&request, "body"), place);
     if (!body.is_null())
         object["body"] = std::move(body);
@@ -136,7 +139,7 @@ V3SortEntry example_entry(V3ReadContext& context, const YamlNode& example, std::
     response["body"] = content ? v3_body_text(context, *content, place) : "";
     if (auto type = yaml_member_text(body, "type"); !type.empty())
         response["_postman_previewlanguage"] = type;
-    return { given_order(&example), name, std::move(response) };
+    return {given_order(&example), name, std::move(response)};
 }
 
 void read_examples(V3ReadContext& context, const YamlNode& root, const V3RequestFile& file, Json& item, Json& record,
@@ -144,10 +147,12 @@ void read_examples(V3ReadContext& context, const YamlNode& root, const V3Request
 {
     std::vector<V3SortEntry> entries;
     Json files = Json::array();
-    for (const auto& [path, text] : v3_example_files(context.files, root, file.dir, file.stem, "examples", ".example.yaml")) {
+    for (const auto& [path, text] :
+        v3_example_files(context.files, root, file.dir, file.stem, "examples", ".example.yaml")) {
         auto loaded = yaml::load_yaml(text);
         if (loaded.is_error())
-            add_v3_note(context, place, V3Note { .kind = V3NoteKind::BrokenFile, .path = path, .detail = loaded.error().message });
+            add_v3_note(context, place,
+                V3Note {.kind = V3NoteKind::BrokenFile, .path = path, .detail = loaded.error().message});
         else
             entries.push_back(example_entry(context, loaded.value(), path, place));
         files.push_back(file_record(path, text));
@@ -191,8 +196,8 @@ bool is_other_request_kind(std::string_view kind) { return kind.size() >= 8 && k
 
 } // namespace
 
-std::optional<Json> v3_request_file_to_item(V3ReadContext& context, const YamlNode& root, const V3RequestFile& file,
-    const Place& parent_place)
+std::optional<Json> v3_request_file_to_item(
+    V3ReadContext& context, const YamlNode& root, const V3RequestFile& file, const Place& parent_place)
 {
     Place place = parent_place;
     place.emplace_back(file.name);
@@ -200,16 +205,17 @@ std::optional<Json> v3_request_file_to_item(V3ReadContext& context, const YamlNo
     bool websocket = kind == "websocket-request";
     if (!websocket && kind != "http-request") {
         if (is_other_request_kind(kind)) {
-            add_v3_note(context, place, V3Note { .kind = V3NoteKind::UnsupportedRequestKind, .detail = kind });
+            add_v3_note(context, place, V3Note {.kind = V3NoteKind::UnsupportedRequestKind, .detail = kind});
             context.kept_requests.push_back(file_record(file.path, file.text));
         } else {
-            add_v3_note(context, place, V3Note { .kind = V3NoteKind::NotARequest, .path = std::string(file.path), .detail = kind });
+            add_v3_note(context, place,
+                V3Note {.kind = V3NoteKind::NotARequest, .path = std::string(file.path), .detail = kind});
         }
         return std::nullopt;
     }
     note_unknown_v3_keys(context, root, websocket ? websocket_keys : http_keys, place);
 
-    Json request = { { "method", method_of(&root) } };
+    Json request = {{"method", method_of(&root)}};
     Json headers = v3_params_to_postman(context, yaml_member(&root, "headers"), "headers", place);
     if (!headers.empty())
         request["header"] = std::move(headers);

@@ -20,7 +20,7 @@ struct V3RequestFile {
 // v2.1 item carrying `_postman_v3` (and `_larkspire` for WebSocket requests).
 // None for a file that is not a request, or of a kind kept unread (then its
 // file goes into the context's `kept_requests`).
-std::optional<Json> v3_request_file_to_item(V3ReadContext& context, const yaml::YamlNode& root,
-    const V3RequestFile& file, const Place& place);
+std::optional<Json> v3_request_file_to_item(
+    V3ReadContext& context, const yaml::YamlNode& root, const V3RequestFile& file, const Place& place);
 
 } // namespace lk::postman

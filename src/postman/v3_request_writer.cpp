@@ -15,10 +15,10 @@ namespace lk::postman {
 
 using documents::RequestData;
 using yaml::push_yaml_entry;
-using yaml::YamlEntry;
-using yaml::YamlNode;
 using yaml::yaml_plain;
 using yaml::yaml_string;
+using yaml::YamlEntry;
+using yaml::YamlNode;
 
 YamlNode format_yaml_number(double number)
 {
@@ -37,12 +37,12 @@ std::optional<YamlNode> key_values_yaml(const std::vector<documents::KeyValue>& 
     YamlNode list = YamlNode::sequence();
     for (const auto& row : rows) {
         YamlNode item = YamlNode::mapping();
-        item.entries.push_back({ "key", yaml_string(row.key) });
-        item.entries.push_back({ "value", yaml_string(row.value) });
+        item.entries.push_back({"key", yaml_string(row.key)});
+        item.entries.push_back({"value", yaml_string(row.value)});
         if (!row.description.empty())
-            item.entries.push_back({ "description", yaml_string(row.description) });
+            item.entries.push_back({"description", yaml_string(row.description)});
         if (mark == DisabledMark::Write && !row.enabled)
-            item.entries.push_back({ "disabled", yaml_plain("true") });
+            item.entries.push_back({"disabled", yaml_plain("true")});
         list.items.push_back(std::move(item));
     }
     return list;
@@ -50,10 +50,10 @@ std::optional<YamlNode> key_values_yaml(const std::vector<documents::KeyValue>& 
 
 namespace {
 
-const std::vector<std::string_view> http_managed = { "name", "description", "url", "method", "order", "headers",
-    "queryParams", "pathVariables", "body", "auth", "scripts", "settings", "examples" };
-const std::vector<std::string_view> websocket_managed = { "name", "description", "url", "order", "headers",
-    "queryParams", "auth", "settings", "messages", "examples" };
+const std::vector<std::string_view> http_managed = {"name", "description", "url", "method", "order", "headers",
+    "queryParams", "pathVariables", "body", "auth", "scripts", "settings", "examples"};
+const std::vector<std::string_view> websocket_managed = {
+    "name", "description", "url", "order", "headers", "queryParams", "auth", "settings", "messages", "examples"};
 
 YamlNode mapping_of(std::vector<YamlEntry> entries)
 {
@@ -98,10 +98,10 @@ std::optional<YamlNode> body_yaml(const documents::Body& body)
         content = yaml_string(body.raw);
     } else if (body.mode == "file") {
         type = "file";
-        content = mapping_of({ { "src", yaml_string(body.file.value_or("")) } });
+        content = mapping_of({{"src", yaml_string(body.file.value_or(""))}});
     } else if (body.mode == "graphql") {
         type = "graphql";
-        std::vector<YamlEntry> entries { { "query", yaml_string(body.graphql_query) } };
+        std::vector<YamlEntry> entries {{"query", yaml_string(body.graphql_query)}};
         if (!body.graphql_variables.empty())
             push_yaml_entry(entries, "variables", yaml_string(body.graphql_variables));
         content = mapping_of(std::move(entries));
@@ -116,7 +116,7 @@ std::optional<YamlNode> body_yaml(const documents::Body& body)
     } else {
         return std::nullopt;
     }
-    return mapping_of({ { "type", yaml_string(type) }, { "content", std::move(content) } });
+    return mapping_of({{"type", yaml_string(type)}, {"content", std::move(content)}});
 }
 
 void set_setting(Json& settings, const char* key, const std::optional<bool>& value)
@@ -153,8 +153,8 @@ YamlNode method_yaml(const std::string& method, const YamlNode* kept)
 
 } // namespace
 
-YamlNode v3_request_yaml(const db::RequestRow& row, const std::string& stem, double order, const Json& kept_document,
-    const YamlNode* kept)
+YamlNode v3_request_yaml(
+    const db::RequestRow& row, const std::string& stem, double order, const Json& kept_document, const YamlNode* kept)
 {
     const RequestData& data = row.data;
     bool websocket = data.protocol == documents::RequestProtocol::Websocket;

@@ -96,17 +96,20 @@ private:
             return;
         }
         m_id = m_elements[m_next]["id"].get<std::string>();
-        get(api_path({"workspaces", m_id}), [](Listing& self, Json answer) {
-            self.m_detail = Json();
-            if (const Json* detail = member(answer, "workspace"))
-                self.m_detail = *detail;
-            self.get(api_path({"workspaces", self.m_id, "global-variables"}),
-                [](Listing& self, Json globals) {
-                    const Json* values = member(globals, "values");
-                    self.add_workspace(values && values->is_array() ? values->size() : 0);
-                },
-                [](Listing& self) { self.add_workspace(0); });
-        },
+        get(
+            api_path({"workspaces", m_id}),
+            [](Listing& self, Json answer) {
+                self.m_detail = Json();
+                if (const Json* detail = member(answer, "workspace"))
+                    self.m_detail = *detail;
+                self.get(
+                    api_path({"workspaces", self.m_id, "global-variables"}),
+                    [](Listing& self, Json globals) {
+                        const Json* values = member(globals, "values");
+                        self.add_workspace(values && values->is_array() ? values->size() : 0);
+                    },
+                    [](Listing& self) { self.add_workspace(0); });
+            },
             [](Listing& self) { self.skip_workspace(); });
     }
 
@@ -141,8 +144,8 @@ private:
 Result<StoredPostmanIds> stored_postman_ids(db::Connection& connection)
 {
     StoredPostmanIds ids;
-    auto collections =
-        TRY(db::Statement::prepare(connection, "SELECT postman_id FROM collections WHERE postman_id IS NOT NULL"));
+    auto collections = TRY(
+        db::Statement::prepare(connection, "SELECT postman_id FROM collections WHERE postman_id IS NOT NULL"));
     while (TRY(collections.step()))
         ids.collections.insert(collections.text(0));
     auto environments = TRY(db::Statement::prepare(connection,
@@ -184,8 +187,8 @@ Json listed_items(const Json* items, const std::set<std::string>& stored)
     return list;
 }
 
-Json workspace_entry(const std::string& id, const Json& element, const Json* detail, std::size_t globals,
-    const StoredPostmanIds& stored)
+Json workspace_entry(
+    const std::string& id, const Json& element, const Json* detail, std::size_t globals, const StoredPostmanIds& stored)
 {
     const Json none;
     const Json& details = detail ? *detail : none;
@@ -200,8 +203,7 @@ Json workspace_entry(const std::string& id, const Json& element, const Json* det
     }
     return Json {{"id", id}, {"name", name ? *name : id}, {"kind", kind},
         {"collections", listed_items(member(details, "collections"), stored.collections)},
-        {"environments", listed_items(member(details, "environments"), stored.environments)},
-        {"globals", globals}};
+        {"environments", listed_items(member(details, "environments"), stored.environments)}, {"globals", globals}};
 }
 
 void list_account(PostmanClient client, StoredPostmanIds stored, const CallRoad& road, ListingDone done)

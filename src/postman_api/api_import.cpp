@@ -64,8 +64,8 @@ private:
         if (pick.kind == "environment")
             return postman_get(m_client, api_path({"environments", pick.uid}), m_road, settle_body);
         if (pick.kind == "globals") {
-            return postman_get_json(m_client, api_path({"workspaces", pick.uid, "global-variables"}), m_road,
-                [self](JsonResult answer) {
+            return postman_get_json(
+                m_client, api_path({"workspaces", pick.uid, "global-variables"}), m_road, [self](JsonResult answer) {
                     if (answer.is_error())
                         return self->settle(answer.release_error());
                     self->settle(globals_document(answer.value()));
@@ -128,11 +128,12 @@ std::string globals_document(const Json& answer)
         if (auto found = answer.find("values"); found != answer.end())
             values = *found;
     }
-    return write_json(Json {{"name", "Globals"}, {"values", std::move(values)}, {"_postman_variable_scope", "globals"}});
+    return write_json(
+        Json {{"name", "Globals"}, {"values", std::move(values)}, {"_postman_variable_scope", "globals"}});
 }
 
-void download_picks(PostmanClient client, std::vector<PostmanPick> picks, const CallRoad& road,
-    ProgressEvent progress, DownloadsDone done)
+void download_picks(PostmanClient client, std::vector<PostmanPick> picks, const CallRoad& road, ProgressEvent progress,
+    DownloadsDone done)
 {
     std::make_shared<Download>(std::move(client), std::move(picks), road, std::move(progress), std::move(done))->next();
 }

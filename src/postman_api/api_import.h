@@ -14,7 +14,7 @@ namespace lk::postman_api {
 // One item the user picked in the listing.
 struct PostmanPick {
     std::string kind; // "collection", "environment" or "globals"
-    std::string uid;  // for "globals" the workspace's id
+    std::string uid; // for "globals" the workspace's id
     std::string name; // the label shown: workspace, " › ", item
 };
 
@@ -35,8 +35,8 @@ using DownloadsDone = std::function<void(Result<Downloads, std::string>)>;
 
 // Downloads the picks one after another; a failure that halts marks the rest
 // as not downloaded. The run's cancel flag ends it between picks and during a transfer.
-void download_picks(PostmanClient client, std::vector<PostmanPick> picks, const CallRoad& road,
-    ProgressEvent progress, DownloadsDone done);
+void download_picks(PostmanClient client, std::vector<PostmanPick> picks, const CallRoad& road, ProgressEvent progress,
+    DownloadsDone done);
 
 } // namespace lk::postman_api
 

@@ -64,8 +64,8 @@ std::optional<std::string> allowed_protocols(std::string_view base)
     return std::nullopt;
 }
 
-std::string text_of(const Message& message, Lang lang,
-    std::initializer_list<std::pair<std::string_view, std::string_view>> values = {})
+std::string text_of(
+    const Message& message, Lang lang, std::initializer_list<std::pair<std::string_view, std::string_view>> values = {})
 {
     return fill_placeholders(message.in(lang), values);
 }
@@ -158,8 +158,8 @@ PostmanApiError unreachable(const std::string& detail, Lang lang)
 }
 
 // Configures the handle as the client says; a refusal is the text of the failure.
-Result<void, std::string> configure(ApiTransfer& transfer, const PostmanClient& client, const std::string& url,
-    http::TransferEngine& engine)
+Result<void, std::string> configure(
+    ApiTransfer& transfer, const PostmanClient& client, const std::string& url, http::TransferEngine& engine)
 {
     http::EasyHandle& h = transfer.easy;
     auto protocols = allowed_protocols(client.base);
@@ -206,8 +206,8 @@ std::string postman_api_base()
     return public_base;
 }
 
-Result<PostmanClient> new_postman_client(std::string_view base, std::string_view key, Lang lang,
-    network::NetworkPtr network)
+Result<PostmanClient> new_postman_client(
+    std::string_view base, std::string_view key, Lang lang, network::NetworkPtr network)
 {
     std::string_view trimmed = trim_unicode_space(key);
     if (trimmed.empty())
@@ -231,8 +231,8 @@ std::string api_path(std::initializer_list<std::string_view> segments)
     for (std::string_view segment : segments) {
         path += '/';
         for (unsigned char c : segment) {
-            bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                c == '-' || c == '.' || c == '_' || c == '~';
+            bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                c == '.' || c == '_' || c == '~';
             if (unreserved) {
                 path += static_cast<char>(c);
             } else {
@@ -297,8 +297,8 @@ PostmanApiError status_failure(const ApiAnswer& answer, Lang lang)
     return {with_detail(text_of(texts::answered_status, lang, {{"status", status}})), Reach::ItemOnly};
 }
 
-void postman_get(const PostmanClient& client, const std::string& path, const CallRoad& road,
-    std::function<void(GetResult)> done)
+void postman_get(
+    const PostmanClient& client, const std::string& path, const CallRoad& road, std::function<void(GetResult)> done)
 {
     auto transfer = std::make_shared<ApiTransfer>();
     transfer->limit = client.answer_limit;
@@ -321,8 +321,8 @@ void postman_get(const PostmanClient& client, const std::string& path, const Cal
     });
 }
 
-void postman_get_json(const PostmanClient& client, const std::string& path, const CallRoad& road,
-    std::function<void(JsonResult)> done)
+void postman_get_json(
+    const PostmanClient& client, const std::string& path, const CallRoad& road, std::function<void(JsonResult)> done)
 {
     const Lang lang = client.lang;
     postman_get(client, path, road, [lang, done = std::move(done)](GetResult body) {

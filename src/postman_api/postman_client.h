@@ -33,7 +33,7 @@ inline constexpr std::uint64_t default_answer_limit = 256ull * 1024 * 1024;
 // The client of one command run: the key lives only as long as it does.
 struct PostmanClient {
     std::string base; // without trailing "/"
-    std::string key;  // trimmed
+    std::string key; // trimmed
     Lang lang = Lang::En;
     network::NetworkPtr network;
     std::uint64_t answer_limit = default_answer_limit;
@@ -43,8 +43,8 @@ struct PostmanClient {
 std::string postman_api_base();
 
 // Checks the key, then the address: https, or http to this computer only.
-Result<PostmanClient> new_postman_client(std::string_view base, std::string_view key, Lang lang,
-    network::NetworkPtr network);
+Result<PostmanClient> new_postman_client(
+    std::string_view base, std::string_view key, Lang lang, network::NetworkPtr network);
 
 // "/" and each segment percent-encoded, joined by "/".
 std::string api_path(std::initializer_list<std::string_view> segments);
@@ -74,10 +74,10 @@ struct CallRoad {
 };
 
 // One GET of base + path on the engine; `done` runs later on a runtime worker.
-void postman_get(const PostmanClient& client, const std::string& path, const CallRoad& road,
-    std::function<void(GetResult)> done);
+void postman_get(
+    const PostmanClient& client, const std::string& path, const CallRoad& road, std::function<void(GetResult)> done);
 // The same, with the body read as JSON.
-void postman_get_json(const PostmanClient& client, const std::string& path, const CallRoad& road,
-    std::function<void(JsonResult)> done);
+void postman_get_json(
+    const PostmanClient& client, const std::string& path, const CallRoad& road, std::function<void(JsonResult)> done);
 
 } // namespace lk::postman_api

@@ -22,7 +22,7 @@ namespace {
 // Ends the run's cancel flag when the last step of the run lets go of it.
 class RunScope {
 public:
-    RunScope(std::shared_ptr<ImportCancel> cancel) : m_cancel(std::move(cancel)), m_flag(m_cancel->begin_run()) {}
+    RunScope(std::shared_ptr<ImportCancel> cancel) : m_cancel(std::move(cancel)), m_flag(m_cancel->begin_run()) { }
     ~RunScope() { m_cancel->end_run(m_flag); }
     RunScope(const RunScope&) = delete;
     RunScope& operator=(const RunScope&) = delete;

@@ -6,7 +6,7 @@ namespace lk::shell {
 
 class RecordingShell::RecordingChannel final : public Channel {
 public:
-    RecordingChannel(RecordingShell& shell, std::uint64_t id) : m_shell(shell), m_id(id) {}
+    RecordingChannel(RecordingShell& shell, std::uint64_t id) : m_shell(shell), m_id(id) { }
 
     void send(const Json& message) override
     {

@@ -14,15 +14,11 @@ AppError AppError::from_errno(int error_number)
 std::string AppError::display() const
 {
     switch (m_kind) {
-    case Kind::Db:
-        return "Database error: " + m_detail;
-    case Kind::Json:
-        return "Invalid JSON: " + m_detail;
-    case Kind::NotFound:
-        return "Not found: " + m_detail;
+    case Kind::Db: return "Database error: " + m_detail;
+    case Kind::Json: return "Invalid JSON: " + m_detail;
+    case Kind::NotFound: return "Not found: " + m_detail;
     case Kind::Io:
-    case Kind::Msg:
-        return m_detail;
+    case Kind::Msg: return m_detail;
     }
     return m_detail;
 }

@@ -31,7 +31,7 @@ public:
     bool operator==(const AppError&) const = default;
 
 private:
-    AppError(Kind kind, std::string detail) : m_kind(kind), m_detail(std::move(detail)) {}
+    AppError(Kind kind, std::string detail) : m_kind(kind), m_detail(std::move(detail)) { }
 
     Kind m_kind;
     std::string m_detail;

@@ -12,7 +12,8 @@ std::string base64_encode(std::string_view bytes)
     out.reserve((bytes.size() + 2) / 3 * 4);
     std::size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
-        std::uint32_t n = (std::uint8_t(bytes[i]) << 16) | (std::uint8_t(bytes[i + 1]) << 8) | std::uint8_t(bytes[i + 2]);
+        std::uint32_t n = (std::uint8_t(bytes[i]) << 16) | (std::uint8_t(bytes[i + 1]) << 8) |
+            std::uint8_t(bytes[i + 2]);
         out += alphabet[(n >> 18) & 63];
         out += alphabet[(n >> 12) & 63];
         out += alphabet[(n >> 6) & 63];
@@ -77,7 +78,8 @@ Result<Quad, Base64Fault> read_quad(std::string_view text, std::size_t at, bool 
         }
         int value = table[static_cast<unsigned char>(symbol)];
         if (value < 0 || quad.padding > 0)
-            return symbol == '=' || quad.padding > 0 ? Base64Fault {"Invalid padding."} : symbol_fault("Invalid", text, at + k);
+            return symbol == '=' || quad.padding > 0 ? Base64Fault {"Invalid padding."}
+                                                     : symbol_fault("Invalid", text, at + k);
         quad.values[k] = value;
     }
     return quad;

@@ -61,20 +61,20 @@ struct JsonCodec;
 
 // Declares, within namespace lk, the codec of a type whose two functions its .cpp
 // defines from the type's field table.
-#define LK_JSON_CODEC(Type)                                                                                            \
-    template <>                                                                                                        \
-    struct JsonCodec<Type> {                                                                                           \
-        static Result<Type, JsonError> read(JsonSource& source);                                                       \
-        static void write(JsonSink& sink, const Type& value);                                                          \
+#define LK_JSON_CODEC(Type)                                      \
+    template <>                                                  \
+    struct JsonCodec<Type> {                                     \
+        static Result<Type, JsonError> read(JsonSource& source); \
+        static void write(JsonSink& sink, const Type& value);    \
     }
 
 // Defines, within namespace lk, the codec declared with LK_JSON_CODEC of a record read
 // and written by its field table; `expected` names it in failures ("struct Body").
-#define LK_JSON_RECORD_CODEC(Type, expected, fields)                                                                   \
-    Result<Type, JsonError> JsonCodec<Type>::read(JsonSource& source)                                                  \
-    {                                                                                                                  \
-        return read_json_record(source, expected, fields);                                                             \
-    }                                                                                                                  \
+#define LK_JSON_RECORD_CODEC(Type, expected, fields)                  \
+    Result<Type, JsonError> JsonCodec<Type>::read(JsonSource& source) \
+    {                                                                 \
+        return read_json_record(source, expected, fields);            \
+    }                                                                 \
     void JsonCodec<Type>::write(JsonSink& sink, const Type& value) { write_json_record(sink, value, fields); }
 
 enum class JsonPresence { Optional, Required };
@@ -127,10 +127,12 @@ struct MemberPath {
     using Member = std::remove_cvref_t<decltype(member_at<First, Rest...>(std::declval<Record&>()))>;
 };
 
+// clang-format off
 template <typename T>
 concept HasEmpty = requires(const T& value) {
     { value.empty() } -> std::convertible_to<bool>;
 };
+// clang-format on
 
 template <typename T>
 bool is_empty(const T& value)
@@ -150,8 +152,8 @@ bool is_empty(const T& value)
 // A field of the member at `Path` (usually one member pointer), read and written
 // with the codec of the member's type.
 template <auto... Path>
-constexpr auto json_field(std::string_view key, JsonPresence presence = JsonPresence::Optional,
-                          JsonOmit omit = JsonOmit::Never)
+constexpr auto json_field(
+    std::string_view key, JsonPresence presence = JsonPresence::Optional, JsonOmit omit = JsonOmit::Never)
 {
     using Types = json_detail::MemberPath<Path...>;
     using Record = typename Types::Record;
@@ -165,7 +167,9 @@ constexpr auto json_field(std::string_view key, JsonPresence presence = JsonPres
             json_detail::member_at<Path...>(record) = TRY(JsonCodec<Member>::read(source));
             return {};
         },
-        [](JsonSink& sink, const Record& record) { JsonCodec<Member>::write(sink, json_detail::member_at<Path...>(record)); },
+        [](JsonSink& sink, const Record& record) {
+            JsonCodec<Member>::write(sink, json_detail::member_at<Path...>(record));
+        },
         presence,
         omitted,
     };
@@ -188,8 +192,7 @@ constexpr auto json_field(std::string_view key, JsonPresence presence, JsonNull 
 // A field read and written by functions of its own (a value checked as it is read...).
 template <typename Record>
 constexpr JsonField<Record> json_field_with(std::string_view key, Result<void, JsonError> (*read)(JsonSource&, Record&),
-                                            void (*write)(JsonSink&, const Record&),
-                                            JsonPresence presence = JsonPresence::Optional)
+    void (*write)(JsonSink&, const Record&), JsonPresence presence = JsonPresence::Optional)
 {
     return JsonField<Record> {key, read, write, presence};
 }
@@ -214,14 +217,13 @@ Result<bool, JsonError> read_field(JsonSource& source, const JsonField<Record>& 
 // ("struct RequestData").
 template <typename Record, std::size_t N>
 Result<Record, JsonError> read_json_record(JsonSource& source, std::string_view expected,
-                                           const std::array<JsonField<Record>, N>& fields,
-                                           JsonPositional positional = JsonPositional::SourceDefault,
-                                           Record record = Record {})
+    const std::array<JsonField<Record>, N>& fields, JsonPositional positional = JsonPositional::SourceDefault,
+    Record record = Record {})
 {
     JsonKind kind = TRY(source.peek_kind());
     if (kind == JsonKind::Object) {
         TRY(source.enter_object());
-        std::bitset<N> met;  // keys met
+        std::bitset<N> met; // keys met
         std::bitset<N> seen; // fields read (not a null standing for an absent one)
         std::string key;
         while (TRY(source.next_key(key))) {
@@ -248,7 +250,8 @@ Result<Record, JsonError> read_json_record(JsonSource& source, std::string_view 
         TRY(source.enter_array());
         std::size_t count = 0;
         while (count < N && TRY(source.next_element())) {
-            if (!TRY(json_detail::read_field(source, fields[count], record)) && fields[count].presence == JsonPresence::Required)
+            if (!TRY(json_detail::read_field(source, fields[count], record)) &&
+                fields[count].presence == JsonPresence::Required)
                 return source.fail(json_missing_field(fields[count].key));
             ++count;
         }
@@ -297,7 +300,8 @@ std::array<std::string_view, N> json_variant_names(const std::array<std::pair<st
 
 // Reads a unit variant by its name.
 template <typename Enum, std::size_t N>
-Result<Enum, JsonError> read_json_variant(JsonSource& source, const std::array<std::pair<std::string_view, Enum>, N>& variants)
+Result<Enum, JsonError> read_json_variant(
+    JsonSource& source, const std::array<std::pair<std::string_view, Enum>, N>& variants)
 {
     std::string name = TRY(source.take_variant_name());
     for (const auto& [variant_name, value] : variants) {
@@ -331,8 +335,7 @@ void write_json_variant(JsonSink& sink, Enum value, const std::array<std::pair<s
 // `read_variant(members, variant)` reads the variant's own members from it.
 template <typename Record, typename Enum, std::size_t N, typename ReadVariant>
 Result<Record, JsonError> read_json_tagged(JsonSource& source, std::string_view expected, std::string_view tag,
-                                           const std::array<std::pair<std::string_view, Enum>, N>& variants,
-                                           ReadVariant read_variant)
+    const std::array<std::pair<std::string_view, Enum>, N>& variants, ReadVariant read_variant)
 {
     if (TRY(source.peek_kind()) != JsonKind::Object)
         return source.invalid_type(expected);
@@ -367,7 +370,7 @@ Result<Record, JsonError> read_json_tagged(JsonSource& source, std::string_view 
 // `write_members(sink)` writes.
 template <typename Enum, std::size_t N, typename WriteMembers>
 void write_json_tagged(JsonSink& sink, std::string_view tag, Enum variant,
-                       const std::array<std::pair<std::string_view, Enum>, N>& variants, WriteMembers write_members)
+    const std::array<std::pair<std::string_view, Enum>, N>& variants, WriteMembers write_members)
 {
     sink.begin_object();
     sink.key(tag);
@@ -438,9 +441,11 @@ struct JsonCodec<bool> {
 };
 
 // Integers, named as the failures name them: "u32", "i64"...
+// clang-format off
 template <typename I>
     requires std::is_integral_v<I> && (!std::is_same_v<I, bool>)
 struct JsonCodec<I> {
+    // clang-format on
     static constexpr std::string_view name()
     {
         constexpr bool is_signed = std::is_signed_v<I>;
@@ -458,14 +463,15 @@ struct JsonCodec<I> {
         switch (number.kind) {
         case JsonNumber::Kind::Unsigned:
             if (number.unsigned_value > static_cast<std::uint64_t>(std::numeric_limits<I>::max()))
-                return source.fail(fmt::format("invalid value: integer `{}`, expected {}", number.unsigned_value, name()));
+                return source.fail(
+                    fmt::format("invalid value: integer `{}`, expected {}", number.unsigned_value, name()));
             return static_cast<I>(number.unsigned_value);
         case JsonNumber::Kind::Signed:
             if (!std::is_signed_v<I> || number.signed_value < static_cast<std::int64_t>(std::numeric_limits<I>::min()))
-                return source.fail(fmt::format("invalid value: integer `{}`, expected {}", number.signed_value, name()));
+                return source.fail(
+                    fmt::format("invalid value: integer `{}`, expected {}", number.signed_value, name()));
             return static_cast<I>(number.signed_value);
-        case JsonNumber::Kind::Float:
-            break;
+        case JsonNumber::Kind::Float: break;
         }
         return source.fail(json_invalid_type(Json(number.float_value), name()));
     }

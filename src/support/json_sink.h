@@ -85,7 +85,7 @@ void append_scalar(std::string& out, const Json& value);
 // Compact text with the exact writer's escapes and numbers, appended to `out`.
 class JsonTextOutput {
 public:
-    explicit JsonTextOutput(std::string& out) : m_out(out) {}
+    explicit JsonTextOutput(std::string& out) : m_out(out) { }
 
     void open(JsonContainer container);
     void key(std::string_view key);

@@ -67,12 +67,8 @@ JsonError JsonTextSource::invalid_type(std::string_view expected)
         found = text.release_value();
         break;
     }
-    case '[':
-        found = Json::array();
-        break;
-    case '{':
-        found = Json::object();
-        break;
+    case '[': found = Json::array(); break;
+    case '{': found = Json::object(); break;
     default: {
         if (!starts_number(*next))
             return m_reader.error_next("expected value");

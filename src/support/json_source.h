@@ -67,7 +67,7 @@ public:
 // JSON text read in one pass, without building a tree.
 class JsonTextSource final : public JsonSource {
 public:
-    explicit JsonTextSource(std::string_view text) : m_reader(text) {}
+    explicit JsonTextSource(std::string_view text) : m_reader(text) { }
 
     // After the whole value: only whitespace may follow.
     Result<void, JsonError> finish() { return m_reader.finish(); }
@@ -105,7 +105,7 @@ private:
 // An already parsed value. Records must be objects here unless they allow arrays.
 class JsonValueSource final : public JsonSource {
 public:
-    explicit JsonValueSource(const Json& value) : m_current(&value) {}
+    explicit JsonValueSource(const Json& value) : m_current(&value) { }
 
     Result<JsonKind, JsonError> peek_kind() override;
     Result<void, JsonError> take_null(std::string_view expected) override;

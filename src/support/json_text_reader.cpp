@@ -85,12 +85,9 @@ std::size_t utf8_sequence_length(std::string_view text, std::size_t at)
 Json JsonNumber::to_json() const
 {
     switch (kind) {
-    case Kind::Unsigned:
-        return Json(unsigned_value);
-    case Kind::Signed:
-        return Json(signed_value);
-    case Kind::Float:
-        break;
+    case Kind::Unsigned: return Json(unsigned_value);
+    case Kind::Signed: return Json(signed_value);
+    case Kind::Float: break;
     }
     return Json(float_value);
 }
@@ -208,8 +205,7 @@ Result<void, JsonError> JsonTextReader::scan_escape(std::string* out)
             append_utf8(*out, unit);
         return {};
     }
-    default:
-        return error_taken("invalid escape");
+    default: return error_taken("invalid escape");
     }
     if (out)
         *out += plain;
@@ -360,10 +356,10 @@ Result<JsonNumber, JsonError> JsonTextReader::read_number()
         std::size_t point = mantissa.find('.');
         if (point == std::string_view::npos)
             point = mantissa.size();
-        long long magnitude = first_significant == std::string_view::npos
-                                  ? std::numeric_limits<long long>::min() / 2
-                                  : exponent + (static_cast<long long>(point) - static_cast<long long>(first_significant) -
-                                                (first_significant > point ? 0 : 1));
+        long long magnitude = first_significant == std::string_view::npos ? std::numeric_limits<long long>::min() / 2
+                                                                          : exponent +
+                (static_cast<long long>(point) - static_cast<long long>(first_significant) -
+                    (first_significant > point ? 0 : 1));
         if (magnitude > 0)
             return error_taken("number out of range");
         value = negative ? -0.0 : 0.0;
@@ -497,13 +493,9 @@ Result<Json, JsonError> JsonTextReader::read_value()
         bump();
         TRY(read_ident_rest("alse"));
         return Json(false);
-    case '"':
-        bump();
-        return Json(TRY(read_string_body()));
-    case '[':
-        return read_array();
-    case '{':
-        return read_object();
+    case '"': bump(); return Json(TRY(read_string_body()));
+    case '[': return read_array();
+    case '{': return read_object();
     default:
         if (*next == '-' || is_digit(*next))
             return TRY(read_number()).to_json();

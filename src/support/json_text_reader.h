@@ -30,9 +30,9 @@ class JsonTextReader {
 public:
     static constexpr int max_depth = 127;
 
-    explicit JsonTextReader(std::string_view text) : m_text(text) {}
+    explicit JsonTextReader(std::string_view text) : m_text(text) { }
     // A reader that allows `levels` levels instead.
-    JsonTextReader(std::string_view text, int levels) : m_text(text), m_remaining_depth(levels + 1) {}
+    JsonTextReader(std::string_view text, int levels) : m_text(text), m_remaining_depth(levels + 1) { }
 
     // The next byte after whitespace, not taken; none at the end of the text.
     std::optional<char> peek();

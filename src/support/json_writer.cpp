@@ -105,24 +105,12 @@ void append_json(std::string& out, const Json& value)
 {
     switch (value.type()) {
     case Json::value_t::null:
-    case Json::value_t::discarded:
-        out += "null";
-        return;
-    case Json::value_t::boolean:
-        out += value.get<bool>() ? "true" : "false";
-        return;
-    case Json::value_t::number_integer:
-        out += std::to_string(value.get<std::int64_t>());
-        return;
-    case Json::value_t::number_unsigned:
-        out += std::to_string(value.get<std::uint64_t>());
-        return;
-    case Json::value_t::number_float:
-        out += format_json_double(value.get<double>());
-        return;
-    case Json::value_t::string:
-        append_json_string(out, value.get_ref<const std::string&>());
-        return;
+    case Json::value_t::discarded: out += "null"; return;
+    case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
+    case Json::value_t::number_integer: out += std::to_string(value.get<std::int64_t>()); return;
+    case Json::value_t::number_unsigned: out += std::to_string(value.get<std::uint64_t>()); return;
+    case Json::value_t::number_float: out += format_json_double(value.get<double>()); return;
+    case Json::value_t::string: append_json_string(out, value.get_ref<const std::string&>()); return;
     case Json::value_t::array: {
         out += '[';
         bool first = true;

@@ -2,8 +2,8 @@
 
 namespace lk {
 
-std::string fill_placeholders(std::string_view text,
-    std::initializer_list<std::pair<std::string_view, std::string_view>> values)
+std::string fill_placeholders(
+    std::string_view text, std::initializer_list<std::pair<std::string_view, std::string_view>> values)
 {
     std::string out;
     out.reserve(text.size());

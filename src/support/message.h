@@ -19,7 +19,7 @@ struct Message {
 };
 
 // Replaces each "{name}" with its value; unknown placeholders stay as they are.
-std::string fill_placeholders(std::string_view text,
-    std::initializer_list<std::pair<std::string_view, std::string_view>> values);
+std::string fill_placeholders(
+    std::string_view text, std::initializer_list<std::pair<std::string_view, std::string_view>> values);
 
 } // namespace lk

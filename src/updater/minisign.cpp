@@ -71,7 +71,8 @@ UpdateResult<Signature> read_signature(const MinisignKey& key, std::string_view 
     return parsed;
 }
 
-UpdateResult<void> check_message(const MinisignKey& key, const Signature& signature, std::span<const unsigned char> message)
+UpdateResult<void> check_message(
+    const MinisignKey& key, const Signature& signature, std::span<const unsigned char> message)
 {
     if (crypto_sign_verify_detached(signature.bytes.data(), message.data(), message.size(), key.public_key.data()) != 0)
         return fail("The update's signature does not match its public key");
@@ -89,7 +90,10 @@ UpdateResult<std::string> check_trusted_comment(const MinisignKey& key, const Si
     return signature.trusted_comment;
 }
 
-UpdateError read_failure() { return fail(fmt::format("The downloaded update cannot be read: {}", std::strerror(errno))); }
+UpdateError read_failure()
+{
+    return fail(fmt::format("The downloaded update cannot be read: {}", std::strerror(errno)));
+}
 
 } // namespace
 
@@ -129,7 +133,7 @@ UpdateResult<std::string> verify_minisign_file(
 {
     auto signature = TRY(read_signature(key, signature_file));
     UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-    struct stat info {};
+    struct stat info { };
     if (!fd.valid() || ::fstat(fd.get(), &info) != 0)
         return read_failure();
     if (static_cast<std::uint64_t>(info.st_size) > limit)

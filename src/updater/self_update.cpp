@@ -89,14 +89,14 @@ UpdateResult<std::optional<UpdateRelease>> SelfUpdater::check() const
     return read_manifest(text, m_config.current_version);
 }
 
-UpdateResult<void> verify_release(const UpdaterConfig& config, const UpdateRelease& release,
-    const std::filesystem::path& file)
+UpdateResult<void> verify_release(
+    const UpdaterConfig& config, const UpdateRelease& release, const std::filesystem::path& file)
 {
     // The manifest is unsigned: the version that counts is the one in the
     // signed trusted comment, and it must be the manifest's and newer than ours.
     if (!is_newer_version(release.version, config.current_version))
-        return UpdateError {fmt::format("The update {} is not newer than the running version {}", release.version,
-            config.current_version)};
+        return UpdateError {fmt::format(
+            "The update {} is not newer than the running version {}", release.version, config.current_version)};
     auto key = TRY(read_public_key(config.public_key));
     auto signature = base64_decode(release.signature);
     if (!signature)
@@ -106,9 +106,9 @@ UpdateResult<void> verify_release(const UpdaterConfig& config, const UpdateRelea
     if (!version)
         return UpdateError {"The update's signature names no version"};
     if (*version != release.version)
-        return UpdateError {fmt::format(
-            "The update's signature is for version {}, not for the version {} its manifest names", *version,
-            release.version)};
+        return UpdateError {
+            fmt::format("The update's signature is for version {}, not for the version {} its manifest names", *version,
+                release.version)};
     return {};
 }
 
@@ -119,8 +119,8 @@ UpdateResult<std::filesystem::path> download_release(
     std::filesystem::create_directories(config.download_dir, error);
     if (error)
         return UpdateError {fmt::format("The update folder cannot be created: {}", error.message())};
-    std::filesystem::permissions(config.download_dir, std::filesystem::perms::owner_all,
-        std::filesystem::perm_options::replace, error);
+    std::filesystem::permissions(
+        config.download_dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, error);
     auto file = config.download_dir / ("larkspire-" + new_uuid_v4_simple() + ".update");
     auto fetched = fetch_to_file(release.url, file, config.download_limit, progress);
     if (fetched.is_error()) {

@@ -34,7 +34,7 @@ public:
     UpdateResult<std::optional<UpdateRelease>> check() const;
 
 private:
-    SelfUpdater(const UpdaterConfig& config, std::string url) : m_config(config), m_url(std::move(url)) {}
+    SelfUpdater(const UpdaterConfig& config, std::string url) : m_config(config), m_url(std::move(url)) { }
     const UpdaterConfig& m_config;
     std::string m_url;
 };
@@ -44,8 +44,8 @@ private:
 UpdateResult<std::filesystem::path> download_release(
     const UpdaterConfig& config, const UpdateRelease& release, const ChunkProgress& progress);
 // Checks the downloaded file against the release's signature and the configured key.
-UpdateResult<void> verify_release(const UpdaterConfig& config, const UpdateRelease& release,
-    const std::filesystem::path& file);
+UpdateResult<void> verify_release(
+    const UpdaterConfig& config, const UpdateRelease& release, const std::filesystem::path& file);
 // Replaces the executable with the downloaded file in one rename.
 // NOTE: afterwards "/proc/self/exe" still names the replaced file; a restart
 // must start the executable by its path (`UpdaterConfig::executable`).

@@ -14,11 +14,11 @@ struct UpdateStatus {
     enum class State { Disabled, Idle, Checking, UpToDate, Downloading, Ready, Error };
 
     State state = State::Idle;
-    std::int64_t checked_at = 0;         // UpToDate
-    std::string version;                 // Downloading, Ready
-    std::optional<int> percent;          // Downloading
-    std::optional<std::string> notes;    // Ready
-    std::string message;                 // Error
+    std::int64_t checked_at = 0; // UpToDate
+    std::string version; // Downloading, Ready
+    std::optional<int> percent; // Downloading
+    std::optional<std::string> notes; // Ready
+    std::string message; // Error
 
     static UpdateStatus idle() { return {}; }
     static UpdateStatus checking() { return {.state = State::Checking}; }

@@ -18,7 +18,7 @@ Result<std::optional<VaultKey>> read_key_file(const std::filesystem::path& path)
             return std::optional<VaultKey>();
         return AppError::from_errno(errno);
     }
-    struct stat info {};
+    struct stat info { };
     if (::fstat(fd.get(), &info) != 0)
         return AppError::from_errno(errno);
     // A key others can read is no key: it is made private again.

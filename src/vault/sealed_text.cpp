@@ -79,8 +79,7 @@ Result<std::string> open_text(std::string_view stored, const VaultKey& key)
     unsigned long long length = 0;
     const auto* data = bytes_of(*sealed);
     if (crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char*>(plain.data()), &length, nullptr,
-            data + nonce_size, sealed->size() - nonce_size, bytes_of(header), header.size(), data, key.data())
-        != 0)
+            data + nonce_size, sealed->size() - nonce_size, bytes_of(header), header.size(), data, key.data()) != 0)
         return AppError::msg("The vault cannot be opened with this computer's key");
     plain.resize(length);
     return plain;

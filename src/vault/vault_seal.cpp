@@ -74,8 +74,8 @@ Result<VaultSeal::Sealed> VaultSeal::seal(std::string_view plain, const std::opt
         return Sealed {TRY(seal_text(plain, in_keyring.value(), KeySource::Keyring)), std::nullopt};
     auto reason = in_keyring.error().display();
     if (previous && sealed_source(*previous) == KeySource::Keyring)
-        return AppError::msg("The vault's key is in the keyring, which cannot be read (" + reason
-            + "): the vault stays as it was so that its secrets are not lost");
+        return AppError::msg("The vault's key is in the keyring, which cannot be read (" + reason +
+            "): the vault stays as it was so that its secrets are not lost");
     auto key = TRY(file_key(true));
     Sealed sealed {TRY(seal_text(plain, key, KeySource::File)), std::nullopt};
     if (!m_fallback_told.exchange(true))

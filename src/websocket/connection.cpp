@@ -112,7 +112,7 @@ asio::awaitable<void> read_loop(ws::stream<Stream>& socket, Session& session)
         session.ending.push_back(closed_event(code, std::string(reason.reason.c_str()), !session.close_sent));
     } else if (error == ws::error::message_too_big) {
         session.ending.push_back(error_event("The server sent a message larger than 16 MiB, the most a socket takes: "
-                                         "the connection is closed"));
+                                             "the connection is closed"));
         session.ending.push_back(closed_event(1009, "", false));
     } else if (session.close_sent) {
         session.ending.push_back(closed_event(session.close_sent->code, session.close_sent->reason, false));
@@ -153,17 +153,20 @@ asio::awaitable<void> write_loop(ws::stream<Stream>& socket, Session& session)
 
 // Opens the WebSocket on a connected stream, then reads and writes until it closes.
 template <typename Stream>
-asio::awaitable<void> run_socket(ws::stream<Stream>& socket, ConnectionStart& start, Session& session, Clock::time_point began)
+asio::awaitable<void> run_socket(
+    ws::stream<Stream>& socket, ConnectionStart& start, Session& session, Clock::time_point began)
 {
-    auto timeout = std::chrono::milliseconds(start.request.timeout_ms ? start.request.timeout_ms : default_open_timeout_ms);
+    auto timeout = std::chrono::milliseconds(
+        start.request.timeout_ms ? start.request.timeout_ms : default_open_timeout_ms);
     prepare(socket, start.request, timeout);
     ws::response_type response;
-    auto [error] = co_await socket.async_handshake(response, start.target.host_header, start.target.path, awaitable_tuple);
+    auto [error] = co_await socket.async_handshake(
+        response, start.target.host_header, start.target.path, awaitable_tuple);
     if (error) {
         if (error == ws::error::upgrade_declined) {
             std::string status = std::to_string(response.result_int()) + " " + std::string(response.reason());
-            session.ending.push_back(handshake_error_event("The server did not open a WebSocket: HTTP " + status,
-                response.result_int(), header_list(response)));
+            session.ending.push_back(handshake_error_event(
+                "The server did not open a WebSocket: HTTP " + status, response.result_int(), header_list(response)));
         } else {
             session.ending.push_back(error_event("The WebSocket handshake failed: " + failure_text(error)));
         }
@@ -204,7 +207,8 @@ asio::awaitable<void> run_connection(ConnectionStart start, Session& session)
 {
     auto began = Clock::now();
     auto executor = co_await asio::this_coro::executor;
-    auto timeout = std::chrono::milliseconds(start.request.timeout_ms ? start.request.timeout_ms : default_open_timeout_ms);
+    auto timeout = std::chrono::milliseconds(
+        start.request.timeout_ms ? start.request.timeout_ms : default_open_timeout_ms);
     beast::tcp_stream tcp(executor);
     tcp.expires_after(timeout);
     auto opened = co_await open_transport(tcp, start.rules, start.target);

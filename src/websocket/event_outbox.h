@@ -22,7 +22,7 @@ class EventOutbox : public std::enable_shared_from_this<EventOutbox> {
 public:
     static constexpr std::chrono::milliseconds interval {50};
 
-    EventOutbox(Strand strand, shell::ChannelPtr channel) : m_timer(strand), m_channel(std::move(channel)) {}
+    EventOutbox(Strand strand, shell::ChannelPtr channel) : m_timer(strand), m_channel(std::move(channel)) { }
 
     void push(Json event);
     // Sends what is pending now.

@@ -79,8 +79,8 @@ std::optional<std::string> send_socket_message(Sockets& sockets, const std::stri
     return std::nullopt;
 }
 
-std::optional<std::string> close_socket(Sockets& sockets, const std::string& conn_id, std::optional<std::uint16_t> code,
-    std::optional<std::string> reason)
+std::optional<std::string> close_socket(
+    Sockets& sockets, const std::string& conn_id, std::optional<std::uint16_t> code, std::optional<std::string> reason)
 {
     auto queue = sockets.find(conn_id);
     if (!queue)

@@ -48,7 +48,7 @@ private:
 // Queues a message on the connection; the failure's text otherwise.
 std::optional<std::string> send_socket_message(Sockets& sockets, const std::string& conn_id, const WsOutgoing& message);
 // Queues a close request (1000 and the empty reason by default); the failure's text otherwise.
-std::optional<std::string> close_socket(Sockets& sockets, const std::string& conn_id, std::optional<std::uint16_t> code,
-    std::optional<std::string> reason);
+std::optional<std::string> close_socket(
+    Sockets& sockets, const std::string& conn_id, std::optional<std::uint16_t> code, std::optional<std::string> reason);
 
 } // namespace lk::websocket

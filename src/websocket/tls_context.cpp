@@ -70,7 +70,8 @@ Result<void, std::string> use_pem(ssl::context& context, const http::ClientCertF
 {
     boost::system::error_code error;
     std::string passphrase = files.passphrase;
-    context.set_password_callback([passphrase](std::size_t, ssl::context::password_purpose) { return passphrase; }, error);
+    context.set_password_callback(
+        [passphrase](std::size_t, ssl::context::password_purpose) { return passphrase; }, error);
     context.use_certificate_chain_file(files.cert, error);
     if (!error)
         context.use_private_key_file(files.key.empty() ? files.cert : files.key, ssl::context::pem, error);

@@ -11,6 +11,7 @@ namespace lk::websocket {
 
 // The TLS context of one wss:// connection: the trust bundle of the rules
 // (or no verification), and the client certificate chosen for the host.
-Result<void, std::string> configure_tls(boost::asio::ssl::context& context, const http::ConnectionRules& rules, bool verify);
+Result<void, std::string> configure_tls(
+    boost::asio::ssl::context& context, const http::ConnectionRules& rules, bool verify);
 
 } // namespace lk::websocket

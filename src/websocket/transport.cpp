@@ -20,8 +20,8 @@ namespace lk::websocket {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
-using boost::system::error_code;
 using asio::ip::tcp;
+using boost::system::error_code;
 
 namespace {
 
@@ -35,7 +35,8 @@ struct Endpoint {
 asio::awaitable<Result<tcp::resolver::results_type, std::string>> resolve(const Endpoint& endpoint)
 {
     tcp::resolver resolver(co_await asio::this_coro::executor);
-    auto [error, results] = co_await resolver.async_resolve(endpoint.host, std::to_string(endpoint.port), awaitable_tuple);
+    auto [error, results] = co_await resolver.async_resolve(
+        endpoint.host, std::to_string(endpoint.port), awaitable_tuple);
     if (error)
         co_return "Cannot find the host " + endpoint.host + ": " + failure_text(error);
     co_return results;
@@ -54,13 +55,15 @@ asio::awaitable<Opened> connect(beast::tcp_stream& stream, const Endpoint& endpo
 
 asio::awaitable<Opened> write_all(beast::tcp_stream& stream, std::string_view bytes)
 {
-    auto [error, written] = co_await asio::async_write(stream, asio::buffer(bytes.data(), bytes.size()), awaitable_tuple);
+    auto [error, written] = co_await asio::async_write(
+        stream, asio::buffer(bytes.data(), bytes.size()), awaitable_tuple);
     if (error)
         co_return "The proxy closed the connection: " + failure_text(error);
     co_return Opened {};
 }
 
-asio::awaitable<Result<std::vector<unsigned char>, std::string>> read_exactly(beast::tcp_stream& stream, std::size_t size)
+asio::awaitable<Result<std::vector<unsigned char>, std::string>> read_exactly(
+    beast::tcp_stream& stream, std::size_t size)
 {
     std::vector<unsigned char> bytes(size);
     auto [error, read] = co_await asio::async_read(stream, asio::buffer(bytes), awaitable_tuple);
@@ -71,7 +74,8 @@ asio::awaitable<Result<std::vector<unsigned char>, std::string>> read_exactly(be
 
 // Only the request line, Host and the proxy's credentials: the user's headers
 // (cookies among them) go to the target alone.
-asio::awaitable<Opened> http_connect(beast::tcp_stream& stream, const http::ResolvedProxy& proxy, const WsTarget& target)
+asio::awaitable<Opened> http_connect(
+    beast::tcp_stream& stream, const http::ResolvedProxy& proxy, const WsTarget& target)
 {
     std::string where = authority(target.host, target.port);
     std::string request = "CONNECT " + where + " HTTP/1.1\r\nHost: " + where + "\r\n";
@@ -171,8 +175,8 @@ asio::awaitable<Result<std::vector<char>, std::string>> socks_address(bool by_na
     co_return out;
 }
 
-asio::awaitable<Opened> socks_connect(beast::tcp_stream& stream, const http::ResolvedProxy& proxy, bool by_name,
-    const WsTarget& target)
+asio::awaitable<Opened> socks_connect(
+    beast::tcp_stream& stream, const http::ResolvedProxy& proxy, bool by_name, const WsTarget& target)
 {
     auto signed_in = co_await socks_sign_in(stream, proxy);
     if (signed_in.is_error())
@@ -214,7 +218,8 @@ std::string failure_text(const error_code& error)
     return error.message();
 }
 
-asio::awaitable<Opened> open_transport(beast::tcp_stream& stream, const http::ConnectionRules& rules, const WsTarget& target)
+asio::awaitable<Opened> open_transport(
+    beast::tcp_stream& stream, const http::ConnectionRules& rules, const WsTarget& target)
 {
     if (!rules.proxy) {
         Endpoint direct {target.host, target.port};

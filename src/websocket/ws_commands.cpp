@@ -34,10 +34,9 @@ CommandResult ws_connect(CommandContext& context)
         return Json();
     }
     auto snapshot = network->snapshot();
-    auto rules = context.app().runtime().run_blocking(
-        [snapshot, http_state, url = target->http_url] {
-            return http::connection_rules(*snapshot, url, http_state->engine());
-        });
+    auto rules = context.app().runtime().run_blocking([snapshot, http_state, url = target->http_url] {
+        return http::connection_rules(*snapshot, url, http_state->engine());
+    });
     if (rules.is_error()) {
         refuse(channel, rules.error());
         return Json();
@@ -51,7 +50,6 @@ CommandResult ws_connect(CommandContext& context)
     start_connection(context.app().runtime().io(), std::move(start));
     return Json();
 }
-
 
 CommandResult ws_send(CommandContext& context)
 {

@@ -13,7 +13,7 @@ struct WsTarget {
     std::string host; // without IPv6 brackets
     std::uint16_t port = 0;
     std::string host_header; // host, with brackets and a port that is not the default
-    std::string path;        // path and query, "/" when empty
+    std::string path; // path and query, "/" when empty
     // The same address with the http scheme, for the network rules.
     std::string http_url;
 };

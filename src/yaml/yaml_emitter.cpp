@@ -18,7 +18,7 @@ namespace {
 bool is_escape_character(char32_t code)
 {
     return (code <= 0x08) || (code >= 0x0B && code <= 0x1F) || (code >= 0x7F && code <= 0x9F) || code == 0x2028 ||
-           code == 0x2029;
+        code == 0x2029;
 }
 
 bool is_control_character(char32_t code) { return code <= 0x1F || (code >= 0x7F && code <= 0x9F); }
@@ -104,26 +104,13 @@ void append_double_quoted(std::string& out, std::string_view text)
     out += '"';
     for_each_code(text, [&](char32_t code, std::string_view bytes) {
         switch (code) {
-        case 0:
-            out += "\\0";
-            return;
-        case '\t':
-            out += "\\t";
-            return;
-        case '\n':
-            out += "\\n";
-            return;
-        case '\r':
-            out += "\\r";
-            return;
-        case '"':
-            out += "\\\"";
-            return;
-        case '\\':
-            out += "\\\\";
-            return;
-        default:
-            break;
+        case 0: out += "\\0"; return;
+        case '\t': out += "\\t"; return;
+        case '\n': out += "\\n"; return;
+        case '\r': out += "\\r"; return;
+        case '"': out += "\\\""; return;
+        case '\\': out += "\\\\"; return;
+        default: break;
         }
         if (is_escape_character(code)) {
             char hex[8];
@@ -196,9 +183,7 @@ void render_scalar(std::string& out, const YamlNode& node, std::size_t indent)
         else
             append_literal_block(out, text, indent);
         return;
-    case ScalarStyle::DoubleQuoted:
-        append_double_quoted(out, text);
-        return;
+    case ScalarStyle::DoubleQuoted: append_double_quoted(out, text); return;
     case ScalarStyle::SingleQuoted:
         if (escapes)
             append_double_quoted(out, text);
@@ -332,7 +317,7 @@ bool yaml_plain_ok(std::string_view text)
     if (control || !yaml_scalar_to_json(text).is_string())
         return false;
     std::string lower = ascii_lower(text);
-    for (std::string_view word : { "y", "n", "yes", "no", "on", "off", ".inf", ".nan", "-.inf", "+.inf" }) {
+    for (std::string_view word : {"y", "n", "yes", "no", "on", "off", ".inf", ".nan", "-.inf", "+.inf"}) {
         if (lower == word)
             return false;
     }

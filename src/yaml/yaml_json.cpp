@@ -122,8 +122,7 @@ Json yaml_scalar_to_json(std::string_view text)
 Json yaml_to_json(const YamlNode& node)
 {
     switch (node.kind) {
-    case YamlNode::Kind::Scalar:
-        return node.is_plain() ? yaml_scalar_to_json(node.text) : Json(node.text);
+    case YamlNode::Kind::Scalar: return node.is_plain() ? yaml_scalar_to_json(node.text) : Json(node.text);
     case YamlNode::Kind::Sequence: {
         Json array = Json::array();
         for (const auto& item : node.items)

@@ -37,7 +37,7 @@ public:
         }
         text += m_parser.problem ? m_parser.problem : "the text is not YAML";
         text += " at line " + std::to_string(m_parser.problem_mark.line + 1) + " column " +
-                std::to_string(m_parser.problem_mark.column + 1);
+            std::to_string(m_parser.problem_mark.column + 1);
         return text;
     }
 
@@ -64,16 +64,11 @@ std::string c_text(const yaml_char_t* text) { return text ? reinterpret_cast<con
 ScalarStyle style_of(const yaml_event_t& event)
 {
     switch (event.data.scalar.style) {
-    case YAML_SINGLE_QUOTED_SCALAR_STYLE:
-        return ScalarStyle::SingleQuoted;
-    case YAML_DOUBLE_QUOTED_SCALAR_STYLE:
-        return ScalarStyle::DoubleQuoted;
-    case YAML_LITERAL_SCALAR_STYLE:
-        return ScalarStyle::Literal;
-    case YAML_FOLDED_SCALAR_STYLE:
-        return ScalarStyle::Folded;
-    default:
-        break;
+    case YAML_SINGLE_QUOTED_SCALAR_STYLE: return ScalarStyle::SingleQuoted;
+    case YAML_DOUBLE_QUOTED_SCALAR_STYLE: return ScalarStyle::DoubleQuoted;
+    case YAML_LITERAL_SCALAR_STYLE: return ScalarStyle::Literal;
+    case YAML_FOLDED_SCALAR_STYLE: return ScalarStyle::Folded;
+    default: break;
     }
     std::string tag = c_text(event.data.scalar.tag);
     auto cut = tag.find_last_of(":!");
@@ -103,13 +98,13 @@ std::string key_text(const YamlNode& node)
 
 class TreeBuilder {
 public:
-    explicit TreeBuilder(const YamlLimits& limits) : m_limits(limits) {}
+    explicit TreeBuilder(const YamlLimits& limits) : m_limits(limits) { }
 
     Result<void, YamlError> open(YamlNode node, std::string anchor)
     {
         if (m_stack.size() >= m_limits.max_depth)
-            return YamlError { "nested deeper than " + std::to_string(m_limits.max_depth) + " levels" };
-        m_stack.push_back(Frame { Sized { std::move(node) }, std::move(anchor), std::nullopt });
+            return YamlError {"nested deeper than " + std::to_string(m_limits.max_depth) + " levels"};
+        m_stack.push_back(Frame {Sized {std::move(node)}, std::move(anchor), std::nullopt});
         return {};
     }
 
@@ -123,17 +118,17 @@ public:
     Result<void, YamlError> scalar(std::string text, ScalarStyle style, std::string anchor)
     {
         std::size_t bytes = text.size();
-        return finish(Sized { YamlNode::scalar(std::move(text), style), 1, bytes }, anchor);
+        return finish(Sized {YamlNode::scalar(std::move(text), style), 1, bytes}, anchor);
     }
 
     Result<void, YamlError> alias(const std::string& anchor)
     {
         auto found = m_anchors.find(anchor);
         if (found == m_anchors.end())
-            return YamlError { "an alias to an unknown anchor" };
+            return YamlError {"an alias to an unknown anchor"};
         m_alias_bytes += found->second.bytes;
         if (m_alias_bytes > m_limits.max_alias_bytes)
-            return YamlError { "aliases expand to too much text" };
+            return YamlError {"aliases expand to too much text"};
         // The copy's own node is counted again by finish.
         m_nodes += found->second.nodes - 1;
         return finish(found->second, "");
@@ -147,7 +142,7 @@ private:
     {
         m_nodes += 1;
         if (m_nodes > m_limits.max_nodes)
-            return YamlError { "too many nodes" };
+            return YamlError {"too many nodes"};
         if (!anchor.empty())
             m_anchors.insert_or_assign(anchor, built);
         attach(std::move(built));
@@ -171,7 +166,7 @@ private:
             parent.key = key_text(built.node);
             parent.built.bytes += parent.key->size();
         } else {
-            container.entries.push_back(YamlEntry { std::move(*parent.key), std::move(built.node) });
+            container.entries.push_back(YamlEntry {std::move(*parent.key), std::move(built.node)});
             parent.key.reset();
         }
     }
@@ -195,7 +190,7 @@ Result<YamlNode, YamlError> load_yaml(std::string_view text, const YamlLimits& l
     for (;;) {
         Event event;
         if (!yaml_parser_parse(parser.get(), event.get()))
-            return YamlError { parser.error_text() };
+            return YamlError {parser.error_text()};
         const yaml_event_t& e = *event;
         Result<void, YamlError> step;
         switch (e.type) {
@@ -210,17 +205,11 @@ Result<YamlNode, YamlError> load_yaml(std::string_view text, const YamlLimits& l
             step = builder.open(YamlNode::mapping(), c_text(e.data.mapping_start.anchor));
             break;
         case YAML_SEQUENCE_END_EVENT:
-        case YAML_MAPPING_END_EVENT:
-            step = builder.close();
-            break;
-        case YAML_ALIAS_EVENT:
-            step = builder.alias(c_text(e.data.alias.anchor));
-            break;
+        case YAML_MAPPING_END_EVENT: step = builder.close(); break;
+        case YAML_ALIAS_EVENT: step = builder.alias(c_text(e.data.alias.anchor)); break;
         case YAML_DOCUMENT_END_EVENT:
-        case YAML_STREAM_END_EVENT:
-            return builder.take_root();
-        default:
-            break;
+        case YAML_STREAM_END_EVENT: return builder.take_root();
+        default: break;
         }
         if (step.is_error())
             return step.release_error();

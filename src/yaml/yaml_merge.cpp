@@ -9,11 +9,10 @@ bool yaml_same(const YamlNode& a, const YamlNode& b)
     if (a.kind != b.kind)
         return false;
     switch (a.kind) {
-    case YamlNode::Kind::Scalar:
-        return yaml_text(a) == yaml_text(b);
+    case YamlNode::Kind::Scalar: return yaml_text(a) == yaml_text(b);
     case YamlNode::Kind::Sequence:
         return a.items.size() == b.items.size() &&
-               std::equal(a.items.begin(), a.items.end(), b.items.begin(), yaml_same);
+            std::equal(a.items.begin(), a.items.end(), b.items.begin(), yaml_same);
     case YamlNode::Kind::Mapping:
         if (a.entries.size() != b.entries.size())
             return false;
@@ -29,7 +28,7 @@ bool yaml_same(const YamlNode& a, const YamlNode& b)
 
 void push_yaml_entry(std::vector<YamlEntry>& entries, std::string key, YamlNode node)
 {
-    entries.push_back(YamlEntry { std::move(key), std::move(node) });
+    entries.push_back(YamlEntry {std::move(key), std::move(node)});
 }
 
 namespace {
@@ -50,8 +49,8 @@ const YamlEntry* first_entry(const std::vector<YamlEntry>& entries, std::string_
 
 } // namespace
 
-YamlNode merge_yaml_entries(const YamlNode* kept, const std::vector<YamlEntry>& entries,
-    const std::vector<std::string_view>& managed)
+YamlNode merge_yaml_entries(
+    const YamlNode* kept, const std::vector<YamlEntry>& entries, const std::vector<std::string_view>& managed)
 {
     YamlNode result = YamlNode::mapping();
     if (!kept || !kept->is_mapping()) {

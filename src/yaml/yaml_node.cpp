@@ -39,7 +39,7 @@ const YamlNode* YamlNode::find(std::string_view key) const
 bool YamlNode::operator==(const YamlNode& other) const
 {
     return kind == other.kind && text == other.text && style == other.style && items == other.items &&
-           entries == other.entries;
+        entries == other.entries;
 }
 
 bool is_plain_null_text(std::string_view text)

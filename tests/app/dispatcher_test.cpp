@@ -31,8 +31,7 @@ TEST(Dispatcher, ArgumentFailureTexts)
         const char* failure;
     };
     const Case cases[] = {
-        {"kv_get", Json::object(),
-            "invalid args `key` for command `kv_get`: command kv_get missing required key key"},
+        {"kv_get", Json::object(), "invalid args `key` for command `kv_get`: command kv_get missing required key key"},
         {"set_language", Json {{"lang", 5}},
             "invalid args `lang` for command `set_language`: invalid type: integer `5`, expected a string"},
         {"kv_set", Json {{"key", "k"}, {"value", nullptr}},
@@ -51,16 +50,18 @@ TEST(Dispatcher, ArgumentFailureTexts)
         EXPECT_EQ(outcome.failure_text(), c.failure);
     }
     auto bytes = app.call_bytes("kv_get", {1, 2, 3});
-    EXPECT_EQ(bytes.failure_text(), "invalid args `key` for command `kv_get`: command kv_get expected a value for "
-                                    "key key but the IPC call used a bytes payload");
+    EXPECT_EQ(bytes.failure_text(),
+        "invalid args `key` for command `kv_get`: command kv_get expected a value for "
+        "key key but the IPC call used a bytes payload");
 }
 
 TEST(Dispatcher, UnmanagedStateIsNamed)
 {
     TestApp app(TestApp::Setup::StatesOnly);
     auto outcome = app.call("kv_get", {{"key", "settings"}});
-    EXPECT_EQ(outcome.failure_text(), "state not managed for field `db` on command `kv_get`. You must call "
-                                      "`.manage()` before using this command");
+    EXPECT_EQ(outcome.failure_text(),
+        "state not managed for field `db` on command `kv_get`. You must call "
+        "`.manage()` before using this command");
 }
 
 TEST(Dispatcher, QuickCommandsRunOnTheCallingThreadAndTasksOnTheRuntime)
@@ -70,11 +71,11 @@ TEST(Dispatcher, QuickCommandsRunOnTheCallingThreadAndTasksOnTheRuntime)
     dispatch::CommandTable probe;
     auto caller = std::this_thread::get_id();
     bool quick_answered_inline = false;
-    bool found = dispatch::dispatch(app.app(),
-        dispatch::Call {"app_info", Json::object(), [&](dispatch::CommandResult) {
-                            ran_on = std::this_thread::get_id();
-                            quick_answered_inline = true;
-                        }});
+    bool found = dispatch::dispatch(
+        app.app(), dispatch::Call {"app_info", Json::object(), [&](dispatch::CommandResult) {
+                                       ran_on = std::this_thread::get_id();
+                                       quick_answered_inline = true;
+                                   }});
     ASSERT_TRUE(found);
     EXPECT_TRUE(quick_answered_inline); // answered before dispatch returned
     EXPECT_EQ(ran_on, caller);
@@ -119,10 +120,10 @@ TEST(AppCommands, AppInfoAndSetLanguage)
     TestApp app;
     auto info = app.call("app_info");
     ASSERT_TRUE(info.ok);
-    EXPECT_EQ(info.value.dump(), Json({{"version", "0.8.1"}, {"dataDir", app.dir().path().string()},
-                                          {"userAgent", "Larkspire/0.8.1"},
-                                          {"backupDir", (app.dir().path() / "Backups").string()}})
-                                     .dump());
+    EXPECT_EQ(info.value.dump(),
+        Json({{"version", "0.8.1"}, {"dataDir", app.dir().path().string()}, {"userAgent", "Larkspire/0.8.1"},
+                 {"backupDir", (app.dir().path() / "Backups").string()}})
+            .dump());
 
     auto language = app.app().states().find<Language>();
     ASSERT_EQ(app.shell().installed_menus().size(), 1u); // the start-up menu

@@ -58,7 +58,7 @@ TEST(Startup, CreatesTheDataDirectoryWithItsParentsPrivately)
     dispatch::App app(shell, runtime, dispatch::CommandTable {});
     auto result = app::setup_app(app);
     ASSERT_TRUE(result.ok()) << result.error().display();
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat(nested.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     EXPECT_TRUE(std::filesystem::exists(nested / "larkspire.db"));
@@ -88,7 +88,10 @@ TEST(Startup, FailuresCarryTheHookText)
 {
     testing::TempDir dir;
     auto file = dir / "plain-file";
-    { std::FILE* f = std::fopen(file.c_str(), "w"); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(file.c_str(), "w");
+        std::fclose(f);
+    }
     ::setenv("LARKSPIRE_DATA_DIR", (file / "inside").c_str(), 1);
     shell::RecordingShell shell;
     dispatch::Runtime runtime(1, 1);
@@ -102,7 +105,7 @@ TEST(Startup, FailuresCarryTheHookText)
 
 mode_t mode_of(const std::filesystem::path& path)
 {
-    struct stat info {};
+    struct stat info { };
     EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
     return info.st_mode & 07777;
 }
@@ -149,9 +152,10 @@ TEST(Startup, OneProgramOwnsADataDirectory)
     dispatch::App second(shell, runtime, dispatch::CommandTable {});
     auto refused = app::setup_app(second);
     ASSERT_TRUE(refused.is_error());
-    EXPECT_EQ(refused.error().display(), "The data in " + dir.path().string() +
-        " is in use by another Larkspire window. Close that window first, or start Larkspire with another data "
-        "directory (LARKSPIRE_DATA_DIR).");
+    EXPECT_EQ(refused.error().display(),
+        "The data in " + dir.path().string() +
+            " is in use by another Larkspire window. Close that window first, or start Larkspire with another data "
+            "directory (LARKSPIRE_DATA_DIR).");
     EXPECT_FALSE(second.states().find<db::Db>());
 
     // The claim ends with the program that held it.
@@ -167,8 +171,8 @@ TEST(Startup, RemovesWhatACrashLeftOfBackups)
     auto data = root / "data";
     std::filesystem::create_directories(tmp / "larkspire-backup-Zq81Rt");
     std::filesystem::create_directories(data / "Backups");
-    for (const auto& file : {tmp / "larkspire-backup-Zq81Rt" / "larkspire-backup-1.db",
-             data / "Backups" / "b.zip.00112233445566ff.part"}) {
+    for (const auto& file :
+        {tmp / "larkspire-backup-Zq81Rt" / "larkspire-backup-1.db", data / "Backups" / "b.zip.00112233445566ff.part"}) {
         std::FILE* f = std::fopen(file.c_str(), "w");
         std::fclose(f);
     }

@@ -20,30 +20,30 @@ TEST(SemVer, NewerVersionTable)
         {"0.8.1", "0.8.1", false},
         {"0.8.0", "0.8.1", false},
         {"1.0.0", "0.99.99", true},
-        {"0.10.0", "0.9.0", true},       // numbers, not text
+        {"0.10.0", "0.9.0", true}, // numbers, not text
         {"0.8.10", "0.8.9", true},
-        {"1.0.0", "1.0.0-rc.1", true},   // a release beats its pre-release
+        {"1.0.0", "1.0.0-rc.1", true}, // a release beats its pre-release
         {"1.0.0-rc.1", "1.0.0", false},
         {"1.0.0-beta.11", "1.0.0-beta.2", true},
         {"1.0.0-beta", "1.0.0-alpha", true},
-        {"1.0.0-alpha.1", "1.0.0-alpha", true},   // more parts greater
+        {"1.0.0-alpha.1", "1.0.0-alpha", true}, // more parts greater
         {"1.0.0-alpha.beta", "1.0.0-alpha.1", true}, // text above numbers
         {"1.0.0-rc.1", "1.0.0-beta.99", true},
         {"0.9.0", "0.9.0-beta.2", true},
         {"0.9.0-beta.1", "0.8.2", true},
-        {"1.0.0+2", "1.0.0+1", true},    // equal precedence: the build decides
+        {"1.0.0+2", "1.0.0+1", true}, // equal precedence: the build decides
         {"1.0.0+10", "1.0.0+9", true},
         {"1.0.0+a", "1.0.0+1", true},
         {"1.0.0+1.1", "1.0.0+1", true},
         {"1.0.0+1", "1.0.0", true},
         {"1.0.0", "1.0.0+1", false},
         {"1.0.0+abc", "1.0.0+abc", false},
-        {"v1.0.0", "0.1.0", false},      // a does not parse: never newer
+        {"v1.0.0", "0.1.0", false}, // a does not parse: never newer
         {"1.0", "0.1.0", false},
-        {"1.0.0", "v0.1.0", true},       // b does not parse: a is newer
+        {"1.0.0", "v0.1.0", true}, // b does not parse: a is newer
         {"0.0.1", "nightly", true},
         {"nightly", "nightly", false},
-        {"01.0.0", "0.1.0", false},      // leading zeros refused
+        {"01.0.0", "0.1.0", false}, // leading zeros refused
         {"1.0.0-01", "1.0.0", false},
         {"1.0.0-", "0.1.0", false},
         {"1.0.0+", "0.1.0", false},
@@ -125,7 +125,8 @@ TEST(UpdateStatus, JsonForms)
         {UpdateStatus::checking(), R"({"state":"checking"})"},
         {UpdateStatus::up_to_date(1766300000000), R"({"state":"upToDate","checkedAt":1766300000000})"},
         {UpdateStatus::downloading("0.9.0", 0), R"({"state":"downloading","version":"0.9.0","percent":0})"},
-        {UpdateStatus::downloading("0.9.0", std::nullopt), R"({"state":"downloading","version":"0.9.0","percent":null})"},
+        {UpdateStatus::downloading("0.9.0", std::nullopt),
+            R"({"state":"downloading","version":"0.9.0","percent":null})"},
         {UpdateStatus::ready("0.9.0", "Notes"), R"({"state":"ready","version":"0.9.0","notes":"Notes"})"},
         {UpdateStatus::ready("0.9.0", std::nullopt), R"({"state":"ready","version":"0.9.0","notes":null})"},
         {UpdateStatus::error("boom"), R"({"state":"error","message":"boom"})"},
@@ -138,8 +139,9 @@ TEST(UpdateStatus, JsonForms)
     }
     auto unknown = read_json_text<UpdateStatus>(R"({"version":"1","state":"paused"})");
     ASSERT_TRUE(unknown.is_error());
-    EXPECT_EQ(unknown.error().message, "unknown variant `paused`, expected one of `disabled`, `idle`, `checking`, "
-                                       "`upToDate`, `downloading`, `ready`, `error`");
+    EXPECT_EQ(unknown.error().message,
+        "unknown variant `paused`, expected one of `disabled`, `idle`, `checking`, "
+        "`upToDate`, `downloading`, `ready`, `error`");
 }
 
 TEST(UpdateAddress, BetaManifestBesideTheStableOne)

@@ -238,7 +238,7 @@ TEST_F(UpdaterTest, BetaChannelRules)
     struct Case {
         const char* name;
         std::optional<std::string> stable; // none: the stable manifest is missing
-        std::optional<std::string> beta;   // none: the beta manifest is missing
+        std::optional<std::string> beta; // none: the beta manifest is missing
         bool beta_channel;
         std::string expected; // "upToDate", "error" or the version downloaded
     };
@@ -356,7 +356,8 @@ TEST_F(UpdaterTest, ReleaseSignedForAnotherVersionIsRefused)
         {"version:0.5.0", "The update's signature is for version 0.5.0, not for the version 9.9.9 its manifest names"},
         {"timestamp:1764547200\tfile:9.9.9.bin", "The update's signature names no version"},
         {"version:9.9.9 version:0.5.0", "The update's signature names no version"},
-        {"version:9.9.9-rc.1", "The update's signature is for version 9.9.9-rc.1, not for the version 9.9.9 its manifest names"},
+        {"version:9.9.9-rc.1",
+            "The update's signature is for version 9.9.9-rc.1, not for the version 9.9.9 its manifest names"},
     };
     start();
     for (const auto& c : cases) {
@@ -377,7 +378,8 @@ TEST_F(UpdaterTest, DownloadOverTheLimitIsStopped)
     for (const char* prefix : {"", "/nolength"}) {
         publish("/case/latest.json", {.version = "0.9.0", .url_prefix = prefix, .size = 300 * 1024});
         check(false);
-        EXPECT_EQ(settled(), (Json {{"state", "error"}, {"message", "The update is larger than 65536 bytes"}})) << prefix;
+        EXPECT_EQ(settled(), (Json {{"state", "error"}, {"message", "The update is larger than 65536 bytes"}}))
+            << prefix;
         EXPECT_EQ(downloads_left(), 0u) << prefix;
     }
 }

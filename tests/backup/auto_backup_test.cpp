@@ -47,8 +47,8 @@ TEST(SanitizeStamp, KeepsAsciiLettersDigitsAndBlanksOnly)
     const Case cases[] = {
         {"2025-01-31 1405", "2025-01-31 1405"},
         {"2025-01-31 14:05", "2025-01-31 14-05"},
-        {"\xc3\xa9t\xc3\xa9 1", "-t- 1"},           // é is one character, one "-"
-        {"a/b\\c..\xf0\x9f\x99\x82", "a-b-c---"},  // a four-byte character too
+        {"\xc3\xa9t\xc3\xa9 1", "-t- 1"}, // é is one character, one "-"
+        {"a/b\\c..\xf0\x9f\x99\x82", "a-b-c---"}, // a four-byte character too
         {"", ""},
     };
     for (const auto& c : cases)
@@ -123,11 +123,10 @@ TEST_F(AutoBackup, PruningRemovesOnlyTheOldestAutomaticBackupFiles)
     EXPECT_EQ(state(folder.string())["count"], 3);
     auto outcome = run(folder, "new", 3, 0);
     ASSERT_TRUE(outcome.ok) << outcome.failure_text();
-    EXPECT_EQ(names_in(folder), (std::vector<std::string> {"Larkspire auto-backup folder.zip",
-                                    "Larkspire auto-backup link.zip", "Larkspire auto-backup new.zip",
-                                    "Larkspire auto-backup old 2.zip", "Larkspire auto-backup old 3.zip",
-                                    "Larkspire before restore 2025-01-01 0000.zip", "by hand.zip",
-                                    "larkspire auto-backup lower.zip"}));
+    EXPECT_EQ(names_in(folder),
+        (std::vector<std::string> {"Larkspire auto-backup folder.zip", "Larkspire auto-backup link.zip",
+            "Larkspire auto-backup new.zip", "Larkspire auto-backup old 2.zip", "Larkspire auto-backup old 3.zip",
+            "Larkspire before restore 2025-01-01 0000.zip", "by hand.zip", "larkspire auto-backup lower.zip"}));
     EXPECT_EQ(read_file(lookalike / "inside" / "keep.txt"), "x");
     EXPECT_EQ(read_file(work() / "elsewhere.zip"), "mine");
 
@@ -147,16 +146,15 @@ TEST_F(AutoBackup, ABackupDatedInTheFutureDelaysTheNextAndBlankDirMeansTheDefaul
     ASSERT_TRUE(outcome.ok);
     EXPECT_TRUE(outcome.value.is_null());
 
-    auto blank = app().call("backup_auto",
-        {{"dir", "   "}, {"stamp", "2025-01-31 1405"}, {"keep", 1}, {"everyHours", 24}});
+    auto blank = app().call(
+        "backup_auto", {{"dir", "   "}, {"stamp", "2025-01-31 1405"}, {"keep", 1}, {"everyHours", 24}});
     ASSERT_TRUE(blank.ok) << blank.failure_text();
     auto expected = data_dir() / "Backups" / "Larkspire auto-backup 2025-01-31 1405.zip";
     EXPECT_EQ(blank.value["path"], expected.string());
     EXPECT_EQ(state(Json())["dir"], (data_dir() / "Backups").string());
     EXPECT_EQ(state(" ")["count"], 1);
 
-    auto bad_keep = app().call("backup_auto",
-        {{"dir", nullptr}, {"stamp", "x"}, {"keep", -1}, {"everyHours", 24}});
+    auto bad_keep = app().call("backup_auto", {{"dir", nullptr}, {"stamp", "x"}, {"keep", -1}, {"everyHours", 24}});
     EXPECT_FALSE(bad_keep.ok);
     EXPECT_NE(bad_keep.failure_text().find("invalid args `keep` for command `backup_auto`"), std::string::npos)
         << bad_keep.failure_text();

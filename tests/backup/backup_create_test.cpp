@@ -13,7 +13,7 @@
 namespace lk::backup::test {
 namespace {
 
-class BackupCreate : public BackupTest {};
+class BackupCreate : public BackupTest { };
 
 // Lists the archive with Python's zipfile and checks every entry's ZIP64 form,
 // then prints the names, one per line, and the manifest text.
@@ -62,8 +62,8 @@ TEST_F(BackupCreate, WritesAZip64ArchiveThatPeersReadAndKeepsTheLiveVault)
     EXPECT_EQ(manifest["version"], "0.8.1");
     EXPECT_EQ(manifest["schema"], 9);
     EXPECT_EQ(manifest["vault"], true);
-    EXPECT_EQ(manifest["counts"],
-        Json::parse(R"({"collections":2,"requests":3,"environments":1,"history":2,"cookies":1})"));
+    EXPECT_EQ(
+        manifest["counts"], Json::parse(R"({"collections":2,"requests":3,"environments":1,"history":2,"cookies":1})"));
     std::vector<std::string> keys;
     for (auto& [key, value] : manifest.items())
         keys.push_back(key);
@@ -81,7 +81,7 @@ TEST_F(BackupCreate, WritesAZip64ArchiveThatPeersReadAndKeepsTheLiveVault)
     EXPECT_EQ(listed, "backup.json\nvault.json\nlarkspire.db\n");
     EXPECT_EQ(python.output.substr(python.output.find("--\n") + 3), manifest.dump(2));
 
-    struct stat mode {};
+    struct stat mode { };
     ASSERT_EQ(::stat(target.c_str(), &mode), 0);
     EXPECT_EQ(mode.st_mode & 0777, 0600u);
 
@@ -167,7 +167,7 @@ TEST_F(BackupCreate, TheUnfinishedFileIsNewPrivateAndNeverALink)
         auto target = work() / name;
         auto outcome = app().call("backup_create", {{"path", target.string()}, {"password", nullptr}});
         ASSERT_TRUE(outcome.ok) << name << ": " << outcome.failure_text();
-        struct stat info {};
+        struct stat info { };
         ASSERT_EQ(::lstat(target.c_str(), &info), 0);
         EXPECT_TRUE(S_ISREG(info.st_mode)) << name;
         EXPECT_EQ(info.st_mode & 07777, 0600u) << name;
@@ -188,8 +188,9 @@ TEST_F(BackupCreate, AVaultTooLargeToSealIsRefused)
     auto target = work() / "big.zip";
     auto outcome = app().call("backup_create", {{"path", target.string()}, {"password", "pw"}});
     ASSERT_FALSE(outcome.ok);
-    EXPECT_EQ(outcome.failure_text(), "The vault's secrets take 12582923 bytes, more than the 12582912 bytes a backup "
-                                      "can seal");
+    EXPECT_EQ(outcome.failure_text(),
+        "The vault's secrets take 12582923 bytes, more than the 12582912 bytes a backup "
+        "can seal");
     EXPECT_FALSE(std::filesystem::exists(target));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work()), {}), 0);
     EXPECT_TRUE(temp_leftovers().empty());

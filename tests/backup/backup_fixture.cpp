@@ -64,8 +64,8 @@ void BackupTest::seed_workspace()
 std::string dump_database(db::Connection& connection)
 {
     std::ostringstream out;
-    auto tables = db::Statement::prepare(connection,
-        "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name");
+    auto tables = db::Statement::prepare(
+        connection, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name");
     if (tables.is_error())
         return "error: " + tables.error().display();
     while (tables.value().step().value_or(false)) {

@@ -34,7 +34,8 @@ protected:
     void change_everything()
     {
         exec("DELETE FROM collections WHERE id = 'c1';"
-             "INSERT INTO collections (id, name, sort, data, created_at, updated_at) VALUES ('c3', 'New', 2, '{}', 9, 9);"
+             "INSERT INTO collections (id, name, sort, data, created_at, updated_at) VALUES ('c3', 'New', 2, '{}', 9, "
+             "9);"
              "DELETE FROM history; UPDATE environments SET variables = '[]' WHERE id = 'env1';"
              "UPDATE kv SET value = '{\"language\":\"ru\"}' WHERE key = 'settings';"
              "UPDATE kv SET value = '{\"token\":\"changed\"}' WHERE key = 'vault';");
@@ -133,13 +134,25 @@ TEST_F(BackupRestore, KeepsTheLiveSecretsWithoutAPassword)
         const char* expected_vault;
     };
     const Case cases[] = {
-        {.name = "null password", .create_password = "pw", .restore_password = Json(), .live_vault = true,
+        {.name = "null password",
+            .create_password = "pw",
+            .restore_password = Json(),
+            .live_vault = true,
             .expected_vault = R"({"token":"changed"})"},
-        {.name = "empty password", .create_password = "pw", .restore_password = "", .live_vault = true,
+        {.name = "empty password",
+            .create_password = "pw",
+            .restore_password = "",
+            .live_vault = true,
             .expected_vault = R"({"token":"changed"})"},
-        {.name = "password for an archive without a vault", .create_password = Json(),
-            .restore_password = "pw", .live_vault = true, .expected_vault = R"({"token":"changed"})"},
-        {.name = "no live vault", .create_password = "pw", .restore_password = Json(), .live_vault = false,
+        {.name = "password for an archive without a vault",
+            .create_password = Json(),
+            .restore_password = "pw",
+            .live_vault = true,
+            .expected_vault = R"({"token":"changed"})"},
+        {.name = "no live vault",
+            .create_password = "pw",
+            .restore_password = Json(),
+            .live_vault = false,
             .expected_vault = "<none>"},
     };
     seed_workspace();
@@ -160,9 +173,11 @@ TEST_F(BackupRestore, KeepsTheLiveSecretsWithoutAPassword)
         ASSERT_TRUE(guard.ok() && fresh.ok());
         ASSERT_TRUE(fresh.value().exec("PRAGMA foreign_keys = ON").ok());
         guard.value().connection() = fresh.release_value();
-        ASSERT_TRUE(guard.value().connection().exec(
-            "UPDATE kv SET value = '{\"token\":\"s3cret\"}' WHERE key = 'vault';"
-            "INSERT OR IGNORE INTO kv (key, value) VALUES ('vault', '{\"token\":\"s3cret\"}')").ok());
+        ASSERT_TRUE(guard.value()
+                        .connection()
+                        .exec("UPDATE kv SET value = '{\"token\":\"s3cret\"}' WHERE key = 'vault';"
+                              "INSERT OR IGNORE INTO kv (key, value) VALUES ('vault', '{\"token\":\"s3cret\"}')")
+                        .ok());
     }
 }
 
@@ -286,16 +301,16 @@ TEST_F(RestoreRefusal, EachBadArchiveFailsClearlyAndLeavesTheLiveDatabase)
         {"not a zip", file_of("PK but not really a zip archive"), "pw", not_a_backup, true},
         {"truncated archive", file_of(good_bytes.substr(0, good_bytes.size() / 2)), "pw", not_a_backup, true},
         {"manifest not an object", with([](ArchiveParts& p) { p.manifest = Json(); }), "pw", not_a_backup, true},
-        {"no manifest", [&] {
-             auto path = work() / "no-manifest.zip";
-             write_zip(path, {{"larkspire.db", good.database}});
-             return path;
-         },
+        {"no manifest",
+            [&] {
+                auto path = work() / "no-manifest.zip";
+                write_zip(path, {{"larkspire.db", good.database}});
+                return path;
+            },
             "pw", not_a_backup, true},
-        {"app in lower case", with([](ArchiveParts& p) { p.manifest["app"] = "larkspire"; }), "pw", not_a_backup,
-            true},
-        {"manifest without counts.cookies", with([](ArchiveParts& p) { p.manifest["counts"].erase("cookies"); }),
-            "pw", not_a_backup, true},
+        {"app in lower case", with([](ArchiveParts& p) { p.manifest["app"] = "larkspire"; }), "pw", not_a_backup, true},
+        {"manifest without counts.cookies", with([](ArchiveParts& p) { p.manifest["counts"].erase("cookies"); }), "pw",
+            not_a_backup, true},
         {"schema as text", with([](ArchiveParts& p) { p.manifest["schema"] = "9"; }), "pw", not_a_backup, true},
         {"vault promised but missing", with([](ArchiveParts& p) { p.vault.reset(); }), "pw", not_a_backup, true},
         {"newer schema", with([](ArchiveParts& p) {
@@ -335,21 +350,18 @@ TEST_F(RestoreRefusal, EachBadArchiveFailsClearlyAndLeavesTheLiveDatabase)
                  "BEGIN DELETE FROM kv; END");
          }),
             "pw", not_a_backup, false},
-        {"extra table", with([&](ArchiveParts& p) {
-             p.database = database_with(p.database, "CREATE TABLE extra (x)");
-         }),
-            "pw", not_a_backup, false},
+        {"extra table",
+            with([&](ArchiveParts& p) { p.database = database_with(p.database, "CREATE TABLE extra (x)"); }), "pw",
+            not_a_backup, false},
         {"manifest over 1 MiB with trailing blanks",
-            with([](ArchiveParts& p) { p.manifest_tail = std::string(manifest_read_limit, ' '); }), "pw",
-            not_a_backup, true},
+            with([](ArchiveParts& p) { p.manifest_tail = std::string(manifest_read_limit, ' '); }), "pw", not_a_backup,
+            true},
         {"vault inflating past its bound",
-            with([](ArchiveParts& p) { *p.vault += std::string(vault_read_limit, ' '); }), "pw", not_a_backup,
-            false},
+            with([](ArchiveParts& p) { *p.vault += std::string(vault_read_limit, ' '); }), "pw", not_a_backup, false},
         {"empty database entry", with([](ArchiveParts& p) { p.database.clear(); }), "pw", damaged, false},
-        {"database holding less than its manifest counted", with([&](ArchiveParts& p) {
-             p.database = database_with(p.database, "DELETE FROM history");
-         }),
-            "pw", damaged, false},
+        {"database holding less than its manifest counted",
+            with([&](ArchiveParts& p) { p.database = database_with(p.database, "DELETE FROM history"); }), "pw",
+            damaged, false},
         {"orphan example", with([&](ArchiveParts& p) {
              p.database = database_with(p.database,
                  "INSERT INTO examples (id, item_id, sort, data, created_at) VALUES ('lost', 'gone', 0, '{}', 1)");
@@ -398,13 +410,15 @@ TEST_F(RestoreRefusal, AnOlderSchemaIsMigratedAndMessagesFollowTheLanguage)
     {
         auto connection = db::Connection::open(v3.string()).release_value();
         ASSERT_TRUE(db::run_migrations(connection, 3).ok());
-        ASSERT_TRUE(connection.exec("INSERT INTO collections (id, name, sort, data, created_at, updated_at) "
-                                    "VALUES ('old', 'Old', 0, '{}', 1, 1)")
+        ASSERT_TRUE(connection
+                        .exec("INSERT INTO collections (id, name, sort, data, created_at, updated_at) "
+                              "VALUES ('old', 'Old', 0, '{}', 1, 1)")
                         .ok());
     }
     ArchiveParts parts = good;
     parts.manifest["schema"] = 3;
-    parts.manifest["counts"] = {{"collections", 1}, {"requests", 0}, {"environments", 0}, {"history", 0}, {"cookies", 0}};
+    parts.manifest["counts"] = {
+        {"collections", 1}, {"requests", 0}, {"environments", 0}, {"history", 0}, {"cookies", 0}};
     parts.database = read_file(v3);
     auto path = write_parts(parts);
     auto outcome = restore(path, Json());
@@ -454,8 +468,8 @@ TEST_F(RestoreRefusal, AnArchiveWithDataDescriptorsRestores)
     auto unpacked = work() / "unpacked";
     ASSERT_EQ(run_shell("unzip -q '" + good.string() + "' -d '" + unpacked.string() + "'").status, 0);
     auto repacked = work() / "descriptors.zip";
-    auto zipped = run_shell("cd '" + unpacked.string() + "' && zip -q -fd '" + repacked.string() +
-                            "' backup.json vault.json larkspire.db");
+    auto zipped = run_shell(
+        "cd '" + unpacked.string() + "' && zip -q -fd '" + repacked.string() + "' backup.json vault.json larkspire.db");
     ASSERT_EQ(zipped.status, 0) << zipped.output;
     auto flags = read_file(repacked).substr(6, 2);
     ASSERT_EQ(flags[0] & 0x08, 0x08) << "bit 3 set";

@@ -15,7 +15,7 @@ namespace {
 
 mode_t mode_of(const std::filesystem::path& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::lstat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
 }
 

@@ -45,10 +45,14 @@ TEST(VaultKdf, MatchesRfc7914Vectors)
         const char* expected;
     };
     const Case cases[] = {
-        {.password = "passwd", .salt = "salt", .rounds = 1,
+        {.password = "passwd",
+            .salt = "salt",
+            .rounds = 1,
             .expected = "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
                         "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783"},
-        {.password = "Password", .salt = "NaCl", .rounds = 80000,
+        {.password = "Password",
+            .salt = "NaCl",
+            .rounds = 80000,
             .expected = "4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56"
                         "a1d425a1225833549adb841b51c9b3176a272bdebba1d078478f62b397f33c8d"},
     };
@@ -80,15 +84,29 @@ TEST(VaultCipher, MatchesGcmTestCases)
         std::string expected; // ciphertext then tag
     };
     const Case cases[] = {
-        {.name = "13", .key = std::string(64, '0'), .nonce = std::string(24, '0'), .aad = "", .plaintext = "",
+        {.name = "13",
+            .key = std::string(64, '0'),
+            .nonce = std::string(24, '0'),
+            .aad = "",
+            .plaintext = "",
             .expected = "530f8afbc74536b9a963b4f1c4cb738b"},
-        {.name = "14", .key = std::string(64, '0'), .nonce = std::string(24, '0'), .aad = "",
+        {.name = "14",
+            .key = std::string(64, '0'),
+            .nonce = std::string(24, '0'),
+            .aad = "",
             .plaintext = std::string(32, '0'),
             .expected = "cea7403d4d606b6e074ec5d3baf39d18d0d1c8a799996bf0265b98b5d48ab919"},
-        {.name = "15", .key = k16, .nonce = "cafebabefacedbaddecaf888", .aad = "", .plaintext = p16,
+        {.name = "15",
+            .key = k16,
+            .nonce = "cafebabefacedbaddecaf888",
+            .aad = "",
+            .plaintext = p16,
             .expected = std::string(c16) + "b094dac5d93471bdec1a502270e3cc6c"},
-        {.name = "16", .key = k16, .nonce = "cafebabefacedbaddecaf888",
-            .aad = "feedfacedeadbeeffeedfacedeadbeefabaddad2", .plaintext = std::string(p16).substr(0, 120),
+        {.name = "16",
+            .key = k16,
+            .nonce = "cafebabefacedbaddecaf888",
+            .aad = "feedfacedeadbeeffeedfacedeadbeefabaddad2",
+            .plaintext = std::string(p16).substr(0, 120),
             .expected = std::string(c16).substr(0, 120) + "76fc6ece0f4e1768cddf8853bb2d551b"},
     };
     for (const auto& c : cases) {

@@ -18,15 +18,16 @@ protected:
     void store(const std::string& domain, const std::string& path, const std::string& name, std::int64_t expires = 0,
         std::int64_t created = 1)
     {
-        exec("INSERT INTO cookies VALUES ('" + domain + "', 0, '" + path + "', 0, " + std::to_string(expires) +
-             ", '" + name + "', 'v', 0, " + std::to_string(created) + ")");
+        exec("INSERT INTO cookies VALUES ('" + domain + "', 0, '" + path + "', 0, " + std::to_string(expires) + ", '" +
+            name + "', 'v', 0, " + std::to_string(created) + ")");
     }
 
     std::vector<std::string> domains()
     {
         std::vector<std::string> out;
         for (const auto& row : ok("cookies_list"))
-            out.push_back(row["domain"].get<std::string>() + row["path"].get<std::string>() + row["name"].get<std::string>());
+            out.push_back(
+                row["domain"].get<std::string>() + row["path"].get<std::string>() + row["name"].get<std::string>());
         return out;
     }
 };
@@ -80,10 +81,13 @@ TEST_F(Cookies, SaveWithOriginalReplacesExactlyThatKey)
     store("d.com", "/", "old", 0, 5);
     store("d.com", "/", "other", 0, 7);
     // An original that matches no row deletes nothing.
-    ok("cookie_save", {{"cookie", cookie("d.com", "/", "fresh")}, {"original", {{"domain", "x"}, {"path", "/"}, {"name", "y"}}}});
+    ok("cookie_save",
+        {{"cookie", cookie("d.com", "/", "fresh")}, {"original", {{"domain", "x"}, {"path", "/"}, {"name", "y"}}}});
     EXPECT_EQ(count("cookies"), 3);
     // Renaming leaves just the new row.
-    ok("cookie_save", {{"cookie", cookie("d.com", "/", "renamed")}, {"original", {{"domain", "d.com"}, {"path", "/"}, {"name", "old"}}}});
+    ok("cookie_save",
+        {{"cookie", cookie("d.com", "/", "renamed")},
+            {"original", {{"domain", "d.com"}, {"path", "/"}, {"name", "old"}}}});
     EXPECT_EQ(count("cookies WHERE name = 'old'"), 0);
     EXPECT_EQ(count("cookies WHERE name = 'renamed'"), 1);
     // Landing on another stored key overwrites it and keeps its created_at.

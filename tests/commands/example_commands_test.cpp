@@ -14,8 +14,10 @@ protected:
         add_item("nested", "c", "f", "request");
         add_item("plain", "c", "", "request");
         add_item("none", "c", "", "request");
-        exec(R"(UPDATE items SET postman_raw = '{"response":[{"name":"imported one","code":200},{"name":"imported two","code":404}]}' WHERE id = 'nested')");
-        exec(R"(INSERT INTO examples (id, item_id, sort, data, created_at) VALUES ('saved', 'nested', 0, '{"name":"saved one","code":201}', 1))");
+        exec(
+            R"(UPDATE items SET postman_raw = '{"response":[{"name":"imported one","code":200},{"name":"imported two","code":404}]}' WHERE id = 'nested')");
+        exec(
+            R"(INSERT INTO examples (id, item_id, sort, data, created_at) VALUES ('saved', 'nested', 0, '{"name":"saved one","code":201}', 1))");
     }
 
     static std::vector<std::string> names(const Json& rows)

@@ -51,9 +51,9 @@ TEST(WebAddress, OnlyHttpHttpsAndMailtoWithoutBlanks)
         {"https://exa mple.test/", false},
         {"https://example.test/\t", false},
         {"https://example.test/\nx", false},
-        {"https://example.test/\xc2\xa0", false},    // U+00A0
+        {"https://example.test/\xc2\xa0", false}, // U+00A0
         {"https://example.test/\xe2\x80\xa8", false}, // U+2028
-        {"https://example.test/\xc2\x85", false},    // U+0085
+        {"https://example.test/\xc2\x85", false}, // U+0085
         {"https://example.test/\x7f", false},
         {"https://example.test/caf\xc3\xa9", true},
         {std::string("https://a\0b", 11), false},
@@ -92,7 +92,7 @@ TEST_F(FileCommands, SavingReplacesTheWholeFileAndKeepsItsMode)
         ASSERT_TRUE(outcome.ok) << outcome.failure_text();
         EXPECT_TRUE(outcome.value.is_null());
         EXPECT_EQ(read_text(target), "line one\r\nзаписано") << command;
-        struct stat info {};
+        struct stat info { };
         ASSERT_EQ(::stat(target.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0640u) << command;
     }

@@ -12,7 +12,7 @@ protected:
     {
         for (int i = 0; i < n; ++i)
             exec("INSERT INTO history (created_at, method, url, request) VALUES (" + std::to_string(i) +
-                 ", 'GET', 'http://x/" + std::to_string(i) + "', '{}')");
+                ", 'GET', 'http://x/" + std::to_string(i) + "', '{}')");
     }
 
     std::vector<std::int64_t> ids(Json args)

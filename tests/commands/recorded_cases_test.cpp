@@ -10,7 +10,7 @@ namespace lk {
 namespace {
 
 // Runs the call lists of tests/commands/cases through the real dispatcher.
-class RecordedCases : public ::testing::TestWithParam<std::string> {};
+class RecordedCases : public ::testing::TestWithParam<std::string> { };
 
 std::string trimmed(const std::string& text)
 {

@@ -33,7 +33,8 @@ TEST_F(Schedules, SaveListAndDelete)
 {
     EXPECT_EQ(ok("schedules_list"), Json::array());
     auto saved = ok("schedule_save", {{"schedule", schedule("s1", "A", Json::value_t::discarded, 20)}});
-    EXPECT_EQ(write_json(saved), R"({"id":"s1","collectionId":"A","folderId":null,"data":{"kind":"run","every":5},"createdAt":20})");
+    EXPECT_EQ(write_json(saved),
+        R"({"id":"s1","collectionId":"A","folderId":null,"data":{"kind":"run","every":5},"createdAt":20})");
     EXPECT_EQ(scalar_text("SELECT data FROM schedules WHERE id = 's1'"), R"({"kind":"run","every":5})");
 
     // The folder decides the collection; the one sent along is ignored.
@@ -73,7 +74,8 @@ TEST_F(Schedules, RefusalsWriteNothing)
         {schedule("x", "A", nullptr, 2.0),
             "invalid args `schedule` for command `schedule_save`: invalid type: floating point `2.0`, expected i64"},
         {Json("text"),
-            "invalid args `schedule` for command `schedule_save`: invalid type: string \"text\", expected struct ScheduleRow"},
+            "invalid args `schedule` for command `schedule_save`: invalid type: string \"text\", expected struct "
+            "ScheduleRow"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(fails("schedule_save", {{"schedule", c.schedule}}), c.failure) << c.schedule.dump();
@@ -109,8 +111,8 @@ protected:
 
     static Json run(const std::string& id, const std::string& schedule, Json started)
     {
-        return {{"id", id}, {"scheduleId", schedule}, {"startedAt", std::move(started)},
-            {"summary", {{"passed", 1}}}, {"steps", Json::array({{{"name", "a"}}})}};
+        return {{"id", id}, {"scheduleId", schedule}, {"startedAt", std::move(started)}, {"summary", {{"passed", 1}}},
+            {"steps", Json::array({{{"name", "a"}}})}};
     }
 
     std::vector<std::string> listed_ids(Json args)

@@ -27,13 +27,15 @@ protected:
     std::string create_request(const std::string& collection, Json parent, const std::string& name,
         Json data = {{"method", "GET"}, {"url", "/x"}})
     {
-        return ok("create_request", {{"collectionId", collection}, {"parentId", parent}, {"name", name}, {"data", data}})["id"];
+        return ok("create_request",
+            {{"collectionId", collection}, {"parentId", parent}, {"name", name}, {"data", data}})["id"];
     }
     std::string sorts_under(const std::string& collection, const std::string& parent)
     {
         return scalar_text("SELECT group_concat(name || '=' || sort, ' ') FROM (SELECT name, sort FROM items WHERE "
-                           "collection_id = '" + collection + "' AND parent_id " +
-                           (parent.empty() ? "IS NULL" : "= '" + parent + "'") + " ORDER BY sort, created_at)");
+                           "collection_id = '" +
+            collection + "' AND parent_id " + (parent.empty() ? "IS NULL" : "= '" + parent + "'") +
+            " ORDER BY sort, created_at)");
     }
 };
 
@@ -63,16 +65,17 @@ TEST_F(Tree, CreatesPlaceAfterSiblingsAndAnswerRows)
 
     std::string c = collection["id"];
     auto folder = ok("create_folder", {{"collectionId", c}, {"name", "Users"}});
-    EXPECT_EQ(keys_of(folder), (std::vector<std::string> {"id", "collectionId", "parentId", "kind", "name", "sort",
-                                   "method", "url", "auth", "scripts"}));
+    EXPECT_EQ(keys_of(folder),
+        (std::vector<std::string> {
+            "id", "collectionId", "parentId", "kind", "name", "sort", "method", "url", "auth", "scripts"}));
     EXPECT_TRUE(folder["method"].is_null());
     EXPECT_TRUE(folder["url"].is_null());
     EXPECT_TRUE(folder["parentId"].is_null());
     EXPECT_EQ(folder["auth"]["type"], "inherit");
     EXPECT_EQ(folder["sort"], 0);
     std::string f = folder["id"];
-    auto first_child = ok("create_request", {{"collectionId", c}, {"parentId", f}, {"name", "List"},
-        {"data", {{"method", "POST"}, {"url", "/orders"}}}});
+    auto first_child = ok("create_request",
+        {{"collectionId", c}, {"parentId", f}, {"name", "List"}, {"data", {{"method", "POST"}, {"url", "/orders"}}}});
     EXPECT_EQ(first_child["sort"], 0);
     EXPECT_EQ(first_child["method"], "POST");
     EXPECT_EQ(first_child["url"], "/orders");
@@ -105,7 +108,8 @@ TEST_F(Tree, CreateRefusesParentsOutsideTheCollectionsFolders)
             "The parent must be a folder of the same collection"},
         {"create_folder", {{"collectionId", a}, {"parentId", "nothing"}, {"name", "x"}},
             "Database error: FOREIGN KEY constraint failed"},
-        {"create_folder", {{"collectionId", "nothing"}, {"name", "x"}}, "Database error: FOREIGN KEY constraint failed"},
+        {"create_folder", {{"collectionId", "nothing"}, {"name", "x"}},
+            "Database error: FOREIGN KEY constraint failed"},
         {"create_request", {{"collectionId", a}, {"name", "x"}},
             "invalid args `data` for command `create_request`: command create_request missing required key data"},
     };
@@ -119,29 +123,31 @@ TEST_F(Tree, SavesWriteDocumentsAndKeepPlace)
     std::string c = create_collection("C");
     std::string f = create_folder(c, nullptr, "F");
     std::string r = create_request(c, f, "R");
-    auto saved = ok("save_request", {{"id", r}, {"name", "Renamed"},
-        {"data", {{"method", "PUT"}, {"url", "/u/{{id}}"}, {"auth", {{"type", "bearer"}}}}}});
+    auto saved = ok("save_request",
+        {{"id", r}, {"name", "Renamed"},
+            {"data", {{"method", "PUT"}, {"url", "/u/{{id}}"}, {"auth", {{"type", "bearer"}}}}}});
     EXPECT_EQ(saved["name"], "Renamed");
     EXPECT_EQ(saved["method"], "PUT");
     EXPECT_EQ(saved["parentId"], f);
     EXPECT_TRUE(saved["auth"].is_null());
-    auto folder = ok("save_folder", {{"id", f}, {"name", "G"},
-        {"data", {{"description", "d"}, {"scripts", {{"prerequest", "x"}, {"test", ""}}}}}});
+    auto folder = ok("save_folder",
+        {{"id", f}, {"name", "G"}, {"data", {{"description", "d"}, {"scripts", {{"prerequest", "x"}, {"test", ""}}}}}});
     EXPECT_EQ(folder["scripts"]["prerequest"], "x");
     EXPECT_EQ(folder["auth"]["type"], "inherit");
     EXPECT_EQ(folder["sort"], 0);
-    auto collection = ok("save_collection", {{"id", c}, {"name", "C2"},
-        {"data", {{"variables", Json::array({{{"key", "base"}}})}}}});
+    auto collection = ok(
+        "save_collection", {{"id", c}, {"name", "C2"}, {"data", {{"variables", Json::array({{{"key", "base"}}})}}}});
     EXPECT_EQ(collection["data"]["variables"][0]["key"], "base");
     EXPECT_EQ(collection["data"]["auth"]["type"], "none");
     // A collection's variables may come as arrays of their fields, as an environment's do.
-    auto positional = ok("save_collection", {{"id", c}, {"name", "C2"},
-        {"data", {{"variables", Json::array({Json::array({"base", "v", false})})}}}});
+    auto positional = ok("save_collection",
+        {{"id", c}, {"name", "C2"}, {"data", {{"variables", Json::array({Json::array({"base", "v", false})})}}}});
     EXPECT_EQ(positional["data"]["variables"][0]["value"], "v");
     EXPECT_EQ(positional["data"]["variables"][0]["enabled"], false);
     EXPECT_EQ(positional["data"]["variables"][0]["secret"], false);
-    EXPECT_EQ(fails("save_collection", {{"id", c}, {"name", "C2"},
-                  {"data", {{"variables", Json::array({Json::array({"k", "v", true, false, "", 1})})}}}}),
+    EXPECT_EQ(fails("save_collection",
+                  {{"id", c}, {"name", "C2"},
+                      {"data", {{"variables", Json::array({Json::array({"k", "v", true, false, "", 1})})}}}}),
         "invalid args `data` for command `save_collection`: invalid length 6, expected fewer elements in array");
 
     const struct {
@@ -187,7 +193,8 @@ TEST_F(Tree, UnreadableStoredDocumentsReadAsDefaultsAndAreNotOverwritten)
     // A save of the stand-in refuses to replace the text that did not read.
     auto failure = fails("save_request", {{"id", "r"}, {"name", "r"}, {"data", Json::object()}});
     EXPECT_NE(failure.find("cannot be read"), std::string::npos) << failure;
-    failure = fails("save_changes", {{"changes", {{"requests", Json::array({{{"id", "r"}, {"data", Json::object()}}})}}}});
+    failure = fails(
+        "save_changes", {{"changes", {{"requests", Json::array({{{"id", "r"}, {"data", Json::object()}}})}}}});
     EXPECT_NE(failure.find("cannot be read"), std::string::npos) << failure;
     EXPECT_EQ(scalar_text("SELECT data FROM items WHERE id = 'r'"), "not json");
     EXPECT_EQ(scalar_text("SELECT data FROM collections"), "broken");
@@ -200,8 +207,8 @@ TEST_F(Tree, ReadsCountExamplesAndRefuseTheWrongKind)
     add_item("r", "c", "f", "request", 0, "{\"method\":\"POST\"}");
     exec("UPDATE items SET postman_raw = '{\"response\":[{},{}]}' WHERE id = 'r'");
     for (int i = 0; i < 3; ++i)
-        exec("INSERT INTO examples (id, item_id, sort, data, created_at) VALUES ('e" + std::to_string(i) +
-             "', 'r', " + std::to_string(i) + ", '{}', 1)");
+        exec("INSERT INTO examples (id, item_id, sort, data, created_at) VALUES ('e" + std::to_string(i) + "', 'r', " +
+            std::to_string(i) + ", '{}', 1)");
     EXPECT_EQ(ok("get_request", {{"id", "r"}})["data"]["examples"], 5);
     exec("UPDATE items SET postman_raw = '{nope' WHERE id = 'r'");
     EXPECT_EQ(ok("get_request", {{"id", "r"}})["data"]["examples"], 3);
@@ -260,7 +267,8 @@ TEST_F(Tree, MoveAcrossCollectionsCarriesSubtreeSchedulesAndLoadRuns)
     std::string stays = create_request(a, nullptr, "Stays");
     exec("INSERT INTO schedules VALUES ('s', '" + a + "', '" + mid + "', '{}', 1)");
     exec("INSERT INTO load_runs (id, collection_id, folder_id, started_at, finished_at, meta, result, points, seconds) "
-         "VALUES ('l', '" + a + "', '" + top + "', 1, 2, '{}', '{}', x'', x'')");
+         "VALUES ('l', '" +
+        a + "', '" + top + "', 1, 2, '{}', '{}', x'', x'')");
     ok("move_item", {{"id", top}, {"collectionId", b}, {"parentId", nullptr}, {"index", 0}});
     EXPECT_EQ(count("items WHERE collection_id = '" + b + "'"), 3);
     EXPECT_EQ(scalar_text("SELECT collection_id FROM items WHERE id = '" + leaf + "'"), b);
@@ -297,7 +305,8 @@ TEST_F(Tree, MoveRefusalsLeaveEveryRow)
     };
     std::string before = write_json(ok("load_workspace"));
     for (const auto& c : cases)
-        EXPECT_EQ(fails("move_item", {{"id", c.id}, {"collectionId", c.collection}, {"parentId", c.parent}, {"index", 0}}),
+        EXPECT_EQ(
+            fails("move_item", {{"id", c.id}, {"collectionId", c.collection}, {"parentId", c.parent}, {"index", 0}}),
             c.failure);
     EXPECT_EQ(write_json(ok("load_workspace")), before);
 }
@@ -322,15 +331,17 @@ TEST_F(Tree, DuplicateCopiesSubtreeAndExamplesRightAfterTheSource)
     for (int i = 0; i < 6; ++i)
         create_request(c, nullptr, "r" + std::to_string(i));
     std::string r3 = scalar_text("SELECT id FROM items WHERE name = 'r3'");
-    exec("INSERT INTO examples (id, item_id, sort, data, created_at) VALUES ('e1', '" + r3 + "', 0, '{\"name\":\"one\"}', 1), "
-         "('e2', '" + r3 + "', 1, '{\"name\":\"two\"}', 2)");
+    exec("INSERT INTO examples (id, item_id, sort, data, created_at) VALUES ('e1', '" + r3 +
+        "', 0, '{\"name\":\"one\"}', 1), "
+        "('e2', '" +
+        r3 + "', 1, '{\"name\":\"two\"}', 2)");
     auto answer = ok("duplicate_item", {{"id", r3}});
     EXPECT_EQ(keys_of(answer), (std::vector<std::string> {"id", "items"}));
     EXPECT_EQ(answer["items"].size(), 7u);
     EXPECT_EQ(sorts_under(c, ""), "r0=0 r1=1 r2=2 r3=3 r3 Copy=4 r4=5 r5=6");
     std::string copy = answer["id"];
     EXPECT_EQ(scalar_text("SELECT group_concat(data, ' ') FROM (SELECT data FROM examples WHERE item_id = '" + copy +
-                          "' ORDER BY sort)"),
+                  "' ORDER BY sort)"),
         R"({"name":"one"} {"name":"two"})");
     EXPECT_EQ(count("examples WHERE item_id = '" + copy + "' AND id IN ('e1', 'e2')"), 0);
 
@@ -374,7 +385,8 @@ TEST_F(Tree, RenameReorderAndDelete)
     std::string sub = create_folder(b, top, "Sub");
     std::string request = create_request(b, sub, "R");
     exec("INSERT INTO examples (id, item_id, sort, data, created_at) VALUES ('e', '" + request + "', 0, '{}', 1)");
-    exec("INSERT INTO history (created_at, item_id, method, url, request) VALUES (1, '" + request + "', 'GET', 'u', '{}')");
+    exec("INSERT INTO history (created_at, item_id, method, url, request) VALUES (1, '" + request +
+        "', 'GET', 'u', '{}')");
     EXPECT_TRUE(ok("delete_node", {{"kind", "folder"}, {"id", top}}).is_null());
     EXPECT_EQ(count("items"), 0);
     EXPECT_EQ(count("examples"), 0);
@@ -399,28 +411,38 @@ TEST_F(Tree, SaveChangesIsAllOrNothing)
     std::string env = ok("create_environment", {{"name", "E"}})["id"];
     EXPECT_TRUE(ok("save_changes", {{"changes", Json::object()}}).is_null());
 
-    EXPECT_EQ(fails("save_changes", {{"changes", {
-        {"requests", Json::array({{{"id", r1}, {"data", {{"method", "PUT"}}}}, {{"id", r2}, {"data", {{"url", "/b"}}}}})},
-        {"folders", Json::array({{{"id", r1}, {"data", Json::object()}}})},
-    }}}), "Not found: folder " + r1);
+    EXPECT_EQ(fails("save_changes",
+                  {{"changes",
+                      {
+                          {"requests",
+                              Json::array({{{"id", r1}, {"data", {{"method", "PUT"}}}},
+                                  {{"id", r2}, {"data", {{"url", "/b"}}}}})},
+                          {"folders", Json::array({{{"id", r1}, {"data", Json::object()}}})},
+                      }}}),
+        "Not found: folder " + r1);
     EXPECT_EQ(scalar_text("SELECT method FROM items WHERE id = '" + r1 + "'"), "GET");
 
-    EXPECT_TRUE(ok("save_changes", {{"changes", {
-        {"requests", Json::array({{{"id", r1}, {"data", {{"method", "PUT"}}}}})},
-        {"folders", Json::array({{{"id", f}, {"data", {{"description", "d"}}}}})},
-        {"collections", Json::array({{{"id", c}, {"data", {{"description", "cd"}}}}})},
-        {"environments", Json::array({{{"id", env}, {"data", Json::array()}}})},
-        {"other", 5},
-    }}}).is_null());
+    EXPECT_TRUE(ok("save_changes",
+        {{"changes",
+            {
+                {"requests", Json::array({{{"id", r1}, {"data", {{"method", "PUT"}}}}})},
+                {"folders", Json::array({{{"id", f}, {"data", {{"description", "d"}}}}})},
+                {"collections", Json::array({{{"id", c}, {"data", {{"description", "cd"}}}}})},
+                {"environments", Json::array({{{"id", env}, {"data", Json::array()}}})},
+                {"other", 5},
+            }}}).is_null());
     EXPECT_EQ(scalar_text("SELECT method || ' ' || name FROM items WHERE id = '" + r1 + "'"), "PUT R1");
     EXPECT_EQ(scalar_text("SELECT variables FROM environments WHERE id = '" + env + "'"), "[]");
     EXPECT_EQ(scalar_text("SELECT count(DISTINCT updated_at) FROM (SELECT updated_at FROM items WHERE id IN ('" + r1 +
-                          "', '" + f + "') UNION ALL SELECT updated_at FROM collections UNION ALL "
-                          "SELECT updated_at FROM environments WHERE id = '" + env + "')"),
+                  "', '" + f +
+                  "') UNION ALL SELECT updated_at FROM collections UNION ALL "
+                  "SELECT updated_at FROM environments WHERE id = '" +
+                  env + "')"),
         "1");
     EXPECT_EQ(fails("save_changes", {{"changes", {{"requests", Json::array({{{"id", r1}}})}}}}),
         "invalid args `changes` for command `save_changes`: missing field `data`");
-    EXPECT_EQ(fails("save_changes", {{"changes", {{"environments", Json::array({{{"id", "nope"}, {"data", Json::array()}}})}}}}),
+    EXPECT_EQ(fails("save_changes",
+                  {{"changes", {{"environments", Json::array({{{"id", "nope"}, {"data", Json::array()}}})}}}}),
         "Not found: environment nope");
 }
 
@@ -440,15 +462,19 @@ TEST_F(Tree, Environments)
     EXPECT_EQ(second["variables"][0]["enabled"], true);
     EXPECT_EQ(second["variables"][0]["secret"], false);
     ok("delete_environment", {{"id", second["id"]}});
-    auto positional = ok("create_environment", {{"name", "P"}, {"variables", Json::array({Json::array({"k", "v", false, true}), Json::array({"only"})})}});
+    auto positional = ok("create_environment",
+        {{"name", "P"}, {"variables", Json::array({Json::array({"k", "v", false, true}), Json::array({"only"})})}});
     EXPECT_EQ(positional["variables"][0]["value"], "v");
     EXPECT_EQ(positional["variables"][0]["enabled"], false);
     EXPECT_EQ(positional["variables"][0]["secret"], true);
     EXPECT_EQ(positional["variables"][1]["enabled"], true);
     ok("delete_environment", {{"id", positional["id"]}});
-    EXPECT_EQ(fails("create_environment", {{"name", "P"}, {"variables", Json::array({Json::array({"k", "v", true, false, "", 1})})}}),
-        "invalid args `variables` for command `create_environment`: invalid length 6, expected fewer elements in array");
-    EXPECT_EQ(fails("create_environment", {{"name", "P"}, {"variables", Json::array({{{"key", "k"}, {"enabled", "yes"}}})}}),
+    EXPECT_EQ(fails("create_environment",
+                  {{"name", "P"}, {"variables", Json::array({Json::array({"k", "v", true, false, "", 1})})}}),
+        "invalid args `variables` for command `create_environment`: invalid length 6, expected fewer elements in "
+        "array");
+    EXPECT_EQ(
+        fails("create_environment", {{"name", "P"}, {"variables", Json::array({{{"key", "k"}, {"enabled", "yes"}}})}}),
         "invalid args `variables` for command `create_environment`: invalid type: string \"yes\", expected a boolean");
     EXPECT_EQ(ok("create_environment", {{"name", "Again"}})["sort"], 1);
 
@@ -477,20 +503,23 @@ TEST_F(Tree, VariableUsageScansTheSentTexts)
 {
     add_collection("c");
     exec("UPDATE collections SET data = '{\"auth\":{\"type\":\"bearer\",\"bearerToken\":\"{{token}}\"},"
-         "\"variables\":[{\"key\":\"{{k}}\",\"value\":\"{{shared}}\"},{\"key\":\"off\",\"value\":\"{{off}}\",\"enabled\":false}]}'");
-    add_item("f", "c", "", "folder", 0, R"({"auth":{"type":"basic","basicUsername":"{{user}}","basicPassword":"{{token}}"},"description":"{{desc}}"})");
+         "\"variables\":[{\"key\":\"{{k}}\",\"value\":\"{{shared}}\"},{\"key\":\"off\",\"value\":\"{{off}}\","
+         "\"enabled\":false}]}'");
+    add_item("f", "c", "", "folder", 0,
+        R"({"auth":{"type":"basic","basicUsername":"{{user}}","basicPassword":"{{token}}"},"description":"{{desc}}"})");
     add_item("r1", "c", "f", "request", 0,
         R"({"method":"{{m}}","url":"{{base}}/{{base}}","headers":[{"key":"H","value":"{{h}}","enabled":false},{"key":"{{hk}}","value":"v"}],)"
         R"("pathVariables":[{"key":"p","value":"{{p}}","enabled":false}],)"
         R"("body":{"mode":"formdata","formdata":[{"key":"{{fk}}","value":"{{f}}","kind":"file"}],"raw":"{{unsent}}"},)"
         R"("scripts":{"prerequest":"{{script}}","test":""}})");
-    add_item("r2", "c", "", "request", 1, R"({"url":"{{base}}?q={{shared}}","body":{"mode":"graphql","graphqlQuery":"{{gq}}","graphqlVariables":"{{gv}}"}})");
+    add_item("r2", "c", "", "request", 1,
+        R"({"url":"{{base}}?q={{shared}}","body":{"mode":"graphql","graphqlQuery":"{{gq}}","graphqlVariables":"{{gv}}"}})");
     add_item("r3", "c", "", "request", 2, "not json");
     auto usage = ok("variable_usage", {{"collectionId", "c"}});
     std::string listed;
     for (const auto& use : usage)
         listed += use["name"].get<std::string>() + ":" + std::to_string(use["count"].get<int>()) + "/" +
-                  std::to_string(use["items"].get<int>()) + " ";
+            std::to_string(use["items"].get<int>()) + " ";
     EXPECT_EQ(listed, "base:3/2 shared:2/2 token:2/2 fk:1/1 gq:1/1 gv:1/1 hk:1/1 p:1/1 user:1/1 ");
     EXPECT_EQ(keys_of(usage[0]), (std::vector<std::string> {"name", "count", "items"}));
 

@@ -51,7 +51,7 @@ TEST(VaultSeal, WithoutAKeyringTheKeyLivesInAPrivateFileAndTheFirstUseIsTold)
     EXPECT_TRUE(first.value().text.starts_with("lk-sealed:1:file:"));
     EXPECT_EQ(first.value().keyring_missing, std::optional<std::string>("No keyring answers"));
     EXPECT_FALSE(seal.seal(vault_text, first.value().text).value().keyring_missing);
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat(fixture.key_file().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(info.st_size, 32);

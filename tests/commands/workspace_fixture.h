@@ -63,15 +63,16 @@ protected:
     void add_collection(const std::string& id, int sort = 0)
     {
         exec("INSERT INTO collections (id, name, sort, data, created_at, updated_at) VALUES ('" + id + "', '" + id +
-             "', " + std::to_string(sort) + ", '{}', 1, 1)");
+            "', " + std::to_string(sort) + ", '{}', 1, 1)");
     }
     void add_item(const std::string& id, const std::string& collection, const std::string& parent,
         const std::string& kind, int sort = 0, const std::string& data = "{}")
     {
         std::string parent_sql = parent.empty() ? "NULL" : "'" + parent + "'";
         exec("INSERT INTO items (id, collection_id, parent_id, kind, name, sort, data, created_at, updated_at) "
-             "VALUES ('" + id + "', '" + collection + "', " + parent_sql + ", '" + kind + "', '" + id + "', " +
-             std::to_string(sort) + ", '" + data + "', 1, 1)");
+             "VALUES ('" +
+            id + "', '" + collection + "', " + parent_sql + ", '" + kind + "', '" + id + "', " + std::to_string(sort) +
+            ", '" + data + "', 1, 1)");
     }
 };
 

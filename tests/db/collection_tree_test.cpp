@@ -44,8 +44,9 @@ TEST_F(CollectionWalks, CollectionRequestsInTreeOrder)
     std::vector<std::pair<std::string, std::string>> seen;
     for (const auto& r : requests)
         seen.emplace_back(r.id, r.location);
-    EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>> {{"r-top", ""}, {"r-b", "B"},
-                        {"r-c", "A \u203a C"}, {"tie1", "A \u203a C"}, {"tie2", "A \u203a C"}}));
+    EXPECT_EQ(seen,
+        (std::vector<std::pair<std::string, std::string>> {
+            {"r-top", ""}, {"r-b", "B"}, {"r-c", "A \u203a C"}, {"tie1", "A \u203a C"}, {"tie2", "A \u203a C"}}));
     EXPECT_EQ(requests[0].examples.size(), 2u);
     EXPECT_EQ(write_json(requests[0].examples[0]), R"({"name":"one"})");
     EXPECT_EQ(requests[1].data.url, ""); // unreadable document: the default request

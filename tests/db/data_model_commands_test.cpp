@@ -43,24 +43,25 @@ protected:
     void add_collection(const std::string& id)
     {
         exec("INSERT INTO collections (id, name, data, created_at, updated_at) VALUES ('" + id + "', '" + id +
-             "', '{}', 1, 1)");
+            "', '{}', 1, 1)");
     }
 
     void add_folder(const std::string& id, const std::string& collection, std::optional<std::string> parent, int sort)
     {
-        exec("INSERT INTO items (id, collection_id, parent_id, kind, name, sort, data, created_at, updated_at) VALUES ('" +
-             id + "', '" + collection + "', " + (parent ? quoted(*parent) : "NULL") + ", 'folder', '" + id + "', " +
-             std::to_string(sort) + ", '{}', 1, 1)");
+        exec("INSERT INTO items (id, collection_id, parent_id, kind, name, sort, data, created_at, updated_at) VALUES "
+             "('" +
+            id + "', '" + collection + "', " + (parent ? quoted(*parent) : "NULL") + ", 'folder', '" + id + "', " +
+            std::to_string(sort) + ", '{}', 1, 1)");
     }
 
     void add_request(const std::string& id, const std::string& collection, std::optional<std::string> parent, int sort,
         const documents::RequestData& data, std::optional<std::string> raw = std::nullopt)
     {
         exec("INSERT INTO items (id, collection_id, parent_id, kind, name, sort, method, url, data, postman_raw, "
-             "created_at, updated_at) VALUES ('" + id + "', '" + collection + "', " +
-             (parent ? quoted(*parent) : "NULL") + ", 'request', '" + id + "', " + std::to_string(sort) + ", " +
-             quoted(data.method) + ", " + quoted(data.url) + ", " + quoted(documents::write_request_data(data)) +
-             ", " + (raw ? quoted(*raw) : "NULL") + ", 1, 1)");
+             "created_at, updated_at) VALUES ('" +
+            id + "', '" + collection + "', " + (parent ? quoted(*parent) : "NULL") + ", 'request', '" + id + "', " +
+            std::to_string(sort) + ", " + quoted(data.method) + ", " + quoted(data.url) + ", " +
+            quoted(documents::write_request_data(data)) + ", " + (raw ? quoted(*raw) : "NULL") + ", 1, 1)");
     }
 
     static documents::RequestData request(const std::string& method, const std::string& url)
@@ -136,8 +137,7 @@ TEST_F(DataModelCommands, SimilarRequests)
     add_folder("F", "c", std::nullopt, 0);
     add_folder("G", "c", std::string("F"), 0);
     auto stored = request("GET", "x.io/users/1");
-    add_request("same", "c", std::string("G"), 0, stored,
-        std::string(R"({"response":[{"name":"kept","code":200}]})"));
+    add_request("same", "c", std::string("G"), 0, stored, std::string(R"({"response":[{"name":"kept","code":200}]})"));
     auto other_headers = stored;
     other_headers.headers = {{.key = "H", .value = "v"}};
     add_request("headers", "c", std::nullopt, 1, other_headers);
@@ -145,7 +145,8 @@ TEST_F(DataModelCommands, SimilarRequests)
     add_request("blank", "c", std::nullopt, 3, request("GET", ""));
 
     auto query = request("get", "https://X.io/users/2#top");
-    auto outcome = m_app.call("similar_requests", {{"collectionId", "c"}, {"data", request_json(query)}, {"except", nullptr}});
+    auto outcome = m_app.call(
+        "similar_requests", {{"collectionId", "c"}, {"data", request_json(query)}, {"except", nullptr}});
     ASSERT_TRUE(outcome.ok) << outcome.failure_text();
     EXPECT_EQ(write_json(outcome.value),
         R"([{"id":"same","name":"same","location":"F › G","identical":false},)"
@@ -157,7 +158,8 @@ TEST_F(DataModelCommands, SimilarRequests)
         R"([{"id":"same","name":"same","location":"F › G","identical":true},)"
         R"({"id":"headers","name":"headers","location":"","identical":false}])");
 
-    auto except = m_app.call("similar_requests", {{"collectionId", "c"}, {"data", request_json(stored)}, {"except", "same"}});
+    auto except = m_app.call(
+        "similar_requests", {{"collectionId", "c"}, {"data", request_json(stored)}, {"except", "same"}});
     EXPECT_EQ(write_json(except.value), R"([{"id":"headers","name":"headers","location":"","identical":false}])");
 
     auto blank = m_app.call("similar_requests", {{"collectionId", "c"}, {"data", request_json(request("GET", " \t"))}});
@@ -242,8 +244,10 @@ TEST_F(DataModelCommands, SaveResponseExampleRefusals)
         {without("language"), prefix + "missing field `language`"},
         {with("code", 70000), prefix + "invalid value: integer `70000`, expected u16"},
         {with("code", 200.5), prefix + "invalid type: floating point `200.5`, expected u16"},
-        {with("headers", Json::array({Json::array({"only"})})), prefix + "invalid length 1, expected a tuple of size 2"},
-        {with("headers", Json::array({Json::array({"a", 1})})), prefix + "invalid type: integer `1`, expected a string"},
+        {with("headers", Json::array({Json::array({"only"})})),
+            prefix + "invalid length 1, expected a tuple of size 2"},
+        {with("headers", Json::array({Json::array({"a", 1})})),
+            prefix + "invalid type: integer `1`, expected a string"},
         {with("request", Json {{"url", 5}}), prefix + "invalid type: integer `5`, expected a string"},
     };
     for (const auto& c : cases) {

@@ -18,9 +18,12 @@ std::string key_of(const KeyCase& c) { return duplicate_key(split_endpoint(c.met
 TEST(DuplicateKey, TextFormAsSpecifiedByExample)
 {
     const KeyCase cases[] = {
-        {"get", "Shop:8443/beta/Users/42/Orders?page=2&sort=asc#top", {"page"}, "GET shop:8443/beta/users/{}/orders?page&sort"},
-        {"get", "https://Shop:8443/beta/Users/42/Orders?page=2&sort=asc", {"page"}, "GET shop:8443/beta/users/{}/orders?page&sort"},
-        {"get", "http://me:pw@Shop:8443/beta/Users/42/Orders?sort=asc", {"page"}, "GET shop:8443/beta/users/{}/orders?page&sort"},
+        {"get", "Shop:8443/beta/Users/42/Orders?page=2&sort=asc#top", {"page"},
+            "GET shop:8443/beta/users/{}/orders?page&sort"},
+        {"get", "https://Shop:8443/beta/Users/42/Orders?page=2&sort=asc", {"page"},
+            "GET shop:8443/beta/users/{}/orders?page&sort"},
+        {"get", "http://me:pw@Shop:8443/beta/Users/42/Orders?sort=asc", {"page"},
+            "GET shop:8443/beta/users/{}/orders?page&sort"},
         {"POST", "{{baseUrl}}/Users/:userId/avatar", {}, "POST {{baseUrl}}/users/{}/avatar"},
         {"", "/health/", {}, "GET /health"},
         {"get", "", {}, "GET /"},
@@ -29,7 +32,8 @@ TEST(DuplicateKey, TextFormAsSpecifiedByExample)
         {"get", "x.io/a?", {}, "GET x.io/a"},
         {"get", "x.io/a?=1&=2", {}, "GET x.io/a"},
         {"get", "x.io/a?Page=1", {"page"}, "GET x.io/a?Page&page"},
-        {"get", "x.io/beta2/2024/deadbeef/deadbee1/{id}/{{userId}}/:x/abc123", {}, "GET x.io/beta2/{}/deadbeef/{}/{}/{}/{}/abc123"},
+        {"get", "x.io/beta2/2024/deadbeef/deadbee1/{id}/{{userId}}/:x/abc123", {},
+            "GET x.io/beta2/{}/deadbeef/{}/{}/{}/{}/abc123"},
         {"get", "x.io/550e8400-e29b-41d4-a716-446655440000", {}, "GET x.io/{}"},
         {"get", "{{BaseUrl}}/a", {}, "GET {{BaseUrl}}/a"},
         {"get", "/a//b/", {}, "GET /a/b"},
@@ -90,7 +94,7 @@ TEST(KeyText, TrimAndCaseAreUnicodeAndLocaleFree)
 {
     EXPECT_EQ(trim_unicode_space(" \t\n\u0085\u00a0\u2028x y\u202f\u3000"), "x y");
     EXPECT_EQ(trim_unicode_space("\u200bx"), "\u200bx"); // zero-width space is not white space
-    EXPECT_EQ(trim_unicode_space("\xff "), "\xff");      // invalid bytes stay
+    EXPECT_EQ(trim_unicode_space("\xff "), "\xff"); // invalid bytes stay
     EXPECT_EQ(lower_case_text("ABC \u00c9\u0399\u0416 I"), "abc \u00e9\u03b9\u0436 i");
     EXPECT_EQ(upper_case_text("get \u00e9"), "GET \u00c9");
     EXPECT_EQ(lower_case_text("A\xc3(B"), "a\xc3(b");

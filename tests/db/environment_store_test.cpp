@@ -68,8 +68,8 @@ TEST_F(EnvironmentStore, UnreadableVariablesAreNotOverwritten)
     add_environment("broken", R"([{"key":"a","enabled":null}])");
     auto result = update_environment(connection(), "broken", "x", {});
     ASSERT_TRUE(result.is_error());
-    EXPECT_NE(result.error().display().find("The stored variables of environment broken cannot be read"),
-        std::string::npos)
+    EXPECT_NE(
+        result.error().display().find("The stored variables of environment broken cannot be read"), std::string::npos)
         << result.error().display();
     EXPECT_EQ(text("SELECT variables FROM environments WHERE id = 'broken'"), R"([{"key":"a","enabled":null}])");
     EXPECT_EQ(text("SELECT name FROM environments WHERE id = 'broken'"), "broken");

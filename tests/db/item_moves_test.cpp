@@ -28,7 +28,10 @@ protected:
              "INSERT INTO examples VALUES ('e', 'deep', 0, '{\"n\":1}', 1)");
     }
 
-    std::string tree() { return snapshot("SELECT id, collection_id, parent_id, sort, updated_at FROM items ORDER BY id"); }
+    std::string tree()
+    {
+        return snapshot("SELECT id, collection_id, parent_id, sort, updated_at FROM items ORDER BY id");
+    }
 
     std::string snapshot(const std::string& sql)
     {
@@ -43,7 +46,8 @@ protected:
 
     Rows children(const std::string& parent)
     {
-        return rows("SELECT id, sort FROM items WHERE parent_id IS " + parent + " AND collection_id = 'a' ORDER BY sort");
+        return rows(
+            "SELECT id, sort FROM items WHERE parent_id IS " + parent + " AND collection_id = 'a' ORDER BY sort");
     }
 };
 
@@ -116,7 +120,8 @@ TEST_F(ItemMoves, CopyTakesSubtreeAndExamples)
     exec("INSERT INTO examples VALUES ('e2', 'r2', 3, '{\"n\":2}', 1), ('e3', 'r2', 9, '{\"n\":3}', 1);"
          "UPDATE items SET postman_raw = '{\"response\":[]}' WHERE id = 'r2'");
     auto copy = copy_item_tree(connection(), "f",
-        CopyTarget {.collection_id = std::nullopt, .parent_id = std::nullopt, .sort = 4, .name = std::string("F copy")});
+        CopyTarget {
+            .collection_id = std::nullopt, .parent_id = std::nullopt, .sort = 4, .name = std::string("F copy")});
     ASSERT_TRUE(copy.ok()) << copy.error().display();
     auto top = copy.value();
     EXPECT_EQ(rows("SELECT name, sort, collection_id, parent_id FROM items WHERE id = '" + top + "'"),

@@ -20,8 +20,13 @@ protected:
     {
         documents::RequestData data = documents::default_request_data();
         data.url = "x.io/" + name;
-        return NewItem {.collection_id = "c", .parent_id = std::move(parent), .kind = "request", .name = name,
-            .method = data.method, .url = data.url, .data = documents::write_request_data(data)};
+        return NewItem {.collection_id = "c",
+            .parent_id = std::move(parent),
+            .kind = "request",
+            .name = name,
+            .method = data.method,
+            .url = data.url,
+            .data = documents::write_request_data(data)};
     }
 };
 
@@ -152,7 +157,7 @@ TEST_F(ItemStore, RequestRowCountsKeptAndStoredExamples)
             c.raw ? std::optional<std::string>(c.raw) : std::nullopt);
         for (std::int64_t i = 0; i < c.rows; ++i)
             exec("INSERT INTO examples VALUES ('" + id + "-" + std::to_string(i) + "', '" + id + "', " +
-                 std::to_string(i) + ", '{}', 1)");
+                std::to_string(i) + ", '{}', 1)");
         EXPECT_EQ(load_request_row(connection(), id).value().data.examples, c.count) << (c.raw ? c.raw : "null");
     }
 }
@@ -178,9 +183,10 @@ TEST_F(ItemStore, ItemRowJsonAndExecuteWithId)
 {
     add_item("f", "c", std::nullopt, "folder", 2, 1, R"({"auth":{"type":"none"}})");
     auto json = item_row_json(load_item(connection(), "f").release_value());
-    EXPECT_EQ(write_json(json), R"({"id":"f","collectionId":"c","parentId":null,"kind":"folder","name":"f","sort":2,)"
-                                R"("method":null,"url":null,"auth":{"type":"none","bearerToken":"","basicUsername":"",)"
-                                R"("basicPassword":"","apikeyKey":"","apikeyValue":"","apikeyIn":"header"},"scripts":null})");
+    EXPECT_EQ(write_json(json),
+        R"({"id":"f","collectionId":"c","parentId":null,"kind":"folder","name":"f","sort":2,)"
+        R"("method":null,"url":null,"auth":{"type":"none","bearerToken":"","basicUsername":"",)"
+        R"("basicPassword":"","apikeyKey":"","apikeyValue":"","apikeyIn":"header"},"scripts":null})");
 
     exec("INSERT INTO history (created_at, method, url, request) VALUES (1, 'GET', 'u', '{}')");
     auto no_parameter = execute_with_id(connection(), "DELETE FROM history", "x");

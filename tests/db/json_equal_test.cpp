@@ -59,7 +59,7 @@ TEST(JsonEqual, TextBodies)
         {"abc", "abc \n", true},
         {"abc", "abd", false},
         {"", "  ", true},
-        {"{", "{ ", true},      // equal once trimmed, JSON or not
+        {"{", "{ ", true}, // equal once trimmed, JSON or not
         {"{", "{\"a\":1}", false}, // not JSON
         {"[1, 2]", "[1,2]", true},
     };

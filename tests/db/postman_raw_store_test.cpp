@@ -5,7 +5,7 @@
 namespace lk::db {
 namespace {
 
-class PostmanRawStore : public testing::StoreFixture {};
+class PostmanRawStore : public testing::StoreFixture { };
 
 TEST_F(PostmanRawStore, WritesAndReadsByTable)
 {
@@ -42,10 +42,12 @@ TEST_F(PostmanRawStore, PostmanIdsOfItems)
     add_item("broken", "c", std::nullopt, "request", 2, 1, "{}", "{");
     add_item("array", "c", std::nullopt, "request", 3, 1, "{}", R"(["id"])");
     add_item("none", "c", std::nullopt, "request", 4);
-    auto ids = load_item_postman_ids(connection(), {"number", "string", "broken", "array", "none", "missing", "string"});
+    auto ids = load_item_postman_ids(
+        connection(), {"number", "string", "broken", "array", "none", "missing", "string"});
     ASSERT_TRUE(ids.ok());
-    EXPECT_EQ(ids.value(), (std::vector<std::optional<std::string>> {std::nullopt, "pm-1", std::nullopt, std::nullopt,
-                               std::nullopt, std::nullopt, "pm-1"}));
+    EXPECT_EQ(ids.value(),
+        (std::vector<std::optional<std::string>> {
+            std::nullopt, "pm-1", std::nullopt, std::nullopt, std::nullopt, std::nullopt, "pm-1"}));
 }
 
 TEST(PostmanRawResponses, DropsIdsAndPostmanMembersOnly)

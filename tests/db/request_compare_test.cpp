@@ -42,46 +42,56 @@ TEST(RequestCompare, PartsThatDiffer)
         {"disabled header", [](RequestData& d) { d.headers.push_back({.key = "C", .enabled = false}); },
             names({"headers"})},
         {"path variable", [](RequestData& d) { d.path_variables = {{.key = "id", .value = "1"}}; }, names({"params"})},
-        {"json bodies spaced and reordered", raw("json", "{\n \"b\": 2, \"a\": 1\n}"), {}, raw("json", R"({"a":1,"b":2})")},
+        {"json bodies spaced and reordered", raw("json", "{\n \"b\": 2, \"a\": 1\n}"), {},
+            raw("json", R"({"a":1,"b":2})")},
         {"json 1 against 1.0", raw("json", R"({"a":1.0})"), names({"body"}), raw("json", R"({"a":1})")},
         {"text trailing space", raw("text", "abc \n"), {}, raw("text", "abc")},
         {"text differs", raw("text", "abd"), names({"body"}), raw("text", "abc")},
         {"language differs", raw("text", "abc"), names({"body"}), raw("json", "abc")},
         {"none against raw", raw("json", ""), names({"body"})},
         {"none with other raw", [](RequestData& d) { d.body.raw = "zzz"; }, {}},
-        {"graphql query trimmed", [](RequestData& d) {
-             d.body.mode = "graphql";
-             d.body.graphql_query = " { a } ";
-             d.body.graphql_variables = R"({"x": 1})";
-         }, {}, [](RequestData& d) {
-             d.body.mode = "graphql";
-             d.body.graphql_query = "{ a }";
-             d.body.graphql_variables = R"({"x":1})";
-         }},
-        {"unknown mode compares everything", [](RequestData& d) {
-             d.body.mode = "weird";
-             d.body.raw = "x ";
-         }, names({"body"}), [](RequestData& d) {
-             d.body.mode = "weird";
-             d.body.raw = "x";
-         }},
-        {"file body", [](RequestData& d) {
-             d.body.mode = "file";
-             d.body.file = "";
-         }, names({"body"}), [](RequestData& d) { d.body.mode = "file"; }},
+        {"graphql query trimmed",
+            [](RequestData& d) {
+                d.body.mode = "graphql";
+                d.body.graphql_query = " { a } ";
+                d.body.graphql_variables = R"({"x": 1})";
+            },
+            {},
+            [](RequestData& d) {
+                d.body.mode = "graphql";
+                d.body.graphql_query = "{ a }";
+                d.body.graphql_variables = R"({"x":1})";
+            }},
+        {"unknown mode compares everything",
+            [](RequestData& d) {
+                d.body.mode = "weird";
+                d.body.raw = "x ";
+            },
+            names({"body"}),
+            [](RequestData& d) {
+                d.body.mode = "weird";
+                d.body.raw = "x";
+            }},
+        {"file body",
+            [](RequestData& d) {
+                d.body.mode = "file";
+                d.body.file = "";
+            },
+            names({"body"}), [](RequestData& d) { d.body.mode = "file"; }},
         {"description trailing break", [](RequestData& d) { d.description = "about\n"; }, {},
             [](RequestData& d) { d.description = "about"; }},
         {"scripts trailing break", [](RequestData& d) { d.scripts.test = "t\n"; }, names({"scripts"}),
             [](RequestData& d) { d.scripts.test = "t"; }},
         {"strictSsl set", [](RequestData& d) { d.settings.strict_ssl = true; }, names({"settings"})},
-        {"url, headers and auth", [](RequestData& d) {
-             d.url = "https://x.io/b";
-             d.headers.clear();
-             d.auth = documents::new_auth("bearer");
-         }, names({"url", "headers", "auth"})},
-        {"auth raw member order", [](RequestData& d) {
-             d.auth.postman_raw = Json::parse(R"({"b":1,"a":[1]})");
-         }, {}, [](RequestData& d) { d.auth.postman_raw = Json::parse(R"({"a":[1],"b":1})"); }},
+        {"url, headers and auth",
+            [](RequestData& d) {
+                d.url = "https://x.io/b";
+                d.headers.clear();
+                d.auth = documents::new_auth("bearer");
+            },
+            names({"url", "headers", "auth"})},
+        {"auth raw member order", [](RequestData& d) { d.auth.postman_raw = Json::parse(R"({"b":1,"a":[1]})"); }, {},
+            [](RequestData& d) { d.auth.postman_raw = Json::parse(R"({"a":[1],"b":1})"); }},
         {"auth raw 1 against 1.0", [](RequestData& d) { d.auth.postman_raw = Json::parse(R"({"a":1.0})"); },
             names({"auth"}), [](RequestData& d) { d.auth.postman_raw = Json::parse(R"({"a":1})"); }},
     };

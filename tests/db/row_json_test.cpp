@@ -17,10 +17,21 @@ Workspace small_workspace()
     scripts.prerequest = "pm.test()";
     Workspace workspace;
     workspace.collections.push_back({.id = "c", .name = "Shop", .sort = -2, .data = shop});
-    workspace.items.push_back({.id = "f", .collection_id = "c", .kind = "folder", .name = "Users", .sort = 3,
-        .auth = documents::new_auth("bearer"), .scripts = scripts});
-    workspace.items.push_back({.id = "r", .collection_id = "c", .parent_id = "f", .kind = "request", .name = "Ünïcode",
-        .sort = 0, .method = "GET", .url = "https://x.io/?q=1"});
+    workspace.items.push_back({.id = "f",
+        .collection_id = "c",
+        .kind = "folder",
+        .name = "Users",
+        .sort = 3,
+        .auth = documents::new_auth("bearer"),
+        .scripts = scripts});
+    workspace.items.push_back({.id = "r",
+        .collection_id = "c",
+        .parent_id = "f",
+        .kind = "request",
+        .name = "Ünïcode",
+        .sort = 0,
+        .method = "GET",
+        .url = "https://x.io/?q=1"});
     workspace.environments.push_back({.id = "globals", .name = "Globals", .is_global = true, .sort = -1});
     workspace.environments.push_back(
         {.id = "e", .name = "Dev", .variables = {{.key = "k", .value = "v", .secret = true, .description = "d"}}});

@@ -105,8 +105,8 @@ const std::set<std::string> expected_triggers = {"folder_item_insert", "folder_i
 std::set<std::string> names_of(Connection& connection, const std::string& type)
 {
     std::set<std::string> names;
-    for (auto& row : rows(connection,
-             "SELECT name FROM sqlite_master WHERE type = '" + type + "' AND name NOT LIKE 'sqlite_%'"))
+    for (auto& row :
+        rows(connection, "SELECT name FROM sqlite_master WHERE type = '" + type + "' AND name NOT LIKE 'sqlite_%'"))
         names.insert(row[0]);
     return names;
 }
@@ -156,7 +156,8 @@ TEST(Schema, ReopenRunsNothingAndLeavesTheGlobalEnvironment)
         auto db = open_ok(path_in(dir));
         auto guard = db->lock().release_value();
         exec_ok(guard.connection(),
-            "UPDATE environments SET variables = '[{\"key\":\"a\"}]', name = 'Mine', updated_at = 5 WHERE id = 'globals'");
+            "UPDATE environments SET variables = '[{\"key\":\"a\"}]', name = 'Mine', updated_at = 5 WHERE id = "
+            "'globals'");
         before = schema_text(guard.connection());
     }
     auto db = open_ok(path_in(dir));
@@ -255,20 +256,44 @@ TEST(Schema, FailedMigrationKeepsTheVersionBeforeItAndIsRetried)
 void seed_collection(Connection& connection, const std::string& id)
 {
     exec_ok(connection,
-        "INSERT INTO collections VALUES ('" + id + "', 'C', 0, '{}', NULL, NULL, 1, 1);"
-        "INSERT INTO items (id, collection_id, parent_id, kind, name, data, created_at, updated_at) VALUES "
-        "('" + id + "-f', '" + id + "', NULL, 'folder', 'F', '{}', 1, 1), "
-        "('" + id + "-sub', '" + id + "', '" + id + "-f', 'folder', 'S', '{}', 1, 1), "
-        "('" + id + "-r', '" + id + "', '" + id + "-sub', 'request', 'R', '{}', 1, 1), "
-        "('" + id + "-top', '" + id + "', NULL, 'request', 'T', '{}', 1, 1);"
-        "INSERT INTO examples VALUES ('" + id + "-e', '" + id + "-r', 0, '{}', 1);"
-        "INSERT INTO schedules VALUES ('" + id + "-s', '" + id + "', NULL, '{}', 1);"
-        "INSERT INTO runs VALUES ('" + id + "-run', '" + id + "-s', 1, '{}', '[]');"
-        "INSERT INTO load_runs VALUES ('" + id + "-l', '" + id + "', '" + id + "-f', 1, 2, '{}', '{}', x'', x'');"
-        "INSERT INTO folder_links (collection_id, path, created_at) VALUES ('" + id + "', '/tmp/x', 1);"
-        "INSERT INTO cloud_sync (collection_id, server, updated_at) VALUES ('" + id + "', 'https://s', 1);"
-        "INSERT INTO history (created_at, item_id, method, url, request) VALUES (1, '" + id + "-top', 'GET', 'u', '{}');"
-        "UPDATE items SET name = 'T2' WHERE id = '" + id + "-top';");
+        "INSERT INTO collections VALUES ('" + id +
+            "', 'C', 0, '{}', NULL, NULL, 1, 1);"
+            "INSERT INTO items (id, collection_id, parent_id, kind, name, data, created_at, updated_at) VALUES "
+            "('" +
+            id + "-f', '" + id +
+            "', NULL, 'folder', 'F', '{}', 1, 1), "
+            "('" +
+            id + "-sub', '" + id + "', '" + id +
+            "-f', 'folder', 'S', '{}', 1, 1), "
+            "('" +
+            id + "-r', '" + id + "', '" + id +
+            "-sub', 'request', 'R', '{}', 1, 1), "
+            "('" +
+            id + "-top', '" + id +
+            "', NULL, 'request', 'T', '{}', 1, 1);"
+            "INSERT INTO examples VALUES ('" +
+            id + "-e', '" + id +
+            "-r', 0, '{}', 1);"
+            "INSERT INTO schedules VALUES ('" +
+            id + "-s', '" + id +
+            "', NULL, '{}', 1);"
+            "INSERT INTO runs VALUES ('" +
+            id + "-run', '" + id +
+            "-s', 1, '{}', '[]');"
+            "INSERT INTO load_runs VALUES ('" +
+            id + "-l', '" + id + "', '" + id +
+            "-f', 1, 2, '{}', '{}', x'', x'');"
+            "INSERT INTO folder_links (collection_id, path, created_at) VALUES ('" +
+            id +
+            "', '/tmp/x', 1);"
+            "INSERT INTO cloud_sync (collection_id, server, updated_at) VALUES ('" +
+            id +
+            "', 'https://s', 1);"
+            "INSERT INTO history (created_at, item_id, method, url, request) VALUES (1, '" +
+            id +
+            "-top', 'GET', 'u', '{}');"
+            "UPDATE items SET name = 'T2' WHERE id = '" +
+            id + "-top';");
 }
 
 TEST(Schema, DeletesCascade)
@@ -308,7 +333,8 @@ TEST(Schema, TriggersMarkChangedCollectionsAndEnvironments)
     auto& connection = guard.connection();
     // linked+synced: l1, l2; plain: p; environments e1 (linked, shared by l1 and l2) and e2 (neither).
     exec_ok(connection,
-        "INSERT INTO collections VALUES ('l1', 'L1', 0, '{}', NULL, NULL, 1, 1), ('l2', 'L2', 1, '{}', NULL, NULL, 1, 1),"
+        "INSERT INTO collections VALUES ('l1', 'L1', 0, '{}', NULL, NULL, 1, 1), ('l2', 'L2', 1, '{}', NULL, NULL, 1, "
+        "1),"
         " ('p', 'P', 2, '{}', NULL, NULL, 1, 1);"
         "INSERT INTO environments (id, name, variables, created_at, updated_at) VALUES ('e1', 'E1', '[]', 1, 1),"
         " ('e2', 'E2', '[]', 1, 1);"
@@ -336,12 +362,16 @@ TEST(Schema, TriggersMarkChangedCollectionsAndEnvironments)
         Set cloud;
     };
     const Case cases[] = {
-        {"insert into a plain collection", "INSERT INTO items (id, collection_id, kind, name, data, created_at,"
-            " updated_at) VALUES ('r', 'p', 'request', 'R', '{}', 1, 1)", {}, {}},
+        {"insert into a plain collection",
+            "INSERT INTO items (id, collection_id, kind, name, data, created_at,"
+            " updated_at) VALUES ('r', 'p', 'request', 'R', '{}', 1, 1)",
+            {}, {}},
         {"example in a plain collection", "INSERT INTO examples VALUES ('pe', 'pr', 0, '{}', 1)", {}, {}},
         {"plain environment", "UPDATE environments SET name = 'x' WHERE id = 'e2'", {}, {}},
-        {"insert into a linked collection", "INSERT INTO items (id, collection_id, kind, name, data, created_at,"
-            " updated_at) VALUES ('m', 'l1', 'request', 'M', '{}', 1, 1)", {"l1"}, {"l1"}},
+        {"insert into a linked collection",
+            "INSERT INTO items (id, collection_id, kind, name, data, created_at,"
+            " updated_at) VALUES ('m', 'l1', 'request', 'M', '{}', 1, 1)",
+            {"l1"}, {"l1"}},
         {"move between linked collections", "UPDATE items SET collection_id = 'l2' WHERE id = 'm'", {"l1", "l2"},
             {"l1", "l2"}},
         {"move to a plain collection", "UPDATE items SET collection_id = 'p' WHERE id = 'm'", {"l2"}, {"l2"}},
@@ -405,7 +435,9 @@ TEST(Schema, PoisonedLockFailsEveryLaterUse)
     }
     // A clean holder does not poison.
     auto other = open_ok((dir / "other.db").string());
-    { auto guard = other->lock().release_value(); }
+    {
+        auto guard = other->lock().release_value();
+    }
     EXPECT_TRUE(other->lock().ok());
 }
 

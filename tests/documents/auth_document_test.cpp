@@ -30,7 +30,8 @@ TEST(AuthDocument, WrittenExactlyAndReadBack)
     imported.postman_type = "oauth2";
     imported.postman_raw = parse_json(R"({"type":"oauth2","z":1,"a":[1.5,{"n":null}]})").value();
     std::string text = written(imported);
-    EXPECT_TRUE(text.ends_with(R"("apikeyIn":"header","postmanType":"oauth2","postmanRaw":{"type":"oauth2","z":1,"a":[1.5,{"n":null}]}})"))
+    EXPECT_TRUE(text.ends_with(
+        R"("apikeyIn":"header","postmanType":"oauth2","postmanRaw":{"type":"oauth2","z":1,"a":[1.5,{"n":null}]}})"))
         << text;
     auto back = parse_auth(text);
     ASSERT_TRUE(back.ok()) << back.error().display();
@@ -57,7 +58,8 @@ TEST(AuthDocument, ReadingRules)
         {.text = R"({"type":null})", .failure = "invalid type: null, expected a string at line 1 column 12"},
         {.text = R"({"type":"a","type":"b"})", .failure = "duplicate field `type` at line 1 column 19"},
         {.text = R"("bearer")", .failure = "invalid type: string \"bearer\", expected struct Auth at line 1 column 8"},
-        {.text = R"(["apikey","","","","X-Api-Key","v","query",null,null,"extra"])", .failure = "trailing characters at line 1 column 54"},
+        {.text = R"(["apikey","","","","X-Api-Key","v","query",null,null,"extra"])",
+            .failure = "trailing characters at line 1 column 54"},
         {.text = R"({"type":"bearer"} {})", .failure = "trailing characters at line 1 column 19"},
         {.text = R"({"bearerToken":1})", .failure = "invalid type: integer `1`, expected a string at line 1 column 16"},
     };
@@ -105,7 +107,8 @@ TEST(AuthDocument, FromCommandValues)
         EXPECT_EQ(read.error().message, c.failure) << c.json;
     }
     EXPECT_EQ(read_auth(Json::object()).value(), new_auth("inherit"));
-    auto bearer = read_auth(parse_json(R"({"type":"bearer","bearerToken":"t","extra":1,"postmanType":null})").value()).value();
+    auto bearer =
+        read_auth(parse_json(R"({"type":"bearer","bearerToken":"t","extra":1,"postmanType":null})").value()).value();
     EXPECT_EQ(bearer.bearer_token, "t");
     EXPECT_FALSE(bearer.postman_type.has_value());
     auto raw = read_auth(parse_json(R"({"postmanRaw":{"b":1,"a":2}})").value()).value();

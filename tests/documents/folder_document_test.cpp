@@ -14,9 +14,10 @@ const char* const none_auth =
 TEST(FolderDocument, DefaultsWrittenExactly)
 {
     EXPECT_EQ(write_folder_data(FolderData {}),
-              std::string(R"({"description":"","auth":)") + inherit_auth + R"(,"scripts":{"prerequest":"","test":""}})");
-    EXPECT_EQ(write_collection_data(CollectionData {}), std::string(R"({"description":"","auth":)") + none_auth +
-                                                                 R"(,"variables":[],"scripts":{"prerequest":"","test":""}})");
+        std::string(R"({"description":"","auth":)") + inherit_auth + R"(,"scripts":{"prerequest":"","test":""}})");
+    EXPECT_EQ(write_collection_data(CollectionData {}),
+        std::string(R"({"description":"","auth":)") + none_auth +
+            R"(,"variables":[],"scripts":{"prerequest":"","test":""}})");
     EXPECT_EQ(parse_folder_data(write_folder_data(FolderData {})).value(), FolderData {});
     EXPECT_EQ(parse_collection_data(write_collection_data(CollectionData {})), CollectionData {});
 }
@@ -34,9 +35,11 @@ TEST(FolderDocument, EveryDocumentReadsBackToItself)
     };
     collection.scripts = {.prerequest = "a", .test = "b"};
     std::string text = write_collection_data(collection);
-    EXPECT_NE(text.find(R"("variables":[{"key":"base","value":"https://x","enabled":true,"secret":false,"description":"where"},)"
-                        R"({"key":"base","value":"second","enabled":false,"secret":false},{"key":"","value":"empty key","enabled":true,"secret":true}])"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(
+            R"("variables":[{"key":"base","value":"https://x","enabled":true,"secret":false,"description":"where"},)"
+            R"({"key":"base","value":"second","enabled":false,"secret":false},{"key":"","value":"empty key","enabled":true,"secret":true}])"),
+        std::string::npos)
         << text;
     auto back = read_collection_document(text);
     ASSERT_TRUE(back.ok()) << back.error().display();
@@ -61,7 +64,7 @@ TEST(FolderDocument, ReadingRules)
     EXPECT_EQ(read_collection_data(parse_json(R"({"auth":{}})").value()).value().auth.type, "inherit");
     EXPECT_EQ(read_collection_data(Json::object()).value().auth.type, "none");
     EXPECT_EQ(read_collection_data(parse_json(R"({"auth":null})").value()).error().message,
-              "invalid type: null, expected struct Auth");
+        "invalid type: null, expected struct Auth");
     EXPECT_EQ(parse_folder_data("{}").value().auth.type, "inherit");
 
     auto with_variables = parse_folder_data(R"({"description":"d","variables":[{"key":"a"}]})");
@@ -78,7 +81,8 @@ TEST(FolderDocument, ReadingRules)
 
     auto positional = parse_variables(R"([["k","v",false,true,"d"],["k2"]])");
     ASSERT_EQ(positional.size(), 2u);
-    EXPECT_EQ(positional[0], (Variable {.key = "k", .value = "v", .enabled = false, .secret = true, .description = "d"}));
+    EXPECT_EQ(
+        positional[0], (Variable {.key = "k", .value = "v", .enabled = false, .secret = true, .description = "d"}));
     EXPECT_EQ(positional[1], (Variable {.key = "k2"}));
     EXPECT_EQ(parse_variable_list(R"([["k","v",false,true,"d","x"]])").error().message, "trailing characters");
 
@@ -88,11 +92,15 @@ TEST(FolderDocument, ReadingRules)
         const char* failure;
     };
     const Case unreadable[] = {
-        {.text = R"({"description":"kept?","variables":[{"key":"a","enabled":"yes"}]})", .failure = "invalid type: string \"yes\", expected a boolean at line 1 column 62"},
-        {.text = R"({"description":"kept?","variables":null})", .failure = "invalid type: null, expected a sequence at line 1 column 39"},
+        {.text = R"({"description":"kept?","variables":[{"key":"a","enabled":"yes"}]})",
+            .failure = "invalid type: string \"yes\", expected a boolean at line 1 column 62"},
+        {.text = R"({"description":"kept?","variables":null})",
+            .failure = "invalid type: null, expected a sequence at line 1 column 39"},
         {.text = R"({"description":"kept?"} trailing)", .failure = "trailing characters at line 1 column 25"},
-        {.text = R"({"description":"a","description":"b"})", .failure = "duplicate field `description` at line 1 column 33"},
-        {.text = R"("collection")", .failure = "invalid type: string \"collection\", expected struct CollectionData at line 1 column 12"},
+        {.text = R"({"description":"a","description":"b"})",
+            .failure = "duplicate field `description` at line 1 column 33"},
+        {.text = R"("collection")",
+            .failure = "invalid type: string \"collection\", expected struct CollectionData at line 1 column 12"},
     };
     for (const auto& c : unreadable) {
         EXPECT_EQ(parse_collection_data(c.text), CollectionData {}) << c.text;

@@ -8,10 +8,7 @@ namespace {
 using Unordered = nlohmann::json;
 
 // The same document with members compared regardless of their order.
-Unordered unordered(const Json& value)
-{
-    return Unordered::parse(value.dump());
-}
+Unordered unordered(const Json& value) { return Unordered::parse(value.dump()); }
 
 std::vector<std::string> item_ids(const Json& items)
 {
@@ -56,15 +53,15 @@ TEST_F(CollectionExport, AnImportedFileExportedUnchangedKeepsIdsOrderAndMembers)
 TEST_F(CollectionExport, EditedScriptsAreWrittenAndDeletedOnesStayOut)
 {
     auto id = import_case("exchange.postman_collection.json");
-    exec("UPDATE items SET data = json_set(data, '$.scripts.test', 'pm.test(''edited'', () => {});\npm.expect(1).to.eql(1);') "
+    exec("UPDATE items SET data = json_set(data, '$.scripts.test', 'pm.test(''edited'', () => "
+         "{});\npm.expect(1).to.eql(1);') "
          "WHERE name = 'Inherited basic'");
     exec("UPDATE items SET data = json_set(data, '$.scripts.prerequest', '') WHERE name = 'Api key raw'");
     exec("UPDATE items SET data = json_set(data, '$.scripts.prerequest', 'console.log(1);') WHERE name = 'Graph'");
     auto exported = export_collection(id, "out.json");
 
     const auto& accounts = exported["item"][0];
-    EXPECT_EQ(accounts["item"][0]["event"],
-        Json::parse(R"([{"listen":"test","script":{"type":"text/javascript",
+    EXPECT_EQ(accounts["item"][0]["event"], Json::parse(R"([{"listen":"test","script":{"type":"text/javascript",
           "exec":["pm.test('edited', () => {});","pm.expect(1).to.eql(1);"]}}])"));
     EXPECT_FALSE(exported["item"][1].contains("event")) << exported["item"][1].dump();
     EXPECT_EQ(exported["item"][3]["event"],

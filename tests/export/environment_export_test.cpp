@@ -7,7 +7,8 @@ class EnvironmentExport : public ExportFixture {
 protected:
     void SetUp() override
     {
-        exec(R"(INSERT INTO environments (id, name, is_global, sort, variables, postman_raw, created_at, updated_at) VALUES
+        exec(
+            R"(INSERT INTO environments (id, name, is_global, sort, variables, postman_raw, created_at, updated_at) VALUES
             ('e1', 'Staging', 0, 0, '[{"key":"host","value":"api.test","enabled":true,"secret":false},
               {"key":"token","value":"t-secret","enabled":false,"secret":true}]',
              '{"id":17,"name":"Old","values":[],"extra":true}', 1, 1),
@@ -57,8 +58,8 @@ TEST_F(EnvironmentExport, GlobalsWithoutKeptJsonGetAFreshId)
 
 TEST_F(EnvironmentExport, AMissingEnvironmentWritesNothing)
 {
-    EXPECT_EQ(fails("export_environment", {{"id", "nope"}, {"path", out_path("env.json")}}),
-        "Not found: environment nope");
+    EXPECT_EQ(
+        fails("export_environment", {{"id", "nope"}, {"path", out_path("env.json")}}), "Not found: environment nope");
     EXPECT_FALSE(std::filesystem::exists(out_path("env.json")));
 }
 

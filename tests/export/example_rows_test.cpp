@@ -20,7 +20,8 @@ TEST(ExampleRows, FromPostmanResponses)
         const char* row;
     };
     const Case cases[] = {
-        {0, "42", R"({"id":null,"name":"#1","code":null,"status":"","headers":[],"body":"","language":"text","request":null})"},
+        {0, "42",
+            R"({"id":null,"name":"#1","code":null,"status":"","headers":[],"body":"","language":"text","request":null})"},
         {1, R"({"name":"  ","code":200.0,"body":"42"})",
             R"({"id":null,"name":"#2","code":null,"status":"","headers":[],"body":"42","language":"text","request":null})"},
         {0, R"({"name":" n ","code":200,"status":"OK","body":"[1]"})",
@@ -32,7 +33,8 @@ TEST(ExampleRows, FromPostmanResponses)
             R"({"id":null,"name":"#1","code":null,"status":"","headers":[{"key":"A","value":"1","enabled":true},)"
             R"({"key":"B","value":"2","enabled":false},{"key":"C","value":"","enabled":true}],"body":"",)"
             R"("language":"text","request":null,"recorded":true})"},
-        {0, R"({"code":65535,"originalRequest":{"method":"post","url":{"raw":"x.io"},"body":{"mode":"urlencoded",)"
+        {0,
+            R"({"code":65535,"originalRequest":{"method":"post","url":{"raw":"x.io"},"body":{"mode":"urlencoded",)"
             R"("urlencoded":[{"key":"a","value":"1"},{"key":"off","value":"x","disabled":true},{"key":"b","value":"x y&é"}]}}})",
             R"({"id":null,"name":"#1","code":65535,"status":"","headers":[],"body":"","language":"text",)"
             R"("request":"POST x.io","requestBody":"a=1&b=x+y%26%C3%A9"})"},

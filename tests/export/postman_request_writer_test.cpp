@@ -115,8 +115,7 @@ TEST(PostmanRequestWriter, KeptJsonStaysInPlace)
                 d.body.language = "text";
             },
             R"({"mode":"raw","options":{"raw":{"language":"text","x":1},"y":2},"raw":"new"})"},
-        {"mode none removes the body", R"({"request":{"body":{"mode":"raw","raw":"x"}}})", [](RequestData&) {},
-            "null"},
+        {"mode none removes the body", R"({"request":{"body":{"mode":"raw","raw":"x"}}})", [](RequestData&) {}, "null"},
         {"file body without file", R"({"request":{"body":{"mode":"file","file":{"src":"a","z":1},"options":{}}}})",
             [](RequestData& d) { d.body.mode = "file"; }, R"({"mode":"file","file":{"src":null}})"},
         {"graphql variables stay text", "{}",
@@ -154,9 +153,10 @@ TEST(PostmanRequestWriter, HeaderRowsItemKeysAndSettings)
     auto data = request("x.io");
     data.headers = {{.key = "Same", .value = ""}, {.key = "Renamed", .value = "v"}};
     data.description = "";
-    Json item = parsed(R"({"id":"keep","name":"old","event":[1],"request":{"header":[{"key":"Same","value":null,)"
-                       R"("extra":true},{"key":"Old","value":"v","type":"x"}],"description":{"content":"c","type":"md"},)"
-                       R"("url":{"raw":"y","query":[],"other":5}},"protocolProfileBehavior":{"strictSSL":true}})");
+    Json item = parsed(
+        R"({"id":"keep","name":"old","event":[1],"request":{"header":[{"key":"Same","value":null,)"
+        R"("extra":true},{"key":"Old","value":"v","type":"x"}],"description":{"content":"c","type":"md"},)"
+        R"("url":{"raw":"y","query":[],"other":5}},"protocolProfileBehavior":{"strictSSL":true}})");
     postman_request_json(item, "new", data);
     EXPECT_EQ(write_json(item),
         R"({"id":"keep","name":"new","event":[1],"request":{"header":[{"key":"Same","value":null,"extra":true},)"

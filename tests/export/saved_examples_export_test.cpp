@@ -11,7 +11,8 @@ protected:
     {
         add_collection("c1");
         add_item("r1", "c1", "", "request", 0, R"({"method":"GET","url":"https://api.test/a"})");
-        exec(R"(UPDATE items SET postman_raw = '{"name":"r1","response":[{"name":"Kept","code":200},{"code":404},7]}' WHERE id = 'r1')");
+        exec(
+            R"(UPDATE items SET postman_raw = '{"name":"r1","response":[{"name":"Kept","code":200},{"code":404},7]}' WHERE id = 'r1')");
         exec(R"(INSERT INTO examples (id, item_id, sort, data, created_at) VALUES
             ('x2', 'r1', 1, '{"name":"Recorded","code":201,"body":"b","_larkspire_recorded":true}', 2),
             ('x1', 'r1', 0, '{"code":500}', 3))");

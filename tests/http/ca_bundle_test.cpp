@@ -30,7 +30,10 @@ TEST(CaBundle, UserFilesAreAppendedOrConverted)
     std::string pem = read_all(ca.ca_cert);
     std::string commented = "# my roots\r\n" + pem + read_all(ca.server_cert);
     std::ofstream(dir / "roots.pem", std::ios::binary) << commented;
-    ASSERT_EQ(std::system(("openssl x509 -in " + ca.ca_cert.string() + " -outform DER -out " + (dir / "ca.der").string()).c_str()), 0);
+    ASSERT_EQ(
+        std::system(
+            ("openssl x509 -in " + ca.ca_cert.string() + " -outform DER -out " + (dir / "ca.der").string()).c_str()),
+        0);
     std::ofstream(dir / "empty.pem");
     std::ofstream(dir / "text.pem") << "no certificates here";
 
@@ -70,7 +73,8 @@ TEST(CaBundle, UserFilesAreAppendedOrConverted)
     std::ofstream(dir / "later.pem") << pem;
     auto later = cache.bundle((dir / "later.pem").string());
     ASSERT_TRUE(later.ok());
-    EXPECT_EQ(cache.bundle((dir / "later.pem").string()).value(), later.value()) << "an untouched file is not read again";
+    EXPECT_EQ(cache.bundle((dir / "later.pem").string()).value(), later.value())
+        << "an untouched file is not read again";
     std::ofstream(dir / "later.pem", std::ios::app) << "\n";
     auto rewritten = cache.bundle((dir / "later.pem").string());
     ASSERT_TRUE(rewritten.ok());

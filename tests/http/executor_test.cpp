@@ -63,7 +63,8 @@ TEST(Executor, BodiesWithAndWithoutADeclaredLengthArriveWhole)
             out[i] = static_cast<char>('a' + (i * 7) % 26);
         return out;
     };
-    for (std::size_t size : {std::size_t {0}, std::size_t {1}, BodyBuffer::block_size, 2 * BodyBuffer::block_size + 7}) {
+    for (std::size_t size :
+        {std::size_t {0}, std::size_t {1}, BodyBuffer::block_size, 2 * BodyBuffer::block_size + 7}) {
         std::string body = pattern(size);
         TestServer server([&body](PeerConnection& c) {
             auto request = testing::read_request(c);
@@ -99,13 +100,15 @@ TEST(Executor, InterimAnswersAndSecondServersAreJudgedAfresh)
         c.write("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     });
     TestServer server(testing::http_router({
-        {"/continue", [](const PeerRequest&, PeerConnection& c) {
-             c.write("HTTP/1.1 100 Continue\r\nX-Interim: 1\r\n\r\n");
-             c.write(http_response(200, "OK", {{"X-Final", "1"}}, "done"));
-         }},
-        {"/away", [&](const PeerRequest&, PeerConnection& c) {
-             c.write(http_response(302, "Found", {{"Location", raw.url("/")}}, ""));
-         }},
+        {"/continue",
+            [](const PeerRequest&, PeerConnection& c) {
+                c.write("HTTP/1.1 100 Continue\r\nX-Interim: 1\r\n\r\n");
+                c.write(http_response(200, "OK", {{"X-Final", "1"}}, "done"));
+            }},
+        {"/away",
+            [&](const PeerRequest&, PeerConnection& c) {
+                c.write(http_response(302, "Found", {{"Location", raw.url("/")}}, ""));
+            }},
     }));
     auto interim = execute_request(engine(), get(server.url("/continue")), fresh_flag(), nullptr);
     ASSERT_TRUE(interim.ok());
@@ -125,9 +128,10 @@ TEST(Executor, TheTimelineStopsNearItsLimit)
     for (int i = 0; i < 3000; ++i)
         many_headers += "X-Filler-" + std::to_string(i) + ": " + std::string(60, 'v') + "\r\n";
     TestServer server(testing::http_router({
-        {"/big", [&](const PeerRequest&, PeerConnection& c) {
-             c.write("HTTP/1.1 200 OK\r\n" + many_headers + "Content-Length: 2\r\n\r\nok");
-         }},
+        {"/big",
+            [&](const PeerRequest&, PeerConnection& c) {
+                c.write("HTTP/1.1 200 OK\r\n" + many_headers + "Content-Length: 2\r\n\r\nok");
+            }},
         {"/small", [](const PeerRequest&, PeerConnection& c) { c.write(http_response(200, "OK", {}, "ok")); }},
     }));
     auto big = execute_request(engine(), get(server.url("/big")), fresh_flag(), nullptr);
@@ -192,8 +196,8 @@ TEST(Stores, CookieJarAndHistoryRows)
     ASSERT_TRUE(db.ok());
     auto guard = db.value()->lock();
     auto& c = guard.value().connection();
-    std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-        std::chrono::system_clock::now().time_since_epoch()).count();
+    std::int64_t now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     ASSERT_TRUE(db::upsert_cookie(c, {"d", false, "/", false, now, "expired", "1", false}).ok());
     ASSERT_TRUE(db::upsert_cookie(c, {"d", false, "/", false, now + 100, "later", "1", false}).ok());
     ASSERT_TRUE(db::upsert_cookie(c, {"d", false, "/", false, -5, "negative", "1", false}).ok());

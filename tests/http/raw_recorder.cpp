@@ -33,19 +33,18 @@ std::string read_raw_request(PeerConnection& connection)
 }
 
 RawRecorder::RawRecorder(Answer answer, Loopback loopback)
-    : m_answer(std::move(answer))
-    , m_server(
-          [this](PeerConnection& connection) {
-              std::string raw = read_raw_request(connection);
-              if (raw.empty())
-                  return;
-              {
-                  std::lock_guard lock(m_mutex);
-                  m_requests.push_back(raw);
-              }
-              connection.write(m_answer(raw));
-          },
-          std::nullopt, loopback)
+    : m_answer(std::move(answer)), m_server(
+                                       [this](PeerConnection& connection) {
+                                           std::string raw = read_raw_request(connection);
+                                           if (raw.empty())
+                                               return;
+                                           {
+                                               std::lock_guard lock(m_mutex);
+                                               m_requests.push_back(raw);
+                                           }
+                                           connection.write(m_answer(raw));
+                                       },
+                                       std::nullopt, loopback)
 {
 }
 
@@ -61,7 +60,10 @@ void RawRecorder::clear()
     m_requests.clear();
 }
 
-std::string ok_answer(const std::string&) { return "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok"; }
+std::string ok_answer(const std::string&)
+{
+    return "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+}
 
 namespace {
 

@@ -36,7 +36,11 @@ TEST(SseParser, FieldsLineEndsAndCuts)
         {"bare data field", {"data\n\n"}, {""}, {"message"}},
         {"comment only", {": hello\n\n"}, {}, {}},
         {"CR at a chunk end", {"data: a\r", "\ndata: b\r\n\r\n"}, {"a\nb"}, {"message"}},
-        {"byte order mark skipped once", {"\xEF\xBB\xBF" "data: a\n\n\xEF\xBB\xBF" "data: b\n\n"}, {"a"}, {"message"}},
+        {"byte order mark skipped once",
+            {"\xEF\xBB\xBF"
+             "data: a\n\n\xEF\xBB\xBF"
+             "data: b\n\n"},
+            {"a"}, {"message"}},
         {"open block dropped", {"data: a\n\ndata: b\n"}, {"a"}, {"message"}},
         {"split anywhere", {"da", "ta: he", "llo\n", "\n"}, {"hello"}, {"message"}},
     };
@@ -170,15 +174,24 @@ TEST(BodyKinds, ContentTypesBytesAndCharsets)
 
 TEST(ProxyRules, BypassEntriesAndMatching)
 {
-    EXPECT_EQ(split_bypass_list("localhost, 127.0.0.1, ::1"), (std::vector<std::string> {"localhost", "127.0.0.1", "::1"}));
+    EXPECT_EQ(
+        split_bypass_list("localhost, 127.0.0.1, ::1"), (std::vector<std::string> {"localhost", "127.0.0.1", "::1"}));
     struct Normal {
         std::string entry;
         std::optional<std::string> normalised;
     };
     std::vector<Normal> normals = {
-        {"*.Example.COM.", "example.com"}, {"[::1]", "::1"}, {"10.*", "10.0.0.0/8"}, {"192.168.*", "192.168.0.0/16"},
-        {"192.168.1.*", "192.168.1.0/24"}, {"10.1/16", "10.1.0.0/16"}, {"300.*", "300.*"}, {"1.2.3.4.*", "1.2.3.4.*"},
-        {"<local>", std::nullopt}, {"*", "*"}, {" . ", std::nullopt},
+        {"*.Example.COM.", "example.com"},
+        {"[::1]", "::1"},
+        {"10.*", "10.0.0.0/8"},
+        {"192.168.*", "192.168.0.0/16"},
+        {"192.168.1.*", "192.168.1.0/24"},
+        {"10.1/16", "10.1.0.0/16"},
+        {"300.*", "300.*"},
+        {"1.2.3.4.*", "1.2.3.4.*"},
+        {"<local>", std::nullopt},
+        {"*", "*"},
+        {" . ", std::nullopt},
     };
     for (const auto& n : normals)
         EXPECT_EQ(normalize_bypass_entry(n.entry), n.normalised) << n.entry;

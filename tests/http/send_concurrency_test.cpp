@@ -17,8 +17,14 @@ using namespace std::chrono_literals;
 // Connections a server has seen open and seen closed by the client.
 class Tally {
 public:
-    void opened() { change([this] { ++m_opened; }); }
-    void closed() { change([this] { ++m_closed; }); }
+    void opened()
+    {
+        change([this] { ++m_opened; });
+    }
+    void closed()
+    {
+        change([this] { ++m_closed; });
+    }
     // Waits for the condition; the bound only keeps a broken build from hanging.
     bool wait_for(std::function<bool(int opened, int closed)> condition)
     {
@@ -79,7 +85,10 @@ std::future<dispatch::CommandResult> start_call(TestApp& app, const std::string&
     return future;
 }
 
-bool answered(const std::future<dispatch::CommandResult>& future) { return future.wait_for(0s) == std::future_status::ready; }
+bool answered(const std::future<dispatch::CommandResult>& future)
+{
+    return future.wait_for(0s) == std::future_status::ready;
+}
 
 constexpr int streams = 32;
 constexpr int silent = 32;
@@ -90,9 +99,8 @@ TEST(SendConcurrency, SixtyFourSlowTransfersStarveNothingAndEachCancelEndsItsOwn
     Tally silent_tally;
     TestServer stream_server(endless_stream(stream_tally));
     TestServer silent_server(never_answers(silent_tally));
-    TestServer quick(http_router({{"/", [](const PeerRequest&, PeerConnection& c) {
-                                       c.write(http_response(200, "OK", {}, "quick"));
-                                   }}}));
+    TestServer quick(http_router(
+        {{"/", [](const PeerRequest&, PeerConnection& c) { c.write(http_response(200, "OK", {}, "quick")); }}}));
     TestApp app;
     auto http = app.app().states().find<http::HttpState>();
 

@@ -55,12 +55,14 @@ TEST(SendFailures, EachKindComesFromARealPeer)
     TestServer ssh(banner("SSH-2.0-OpenSSH_9.2p1 Debian-2\r\n"));
     TestServer empty_reply(raw_answer(""));
     TestServer hang(silent());
-    TestServer loop(http_router({{"/", [](const PeerRequest& request, PeerConnection& connection) {
-                                      connection.write(http_response(302, "Found", {{"Location", request.target + "x"}}, ""));
-                                  }}}));
-    TestServer untrusted(http_router({{"/", [](const PeerRequest&, PeerConnection& connection) {
-                                           connection.write(http_response(200, "OK", {}, "secret"));
-                                       }}}),
+    TestServer loop(
+        http_router({{"/", [](const PeerRequest& request, PeerConnection& connection) {
+                          connection.write(http_response(302, "Found", {{"Location", request.target + "x"}}, ""));
+                      }}}));
+    TestServer untrusted(http_router({{"/",
+                             [](const PeerRequest&, PeerConnection& connection) {
+                                 connection.write(http_response(200, "OK", {}, "secret"));
+                             }}}),
         TlsFiles {TestCa::shared().server_cert, TestCa::shared().server_key, std::nullopt});
     std::uint16_t h2c_port = free_port();
     ChildProcess nghttpd({"nghttpd", "--no-tls", "-a", "127.0.0.1", std::to_string(h2c_port)});

@@ -80,7 +80,8 @@ TEST(SendFaults, TheUsersCookieHeaderIsSentAsWritten)
 TEST(SendFaults, ACookieTheServerSetsIsKeptWhenTheUserNamedItToo)
 {
     RawRecorder server([](const std::string&) {
-        return std::string("HTTP/1.1 200 OK\r\nSet-Cookie: sid=new; Path=/\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        return std::string(
+            "HTTP/1.1 200 OK\r\nSet-Cookie: sid=new; Path=/\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     });
     TestApp app;
     auto outcome = app.call("send_request", with_header(request_args(server.url("/")), "Cookie", "sid=old; other=1"));
@@ -102,7 +103,8 @@ struct Redirector {
               [this](const std::string& raw) {
                   if (!raw.starts_with("GET /start"))
                       return ok_answer(raw);
-                  return "HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+                  return "HTTP/1.1 302 Found\r\nLocation: " + location +
+                      "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
               },
               loopback)
     {
@@ -213,7 +215,8 @@ TEST(SendFaults, AMultipartContentTypeCannotAddHeaderLines)
     RawRecorder server(ok_answer);
     TestApp app;
     Json body {{"kind", "multipart"},
-        {"parts", Json::array({Json {{"name", "a"}, {"value", "1"}, {"contentType", "text/plain\r\nX-Injected: 1\n"}}})}};
+        {"parts",
+            Json::array({Json {{"name", "a"}, {"value", "1"}, {"contentType", "text/plain\r\nX-Injected: 1\n"}}})}};
     auto outcome = app.call("send_request", request_args(server.url("/"), "POST", body));
     ASSERT_TRUE(outcome.ok) << outcome.failure_text();
     auto received = server.requests();

@@ -16,7 +16,8 @@ using namespace std::chrono_literals;
 
 std::int64_t unix_now()
 {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 TEST(SendJar, ACookieThatExpiresDuringTheSendIsRemovedAndCancelledSendsWriteBack)
@@ -24,22 +25,25 @@ TEST(SendJar, ACookieThatExpiresDuringTheSendIsRemovedAndCancelledSendsWriteBack
     std::atomic<std::int64_t> expiry {0};
     std::promise<void> cookie_read;
     TestServer server(http_router({
-        {"/slow", [&expiry](const PeerRequest&, PeerConnection& c) {
-             // Answers once the brief cookie has expired.
-             while (unix_now() <= expiry.load())
-                 std::this_thread::sleep_for(20ms);
-             c.write(http_response(200, "OK", {}, "late"));
-         }},
-        {"/set", [](const PeerRequest&, PeerConnection& c) {
-             c.write(http_response(302, "Found", {{"Set-Cookie", "fresh=1; Path=/"}, {"Location", "/hang"}}, ""));
-         }},
-        {"/hang", [&cookie_read](const PeerRequest&, PeerConnection& c) {
-             // The client follows the redirect only once it has read the cookie.
-             cookie_read.set_value();
-             char buffer[64];
-             while (c.read_some(buffer, sizeof buffer) > 0) {
-             }
-         }},
+        {"/slow",
+            [&expiry](const PeerRequest&, PeerConnection& c) {
+                // Answers once the brief cookie has expired.
+                while (unix_now() <= expiry.load())
+                    std::this_thread::sleep_for(20ms);
+                c.write(http_response(200, "OK", {}, "late"));
+            }},
+        {"/set",
+            [](const PeerRequest&, PeerConnection& c) {
+                c.write(http_response(302, "Found", {{"Set-Cookie", "fresh=1; Path=/"}, {"Location", "/hang"}}, ""));
+            }},
+        {"/hang",
+            [&cookie_read](const PeerRequest&, PeerConnection& c) {
+                // The client follows the redirect only once it has read the cookie.
+                cookie_read.set_value();
+                char buffer[64];
+                while (c.read_some(buffer, sizeof buffer) > 0) {
+                }
+            }},
     }));
     TestApp app;
     // Two seconds ahead, set once the app is up: the send reads the jar at least a whole second

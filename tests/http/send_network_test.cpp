@@ -27,7 +27,8 @@ const bool memory_settings = [] {
 Route echo_cookies()
 {
     return [](const PeerRequest& request, PeerConnection& connection) {
-        Json echo = {{"cookie", request.all("cookie")}, {"via", request.header("via")}, {"host", request.header("host")}};
+        Json echo = {
+            {"cookie", request.all("cookie")}, {"via", request.header("via")}, {"host", request.header("host")}};
         connection.write(http_response(200, "OK", {{"Content-Type", "application/json"}}, echo.dump()));
     };
 }
@@ -42,16 +43,21 @@ TEST(SendNetwork, TheCookieJarIsUsedAndWrittenBack)
 {
     std::uint16_t port = 0;
     TestServer server(http_router({
-        {"/set", [](const PeerRequest&, PeerConnection& c) {
-             c.write(http_response(200, "OK", {{"Set-Cookie", "sid=abc; Path=/"}, {"Set-Cookie", "gone=1; Max-Age=0"}}, ""));
-         }},
+        {"/set",
+            [](const PeerRequest&, PeerConnection& c) {
+                c.write(http_response(
+                    200, "OK", {{"Set-Cookie", "sid=abc; Path=/"}, {"Set-Cookie", "gone=1; Max-Age=0"}}, ""));
+            }},
         {"/echo", echo_cookies()},
-        {"/to-other-host", [&port](const PeerRequest&, PeerConnection& c) {
-             c.write(http_response(302, "Found", {{"Location", "http://localhost:" + std::to_string(port) + "/echo"}}, ""));
-         }},
-        {"/to-same-host", [](const PeerRequest&, PeerConnection& c) {
-             c.write(http_response(302, "Found", {{"Location", "/echo"}}, ""));
-         }},
+        {"/to-other-host",
+            [&port](const PeerRequest&, PeerConnection& c) {
+                c.write(http_response(
+                    302, "Found", {{"Location", "http://localhost:" + std::to_string(port) + "/echo"}}, ""));
+            }},
+        {"/to-same-host",
+            [](const PeerRequest&, PeerConnection& c) {
+                c.write(http_response(302, "Found", {{"Location", "/echo"}}, ""));
+            }},
     }));
     port = server.port();
     TestApp app;
@@ -80,10 +86,10 @@ TEST(SendNetwork, TheCookieJarIsUsedAndWrittenBack)
             Json::array({"sid=mine; b=2"}), Json {{"saved", 0}, {"removed", 0}}},
         {"own cookie stays on its host", "/to-same-host", Json::object(), cookie_header("token=x"),
             Json::array({"token=x; sid=abc"}), Json {{"saved", 0}, {"removed", 0}}},
-        {"no cookie follows to another host", "/to-other-host", Json::object(), cookie_header("token=x"),
-            Json::array(), Json {{"saved", 0}, {"removed", 0}}},
-        {"without the jar the header is sent as it stands", "/echo", Json {{"cookies", false}},
-            cookie_header("raw=1;"), Json::array({"raw=1;"}), nullptr},
+        {"no cookie follows to another host", "/to-other-host", Json::object(), cookie_header("token=x"), Json::array(),
+            Json {{"saved", 0}, {"removed", 0}}},
+        {"without the jar the header is sent as it stands", "/echo", Json {{"cookies", false}}, cookie_header("raw=1;"),
+            Json::array({"raw=1;"}), nullptr},
         {"without the jar no header follows to another host", "/to-other-host", Json {{"cookies", false}},
             cookie_header("raw=1"), Json::array(), nullptr},
     };
@@ -136,7 +142,8 @@ TEST(SendNetwork, Http2OverTlsWithTheUsersCaFile)
     TestApp app;
     std::string url = "https://127.0.0.1:" + std::to_string(port) + "/hello.txt";
 
-    auto untrusted = app.call("send_request", request_args(url, "GET", Json {{"kind", "none"}}, Json {{"httpVersion", "2"}}));
+    auto untrusted = app.call(
+        "send_request", request_args(url, "GET", Json {{"kind", "none"}}, Json {{"httpVersion", "2"}}));
     ASSERT_FALSE(untrusted.ok);
     EXPECT_EQ(untrusted.failure["kind"], "tls");
 
@@ -149,21 +156,24 @@ TEST(SendNetwork, Http2OverTlsWithTheUsersCaFile)
     EXPECT_TRUE(missing.failure["timings"].is_null());
 
     ASSERT_TRUE(app.call("set_network", Json {{"network", Json {{"caFile", ca.ca_cert.string()}}}}).ok);
-    auto outcome = app.call("send_request", request_args(url, "GET", Json {{"kind", "none"}}, Json {{"httpVersion", "2"}}));
+    auto outcome = app.call(
+        "send_request", request_args(url, "GET", Json {{"kind", "none"}}, Json {{"httpVersion", "2"}}));
     ASSERT_TRUE(outcome.ok) << outcome.failure_text();
     EXPECT_EQ(outcome.value["httpVersion"], "2");
     EXPECT_EQ(outcome.value["statusText"], "OK");
     EXPECT_EQ(outcome.value["bodySize"], 7);
     EXPECT_GT(outcome.value["timings"]["tls"].get<double>(), 0.0);
 
-    auto http11 = app.call("send_request", request_args(url, "GET", Json {{"kind", "none"}}, Json {{"httpVersion", "HTTP/2"}}));
+    auto http11 = app.call(
+        "send_request", request_args(url, "GET", Json {{"kind", "none"}}, Json {{"httpVersion", "HTTP/2"}}));
     EXPECT_FALSE(http11.ok) << "nghttpd speaks HTTP/2 only";
 }
 
 TEST(SendNetwork, ClientCertificatesInPemAndPkcs12)
 {
     const TestCa& ca = TestCa::shared();
-    TestServer server(http_router({{"/", [](const PeerRequest&, PeerConnection& c) { c.write(http_response(200, "OK", {}, "hi")); }}}),
+    TestServer server(http_router({{"/",
+                          [](const PeerRequest&, PeerConnection& c) { c.write(http_response(200, "OK", {}, "hi")); }}}),
         TlsFiles {ca.server_cert, ca.server_key, ca.ca_cert});
     TestApp app;
     struct Case {
@@ -173,25 +183,32 @@ TEST(SendNetwork, ClientCertificatesInPemAndPkcs12)
     };
     std::vector<Case> cases = {
         {"no certificate", Json::array(), false},
-        {"PEM certificate and key", Json::array({Json {{"host", "127.0.0.1"}, {"cert", ca.client_cert.string()},
-                                        {"key", ca.client_key.string()}, {"enabled", true}}}),
+        {"PEM certificate and key",
+            Json::array({Json {{"host", "127.0.0.1"}, {"cert", ca.client_cert.string()},
+                {"key", ca.client_key.string()}, {"enabled", true}}}),
             true},
-        {"PKCS#12 with passphrase", Json::array({Json {{"host", "https://127.0.0.1:" + std::to_string(server.port()) + "/x"},
-                                        {"cert", ca.client_p12.string()}, {"passphrase", "secret"}, {"enabled", true}}}),
+        {"PKCS#12 with passphrase",
+            Json::array({Json {{"host", "https://127.0.0.1:" + std::to_string(server.port()) + "/x"},
+                {"cert", ca.client_p12.string()}, {"passphrase", "secret"}, {"enabled", true}}}),
             true},
-        {"disabled entry", Json::array({Json {{"host", "127.0.0.1"}, {"cert", ca.client_cert.string()},
-                               {"key", ca.client_key.string()}}}),
+        {"disabled entry",
+            Json::array(
+                {Json {{"host", "127.0.0.1"}, {"cert", ca.client_cert.string()}, {"key", ca.client_key.string()}}}),
             false},
-        {"other port", Json::array({Json {{"host", "127.0.0.1:1"}, {"cert", ca.client_cert.string()},
-                           {"key", ca.client_key.string()}, {"enabled", true}}}),
+        {"other port",
+            Json::array({Json {{"host", "127.0.0.1:1"}, {"cert", ca.client_cert.string()},
+                {"key", ca.client_key.string()}, {"enabled", true}}}),
             false},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(app.call("set_network", Json {{"network", Json {{"caFile", ca.ca_cert.string()}, {"clientCerts", c.certs}}}}).ok);
+        ASSERT_TRUE(app.call("set_network",
+                           Json {{"network", Json {{"caFile", ca.ca_cert.string()}, {"clientCerts", c.certs}}}})
+                        .ok);
         auto outcome = app.call("send_request", request_args(server.url("/")));
         EXPECT_EQ(outcome.ok, c.ok) << c.name << ": " << outcome.failure_text();
         if (!c.ok) {
-            EXPECT_TRUE(outcome.failure["kind"] == "tls" || outcome.failure["kind"] == "network") << outcome.failure_text();
+            EXPECT_TRUE(outcome.failure["kind"] == "tls" || outcome.failure["kind"] == "network")
+                << outcome.failure_text();
         }
     }
 }
@@ -209,7 +226,9 @@ TEST(SendNetwork, HttpProxyWithBasicAuthAndSocks5)
     TestServer socks(socks5_handler(&tunnels));
     TestApp app;
 
-    auto set_proxy = [&](Json proxy) { ASSERT_TRUE(app.call("set_network", Json {{"network", Json {{"proxy", proxy}}}}).ok); };
+    auto set_proxy = [&](Json proxy) {
+        ASSERT_TRUE(app.call("set_network", Json {{"network", Json {{"proxy", proxy}}}}).ok);
+    };
     set_proxy(Json {{"mode", "custom"}, {"url", "127.0.0.1:" + std::to_string(proxy_port)}, {"username", "user"},
         {"password", "s3cret"}});
     Json args = request_args(target.url("/via"));
@@ -244,7 +263,8 @@ TEST(SendNetwork, HttpProxyWithBasicAuthAndSocks5)
 TEST(SendNetwork, SystemModeFollowsTheDesktopsPacScript)
 {
     ASSERT_TRUE(memory_settings);
-    GSettingsSchema* schema = g_settings_schema_source_lookup(g_settings_schema_source_get_default(), "org.gnome.system.proxy", TRUE);
+    GSettingsSchema* schema = g_settings_schema_source_lookup(
+        g_settings_schema_source_get_default(), "org.gnome.system.proxy", TRUE);
     if (!schema)
         GTEST_SKIP() << "the desktop's proxy settings schema is not installed";
     g_settings_schema_unref(schema);
@@ -253,13 +273,16 @@ TEST(SendNetwork, SystemModeFollowsTheDesktopsPacScript)
     TestServer socks(socks5_handler(&tunnels));
     std::string script = "function FindProxyForURL(url, host) {\n"
                          "  if (host == '127.0.0.1' && shExpMatch(url, '*/tunnel*'))\n"
-                         "    return 'SOCKS5 127.0.0.1:" + std::to_string(socks.port()) + "; DIRECT';\n"
-                         "  return 'DIRECT';\n}\n";
+                         "    return 'SOCKS5 127.0.0.1:" +
+        std::to_string(socks.port()) +
+        "; DIRECT';\n"
+        "  return 'DIRECT';\n}\n";
     std::atomic<int> fetches {0};
-    TestServer pac(http_router({{"/proxy.pac", [&](const PeerRequest&, PeerConnection& c) {
-                                     ++fetches;
-                                     c.write(http_response(200, "OK", {{"Content-Type", "application/x-ns-proxy-autoconfig"}}, script));
-                                 }}}));
+    TestServer pac(http_router(
+        {{"/proxy.pac", [&](const PeerRequest&, PeerConnection& c) {
+              ++fetches;
+              c.write(http_response(200, "OK", {{"Content-Type", "application/x-ns-proxy-autoconfig"}}, script));
+          }}}));
     GSettings* settings = g_settings_new("org.gnome.system.proxy");
     g_settings_set_string(settings, "mode", "auto");
     g_settings_set_string(settings, "autoconfig-url", pac.url("/proxy.pac").c_str());
@@ -268,9 +291,10 @@ TEST(SendNetwork, SystemModeFollowsTheDesktopsPacScript)
     TestApp app;
     auto config = app.call("system_proxy");
     ASSERT_TRUE(config.ok);
-    EXPECT_EQ(config.value, (Json {{"http", nullptr}, {"https", nullptr}, {"socks", nullptr},
-                                {"bypass", Json::array({"localhost", "127.0.0.0/8", "::1"})},
-                                {"excludeSimple", false}, {"pacUrl", pac.url("/proxy.pac")}, {"autoDiscovery", false}}));
+    EXPECT_EQ(config.value,
+        (Json {{"http", nullptr}, {"https", nullptr}, {"socks", nullptr},
+            {"bypass", Json::array({"localhost", "127.0.0.0/8", "::1"})}, {"excludeSimple", false},
+            {"pacUrl", pac.url("/proxy.pac")}, {"autoDiscovery", false}}));
 
     ASSERT_TRUE(app.call("set_network", Json {{"network", Json {{"proxy", Json {{"mode", "system"}}}}}}).ok);
     ASSERT_TRUE(app.call("send_request", request_args(target.url("/tunnel"))).ok);
@@ -285,7 +309,8 @@ TEST(SendNetwork, SystemModeFollowsTheDesktopsPacScript)
 TEST(SendNetwork, WithoutADesktopModeTheEnvironmentNamesTheProxies)
 {
     ASSERT_TRUE(memory_settings);
-    GSettingsSchema* schema = g_settings_schema_source_lookup(g_settings_schema_source_get_default(), "org.gnome.system.proxy", TRUE);
+    GSettingsSchema* schema = g_settings_schema_source_lookup(
+        g_settings_schema_source_get_default(), "org.gnome.system.proxy", TRUE);
     if (schema) {
         g_settings_schema_unref(schema);
         GSettings* settings = g_settings_new("org.gnome.system.proxy");
@@ -297,9 +322,11 @@ TEST(SendNetwork, WithoutADesktopModeTheEnvironmentNamesTheProxies)
         const char* value;
     };
     std::vector<Variable> variables = {{"http_proxy", "p1:80"}, {"HTTP_PROXY", "ignored:1"}, {"https_proxy", ""},
-        {"HTTPS_PROXY", "http://p2:443"}, {"all_proxy", "socks5://p4:1080"}, {"no_proxy", "localhost,.corp.example ;10.*"}};
+        {"HTTPS_PROXY", "http://p2:443"}, {"all_proxy", "socks5://p4:1080"},
+        {"no_proxy", "localhost,.corp.example ;10.*"}};
     std::vector<std::pair<std::string, std::optional<std::string>>> saved;
-    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"}) {
+    for (const char* name :
+        {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"}) {
         const char* value = std::getenv(name);
         saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
         ::unsetenv(name);
@@ -338,11 +365,14 @@ TEST(SendNetwork, SettingsAreReadStrictlyAndReplacedWhole)
         {Json::array({Json::object(), "", Json::array(), 1}),
             "invalid args `network` for command `set_network`: invalid length 4, expected fewer elements in array"},
         {Json {{"proxy", {{"mode", "Custom"}}}},
-            "invalid args `network` for command `set_network`: unknown variant `Custom`, expected one of `off`, `system`, `custom`"},
-        {Json {{"caFile", nullptr}}, "invalid args `network` for command `set_network`: invalid type: null, expected a string"},
+            "invalid args `network` for command `set_network`: unknown variant `Custom`, expected one of `off`, "
+            "`system`, `custom`"},
+        {Json {{"caFile", nullptr}},
+            "invalid args `network` for command `set_network`: invalid type: null, expected a string"},
         {Json {{"clientCerts", Json::array({"x"})}},
             "invalid args `network` for command `set_network`: invalid type: string \"x\", expected struct ClientCert"},
-        {Json("text"), "invalid args `network` for command `set_network`: invalid type: string \"text\", expected struct Network"},
+        {Json("text"),
+            "invalid args `network` for command `set_network`: invalid type: string \"text\", expected struct Network"},
     };
     for (const auto& c : cases) {
         auto outcome = app.call("set_network", Json {{"network", c.network}});
@@ -355,7 +385,9 @@ TEST(SendNetwork, SettingsAreReadStrictlyAndReplacedWhole)
     auto snapshot = state->snapshot();
     EXPECT_EQ(snapshot->proxy.mode, network::ProxyMode::System);
     EXPECT_EQ(snapshot->ca_file, "ca.pem");
-    ASSERT_TRUE(app.call("set_network", Json {{"network", Json {{"clientCerts", Json::array({Json {{"cert", "c.pem"}}})}}}}).ok);
+    ASSERT_TRUE(
+        app.call("set_network", Json {{"network", Json {{"clientCerts", Json::array({Json {{"cert", "c.pem"}}})}}}})
+            .ok);
     EXPECT_EQ(snapshot->ca_file, "ca.pem") << "a snapshot keeps its settings";
     auto now = state->snapshot();
     EXPECT_EQ(now->proxy.mode, network::ProxyMode::Off);

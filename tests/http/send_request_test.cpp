@@ -20,8 +20,8 @@ Route echo_route()
         Json headers = Json::array();
         for (const auto& [key, value] : request.headers)
             headers.push_back(Json::array({key, value}));
-        Json echo = {{"method", request.method}, {"target", request.target}, {"headers", headers},
-            {"body", request.body}};
+        Json echo = {
+            {"method", request.method}, {"target", request.target}, {"headers", headers}, {"body", request.body}};
         connection.write(http_response(200, "OK", {{"Content-Type", "application/json; charset=UTF-8"}}, echo.dump()));
     };
 }
@@ -57,9 +57,10 @@ TEST(SendRequest, AnswersMetaKeepsBodyAndWritesHistory)
     std::vector<std::string> keys;
     for (const auto& [key, value] : meta.items())
         keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string> {"execId", "status", "statusText", "httpVersion", "headers", "url",
-                        "remoteAddress", "timings", "bodySize", "headersSize", "contentType", "bodyKind", "charset",
-                        "redirects", "log", "logTruncated", "historyId", "jar"}));
+    EXPECT_EQ(keys,
+        (std::vector<std::string> {"execId", "status", "statusText", "httpVersion", "headers", "url", "remoteAddress",
+            "timings", "bodySize", "headersSize", "contentType", "bodyKind", "charset", "redirects", "log",
+            "logTruncated", "historyId", "jar"}));
     EXPECT_EQ(meta["status"], 200);
     EXPECT_EQ(meta["statusText"], "OK");
     EXPECT_EQ(meta["httpVersion"], "1.1");
@@ -141,7 +142,8 @@ TEST(SendRequest, AHistoryEntrysBodyIsReadAndSavedByItsIdAlone)
     EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()), expected);
 
     auto path = app.dir() / "body.json";
-    auto saved = app.call("save_response_body", Json {{"execId", nullptr}, {"historyId", history_id}, {"path", path.string()}});
+    auto saved = app.call(
+        "save_response_body", Json {{"execId", nullptr}, {"historyId", history_id}, {"path", path.string()}});
     ASSERT_TRUE(saved.ok) << saved.failure_text();
     std::ifstream file(path, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), expected);
@@ -215,7 +217,8 @@ TEST(SendRequest, MultipartFormsCarryValuesAndFiles)
     EXPECT_TRUE(echo_header(echo, "content-type").starts_with("multipart/form-data; boundary="));
     std::string body = echo["body"];
     EXPECT_NE(body.find("name=\"field\"\r\n\r\nplain value"), std::string::npos) << body;
-    EXPECT_NE(body.find("filename=\"upload.txt\"\r\nContent-Type: text/x-test\r\n\r\nfile contents"), std::string::npos) << body;
+    EXPECT_NE(body.find("filename=\"upload.txt\"\r\nContent-Type: text/x-test\r\n\r\nfile contents"), std::string::npos)
+        << body;
     EXPECT_NE(body.find("name=\"empty\""), std::string::npos);
 }
 

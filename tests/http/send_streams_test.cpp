@@ -188,15 +188,21 @@ TEST(SendStreams, CompressedBodiesAreKeptDecoded)
 {
     const std::string text = R"({"greeting":"hello","items":[1,2,3]})";
     TestServer server(http_router({
-        {"/gzip", [&](const PeerRequest&, PeerConnection& c) {
-             c.write(http_response(200, "OK", {{"Content-Encoding", "gzip"}, {"Content-Type", "application/json"}}, gzip(text)));
-         }},
-        {"/br", [&](const PeerRequest&, PeerConnection& c) {
-             c.write(http_response(200, "OK", {{"Content-Encoding", "br"}, {"Content-Type", "application/json"}}, brotli(text)));
-         }},
-        {"/zstd", [&](const PeerRequest&, PeerConnection& c) {
-             c.write(http_response(200, "OK", {{"Content-Encoding", "zstd"}, {"Content-Type", "application/json"}}, zstd(text)));
-         }},
+        {"/gzip",
+            [&](const PeerRequest&, PeerConnection& c) {
+                c.write(http_response(
+                    200, "OK", {{"Content-Encoding", "gzip"}, {"Content-Type", "application/json"}}, gzip(text)));
+            }},
+        {"/br",
+            [&](const PeerRequest&, PeerConnection& c) {
+                c.write(http_response(
+                    200, "OK", {{"Content-Encoding", "br"}, {"Content-Type", "application/json"}}, brotli(text)));
+            }},
+        {"/zstd",
+            [&](const PeerRequest&, PeerConnection& c) {
+                c.write(http_response(
+                    200, "OK", {{"Content-Encoding", "zstd"}, {"Content-Type", "application/json"}}, zstd(text)));
+            }},
     }));
     TestApp app;
     for (const char* path : {"/gzip", "/br", "/zstd"}) {
@@ -277,14 +283,14 @@ TEST(SendStreams, BodiesAreFoundKeptOrInHistoryAndSaved)
     }
 
     TempDir out;
-    auto saved = app.call("save_response_body", Json {{"execId", "unknown"}, {"historyId", history_id},
-                                                     {"path", (out / "saved.txt").string()}});
+    auto saved = app.call("save_response_body",
+        Json {{"execId", "unknown"}, {"historyId", history_id}, {"path", (out / "saved.txt").string()}});
     ASSERT_TRUE(saved.ok) << saved.failure_text();
     EXPECT_TRUE(saved.value.is_null());
     std::ifstream file(out / "saved.txt");
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()), "body of /one");
-    auto missing_folder = app.call("save_response_body", Json {{"execId", args["request"]["execId"]},
-                                                              {"path", (out / "no" / "dir.txt").string()}});
+    auto missing_folder = app.call("save_response_body",
+        Json {{"execId", args["request"]["execId"]}, {"path", (out / "no" / "dir.txt").string()}});
     ASSERT_FALSE(missing_folder.ok);
     EXPECT_EQ(missing_folder.failure_text(), "No such file or directory (os error 2)");
 }

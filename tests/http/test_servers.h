@@ -20,7 +20,7 @@ namespace lk::testing {
 // One accepted connection, plain or TLS.
 class PeerConnection {
 public:
-    PeerConnection(int fd, SSL* ssl) : m_fd(fd), m_ssl(ssl) {}
+    PeerConnection(int fd, SSL* ssl) : m_fd(fd), m_ssl(ssl) { }
     ~PeerConnection();
     PeerConnection(const PeerConnection&) = delete;
     PeerConnection& operator=(const PeerConnection&) = delete;

@@ -26,9 +26,8 @@ protected:
         ASSERT_TRUE(listeners.ok());
         ServerOptions options;
         options.body_limit = [] { return std::uint64_t(4096); };
-        server = Server::start(io, listeners.release_value(), options, [this](Request request, Responder respond) {
-            handle(std::move(request), std::move(respond));
-        });
+        server = Server::start(io, listeners.release_value(), options,
+            [this](Request request, Responder respond) { handle(std::move(request), std::move(respond)); });
         for (int i = 0; i < 2; ++i)
             threads.emplace_back([this] { io.run(); });
     }
@@ -45,15 +44,17 @@ protected:
     virtual void handle(Request request, Responder respond)
     {
         std::string description = request.method + " " + request.target + " " + std::to_string(request.body.size()) +
-                                  (request.body_complete ? "" : " incomplete") +
-                                  (request.header("expect") ? " expect" : "");
-        respond(Answer{200, {{"content-type", "text/plain"}}, description});
+            (request.body_complete ? "" : " incomplete") + (request.header("expect") ? " expect" : "");
+        respond(Answer {200, {{"content-type", "text/plain"}}, description});
     }
 
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(server->port()) + path; }
+    std::string url(const std::string& path) const
+    {
+        return "http://127.0.0.1:" + std::to_string(server->port()) + path;
+    }
 
     net::io_context io;
-    std::optional<net::executor_work_guard<net::io_context::executor_type>> work{net::make_work_guard(io)};
+    std::optional<net::executor_work_guard<net::io_context::executor_type>> work {net::make_work_guard(io)};
     std::vector<std::thread> threads;
     std::shared_ptr<Server> server;
 };
@@ -90,10 +91,11 @@ TEST_F(ServerTest, ReadsChunkedAndContinuedBodies)
     std::fwrite(body.data(), 1, body.size(), out);
     std::fclose(out);
     EXPECT_EQ(curl("-H 'Transfer-Encoding: chunked' --data-binary @" + file.string() + " '" + url("/c") + "'"),
-              "POST /c 3000");
+        "POST /c 3000");
     // curl 7.88 asks for "100 Continue" by itself only over 1 MiB, so the header is given.
-    EXPECT_EQ(curl("-H 'Expect: 100-continue' --expect100-timeout 600 --data-binary @" + file.string() + " '" + url("/e") + "'"),
-              "POST /e 3000 expect");
+    EXPECT_EQ(curl("-H 'Expect: 100-continue' --expect100-timeout 600 --data-binary @" + file.string() + " '" +
+                  url("/e") + "'"),
+        "POST /e 3000 expect");
 }
 
 TEST_F(ServerTest, ABodyOverTheLimitReachesTheHandlerAsIncomplete)
@@ -105,9 +107,9 @@ TEST_F(ServerTest, ABodyOverTheLimitReachesTheHandlerAsIncomplete)
     std::fwrite(body.data(), 1, body.size(), out);
     std::fclose(out);
     EXPECT_EQ(curl("-H 'Expect: 100-continue' --data-binary @" + file.string() + " '" + url("/big") + "'"),
-              "POST /big 0 incomplete expect");
+        "POST /big 0 incomplete expect");
     EXPECT_EQ(curl("-H 'Transfer-Encoding: chunked' --data-binary @" + file.string() + " '" + url("/big") + "'"),
-              "POST /big 0 incomplete");
+        "POST /big 0 incomplete");
 }
 
 TEST_F(ServerTest, AnswersPipelinedRequestsInOrder)
@@ -183,7 +185,7 @@ TEST_F(HoldingServerTest, ACallerThatClosesWhileWaitingHangsUp)
     socket.close();
     hung_up.get_future().wait();
     // The answer of a caller that left goes nowhere.
-    held.front()(Answer{200, {}, "late"});
+    held.front()(Answer {200, {}, "late"});
 }
 
 TEST(LoopbackHost, AcceptsOnlyThisComputerAtThePort)
@@ -192,18 +194,10 @@ TEST(LoopbackHost, AcceptsOnlyThisComputerAtThePort)
         const char* host;
         bool accepted;
     };
-    for (auto [host, accepted] : std::vector<Case>{{"localhost:4010", true},
-                                                   {"LocalHost:4010", true},
-                                                   {"127.0.0.1:4010", true},
-                                                   {"[::1]:4010", true},
-                                                   {"localhost:4011", false},
-                                                   {"localhost", false},
-                                                   {"evil.example:4010", false},
-                                                   {"127.0.0.2:4010", false},
-                                                   {"localhost.evil.example:4010", false},
-                                                   {"[::1]", false},
-                                                   {"localhost:4010x", false},
-                                                   {"", false}})
+    for (auto [host, accepted] : std::vector<Case> {{"localhost:4010", true}, {"LocalHost:4010", true},
+             {"127.0.0.1:4010", true}, {"[::1]:4010", true}, {"localhost:4011", false}, {"localhost", false},
+             {"evil.example:4010", false}, {"127.0.0.2:4010", false}, {"localhost.evil.example:4010", false},
+             {"[::1]", false}, {"localhost:4010x", false}, {"", false}})
         EXPECT_EQ(host_is_loopback(host, 4010), accepted) << host;
     EXPECT_TRUE(host_is_loopback("localhost", 80));
 }

@@ -4,7 +4,7 @@
 namespace lk::testing {
 namespace {
 
-class FolderImport : public PipelineFixture {};
+class FolderImport : public PipelineFixture { };
 
 TEST_F(FolderImport, AFolderFormatCollectionOnDiskIsOneCollection)
 {
@@ -32,10 +32,12 @@ TEST_F(FolderImport, AFolderFormatCollectionOnDiskIsOneCollection)
     std::vector<std::string> features;
     for (const auto& feature : report.unsupported)
         features.push_back(feature.feature + " × " + std::to_string(feature.count) + ": " + feature.note);
-    EXPECT_EQ(features, (std::vector<std::string>{
-                            "Requests: gRPC × 1: Not imported: Larkspire has no such requests yet. Their files are kept with the collection.",
-                            "Fields of Postman v3 files × 1: Kept with the collection but not used: extra.",
-                        }));
+    EXPECT_EQ(features,
+        (std::vector<std::string> {
+            "Requests: gRPC × 1: Not imported: Larkspire has no such requests yet. Their files are kept with the "
+            "collection.",
+            "Fields of Postman v3 files × 1: Kept with the collection but not used: extra.",
+        }));
 }
 
 TEST_F(FolderImport, CollectionRootsInAnArchive)
@@ -56,15 +58,17 @@ TEST_F(FolderImport, CollectionRootsInAnArchive)
     EXPECT_EQ(report.collections[0].requests, 1u);
     ASSERT_EQ(report.skipped.size(), 1u); // the case-changed "Team/.Resources" is no root, and quiet
     EXPECT_EQ(report.skipped[0].source, "repo.zip \u203A broken");
-    EXPECT_TRUE(report.skipped[0].reason.starts_with("Broken YAML in the collection's definition: ")) << report.skipped[0].reason;
+    EXPECT_TRUE(report.skipped[0].reason.starts_with("Broken YAML in the collection's definition: "))
+        << report.skipped[0].reason;
 }
 
 TEST_F(FolderImport, EnvironmentFilesOfTheFolderFormat)
 {
-    auto archive = ZipBuilder()
-                       .add("postman/environments/dev.environment.yaml", "name: Dev\nvalues:\n  - key: host\n    value: a\n")
-                       .add("postman/globals/workspace.globals.yaml", "name: Globals\nvalues:\n  - key: g\n    value: '1'\n")
-                       .bytes();
+    auto archive =
+        ZipBuilder()
+            .add("postman/environments/dev.environment.yaml", "name: Dev\nvalues:\n  - key: host\n    value: a\n")
+            .add("postman/globals/workspace.globals.yaml", "name: Globals\nvalues:\n  - key: g\n    value: '1'\n")
+            .bytes();
     auto report = import_one("repo.zip", archive);
     ASSERT_EQ(report.environments.size(), 2u) << (report.skipped.empty() ? "" : report.skipped[0].reason);
     EXPECT_EQ(report.environments[0].name, "Dev");

@@ -12,7 +12,8 @@ TEST(FormatPredicates, PostmanV2Collections)
         const char* json;
         bool collection;
     } cases[] = {
-        {R"({"info":{"schema":"https://schema.getpostman.com/json/collection/v1.0.0/collection.json"},"item":[]})", false},
+        {R"({"info":{"schema":"https://schema.getpostman.com/json/collection/v1.0.0/collection.json"},"item":[]})",
+            false},
         {R"({"info":{},"item":[]})", true},
         {R"({"info":{"schema":"my collection"}})", true},
         {R"({"info":{"schema":5},"item":{}})", false},
@@ -57,7 +58,8 @@ TEST(FormatPredicates, RequestKindLabels)
         const char* kind;
         const char* label;
     } cases[] = {{"websocket-request", "websocket"}, {"graphql", "GraphQL"}, {"GRPC-request", "GRPC"},
-        {"grpc-request-request", "gRPC"}, {"-request", ""}, {"socket.io-request", "Socket.IO"}, {"mqtt-request", "MQTT"}};
+        {"grpc-request-request", "gRPC"}, {"-request", ""}, {"socket.io-request", "Socket.IO"},
+        {"mqtt-request", "MQTT"}};
     for (const auto& c : cases)
         EXPECT_EQ(request_kind_label(c.kind), c.label) << c.kind;
 }

@@ -15,7 +15,8 @@ protected:
 
 TEST_F(HostileArchives, EndWithOneClearEntryAndLeaveTheDatabaseAsItWas)
 {
-    const std::string collection = R"({"info":{"name":"C","schema":"v2.1"},"item":[{"name":"r","request":"http://x/"}]})";
+    const std::string collection =
+        R"({"info":{"name":"C","schema":"v2.1"},"item":[{"name":"r","request":"http://x/"}]})";
     ZipBuilder bomb;
     for (int i = 0; i < 6; ++i)
         bomb.add({.name = "part" + std::to_string(i) + ".txt", .data = std::string(3 << 20, 'x'), .deflate = true});
@@ -42,13 +43,14 @@ TEST_F(HostileArchives, EndWithOneClearEntryAndLeaveTheDatabaseAsItWas)
             "Not unpacked: the name is absolute or leads out of the archive with \"..\""},
         {"absolute name", ZipBuilder().add("/tmp/c.json", collection).bytes(), "a.zip" + s + "/tmp/c.json",
             "Not unpacked: the name is absolute or leads out of the archive with \"..\""},
-        {"corrupt CRC", ZipBuilder().add({.name = "c.json", .data = collection, .crc = 7}).bytes(), "a.zip" + s + "c.json",
-            "Cannot unpack: CRC error"},
+        {"corrupt CRC", ZipBuilder().add({.name = "c.json", .data = collection, .crc = 7}).bytes(),
+            "a.zip" + s + "c.json", "Cannot unpack: CRC error"},
     };
-    importers::ArchiveBudget budget{8ull << 20, 50'000};
+    importers::ArchiveBudget budget {8ull << 20, 50'000};
     for (const auto& c : cases) {
         auto before = workspace_counts();
-        auto report = report_of(importers::read_import_texts({{"a.zip", c.bytes}}), importers::PlanMode{}, Lang::En, budget);
+        auto report = report_of(
+            importers::read_import_texts({{"a.zip", c.bytes}}), importers::PlanMode {}, Lang::En, budget);
         ASSERT_EQ(report.skipped.size(), 1u) << c.name;
         EXPECT_EQ(report.skipped[0].source, c.source) << c.name;
         EXPECT_EQ(report.skipped[0].reason, c.reason) << c.name;

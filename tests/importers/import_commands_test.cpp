@@ -6,9 +6,11 @@
 namespace lk::testing {
 namespace {
 
-const std::string version_one = R"({"info":{"_postman_id":"p-1","name":"Shop","schema":"https://schema.getpostman.com/json/collection/v2.1.0/collection.json"},
+const std::string version_one =
+    R"({"info":{"_postman_id":"p-1","name":"Shop","schema":"https://schema.getpostman.com/json/collection/v2.1.0/collection.json"},
   "item":[{"name":"List","request":{"method":"GET","url":"https://api.test/items"}}]})";
-const std::string version_two = R"({"info":{"_postman_id":"p-1","name":"Shop","schema":"https://schema.getpostman.com/json/collection/v2.1.0/collection.json"},
+const std::string version_two =
+    R"({"info":{"_postman_id":"p-1","name":"Shop","schema":"https://schema.getpostman.com/json/collection/v2.1.0/collection.json"},
   "item":[{"name":"List","request":{"method":"GET","url":"https://api.test/items?all=1"}}]})";
 
 class ImportCommands : public WorkspaceFixture {
@@ -40,7 +42,8 @@ TEST_F(ImportCommands, APlanIsAppliedFromTheContentItWasMadeFrom)
 
     // The file changes again after the review: the apply writes what was reviewed.
     write("shop.json", R"({"info":{"_postman_id":"p-1","name":"Shop"},"item":[]})");
-    Json decision = {{"key", "p-1"}, {"asCopy", false}, {"choices", {{plan["items"][0]["key"].get<std::string>(), "new"}}}};
+    Json decision = {
+        {"key", "p-1"}, {"asCopy", false}, {"choices", {{plan["items"][0]["key"].get<std::string>(), "new"}}}};
     auto report = ok("import_apply", {{"token", token}, {"decisions", Json::array({decision})}});
     EXPECT_EQ(report["collections"][0]["merge"]["updated"], 1) << report.dump();
     EXPECT_EQ(count("items WHERE url = 'https://api.test/items?all=1'"), 1);
@@ -61,22 +64,25 @@ TEST_F(ImportCommands, PastedTextDiscardAndArgumentErrors)
         "This import is no longer waiting: start it again.");
     EXPECT_EQ(ok("import_discard", {{"token", "unknown"}}), Json());
     auto empty = ok("import_paths", {{"paths", Json::array()}});
-    EXPECT_EQ(empty.dump(), R"({"report":{"collections":[],"environments":[],"skipped":[],"unsupported":[],"warnings":[],"warningsTruncated":0,"documents":0}})");
-    auto bad = fails("import_apply", {{"token", "t"}, {"decisions", Json::array({Json{{"asCopy", true}}})}});
+    EXPECT_EQ(empty.dump(),
+        R"({"report":{"collections":[],"environments":[],"skipped":[],"unsupported":[],"warnings":[],"warningsTruncated":0,"documents":0}})");
+    auto bad = fails("import_apply", {{"token", "t"}, {"decisions", Json::array({Json {{"asCopy", true}}})}});
     EXPECT_NE(bad.find("missing field `key`"), std::string::npos) << bad;
 }
 
 TEST_F(ImportCommands, APlanRollsBackTheWholeRunAndTheApplyWritesBoth)
 {
     ok("import_text", {{"text", version_one}});
-    const std::string other = R"({"info":{"name":"Other","schema":"https://schema.getpostman.com/json/collection/v2.1.0/collection.json"},"item":[]})";
+    const std::string other =
+        R"({"info":{"name":"Other","schema":"https://schema.getpostman.com/json/collection/v2.1.0/collection.json"},"item":[]})";
     auto first = write("other.json", other);
     auto second = write("shop.json", version_two);
     auto answer = ok("import_paths", {{"paths", {first, second}}});
     ASSERT_TRUE(answer.contains("merge")) << answer.dump();
     EXPECT_EQ(answer["merge"]["plans"].size(), 1u);
     EXPECT_EQ(count("collections WHERE name = 'Other'"), 0); // nothing of the run stays while it waits
-    auto report = ok("import_apply", {{"token", answer["merge"]["token"]}, {"decisions", Json::array({Json{{"key", "p-1"}}})}});
+    auto report = ok(
+        "import_apply", {{"token", answer["merge"]["token"]}, {"decisions", Json::array({Json {{"key", "p-1"}}})}});
     EXPECT_EQ(report["collections"].size(), 2u) << report.dump();
     EXPECT_EQ(count("collections WHERE name = 'Other'"), 1);
     EXPECT_EQ(count("collections WHERE name = 'Shop'"), 1);
@@ -99,12 +105,14 @@ TEST(PendingImportsBounds, RefusedImportsAreFailuresNotTokens)
     ASSERT_TRUE(a.ok());
     auto too_large = pending.keep(sized(50), Lang::En);
     ASSERT_TRUE(too_large.is_error());
-    EXPECT_EQ(too_large.error().text, "Cannot keep the import for your decisions: the files of the import are larger than 0 MB");
+    EXPECT_EQ(too_large.error().text,
+        "Cannot keep the import for your decisions: the files of the import are larger than 0 MB");
     ASSERT_TRUE(pending.keep(sized(10), Lang::En).ok());
     auto too_many = pending.keep(sized(1), Lang::Ru);
     ASSERT_TRUE(too_many.is_error());
     EXPECT_EQ(too_many.error().text,
-        "Не удалось сохранить импорт до вашего решения: Решения ждут уже 2 импортов: примените или отмените один из них");
+        "Не удалось сохранить импорт до вашего решения: Решения ждут уже 2 импортов: примените или отмените один из "
+        "них");
     EXPECT_TRUE(pending.take(a.value()).has_value());
     EXPECT_FALSE(pending.take(a.value()).has_value());
 

@@ -45,7 +45,8 @@ inline Json send_args(const documents::RequestData& data, const Scopes& scopes, 
             add(header.key, header.value);
     const auto& auth = data.auth;
     if (auth.type == "basic")
-        add("Authorization", "Basic " + base64_encode(resolve(auth.basic_username + ":" + auth.basic_password, scopes)));
+        add("Authorization",
+            "Basic " + base64_encode(resolve(auth.basic_username + ":" + auth.basic_password, scopes)));
     else if (auth.type == "bearer")
         add("Authorization", "Bearer " + auth.bearer_token);
     else if (auth.type == "apikey" && auth.apikey_in == "header")

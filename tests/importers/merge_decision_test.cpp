@@ -9,12 +9,14 @@ namespace {
 TEST(MergeDecisionReader, NullMembersAreAbsentExceptTheKey)
 {
     auto full = read_merge_decision(parse_json(
-        R"({"key":"p-1","asCopy":true,"choices":{"request:a#0":"skip"},"variables":{"host":"new"},"other":1})").value());
+        R"({"key":"p-1","asCopy":true,"choices":{"request:a#0":"skip"},"variables":{"host":"new"},"other":1})")
+                                        .value());
     ASSERT_TRUE(full.ok()) << full.error().message;
     EXPECT_TRUE(full.value().as_copy);
-    EXPECT_EQ(full.value().choices, (std::map<std::string, std::string>{{"request:a#0", "skip"}}));
-    EXPECT_EQ(full.value().variables, (std::map<std::string, std::string>{{"host", "new"}}));
-    auto nulls = read_merge_decision(parse_json(R"({"key":"p-1","asCopy":null,"choices":null,"variables":null})").value());
+    EXPECT_EQ(full.value().choices, (std::map<std::string, std::string> {{"request:a#0", "skip"}}));
+    EXPECT_EQ(full.value().variables, (std::map<std::string, std::string> {{"host", "new"}}));
+    auto nulls = read_merge_decision(
+        parse_json(R"({"key":"p-1","asCopy":null,"choices":null,"variables":null})").value());
     ASSERT_TRUE(nulls.ok()) << nulls.error().message;
     EXPECT_FALSE(nulls.value().as_copy);
     EXPECT_TRUE(nulls.value().choices.empty() && nulls.value().variables.empty());

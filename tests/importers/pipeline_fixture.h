@@ -21,8 +21,8 @@ protected:
 
     static std::string fixture_text(const std::string& name)
     {
-        std::ifstream in(std::string(std::getenv("LARKSPIRE_SOURCE_DIR")) + "/tests/importers/fixtures/" + name,
-            std::ios::binary);
+        std::ifstream in(
+            std::string(std::getenv("LARKSPIRE_SOURCE_DIR")) + "/tests/importers/fixtures/" + name, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
@@ -34,28 +34,28 @@ protected:
         return path;
     }
 
-    importers::RunOutcome run(const importers::ReadSources& sources, importers::MergeMode mode = importers::PlanMode{},
+    importers::RunOutcome run(const importers::ReadSources& sources, importers::MergeMode mode = importers::PlanMode {},
         Lang lang = Lang::En, importers::ArchiveBudget budget = {})
     {
-        importers::RunOptions options{lang, std::move(mode), budget, {}};
+        importers::RunOptions options {lang, std::move(mode), budget, {}};
         auto outcome = importers::run_import(*db, sources, options);
         EXPECT_TRUE(outcome.ok()) << (outcome.ok() ? "" : outcome.error().display());
-        return outcome.ok() ? outcome.release_value() : importers::RunOutcome(importers::ImportReport{});
+        return outcome.ok() ? outcome.release_value() : importers::RunOutcome(importers::ImportReport {});
     }
 
-    importers::ImportReport report_of(const importers::ReadSources& sources, importers::MergeMode mode = importers::PlanMode{},
-        Lang lang = Lang::En, importers::ArchiveBudget budget = {})
+    importers::ImportReport report_of(const importers::ReadSources& sources,
+        importers::MergeMode mode = importers::PlanMode {}, Lang lang = Lang::En, importers::ArchiveBudget budget = {})
     {
         auto outcome = run(sources, std::move(mode), lang, budget);
         auto* report = std::get_if<importers::ImportReport>(&outcome);
         EXPECT_TRUE(report) << "the run answered plans";
-        return report ? *report : importers::ImportReport{};
+        return report ? *report : importers::ImportReport {};
     }
 
     // One file the user named.
     importers::ImportReport import_one(const std::string& label, const std::string& bytes, Lang lang = Lang::En)
     {
-        return report_of(importers::read_import_texts({{label, bytes}}), importers::PlanMode{}, lang);
+        return report_of(importers::read_import_texts({{label, bytes}}), importers::PlanMode {}, lang);
     }
 
     std::int64_t count(const std::string& table_and_where)

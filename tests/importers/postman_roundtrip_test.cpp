@@ -40,7 +40,7 @@ Json send_args(const documents::RequestData& data, const std::vector<std::vector
     bool has_type = false;
     for (const auto& header : data.headers)
         if (header.enabled) {
-            headers.push_back(Json{{"key", header.key}, {"value", resolve(header.value, scopes)}});
+            headers.push_back(Json {{"key", header.key}, {"value", resolve(header.value, scopes)}});
             has_type = has_type || iequals_ascii(header.key, "content-type");
         }
     Json body = {{"kind", "none"}};
@@ -53,18 +53,18 @@ Json send_args(const documents::RequestData& data, const std::vector<std::vector
                 text += (text.empty() ? "" : "&") + resolve(field.key, scopes) + "=" + resolve(field.value, scopes);
         body = {{"kind", "text"}, {"text", text}};
         if (!has_type)
-            headers.push_back(Json{{"key", "Content-Type"}, {"value", "application/x-www-form-urlencoded"}});
+            headers.push_back(Json {{"key", "Content-Type"}, {"value", "application/x-www-form-urlencoded"}});
     }
     // The page encodes what a resolved address holds beyond URL characters; the test's values need only spaces.
     std::string url;
     for (char c : resolve(data.url, scopes))
         url += c == ' ' ? std::string("%20") : std::string(1, c);
-    Json request = {{"execId", "roundtrip-" + data.url}, {"method", data.method}, {"url", url},
-        {"headers", headers}, {"body", body}, {"options", Json::object()}};
-    return Json{{"request", request}};
+    Json request = {{"execId", "roundtrip-" + data.url}, {"method", data.method}, {"url", url}, {"headers", headers},
+        {"body", body}, {"options", Json::object()}};
+    return Json {{"request", request}};
 }
 
-class PostmanRoundTrip : public WorkspaceFixture {};
+class PostmanRoundTrip : public WorkspaceFixture { };
 
 TEST_F(PostmanRoundTrip, RequestsSentFromTheImportMatchNewmansFromTheOriginal)
 {
@@ -72,12 +72,14 @@ TEST_F(PostmanRoundTrip, RequestsSentFromTheImportMatchNewmansFromTheOriginal)
     const std::string peers = std::string(std::getenv("LARKSPIRE_SOURCE_DIR")) + "/tests/peers/postman";
     auto folder = app.dir() / "peer";
     std::filesystem::create_directories(folder);
-    const std::string command = "node '" + peers + "/roundtrip.mjs' '" + folder.string() + "' '" + server.base_url() + "'";
+    const std::string command = "node '" + peers + "/roundtrip.mjs' '" + folder.string() + "' '" + server.base_url() +
+        "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     auto from_newman = server.take();
     ASSERT_EQ(from_newman.size(), 5u);
 
-    auto outcome = ok("import_paths", {{"paths", {(folder / "collection.json").string(), (folder / "environment.json").string()}}});
+    auto outcome = ok(
+        "import_paths", {{"paths", {(folder / "collection.json").string(), (folder / "environment.json").string()}}});
     const Json& report = outcome["report"];
     ASSERT_EQ(report["collections"].size(), 1u) << outcome.dump();
     ASSERT_EQ(report["environments"].size(), 1u) << outcome.dump();
@@ -90,9 +92,14 @@ TEST_F(PostmanRoundTrip, RequestsSentFromTheImportMatchNewmansFromTheOriginal)
     {
         auto guard = app.db()->lock();
         auto& connection = guard.value().connection();
-        stored = db::load_collection_requests(connection, report["collections"][0]["id"].get<std::string>()).release_value();
-        scopes.push_back(db::load_environment(connection, report["environments"][0]["id"].get<std::string>()).release_value().variables);
-        scopes.push_back(db::load_collection(connection, report["collections"][0]["id"].get<std::string>()).release_value().data.variables);
+        stored =
+            db::load_collection_requests(connection, report["collections"][0]["id"].get<std::string>()).release_value();
+        scopes.push_back(db::load_environment(connection, report["environments"][0]["id"].get<std::string>())
+                             .release_value()
+                             .variables);
+        scopes.push_back(db::load_collection(connection, report["collections"][0]["id"].get<std::string>())
+                             .release_value()
+                             .data.variables);
     }
     ASSERT_EQ(stored.size(), 5u);
     for (const auto& request : stored) {
@@ -109,7 +116,7 @@ TEST_F(PostmanRoundTrip, RequestsSentFromTheImportMatchNewmansFromTheOriginal)
         EXPECT_EQ(ours.method, theirs.method) << name;
         EXPECT_EQ(ours.target, theirs.target) << name;
         EXPECT_EQ(ours.body, theirs.body) << name;
-        std::vector<std::string> compared{"content-type"};
+        std::vector<std::string> compared {"content-type"};
         for (const auto& header : stored[i].data.headers)
             compared.push_back(header.key);
         for (const auto& header : compared)

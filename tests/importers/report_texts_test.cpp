@@ -22,70 +22,130 @@ struct SkipCase {
 ReadSources one_file(const SkipCase& c)
 {
     ReadSources sources;
-    sources.items.push_back(FileRead{c.label, c.bytes, c.quiet, std::nullopt});
+    sources.items.push_back(FileRead {c.label, c.bytes, c.quiet, std::nullopt});
     return sources;
 }
 
-class ReportTexts : public PipelineFixture {};
+class ReportTexts : public PipelineFixture { };
 
 TEST_F(ReportTexts, EveryRefusalOfOneFileIsReportedWithItsText)
 {
-    const std::string v1 = R"({"info":{"schema":"https://schema.getpostman.com/json/collection/v1.0.0/collection.json"},"item":[]})";
+    const std::string v1 =
+        R"({"info":{"schema":"https://schema.getpostman.com/json/collection/v1.0.0/collection.json"},"item":[]})";
     const std::string openapi = R"({"openapi":"3.0.1","info":{"title":"t"},"paths":{}})";
     const SkipCase cases[] = {
         {.name = "empty text file", .label = "notes.txt", .bytes = "", .reason_prefix = "Not a JSON, YAML or ZIP file"},
-        {.name = "bytes not UTF-8", .label = "image.png", .bytes = "\x89PNG\r\n\x1a\n\xff\xfe", .reason_prefix = "Not a JSON, YAML or ZIP file"},
+        {.name = "bytes not UTF-8",
+            .label = "image.png",
+            .bytes = "\x89PNG\r\n\x1a\n\xff\xfe",
+            .reason_prefix = "Not a JSON, YAML or ZIP file"},
         {.name = "quiet image", .label = "d/image.png", .bytes = "\x89PNG\xff", .quiet = true},
         {.name = "quiet readme", .label = "d/README", .bytes = "hello", .quiet = true},
         {.name = "broken JSON", .label = "bad.json", .bytes = "{\"a\":", .reason_prefix = "Broken JSON: "},
-        {.name = "broken JSON when quiet", .label = "d/bad.json", .bytes = "[1,", .quiet = true, .reason_prefix = "Broken JSON: "},
-        {.name = "binary Charles", .label = "s.chls", .bytes = "binary",
+        {.name = "broken JSON when quiet",
+            .label = "d/bad.json",
+            .bytes = "[1,",
+            .quiet = true,
+            .reason_prefix = "Broken JSON: "},
+        {.name = "binary Charles",
+            .label = "s.chls",
+            .bytes = "binary",
             .reason_prefix = "Binary Charles sessions must be exported from Charles as JSON (.chlsj) or HAR."},
-        {.name = "env file not an object", .label = "HTTP-Client.Env.JSON", .bytes = "[1]", .reason_prefix = "Not environments of HTTP files"},
-        {.name = "env file broken", .label = "d/http-client.env.json", .bytes = "{", .quiet = true, .reason_prefix = "Broken JSON: "},
-        {.name = "Postman v1 by schema", .label = "v1.json", .bytes = v1,
-            .reason_prefix = "Postman collection format v1 is not supported. Export it from Postman again as Collection v2.1."},
-        {.name = "Postman v1 by shape", .label = "v1.json", .bytes = R"({"requests":[],"order":[]})",
+        {.name = "env file not an object",
+            .label = "HTTP-Client.Env.JSON",
+            .bytes = "[1]",
+            .reason_prefix = "Not environments of HTTP files"},
+        {.name = "env file broken",
+            .label = "d/http-client.env.json",
+            .bytes = "{",
+            .quiet = true,
+            .reason_prefix = "Broken JSON: "},
+        {.name = "Postman v1 by schema",
+            .label = "v1.json",
+            .bytes = v1,
+            .reason_prefix =
+                "Postman collection format v1 is not supported. Export it from Postman again as Collection v2.1."},
+        {.name = "Postman v1 by shape",
+            .label = "v1.json",
+            .bytes = R"({"requests":[],"order":[]})",
             .reason_prefix = "Postman collection format v1 is not supported."},
-        {.name = "old dump", .label = "dump.json", .bytes = R"({"collections":[],"version":1})",
-            .reason_prefix = "Old Postman data dump (v1) is not supported. Export the data again in Postman: Settings → Data → Export Data."},
-        {.name = "unknown object", .label = "x.json", .bytes = R"({"a":1})", .reason_prefix = "Unrecognized import format"},
-        {.name = "unknown object, Russian", .label = "x.json", .bytes = R"({"a":1})", .lang = Lang::Ru,
+        {.name = "old dump",
+            .label = "dump.json",
+            .bytes = R"({"collections":[],"version":1})",
+            .reason_prefix = "Old Postman data dump (v1) is not supported. Export the data again in Postman: Settings "
+                             "→ Data → Export Data."},
+        {.name = "unknown object",
+            .label = "x.json",
+            .bytes = R"({"a":1})",
+            .reason_prefix = "Unrecognized import format"},
+        {.name = "unknown object, Russian",
+            .label = "x.json",
+            .bytes = R"({"a":1})",
+            .lang = Lang::Ru,
             .reason_prefix = "Неизвестный формат импорта"},
         {.name = "empty array", .label = "a.json", .bytes = "[]", .reason_prefix = "Unrecognized import format"},
-        {.name = "array of numbers", .label = "a.json", .bytes = "[1,2]", .reason_prefix = "Unrecognized import format"},
-        {.name = "collection of booleans", .label = "c.json", .bytes = R"({"collection":{"a":true,"b":false}})"},
-        {.name = "empty wrapped collection", .label = "c.json", .bytes = R"({"collection":{}})",
+        {.name = "array of numbers",
+            .label = "a.json",
+            .bytes = "[1,2]",
             .reason_prefix = "Unrecognized import format"},
-        {.name = "Hoppscotch environment without v", .label = "h.json", .bytes = R"({"name":"e","variables":[]})",
+        {.name = "collection of booleans", .label = "c.json", .bytes = R"({"collection":{"a":true,"b":false}})"},
+        {.name = "empty wrapped collection",
+            .label = "c.json",
+            .bytes = R"({"collection":{}})",
+            .reason_prefix = "Unrecognized import format"},
+        {.name = "Hoppscotch environment without v",
+            .label = "h.json",
+            .bytes = R"({"name":"e","variables":[]})",
             .reason_prefix = "Unrecognized import format"},
         {.name = "OpenAPI is converted", .label = "api.json", .bytes = openapi},
-        {.name = "OpenAPI 2.x text is not OpenAPI", .label = "api.json", .bytes = R"({"openapi":"2.0"})",
+        {.name = "OpenAPI 2.x text is not OpenAPI",
+            .label = "api.json",
+            .bytes = R"({"openapi":"2.0"})",
             .reason_prefix = "Unrecognized import format"},
-        {.name = "YAML of no known kind", .label = "doc.yaml", .bytes = "a: 1\n", .reason_prefix = "Unrecognized import format"},
+        {.name = "YAML of no known kind",
+            .label = "doc.yaml",
+            .bytes = "a: 1\n",
+            .reason_prefix = "Unrecognized import format"},
         {.name = "empty YAML", .label = "x.yaml", .bytes = "", .reason_prefix = "Unrecognized import format"},
         {.name = "broken YAML", .label = "x.yml", .bytes = "a: [", .reason_prefix = "Broken YAML: "},
-        {.name = "folder-format file", .label = "r.request.yaml", .bytes = "$kind: http-request\n",
-            .reason_prefix = "A file of a Postman v3 collection: import the collection's folder (postman/collections/<name>) or a .zip of it"},
+        {.name = "folder-format file",
+            .label = "r.request.yaml",
+            .bytes = "$kind: http-request\n",
+            .reason_prefix = "A file of a Postman v3 collection: import the collection's folder "
+                             "(postman/collections/<name>) or a .zip of it"},
         {.name = "YAML OpenAPI is converted", .label = "api.yaml", .bytes = "openapi: 3.1.0\ninfo: {title: t}\n"},
-        {.name = "YAML with an unknown openapi and $kind", .label = "a.yaml", .bytes = "openapi: 2.0\n$kind: x\n",
+        {.name = "YAML with an unknown openapi and $kind",
+            .label = "a.yaml",
+            .bytes = "openapi: 2.0\n$kind: x\n",
             .reason_prefix = "A file of a Postman v3 collection"},
-        {.name = "scalar values", .label = "v.yaml", .bytes = "values: 3\n", .reason_prefix = "Unrecognized import format"},
-        {.name = "YAML that looks like JSON", .label = "api.yaml", .bytes = " {\"a\":1}", .reason_prefix = "Unrecognized import format"},
+        {.name = "scalar values",
+            .label = "v.yaml",
+            .bytes = "values: 3\n",
+            .reason_prefix = "Unrecognized import format"},
+        {.name = "YAML that looks like JSON",
+            .label = "api.yaml",
+            .bytes = " {\"a\":1}",
+            .reason_prefix = "Unrecognized import format"},
         {.name = "quiet YAML", .label = "d/doc.yaml", .bytes = "a: [", .quiet = true},
-        {.name = "pasted YAML is no YAML", .label = "Pasted text", .bytes = "a: 1\n", .reason_prefix = "Not a JSON, YAML or ZIP file"},
-        {.name = "not an archive after all", .label = "x.zip", .bytes = std::string("PK\x03\x04garbage", 11),
+        {.name = "pasted YAML is no YAML",
+            .label = "Pasted text",
+            .bytes = "a: 1\n",
+            .reason_prefix = "Not a JSON, YAML or ZIP file"},
+        {.name = "not an archive after all",
+            .label = "x.zip",
+            .bytes = std::string("PK\x03\x04garbage", 11),
             .reason_prefix = "Cannot open the ZIP archive: "},
     };
     for (const auto& c : cases) {
-        auto report = report_of(one_file(c), importers::PlanMode{}, c.lang);
+        auto report = report_of(one_file(c), importers::PlanMode {}, c.lang);
         if (!c.reason_prefix) {
             EXPECT_TRUE(report.skipped.empty()) << c.name << ": " << report.skipped.front().reason;
             continue;
         }
         ASSERT_EQ(report.skipped.size(), 1u) << c.name;
         EXPECT_EQ(report.skipped[0].source, c.label) << c.name;
-        EXPECT_TRUE(report.skipped[0].reason.starts_with(*c.reason_prefix)) << c.name << ": " << report.skipped[0].reason;
+        EXPECT_TRUE(report.skipped[0].reason.starts_with(*c.reason_prefix))
+            << c.name << ": " << report.skipped[0].reason;
     }
 }
 
@@ -133,18 +193,20 @@ TEST_F(ReportTexts, ArchiveRefusalsAreReportedUnderTheEntryLabel)
     std::vector<std::pair<std::string, std::string>> skipped;
     for (const auto& entry : report.skipped)
         skipped.emplace_back(entry.source,
-            entry.reason.find(':') == std::string::npos ? entry.reason : entry.reason.substr(0, entry.reason.find(':') + 1));
+            entry.reason.find(':') == std::string::npos ? entry.reason
+                                                        : entry.reason.substr(0, entry.reason.find(':') + 1));
     const std::string s = " \u203A ";
-    EXPECT_EQ(skipped, (std::vector<std::pair<std::string, std::string>>{
-                           {"outer.zip" + s + "crc.json", "Cannot unpack:"},
-                           {"outer.zip" + s + "huge.bin", "The file is larger than 256 MB"},
-                           {"outer.zip" + s + "liar.json", "Cannot unpack:"},
-                           {"outer.zip" + s + "../evil.json", "Not unpacked:"},
-                           {"outer.zip" + s + "/etc/evil.json", "Not unpacked:"},
-                           {"outer.zip" + s + "docs/api.json", "Not unpacked:"},
-                           {"outer.zip" + s + "docs/bad.json", "Broken JSON:"},
-                           {"outer.zip" + s + "inner.zip" + s + "deep.zip", "Nested archives are not imported"},
-                       }));
+    EXPECT_EQ(skipped,
+        (std::vector<std::pair<std::string, std::string>> {
+            {"outer.zip" + s + "crc.json", "Cannot unpack:"},
+            {"outer.zip" + s + "huge.bin", "The file is larger than 256 MB"},
+            {"outer.zip" + s + "liar.json", "Cannot unpack:"},
+            {"outer.zip" + s + "../evil.json", "Not unpacked:"},
+            {"outer.zip" + s + "/etc/evil.json", "Not unpacked:"},
+            {"outer.zip" + s + "docs/api.json", "Not unpacked:"},
+            {"outer.zip" + s + "docs/bad.json", "Broken JSON:"},
+            {"outer.zip" + s + "inner.zip" + s + "deep.zip", "Nested archives are not imported"},
+        }));
     ASSERT_EQ(report.environments.size(), 1u);
     EXPECT_EQ(report.environments[0].source, "outer.zip" + s + "docs/api.json");
     EXPECT_EQ(report.skipped[3].reason, "Not unpacked: the name is absolute or leads out of the archive with \"..\"");

@@ -18,7 +18,7 @@ static void put32(std::string& out, std::uint32_t value)
 
 static std::string raw_deflate(const std::string& data)
 {
-    z_stream stream{};
+    z_stream stream {};
     deflateInit2(&stream, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
     std::string out(deflateBound(&stream, data.size()), '\0');
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));

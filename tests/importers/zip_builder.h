@@ -15,12 +15,12 @@ public:
         std::string name; // stored as given (raw bytes)
         std::string data; // uncompressed
         bool deflate = false;
-        std::optional<std::uint32_t> crc;            // the right one when absent
-        std::optional<std::uint64_t> declared_size;  // the true one when absent
+        std::optional<std::uint32_t> crc; // the right one when absent
+        std::optional<std::uint64_t> declared_size; // the true one when absent
     };
 
     ZipBuilder& add(Entry entry);
-    ZipBuilder& add(std::string name, std::string data) { return add(Entry{std::move(name), std::move(data)}); }
+    ZipBuilder& add(std::string name, std::string data) { return add(Entry {std::move(name), std::move(data)}); }
     std::string bytes() const;
 
 private:

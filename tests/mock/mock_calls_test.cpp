@@ -11,8 +11,9 @@ TEST_F(MockCalls, StartListsTheRoutesOfEveryExample)
 {
     ASSERT_EQ(routes.size(), 7u) << routes.dump();
     auto user_id = scalar_text("SELECT id FROM items WHERE name = 'User'");
-    EXPECT_EQ(routes[0].dump(), R"({"method":"GET","path":"/users/7","status":200,"example":"One user","request":"User","requestId":")" +
-                                    user_id + R"("})");
+    EXPECT_EQ(routes[0].dump(),
+        R"({"method":"GET","path":"/users/7","status":200,"example":"One user","request":"User","requestId":")" +
+            user_id + R"("})");
     EXPECT_EQ(routes[1]["path"], "/users/{{id}}");
     EXPECT_EQ(routes[1]["status"], 404);
     EXPECT_EQ(routes[6]["method"], "PURGE");
@@ -37,14 +38,15 @@ TEST_F(MockCalls, AnswersFromTheBestFittingExample)
         {"-H 'x-mock-response-code: 4o4'", "/users/7", 200, R"({"id": 7, "name": "Ann"})"},
         {"-H 'x-mock-response-name:  missing USER '", "/users/7", 404, R"({"error": "no such user"})"},
         {"-H 'x-mock-response-name: Nobody'", "/users/7", 404,
-         R"({"error":"No example named “Nobody” for GET /users/7."})"},
-        {"-H 'x-mock-response-code: 500'", "/users/7", 404, R"({"error":"No example with status 500 for GET /users/7."})"},
+            R"({"error":"No example named “Nobody” for GET /users/7."})"},
+        {"-H 'x-mock-response-code: 500'", "/users/7", 404,
+            R"({"error":"No example with status 500 for GET /users/7."})"},
         {"--data-binary '{\"item\": \"pen\", \"count\": 1}'", "/orders", 201, R"({"order": "pen"})"},
         {"-H 'Transfer-Encoding: chunked' --data-binary '{\"item\": \"cup\"}'", "/orders", 201, R"({"order": "any"})"},
         {"", "/search?q=books", 200, "books"},
         {"", "/search?q=films", 200, "anything"},
         {"", "/health", 404,
-         R"({"error":"“Health” has no saved examples: save a response as an example to serve it."})"},
+            R"({"error":"“Health” has no saved examples: save a response as an example to serve it."})"},
         {"", "/nothing/here", 404, R"({"error":"No saved example matches GET /nothing/here."})"},
         {"-X patch", "/users/7", 404, R"({"error":"No saved example matches PATCH /users/7."})"},
         {"-X PURGE", "/cache", 200, "purged"},
@@ -71,11 +73,12 @@ TEST_F(MockCalls, WritesTheExampleHeadersAndItsOwnFraming)
 
 TEST_F(MockCalls, AnswersABrowserPreflightItself)
 {
-    auto answer = get("/users/7", "-X OPTIONS -H 'Access-Control-Request-Method: PUT' "
-                                  "-H 'Access-Control-Request-Headers: x-token'");
+    auto answer = get("/users/7",
+        "-X OPTIONS -H 'Access-Control-Request-Method: PUT' "
+        "-H 'Access-Control-Request-Headers: x-token'");
     EXPECT_EQ(answer.status, 204);
     for (const char* line : {"access-control-allow-origin: *", "access-control-allow-methods: PUT",
-                             "access-control-allow-headers: x-token", "access-control-max-age: 600"})
+             "access-control-allow-headers: x-token", "access-control-max-age: 600"})
         EXPECT_TRUE(answer.has_header(line)) << line << "\n" << answer.headers;
 }
 
@@ -84,15 +87,16 @@ TEST_F(MockCalls, ReadsALargeBodyAfterOneHundredContinue)
     std::string padding(2000, 'x');
     auto file = app.dir() / "order.json";
     std::ofstream(file) << R"({"item": "pen", "note": ")" << padding << R"("})";
-    auto answer = get("/orders", "-H 'Expect: 100-continue' -H 'Content-Type: application/json' --data-binary @'" +
-                                     file.string() + "'");
+    auto answer = get("/orders",
+        "-H 'Expect: 100-continue' -H 'Content-Type: application/json' --data-binary @'" + file.string() + "'");
     EXPECT_EQ(answer.status, 201);
     EXPECT_EQ(answer.body, R"({"order": "pen"})");
 }
 
 TEST_F(MockCalls, RefusesAHostThatIsNotThisComputer)
 {
-    for (const auto& host : std::vector<std::string>{"evil.example", "evil.example:" + std::to_string(port), "localhost:1"}) {
+    for (const auto& host :
+        std::vector<std::string> {"evil.example", "evil.example:" + std::to_string(port), "localhost:1"}) {
         SCOPED_TRACE(host);
         auto answer = get("/users/7", "-H 'Host: " + host + "'");
         EXPECT_EQ(answer.status, 403);
@@ -110,8 +114,8 @@ TEST_F(MockCalls, LogsEachCallInOrderWithItsExample)
     std::vector<std::string> keys;
     for (const auto& [key, value] : entries[0].items())
         keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"id", "at", "method", "path", "status", "example", "request",
-                                              "requestId", "ms"}));
+    EXPECT_EQ(keys,
+        (std::vector<std::string> {"id", "at", "method", "path", "status", "example", "request", "requestId", "ms"}));
     EXPECT_EQ(entries[0]["id"], 1);
     EXPECT_EQ(entries[0]["example"], "One user");
     EXPECT_EQ(entries[1]["id"], 2);
@@ -136,10 +140,10 @@ TEST_F(MockCalls, AChangedCollectionShowsOnTheNextCall)
 {
     EXPECT_EQ(get("/health").status, 404);
     ok("save_response_example",
-       {{"id", scalar_text("SELECT id FROM items WHERE name = 'Health'")},
-        {"example",
-         {{"name", "Fine"}, {"code", 200}, {"status", "OK"}, {"headers", Json::array()}, {"body", "fine"},
-          {"language", "text"}, {"request", {{"method", "GET"}, {"url", "{{baseUrl}}/health"}}}}}});
+        {{"id", scalar_text("SELECT id FROM items WHERE name = 'Health'")},
+            {"example",
+                {{"name", "Fine"}, {"code", 200}, {"status", "OK"}, {"headers", Json::array()}, {"body", "fine"},
+                    {"language", "text"}, {"request", {{"method", "GET"}, {"url", "{{baseUrl}}/health"}}}}}});
     auto answer = get("/health");
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.body, "fine");
@@ -147,8 +151,8 @@ TEST_F(MockCalls, AChangedCollectionShowsOnTheNextCall)
 
 TEST_F(MockCalls, ASecondStartAnswersThePortAndLogsToTheNewChannel)
 {
-    auto again = ok("mock_start", {{"collectionId", collection}, {"port", 1}, {"delay", nullptr},
-                                   {"onEvent", {{"channel", 9}}}});
+    auto again = ok(
+        "mock_start", {{"collectionId", collection}, {"port", 1}, {"delay", nullptr}, {"onEvent", {{"channel", 9}}}});
     EXPECT_EQ(again["port"], port);
     get("/users/7");
     auto entries = wait_for_entries(1, 9);
@@ -161,8 +165,8 @@ TEST_F(MockCalls, ATakenPortIsReported)
     boost::asio::io_context io;
     boost::asio::ip::tcp::acceptor holder(io, {boost::asio::ip::address_v4::loopback(), 0});
     auto taken = holder.local_endpoint().port();
-    auto failure = fails("mock_start", {{"collectionId", "other"}, {"port", taken}, {"delay", nullptr},
-                                        {"onEvent", nullptr}});
+    auto failure = fails(
+        "mock_start", {{"collectionId", "other"}, {"port", taken}, {"delay", nullptr}, {"onEvent", nullptr}});
     EXPECT_EQ(failure, "Port " + std::to_string(taken) + " is taken by another program: choose another one.");
 }
 

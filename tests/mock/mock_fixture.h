@@ -26,8 +26,9 @@ protected:
     void SetUp() override
     {
         collection = import_case("shop.postman_collection.json");
-        auto started = ok("mock_start", {{"collectionId", collection}, {"port", nullptr}, {"delay", nullptr},
-                                         {"onEvent", {{"channel", log_channel}}}});
+        auto started = ok("mock_start",
+            {{"collectionId", collection}, {"port", nullptr}, {"delay", nullptr},
+                {"onEvent", {{"channel", log_channel}}}});
         port = started["port"].get<std::uint16_t>();
         routes = started["routes"];
     }
@@ -70,7 +71,7 @@ protected:
         std::filesystem::remove(headers);
         std::filesystem::remove(body);
         auto code = command_output("/usr/bin/curl --http1.1 -s -D '" + headers.string() + "' -o '" + body.string() +
-                                   "' -w '%{http_code}' " + arguments);
+            "' -w '%{http_code}' " + arguments);
         CurlAnswer answer;
         answer.status = code ? std::stoi(*code) : -1;
         auto head = read_text(headers);

@@ -19,8 +19,10 @@ httpd::Answer service_answer(const httpd::Request& request)
 {
     auto status = static_cast<unsigned>(std::stoul(header_or(request, "x-want-status", "200")));
     auto type = header_or(request, "x-want-type", "application/json");
-    httpd::Answer answer{status, {{"content-type", type}, {"x-service", "real"}, {"set-cookie", "a=1"},
-                                  {"set-cookie", "b=2"}, {"access-control-allow-origin", "https://site.example"}}, {}};
+    httpd::Answer answer {status,
+        {{"content-type", type}, {"x-service", "real"}, {"set-cookie", "a=1"}, {"set-cookie", "b=2"},
+            {"access-control-allow-origin", "https://site.example"}},
+        {}};
     if (auto size = request.header("x-want-size")) {
         answer.body.assign(std::stoul(std::string(*size)), 'a');
         return answer;
@@ -28,10 +30,8 @@ httpd::Answer service_answer(const httpd::Request& request)
     Json names = Json::array();
     for (const auto& [name, value] : request.headers)
         names.push_back(ascii_lower(name));
-    answer.body = write_json(Json{{"call", request.method + " " + request.target},
-                                  {"body", request.body},
-                                  {"host", header_or(request, "host", "")},
-                                  {"headers", names}});
+    answer.body = write_json(Json {{"call", request.method + " " + request.target}, {"body", request.body},
+        {"host", header_or(request, "host", "")}, {"headers", names}});
     return answer;
 }
 
@@ -44,7 +44,7 @@ protected:
         auto listeners = httpd::bind_loopback(io, 0);
         ASSERT_TRUE(listeners.ok());
         service = httpd::Server::start(io, listeners.release_value(), {},
-                                       [](httpd::Request request, httpd::Responder respond) { respond(service_answer(request)); });
+            [](httpd::Request request, httpd::Responder respond) { respond(service_answer(request)); });
         thread = std::thread([this] { io.run(); });
         record("http://127.0.0.1:" + std::to_string(service->port()) + "/");
     }
@@ -73,7 +73,7 @@ protected:
     }
 
     boost::asio::io_context io;
-    std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work{
+    std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work {
         boost::asio::make_work_guard(io)};
     std::thread thread;
     std::shared_ptr<httpd::Server> service;
@@ -81,7 +81,8 @@ protected:
 
 TEST_F(MockForward, PassesCallsOnToTheServiceWhileRecording)
 {
-    auto answer = get("/users/7?x=1", "-X PUT -H 'Authorization: Bearer t' -H 'x-mock-response-delay: 0' --data-binary 'abc'");
+    auto answer = get(
+        "/users/7?x=1", "-X PUT -H 'Authorization: Bearer t' -H 'x-mock-response-delay: 0' --data-binary 'abc'");
     EXPECT_EQ(answer.status, 200);
     auto seen = service_saw(answer);
     EXPECT_EQ(seen["call"], "PUT /users/7?x=1");
@@ -157,10 +158,11 @@ TEST_F(MockForward, RecordsNewCallsIntoTheRecordedRequestsFolder)
     // Found in the collection afterwards: the mock answers the call by itself.
     auto request_id = request["id"].get<std::string>();
     EXPECT_EQ(count("items WHERE collection_id = '" + collection + "' AND name = 'Recorded requests'"), 1);
-    EXPECT_EQ(count("examples WHERE item_id = '" + request_id + "' AND json_extract(data, '$._larkspire_recorded') = 1"), 2);
+    EXPECT_EQ(
+        count("examples WHERE item_id = '" + request_id + "' AND json_extract(data, '$._larkspire_recorded') = 1"), 2);
     EXPECT_EQ(scalar_text("SELECT json_extract(data, '$.originalRequest.url.raw') FROM examples WHERE item_id = '" +
-                          request_id + "' ORDER BY sort LIMIT 1"),
-              "{{baseUrl}}/orders/42?status=open");
+                  request_id + "' ORDER BY sort LIMIT 1"),
+        "{{baseUrl}}/orders/42?status=open");
     ok("mock_record", {{"collectionId", collection}, {"recording", nullptr}});
     auto served = get("/orders/42?status=open", "-H 'x-mock-response-code: 404'");
     EXPECT_EQ(served.status, 404);
@@ -241,7 +243,8 @@ TEST_F(MockForward, NeverForwardsToAMockServerThatStartedOnTheTargetLater)
     EXPECT_EQ(answer.body, R"({"id": 7, "name": "Ann"})");
     auto entry = last_entry(1);
     EXPECT_FALSE(entry.contains("live"));
-    EXPECT_NE(entry.value("note", "").find("This is the address of the mock server itself"), std::string::npos) << entry;
+    EXPECT_NE(entry.value("note", "").find("This is the address of the mock server itself"), std::string::npos)
+        << entry;
 }
 
 } // namespace

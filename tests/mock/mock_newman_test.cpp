@@ -9,8 +9,8 @@ TEST_F(MockNewman, NewmanRunsTheExportedCollectionAgainstTheMock)
 {
     auto file = (app.dir() / "shop.json").string();
     ok("export_collection", {{"id", collection}, {"path", file}});
-    auto output = command_output("node tests/mock/run_newman.mjs '" + file + "' 'http://localhost:" +
-                                 std::to_string(port) + "'");
+    auto output = command_output(
+        "node tests/mock/run_newman.mjs '" + file + "' 'http://localhost:" + std::to_string(port) + "'");
     ASSERT_TRUE(output.has_value()) << "the peer is missing: npm ci in tests/export/peers";
     auto run = Json::parse(*output);
     EXPECT_EQ(run["total"], 2);
@@ -19,7 +19,7 @@ TEST_F(MockNewman, NewmanRunsTheExportedCollectionAgainstTheMock)
     std::vector<std::string> examples;
     for (const auto& entry : entries)
         examples.push_back(entry.value("example", "-"));
-    EXPECT_EQ(examples, (std::vector<std::string>{"One user", "Pen order", "Books", "-", "Purged"}));
+    EXPECT_EQ(examples, (std::vector<std::string> {"One user", "Pen order", "Books", "-", "Purged"}));
 }
 
 } // namespace

@@ -48,7 +48,7 @@ public:
             m_held.erase(m_held.begin(), m_held.begin() + count);
         }
         for (auto& respond : going)
-            respond(httpd::Answer{200, {{"content-type", "text/plain"}}, "slow"});
+            respond(httpd::Answer {200, {{"content-type", "text/plain"}}, "slow"});
     }
 
 private:
@@ -66,13 +66,14 @@ protected:
         MockFixture::SetUp();
         auto listeners = httpd::bind_loopback(io, 0);
         ASSERT_TRUE(listeners.ok());
-        service = httpd::Server::start(io, listeners.release_value(), {},
-                                       [this](httpd::Request request, httpd::Responder respond) {
-                                           held.arrive(request.target, std::move(respond));
-                                       });
+        service = httpd::Server::start(
+            io, listeners.release_value(), {}, [this](httpd::Request request, httpd::Responder respond) {
+                held.arrive(request.target, std::move(respond));
+            });
         thread = std::thread([this] { io.run(); });
-        ok("mock_record", {{"collectionId", collection},
-                           {"recording", {{"target", "http://127.0.0.1:" + std::to_string(service->port())}}}});
+        ok("mock_record",
+            {{"collectionId", collection},
+                {"recording", {{"target", "http://127.0.0.1:" + std::to_string(service->port())}}}});
     }
 
     void TearDown() override
@@ -91,7 +92,7 @@ protected:
         net::ip::tcp::socket socket(client_io);
         socket.connect({net::ip::address_v4::loopback(), port});
         auto request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
-                       "\r\nConnection: close\r\n\r\n";
+            "\r\nConnection: close\r\n\r\n";
         net::write(socket, net::buffer(request));
         return socket;
     }
@@ -118,7 +119,7 @@ protected:
 
     net::io_context client_io;
     net::io_context io;
-    std::optional<net::executor_work_guard<net::io_context::executor_type>> work{net::make_work_guard(io)};
+    std::optional<net::executor_work_guard<net::io_context::executor_type>> work {net::make_work_guard(io)};
     std::thread thread;
     std::shared_ptr<httpd::Server> service;
     HeldService held;

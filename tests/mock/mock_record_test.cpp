@@ -43,11 +43,12 @@ TEST_F(MockRecord, RefusesThePortOfAnotherMockServer)
 {
     // An import of the same file would merge into the running collection.
     auto other = ok("create_collection", {{"name", "Other"}, {"data", nullptr}})["id"].get<std::string>();
-    auto started = ok("mock_start", {{"collectionId", other}, {"port", nullptr}, {"delay", nullptr},
-                                     {"onEvent", nullptr}});
+    auto started = ok(
+        "mock_start", {{"collectionId", other}, {"port", nullptr}, {"delay", nullptr}, {"onEvent", nullptr}});
     auto other_port = std::to_string(started["port"].get<int>());
-    EXPECT_EQ(fails("mock_record", {{"collectionId", collection}, {"recording", {"http://127.0.0.1:" + other_port, nullptr}}}),
-              "This is the address of the mock server itself: give the address of the service.");
+    EXPECT_EQ(fails("mock_record",
+                  {{"collectionId", collection}, {"recording", {"http://127.0.0.1:" + other_port, nullptr}}}),
+        "This is the address of the mock server itself: give the address of the service.");
 }
 
 TEST_F(MockRecord, RefusesCallsFromAWebPageWhileRecording)
@@ -57,7 +58,8 @@ TEST_F(MockRecord, RefusesCallsFromAWebPageWhileRecording)
     ok("mock_record", {{"collectionId", collection}, {"recording", {{"target", "http://127.0.0.1:9"}}}});
     auto refused = get("/users/7", origin);
     EXPECT_EQ(refused.status, 403);
-    EXPECT_EQ(refused.body, R"({"error":"Calls from a web page are refused while the mock server forwards or records."})");
+    EXPECT_EQ(
+        refused.body, R"({"error":"Calls from a web page are refused while the mock server forwards or records."})");
     ok("mock_record", {{"collectionId", collection}, {"recording", nullptr}});
     EXPECT_EQ(get("/users/7", origin).status, 200);
 }

@@ -34,9 +34,10 @@ TEST(RouteText, ClassifiesSegments)
     std::vector<SegmentKind> kinds;
     for (const auto& s : segments)
         kinds.push_back(s.kind);
-    EXPECT_EQ(kinds, (std::vector<SegmentKind>{SegmentKind::Literal, SegmentKind::Literal, SegmentKind::IdLike,
-                                               SegmentKind::Placeholder, SegmentKind::Placeholder,
-                                               SegmentKind::Placeholder, SegmentKind::IdLike, SegmentKind::Literal}));
+    EXPECT_EQ(kinds,
+        (std::vector<SegmentKind> {SegmentKind::Literal, SegmentKind::Literal, SegmentKind::IdLike,
+            SegmentKind::Placeholder, SegmentKind::Placeholder, SegmentKind::Placeholder, SegmentKind::IdLike,
+            SegmentKind::Literal}));
     EXPECT_EQ(segments[1].text, "a b");
     EXPECT_EQ(percent_decode("%zz%4"), "%zz%4");
     EXPECT_EQ(percent_decode("%FF"), "\xEF\xBF\xBD");
@@ -46,7 +47,7 @@ TEST(RouteText, ReadsBodiesAsJsonOrForms)
 {
     auto form = build_body_view("name=a+b&x=%41");
     ASSERT_TRUE(form.form);
-    EXPECT_EQ(*form.form, (Pairs{{"name", "a b"}, {"x", "A"}}));
+    EXPECT_EQ(*form.form, (Pairs {{"name", "a b"}, {"x", "A"}}));
     auto placeholder = build_body_view(R"({"n": {{n}}, "s": "{{not}} {{quoted}}"})");
     ASSERT_TRUE(placeholder.json);
     EXPECT_EQ((*placeholder.json)["n"], "{{n}}");

@@ -43,14 +43,14 @@ TEST(AuthFromPostman, OtherKindsAreKeptWholeAndCounted)
 {
     RecordedNotes notes;
     Json oauth = json(R"({"type":"oauth2","oauth2":[{"key":"grant_type","value":"x"}]})");
-    auto converted = auth_from_postman(notes, &oauth, AuthOwner::FolderOrRequest, { "C", "r" });
-    auth_from_postman(notes, &oauth, AuthOwner::FolderOrRequest, { "C", "s" });
+    auto converted = auth_from_postman(notes, &oauth, AuthOwner::FolderOrRequest, {"C", "r"});
+    auth_from_postman(notes, &oauth, AuthOwner::FolderOrRequest, {"C", "s"});
     Json inherit = json(R"({"type":"inherit"})");
     EXPECT_EQ(auth_from_postman(notes, &inherit, AuthOwner::FolderOrRequest, {}).type, "unsupported");
     EXPECT_EQ(converted.type, "unsupported");
     EXPECT_EQ(converted.postman_type, "oauth2");
     EXPECT_EQ(write_json(*converted.postman_raw), write_json(oauth));
-    EXPECT_EQ(notes.unsupported, (std::map<std::string, std::uint64_t> { { "Auth: OAuth 2.0", 2 }, { "Auth: inherit", 1 } }));
+    EXPECT_EQ(notes.unsupported, (std::map<std::string, std::uint64_t> {{"Auth: OAuth 2.0", 2}, {"Auth: inherit", 1}}));
 
     RecordedNotes russian;
     russian.lang = Lang::Ru;
@@ -82,16 +82,16 @@ TEST(ScriptsFromPostman, RequiresOutsideTheAllowedModulesAreNoted)
         std::uint64_t notes;
     };
     const Case cases[] = {
-        { "require('lodash'); require(\"lodash\"); require(`lodash`)", "", 0 },
-        { "const fs = require('fs')", "", 1 },
-        { "require('fs')", "require('fs'); require('fs')", 2 },
-        { "require (`moment`); require('crypto')", "", 1 },
+        {"require('lodash'); require(\"lodash\"); require(`lodash`)", "", 0},
+        {"const fs = require('fs')", "", 1},
+        {"require('fs')", "require('fs'); require('fs')", 2},
+        {"require (`moment`); require('crypto')", "", 1},
     };
     for (const auto& c : cases) {
         RecordedNotes notes;
         Json events = Json::array();
-        events.push_back({ { "listen", "prerequest" }, { "script", { { "exec", c.prerequest } } } });
-        events.push_back({ { "listen", "test" }, { "script", { { "exec", c.test } } } });
+        events.push_back({{"listen", "prerequest"}, {"script", {{"exec", c.prerequest}}}});
+        events.push_back({{"listen", "test"}, {"script", {{"exec", c.test}}}});
         scripts_from_postman_events(notes, &events, {});
         std::uint64_t counted = notes.unsupported.empty() ? 0 : notes.unsupported.at("Scripts: require()");
         EXPECT_EQ(counted, c.notes) << c.prerequest;

@@ -20,7 +20,7 @@ Converted convert(std::string_view item_text)
     Converted out;
     auto item = parse_json(item_text);
     EXPECT_TRUE(item.ok()) << item_text;
-    out.request = postman_item_to_request(out.notes, item.value(), { "C", "r" }, out.files);
+    out.request = postman_item_to_request(out.notes, item.value(), {"C", "r"}, out.files);
     return out;
 }
 
@@ -42,14 +42,14 @@ TEST(ItemConversion, ItemWithoutRequestStillTakesItemParts)
     EXPECT_EQ(c.request.description, "d");
     EXPECT_EQ(c.request.scripts.test, "t");
     EXPECT_EQ(c.request.examples, 3u);
-    EXPECT_EQ(c.notes.warnings, std::vector<std::string> { "The request has no data; created an empty GET request" });
+    EXPECT_EQ(c.notes.warnings, std::vector<std::string> {"The request has no data; created an empty GET request"});
 }
 
 TEST(ItemConversion, RequestAsText)
 {
     auto c = convert(R"({"request":"{{host}}/x?a=1&b","response":{}})");
     EXPECT_EQ(c.request.url, "{{host}}/x?a=1&b");
-    EXPECT_EQ(c.request.params, (std::vector<KeyValue> { { .key = "a", .value = "1" }, { .key = "b" } }));
+    EXPECT_EQ(c.request.params, (std::vector<KeyValue> {{.key = "a", .value = "1"}, {.key = "b"}}));
     EXPECT_EQ(c.request.body.mode, "none");
     EXPECT_EQ(c.request.examples, 0u);
 }
@@ -64,24 +64,24 @@ TEST(ItemConversion, Methods)
 TEST(ItemConversion, UrlObjects)
 {
     auto raw = convert(R"({"request":{"url":{"raw":"{{base}}/users/:id","variable":[{"key":"id","value":"7"}]}}})");
-    EXPECT_EQ(raw.request.path_variables, (std::vector<KeyValue> { { .key = "id", .value = "7" } }));
+    EXPECT_EQ(raw.request.path_variables, (std::vector<KeyValue> {{.key = "id", .value = "7"}}));
 
     auto parts = convert(R"({"request":{"url":{"protocol":"https","host":["{{h1}}","{{h2}}"],"port":"8443",
         "path":["v1",{"value":":id"}],"query":[{"key":"a","value":"1"},{"key":"b","disabled":true},{"key":"c"}],
         "hash":"top"}}})");
     EXPECT_EQ(parts.request.url, "https://{{h1}}.{{h2}}:8443/v1/:id?a=1&c#top");
-    EXPECT_EQ(keys(parts.request.params), (std::vector<std::string> { "a", "b", "c" }));
+    EXPECT_EQ(keys(parts.request.params), (std::vector<std::string> {"a", "b", "c"}));
     EXPECT_FALSE(parts.request.params[1].enabled);
-    EXPECT_EQ(keys(parts.request.path_variables), std::vector<std::string> { "id" });
+    EXPECT_EQ(keys(parts.request.path_variables), std::vector<std::string> {"id"});
 
     auto query = convert(R"({"request":{"url":{"raw":"{{base}}/p?x=1","query":[{"key":"y","value":"2"}]}}})");
     EXPECT_EQ(query.request.url, "{{base}}/p?x=1");
-    EXPECT_EQ(keys(query.request.params), std::vector<std::string> { "y" });
+    EXPECT_EQ(keys(query.request.params), std::vector<std::string> {"y"});
 
     EXPECT_EQ(convert(R"({"request":{"url":{"raw":"","host":"h"}}})").request.url, "");
 
     auto segments = convert(R"({"request":{"url":"{{scheme}}://{{host}}:3000/a/:b-c/:d.e/:/:f_1"}})");
-    EXPECT_EQ(keys(segments.request.path_variables), (std::vector<std::string> { "b-c", "f_1" }));
+    EXPECT_EQ(keys(segments.request.path_variables), (std::vector<std::string> {"b-c", "f_1"}));
 }
 
 TEST(ItemConversion, RawBodyLanguage)
@@ -104,12 +104,14 @@ TEST(ItemConversion, UnsupportedAndDisabledBodies)
     auto binary = convert(R"({"request":{"body":{"mode":"binary","disabled":true}}})");
     EXPECT_EQ(binary.request.body.mode, "none");
     EXPECT_EQ(binary.notes.warnings,
-        std::vector<std::string> { "Body mode \"binary\" is not supported; the body is kept but not sent" });
+        std::vector<std::string> {"Body mode \"binary\" is not supported; the body is kept but not sent"});
 
-    auto off = convert(R"({"request":{"body":{"mode":"urlencoded","urlencoded":[{"key":"k","value":"v"}],"disabled":true}}})");
+    auto off = convert(
+        R"({"request":{"body":{"mode":"urlencoded","urlencoded":[{"key":"k","value":"v"}],"disabled":true}}})");
     EXPECT_EQ(off.request.body.mode, "none");
     EXPECT_EQ(off.request.body.urlencoded.size(), 1u);
-    EXPECT_EQ(off.notes.warnings, std::vector<std::string> { "The body was turned off in Postman; it is kept but not sent" });
+    EXPECT_EQ(
+        off.notes.warnings, std::vector<std::string> {"The body was turned off in Postman; it is kept but not sent"});
 }
 
 TEST(ItemConversion, FormFieldsAndFileReferences)
@@ -123,9 +125,9 @@ TEST(ItemConversion, FormFieldsAndFileReferences)
     ASSERT_EQ(fields.size(), 3u);
     EXPECT_EQ(fields[0].kind, "file");
     EXPECT_EQ(fields[0].value, "");
-    EXPECT_EQ(fields[0].files, (std::vector<std::string> { "/a", "/b" }));
+    EXPECT_EQ(fields[0].files, (std::vector<std::string> {"/a", "/b"}));
     EXPECT_EQ(fields[2].kind, "text");
-    EXPECT_EQ(fields[2].files, std::vector<std::string> { "/c" });
+    EXPECT_EQ(fields[2].files, std::vector<std::string> {"/c"});
     EXPECT_FALSE(fields[2].enabled);
     EXPECT_EQ(c.files, 1u);
 
@@ -142,7 +144,7 @@ TEST(ItemConversion, WebsocketExtension)
     EXPECT_EQ(c.request.protocol, documents::RequestProtocol::Websocket);
     EXPECT_EQ(c.request.body, documents::default_body());
     ASSERT_EQ(c.request.messages.size(), 2u);
-    EXPECT_EQ(c.request.messages[0], (documents::SavedMessage { "n", "b", "json" }));
+    EXPECT_EQ(c.request.messages[0], (documents::SavedMessage {"n", "b", "json"}));
     EXPECT_EQ(c.request.messages[1], documents::SavedMessage {});
 
     auto other = convert(R"({"request":{},"_larkspire":{"protocol":"WebSocket"}})");
@@ -156,7 +158,7 @@ TEST(ItemConversion, SettingsAndKeptSettings)
     EXPECT_EQ(c.request.settings.follow_redirects, false);
     EXPECT_EQ(c.request.settings.strict_ssl, std::nullopt);
     EXPECT_EQ(c.notes.kept_settings_requests, 1u);
-    EXPECT_EQ(c.notes.kept_setting_keys, (std::set<std::string> { "insecureHTTPParser", "maxRedirects" }));
+    EXPECT_EQ(c.notes.kept_setting_keys, (std::set<std::string> {"insecureHTTPParser", "maxRedirects"}));
 }
 
 } // namespace

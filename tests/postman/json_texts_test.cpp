@@ -26,7 +26,8 @@ TEST(JsonTexts, JsonTextOfEachKind)
 
 TEST(JsonTexts, PrettyJsonIndentsTwoSpaces)
 {
-    EXPECT_EQ(pretty_json(json(R"({"a":[1,{}],"b":{"c":1.5}})")), "{\n  \"a\": [\n    1,\n    {}\n  ],\n  \"b\": {\n    \"c\": 1.5\n  }\n}");
+    EXPECT_EQ(pretty_json(json(R"({"a":[1,{}],"b":{"c":1.5}})")),
+        "{\n  \"a\": [\n    1,\n    {}\n  ],\n  \"b\": {\n    \"c\": 1.5\n  }\n}");
 }
 
 TEST(JsonTexts, Descriptions)
@@ -44,30 +45,32 @@ TEST(JsonTexts, KeyValuesSkipNonObjectsAndNeedBooleanDisabled)
     Json list = json(R"([{"key":"a","value":1,"disabled":"true"},"a",null,{"key":"b","disabled":true}])");
     auto rows = key_values_from_postman(&list);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0], (KeyValue { .key = "a", .value = "1", .enabled = true }));
-    EXPECT_EQ(rows[1], (KeyValue { .key = "b", .value = "", .enabled = false }));
+    EXPECT_EQ(rows[0], (KeyValue {.key = "a", .value = "1", .enabled = true}));
+    EXPECT_EQ(rows[1], (KeyValue {.key = "b", .value = "", .enabled = false}));
 }
 
 TEST(JsonTexts, HeadersFromLines)
 {
     Json lines = "A: 1\r\n//B:2\n\nC\n:x";
-    EXPECT_EQ(headers_from_postman(&lines), (std::vector<KeyValue> {
-                                                { .key = "A", .value = "1" },
-                                                { .key = "B", .value = "2", .enabled = false },
-                                                { .key = "C" },
-                                                { .key = "", .value = "x" },
-                                            }));
+    EXPECT_EQ(headers_from_postman(&lines),
+        (std::vector<KeyValue> {
+            {.key = "A", .value = "1"},
+            {.key = "B", .value = "2", .enabled = false},
+            {.key = "C"},
+            {.key = "", .value = "x"},
+        }));
     Json slash = "/";
-    EXPECT_EQ(headers_from_postman(&slash), (std::vector<KeyValue> { { .key = "/" } }));
+    EXPECT_EQ(headers_from_postman(&slash), (std::vector<KeyValue> {{.key = "/"}}));
 }
 
 TEST(JsonTexts, QueryParamsFromUrl)
 {
-    EXPECT_EQ(query_params_from_url("{{u}}/p?a=1&&b=&c=d=e#x&y=2"), (std::vector<KeyValue> {
-                                                                          { .key = "a", .value = "1" },
-                                                                          { .key = "b" },
-                                                                          { .key = "c", .value = "d=e" },
-                                                                      }));
+    EXPECT_EQ(query_params_from_url("{{u}}/p?a=1&&b=&c=d=e#x&y=2"),
+        (std::vector<KeyValue> {
+            {.key = "a", .value = "1"},
+            {.key = "b"},
+            {.key = "c", .value = "d=e"},
+        }));
     EXPECT_TRUE(query_params_from_url("{{u}}/p?").empty());
     EXPECT_TRUE(query_params_from_url("{{u}}/p#frag").empty());
 }

@@ -23,7 +23,8 @@ std::string url_with_path_values(const RequestData& request)
         std::string segment = "/:" + variable.key;
         auto at = url.find(segment);
         bool whole = at != std::string::npos &&
-                     (at + segment.size() == url.size() || std::string("/?#").find(url[at + segment.size()]) != std::string::npos);
+            (at + segment.size() == url.size() ||
+                std::string("/?#").find(url[at + segment.size()]) != std::string::npos);
         if (whole)
             url.replace(at + 1, segment.size() - 1, variable.value);
     }
@@ -68,7 +69,7 @@ void expect_same_body(const documents::Body& ours, const Json& peer, const std::
         if (field.kind == "text") {
             EXPECT_EQ(field.value, text(fields[i]["value"])) << where;
         } else if (fields[i]["src"].is_string()) {
-            EXPECT_EQ(field.files, std::vector<std::string> { fields[i]["src"].get<std::string>() }) << where;
+            EXPECT_EQ(field.files, std::vector<std::string> {fields[i]["src"].get<std::string>()}) << where;
         }
     }
 }

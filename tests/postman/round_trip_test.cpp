@@ -36,24 +36,34 @@ RequestData http(std::string method, std::string url)
 
 class RoundTrip : public testing::StoreFixture {
 protected:
-    std::string folder(const std::optional<std::string>& parent, const std::string& name, const documents::FolderData& data)
+    std::string folder(
+        const std::optional<std::string>& parent, const std::string& name, const documents::FolderData& data)
     {
-        return db::insert_item(connection(), db::NewItem { .collection_id = "c", .parent_id = parent, .kind = "folder",
-                                                 .name = name, .data = documents::write_folder_data(data) })
+        return db::insert_item(connection(),
+            db::NewItem {.collection_id = "c",
+                .parent_id = parent,
+                .kind = "folder",
+                .name = name,
+                .data = documents::write_folder_data(data)})
             .release_value();
     }
 
     std::string request(const std::optional<std::string>& parent, const std::string& name, const RequestData& data)
     {
-        return db::insert_item(connection(), db::NewItem { .collection_id = "c", .parent_id = parent, .kind = "request",
-                                                 .name = name, .method = data.method, .url = data.url,
-                                                 .data = documents::write_request_data(data) })
+        return db::insert_item(connection(),
+            db::NewItem {.collection_id = "c",
+                .parent_id = parent,
+                .kind = "request",
+                .name = name,
+                .method = data.method,
+                .url = data.url,
+                .data = documents::write_request_data(data)})
             .release_value();
     }
 
     V3FolderFiles as_folder(const V3Files& files)
     {
-        V3FolderFiles folder { .name = "c", .unreadable = {}, .files = {} };
+        V3FolderFiles folder {.name = "c", .unreadable = {}, .files = {}};
         for (const auto& file : files.entries)
             folder.files.emplace(file.path, file.text);
         return folder;
@@ -72,7 +82,8 @@ protected:
                 raw.erase("item");
                 keep_read(document, children[i].first);
             }
-            ASSERT_TRUE(db::set_postman_raw(connection(), db::RawTable::Items, children[i].first, write_json(raw)).ok());
+            ASSERT_TRUE(
+                db::set_postman_raw(connection(), db::RawTable::Items, children[i].first, write_json(raw)).ok());
         }
     }
 
@@ -93,7 +104,9 @@ Auth auth_of(std::string type)
         auth.apikey_in = "query";
     } else if (type == "unsupported") {
         auth.postman_type = "oauth2";
-        auth.postman_raw = parse_json(R"({"type":"oauth2","oauth2":[{"key":"scope","value":["a","b"]},{"key":"expires","value":3600},{"key":"grant","value":"code"}]})").value();
+        auth.postman_raw = parse_json(
+            R"({"type":"oauth2","oauth2":[{"key":"scope","value":["a","b"]},{"key":"expires","value":3600},{"key":"grant","value":"code"}]})")
+                               .value();
     }
     return auth;
 }
@@ -117,15 +130,15 @@ TEST_F(RoundTrip, WrittenFoldersReadBackTheSameAndWriteTheSameFiles)
     documents::CollectionData collection;
     collection.description = "Многострочное\nописание";
     collection.auth = auth_of("basic");
-    collection.scripts = { "pm.environment.set('a', 1)", "" };
-    collection.variables = { { "base", "https://x.test", true, false, "" }, { "secret", "s3cr3t", true, true, "" },
-        { "off", "yes", false, false, "a description" }, { "empty", "", true, false, "" } };
+    collection.scripts = {"pm.environment.set('a', 1)", ""};
+    collection.variables = {{"base", "https://x.test", true, false, ""}, {"secret", "s3cr3t", true, true, ""},
+        {"off", "yes", false, false, "a description"}, {"empty", "", true, false, ""}};
     add_collection("c", documents::write_collection_data(collection));
 
     documents::FolderData folder_data;
     folder_data.description = "folder: text";
     folder_data.auth = auth_of("bearer");
-    folder_data.scripts = { "", "pm.test('x', () => {})\n" };
+    folder_data.scripts = {"", "pm.test('x', () => {})\n"};
     std::string outer = folder(std::nullopt, "Ünïcödé / Folder", folder_data);
     std::string inner = folder(outer, "Inner", documents::FolderData {});
     folder(inner, "Empty", documents::FolderData {});
@@ -138,15 +151,16 @@ TEST_F(RoundTrip, WrittenFoldersReadBackTheSameAndWriteTheSameFiles)
     };
 
     RequestData raw_json = http("POST", "{{base}}/users/:id?a=1&b");
-    raw_json.path_variables = { { .key = "id", .value = "7", .description = "the user" } };
-    raw_json.headers = { { .key = "Content-Type", .value = "application/json" }, { .key = "X-Off", .value = "1", .enabled = false } };
+    raw_json.path_variables = {{.key = "id", .value = "7", .description = "the user"}};
+    raw_json.headers = {
+        {.key = "Content-Type", .value = "application/json"}, {.key = "X-Off", .value = "1", .enabled = false}};
     raw_json.params[1].enabled = false;
     raw_json.url = "{{base}}/users/:id?a=1";
     raw_json.body.mode = "raw";
     raw_json.body.language = "json";
     raw_json.body.raw = "{\n  \"a\": \"b: c\"\n}\n";
     raw_json.auth = auth_of("apikey");
-    raw_json.scripts = { "const t = 1;\r\nconsole.log(t)", "pm.test('ok')" };
+    raw_json.scripts = {"const t = 1;\r\nconsole.log(t)", "pm.test('ok')"};
     raw_json.settings.follow_redirects = false;
     raw_json.settings.strict_ssl = true;
     raw_json.description = "# Title\n\n- item\n";
@@ -154,15 +168,15 @@ TEST_F(RoundTrip, WrittenFoldersReadBackTheSameAndWriteTheSameFiles)
 
     RequestData form = http("PUT", "https://x.test/upload");
     form.body.mode = "formdata";
-    form.body.formdata = { { .key = "f", .kind = "file", .files = { "/tmp/a.txt" } },
-        { .key = "g", .kind = "file", .files = { "/a", "/b" }, .enabled = false },
-        { .key = "t", .value = "yes", .content_type = "text/plain", .description = "d" } };
+    form.body.formdata = {{.key = "f", .kind = "file", .files = {"/tmp/a.txt"}},
+        {.key = "g", .kind = "file", .files = {"/a", "/b"}, .enabled = false},
+        {.key = "t", .value = "yes", .content_type = "text/plain", .description = "d"}};
     form.auth = auth_of("none");
     add(inner, "Login", form);
 
     RequestData encoded = http("POST", "https://x.test/form");
     encoded.body.mode = "urlencoded";
-    encoded.body.urlencoded = { { .key = "a", .value = "1" }, { .key = "b", .value = "~", .enabled = false } };
+    encoded.body.urlencoded = {{.key = "a", .value = "1"}, {.key = "b", .value = "~", .enabled = false}};
     encoded.auth = auth_of("unsupported");
     add(inner, "login", encoded);
 
@@ -184,17 +198,21 @@ TEST_F(RoundTrip, WrittenFoldersReadBackTheSameAndWriteTheSameFiles)
     plain.body.urlencoded = {};
     plain.settings.disable_cookies = true;
     std::string with_examples = add(std::nullopt, "null", plain);
-    db::insert_example(connection(), with_examples, parse_json(R"({"name":"OK","code":200,"status":"OK",
+    db::insert_example(connection(), with_examples,
+        parse_json(R"({"name":"OK","code":200,"status":"OK",
         "header":[{"key":"Content-Type","value":"application/json"}],"body":"{\"ok\":true}","_postman_previewlanguage":"json",
-        "originalRequest":{"method":"GET","url":{"raw":"https://x.test/?q=1"},"header":[],"body":{"mode":"raw","raw":"x","options":{"raw":{"language":"text"}}}}})").value()).release_value();
-    db::insert_example(connection(), with_examples, parse_json(R"({"name":"OK","code":404,"body":""})").value()).release_value();
+        "originalRequest":{"method":"GET","url":{"raw":"https://x.test/?q=1"},"header":[],"body":{"mode":"raw","raw":"x","options":{"raw":{"language":"text"}}}}})")
+            .value())
+        .release_value();
+    db::insert_example(connection(), with_examples, parse_json(R"({"name":"OK","code":404,"body":""})").value())
+        .release_value();
 
     RequestData socket = documents::default_request_data();
     socket.protocol = documents::RequestProtocol::Websocket;
     socket.method = "WS";
     socket.url = "wss://x.test/socket";
-    socket.headers = { { .key = "Sec-Protocol", .value = "chat" } };
-    socket.messages = { { "hello", "{\"hi\": 1}", "json" }, { "bytes", "00ff", "hex" }, { "Hello", "x", "text" } };
+    socket.headers = {{.key = "Sec-Protocol", .value = "chat"}};
+    socket.messages = {{"hello", "{\"hi\": 1}", "json"}, {"bytes", "00ff", "hex"}, {"Hello", "x", "text"}};
     add(std::nullopt, "Socket", socket);
 
     RequestData none = http("DELETE", "");
@@ -227,7 +245,8 @@ TEST_F(RoundTrip, WrittenFoldersReadBackTheSameAndWriteTheSameFiles)
         std::uint64_t files = 0;
         RequestData converted = postman_item_to_request(notes, items[row.name], {}, files);
         as_stored_before_the_read(converted, row.data);
-        EXPECT_EQ(converted, row.data) << row.name << "\n" << write_json(items[row.name]) << "\n"
+        EXPECT_EQ(converted, row.data) << row.name << "\n"
+                                       << write_json(items[row.name]) << "\n"
                                        << documents::write_request_data(row.data) << "\n"
                                        << documents::write_request_data(converted);
     }
@@ -277,8 +296,8 @@ TEST_F(RoundTrip, WrittenFoldersReadBackTheSameAndWriteTheSameFiles)
         if (node.is_mapping()) {
             Json pairs = Json::array();
             for (const auto& entry : node.entries)
-                pairs.push_back(Json::array({ entry.key, shape(entry.value) }));
-            return { { "map", pairs } };
+                pairs.push_back(Json::array({entry.key, shape(entry.value)}));
+            return {{"map", pairs}};
         }
         return node.text;
     };

@@ -14,7 +14,8 @@ namespace {
 TEST(V3EnvironmentRead, NamesValuesAndSecrets)
 {
     auto read = read_environment_yaml("envs/Staging.environment.yaml",
-        "values:\n  - {key: a, value: ~, type: SECRET, enabled: yes}\n  - {key: b, value: 'null', secret: 'TRUE', enabled: false}\n"
+        "values:\n  - {key: a, value: ~, type: SECRET, enabled: yes}\n  - {key: b, value: 'null', secret: 'TRUE', "
+        "enabled: false}\n"
         "  - 5\n");
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(write_json(*read),
@@ -36,32 +37,37 @@ TEST(V3EnvironmentRead, MappingValuesAndVaultAreNoted)
     EXPECT_EQ(notes[1].field, "values");
 }
 
-class V3EnvironmentWrite : public testing::StoreFixture {};
+class V3EnvironmentWrite : public testing::StoreFixture { };
 
 TEST_F(V3EnvironmentWrite, SecretsNeverLeaveAndKeptFormsStay)
 {
-    exec("INSERT INTO environments (id, name, is_global, sort, variables, created_at, updated_at) VALUES ('e', 'Prod', 0, 0, "
+    exec("INSERT INTO environments (id, name, is_global, sort, variables, created_at, updated_at) VALUES ('e', 'Prod', "
+         "0, 0, "
          "'[{\"key\":\"token\",\"value\":\"hidden\",\"enabled\":true,\"secret\":true},"
          "{\"key\":\"host\",\"value\":\"x\",\"enabled\":true,\"secret\":false},"
          "{\"key\":\"was\",\"value\":\"plain now\",\"enabled\":false,\"secret\":false}]', 1, 1)");
     auto fresh = write_v3_environment(connection(), "e");
     ASSERT_TRUE(fresh.ok());
     EXPECT_EQ(fresh.value().first, "Prod.environment.yaml");
-    EXPECT_EQ(fresh.value().second, "name: Prod\nvalues:\n  - key: token\n    enabled: true\n    type: secret\n"
-                                    "  - key: host\n    value: x\n    enabled: true\n  - key: was\n    value: plain now\n"
-                                    "    enabled: false\n");
+    EXPECT_EQ(fresh.value().second,
+        "name: Prod\nvalues:\n  - key: token\n    enabled: true\n    type: secret\n"
+        "  - key: host\n    value: x\n    enabled: true\n  - key: was\n    value: plain now\n"
+        "    enabled: false\n");
 
-    Json raw = { { "_postman_v3", { { "file", "dir/prod-file.environment.yaml" },
-                                      { "yaml", "id: 9\nname: Prod\nvalues:\n- key: token\n  value: 'kept'\n  secret: true\n"
-                                                "- key: host\n  value: x\n  type: default\n  own: 1\n- key: was\n  type: secret\n"
-                                                "- key: gone\n" } } } };
+    Json raw = {{"_postman_v3",
+        {{"file", "dir/prod-file.environment.yaml"},
+            {"yaml",
+                "id: 9\nname: Prod\nvalues:\n- key: token\n  value: 'kept'\n  secret: true\n"
+                "- key: host\n  value: x\n  type: default\n  own: 1\n- key: was\n  type: secret\n"
+                "- key: gone\n"}}}};
     ASSERT_TRUE(db::set_postman_raw(connection(), db::RawTable::Environments, "e", write_json(raw)).ok());
     auto kept = write_v3_environment(connection(), "e");
     ASSERT_TRUE(kept.ok());
     EXPECT_EQ(kept.value().first, "prod-file.environment.yaml");
-    EXPECT_EQ(kept.value().second, "id: 9\nname: Prod\nvalues:\n  - key: token\n    value: 'kept'\n    secret: true\n"
-                                   "  - key: host\n    value: x\n    type: default\n    own: 1\n"
-                                   "  - key: was\n    value: plain now\n    enabled: false\n");
+    EXPECT_EQ(kept.value().second,
+        "id: 9\nname: Prod\nvalues:\n  - key: token\n    value: 'kept'\n    secret: true\n"
+        "  - key: host\n    value: x\n    type: default\n    own: 1\n"
+        "  - key: was\n    value: plain now\n    enabled: false\n");
 }
 
 TEST(V3FileHelpers, HashCaseAndPruning)

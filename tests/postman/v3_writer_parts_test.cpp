@@ -41,9 +41,10 @@ TEST(V3FileNames, KeptStemsWhileTheNameStays)
 TEST(V3Writer, KeptFilesNeverLeaveTheFolder)
 {
     V3Files files;
-    for (const char* path : { "../outside.request.yaml", "/etc/x.request.yaml", "a/../../b.request.yaml", "ok.request.yaml" })
-        keep_v3_file(files, Json { { "file", path }, { "yaml", "x" } });
-    keep_v3_file(files, Json { { "file", std::string("n\0ul.request.yaml", 17) }, { "yaml", "x" } });
+    for (const char* path :
+        {"../outside.request.yaml", "/etc/x.request.yaml", "a/../../b.request.yaml", "ok.request.yaml"})
+        keep_v3_file(files, Json {{"file", path}, {"yaml", "x"}});
+    keep_v3_file(files, Json {{"file", std::string("n\0ul.request.yaml", 17)}, {"yaml", "x"}});
     ASSERT_EQ(files.entries.size(), 1u);
     EXPECT_EQ(files.entries[0].path, "ok.request.yaml");
 }
@@ -52,7 +53,7 @@ TEST(V3Writer, DeepKeptDataCountsAsAbsent)
 {
     std::string deep_json = std::string(100'000, '[') + std::string(100'000, ']');
     EXPECT_TRUE(parse_raw_json(deep_json).is_null());
-    Json kept = { { "yaml", "a: " + deep_json + "\n" } };
+    Json kept = {{"yaml", "a: " + deep_json + "\n"}};
     EXPECT_FALSE(kept_v3_yaml(&kept).has_value());
 }
 
@@ -63,8 +64,10 @@ TEST(V3Writer, NumbersAuthAndScripts)
     EXPECT_EQ(format_yaml_number(1e20).text, "100000000000000000000");
     EXPECT_EQ(format_yaml_number(0.1).text, "0.1");
 
-    auto kept = yaml::load_yaml("auth:\n  type: inherit\n  note: mine\nscripts:\n  - type: grpc:beforeRequest\n    code: g\n"
-                                "  - type: http:beforeRequest\n    code: same\n    language: other\n").release_value();
+    auto kept = yaml::load_yaml(
+        "auth:\n  type: inherit\n  note: mine\nscripts:\n  - type: grpc:beforeRequest\n    code: g\n"
+        "  - type: http:beforeRequest\n    code: same\n    language: other\n")
+                    .release_value();
     auto inherit = v3_auth_yaml(documents::new_auth("inherit"), &kept);
     ASSERT_TRUE(inherit.has_value());
     EXPECT_EQ(yaml::emit_yaml(*inherit), "type: inherit\nnote: mine\n");
@@ -75,10 +78,11 @@ TEST(V3Writer, NumbersAuthAndScripts)
     hawk.postman_raw = Json("not an object");
     EXPECT_EQ(yaml::emit_yaml(*v3_auth_yaml(hawk, nullptr)), "type: hawk\ncredentials: []\n");
 
-    auto scripts = v3_scripts_yaml({ "same", "t" }, ScriptPrefix::Http, kept.find("scripts"));
-    EXPECT_EQ(yaml::emit_yaml(*scripts), "- type: http:beforeRequest\n  code: same\n  language: other\n"
-                                         "- type: http:afterResponse\n  code: t\n  language: text/javascript\n"
-                                         "- type: grpc:beforeRequest\n  code: g\n");
+    auto scripts = v3_scripts_yaml({"same", "t"}, ScriptPrefix::Http, kept.find("scripts"));
+    EXPECT_EQ(yaml::emit_yaml(*scripts),
+        "- type: http:beforeRequest\n  code: same\n  language: other\n"
+        "- type: http:afterResponse\n  code: t\n  language: text/javascript\n"
+        "- type: grpc:beforeRequest\n  code: g\n");
     EXPECT_FALSE(v3_scripts_yaml({}, ScriptPrefix::None, nullptr).has_value());
 }
 

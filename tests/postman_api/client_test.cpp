@@ -67,10 +67,18 @@ TEST(PostmanClientKey, IsTrimmedAndRefusedWithSpacesOrControls)
         {"", "Enter the API key."},
         {"PMAK abc", spaces},
         {"PMAK\nabc", spaces},
-        {"PMAK\xC2\xA0" "abc", spaces},
-        {"PMAK\xE2\x80\xA8" "abc", spaces},
-        {"PMAK\x01" "abc", spaces},
-        {"PMAK\xC2\x85" "abc", spaces},
+        {"PMAK\xC2\xA0"
+         "abc",
+            spaces},
+        {"PMAK\xE2\x80\xA8"
+         "abc",
+            spaces},
+        {"PMAK\x01"
+         "abc",
+            spaces},
+        {"PMAK\xC2\x85"
+         "abc",
+            spaces},
         {" \r\nPMAK-abc\n ", ""},
     };
     for (const auto& c : cases) {
@@ -116,8 +124,8 @@ TEST(PostmanClientBase, TakesHttpsAndHttpOnlyToThisComputer)
         }
     }
     // The key is checked first.
-    EXPECT_EQ(new_postman_client("http://api.example.test", "", Lang::En, nullptr).error().display(),
-        "Enter the API key.");
+    EXPECT_EQ(
+        new_postman_client("http://api.example.test", "", Lang::En, nullptr).error().display(), "Enter the API key.");
 }
 
 TEST(PostmanClientPath, EscapesEverySegment)
@@ -168,8 +176,7 @@ TEST(PostmanClientGet, FailuresCarryTheirMessageAndReach)
         {301, {{"Location", "/elsewhere"}}, "", "The Postman API answered 301.", Reach::ItemOnly},
         {418, {}, R"({"error":{"message":7},"message":"teapot"})", "The Postman API answered 418. teapot",
             Reach::ItemOnly},
-        {400, {}, R"({"error":{"message":"   "},"detail":"hidden"})", "The Postman API answered 400.",
-            Reach::ItemOnly},
+        {400, {}, R"({"error":{"message":"   "},"detail":"hidden"})", "The Postman API answered 400.", Reach::ItemOnly},
         {503, {}, R"({"detail":"maintenance"})", "The Postman API answered 503. Try again later. maintenance",
             Reach::Halt},
         {500, {}, "<html>oops</html>", "The Postman API answered 500. Try again later.", Reach::Halt},
@@ -241,7 +248,8 @@ TEST(PostmanClientNetwork, TrustsTheExtraCaFileOfTheSettings)
     fake.answer_json("/me", R"({"user":{}})");
     auto untrusted = get(client_of(fake), "/me");
     ASSERT_TRUE(untrusted.is_error());
-    EXPECT_TRUE(untrusted.error().message.starts_with("Cannot reach the Postman API: [60] ")) << untrusted.error().message;
+    EXPECT_TRUE(untrusted.error().message.starts_with("Cannot reach the Postman API: [60] "))
+        << untrusted.error().message;
     network::Network settings;
     settings.ca_file = ca.ca_cert.string();
     auto trusted = get(client_of(fake, settings), "/me");

@@ -14,9 +14,12 @@ using testing::TestApp;
 
 std::string collection_answer(const std::string& id, const std::string& name)
 {
-    Json collection {{"info", {{"_postman_id", id}, {"name", name},
-                                  {"schema", "https://schema.getpostman.com/json/collection/v2.1.0/collection.json"}}},
-        {"item", Json::array({Json {{"name", "ping"}, {"request", {{"method", "GET"}, {"url", "https://example.test/ping"}}}}})}};
+    Json collection {{"info",
+                         {{"_postman_id", id}, {"name", name},
+                             {"schema", "https://schema.getpostman.com/json/collection/v2.1.0/collection.json"}}},
+        {"item",
+            Json::array(
+                {Json {{"name", "ping"}, {"request", {{"method", "GET"}, {"url", "https://example.test/ping"}}}}})}};
     return Json {{"collection", collection}}.dump();
 }
 
@@ -122,9 +125,9 @@ TEST_F(PostmanApiCommands, TheListingShowsWorkspacesSortedItemsAndWhatWasImporte
          "globals":2},
         {"id":"w3","name":"Locked globals","kind":"private","collections":[],"environments":[],"globals":0}]})");
     EXPECT_EQ(outcome.value, expected) << outcome.value.dump(2);
-    EXPECT_EQ(fake.targets(), (std::vector<std::string> {"/me", "/workspaces", "/workspaces/w1",
-                                  "/workspaces/w1/global-variables", "/workspaces/w2", "/workspaces/w3",
-                                  "/workspaces/w3/global-variables"}));
+    EXPECT_EQ(fake.targets(),
+        (std::vector<std::string> {"/me", "/workspaces", "/workspaces/w1", "/workspaces/w1/global-variables",
+            "/workspaces/w2", "/workspaces/w3", "/workspaces/w3/global-variables"}));
 }
 
 TEST_F(PostmanApiCommands, TheListingStopsAtFailuresThatHalt)
@@ -135,7 +138,8 @@ TEST_F(PostmanApiCommands, TheListingStopsAtFailuresThatHalt)
         std::string message;
     };
     const std::vector<Case> cases {
-        {"/me", 401, "Postman did not accept the API key. Check it, or create a new one in Postman: Settings → API keys."},
+        {"/me", 401,
+            "Postman did not accept the API key. Check it, or create a new one in Postman: Settings → API keys."},
         {"/workspaces", 404, "Not found in Postman: it may have been deleted or moved."},
         {"/workspaces/w1", 500, "The Postman API answered 500. Try again later."},
         {"/workspaces/w1/global-variables", 429, "Postman's API limit is reached."},
@@ -174,12 +178,13 @@ TEST_F(PostmanApiCommands, TheImportTakesWhatDownloadsAndReportsTheRest)
     auto skipped = skipped_of(report);
     ASSERT_GE(skipped.size(), 3u);
     std::vector<std::pair<std::string, std::string>> tail(skipped.end() - 3, skipped.end());
-    EXPECT_EQ(tail, (std::vector<std::pair<std::string, std::string>> {
-                        {"Team › B", "Not found in Postman: it may have been deleted or moved."},
-                        {"Team › Slash", "Not a Postman id."},
-                        {"Team › Capital", "Unknown kind of item."}}));
-    EXPECT_EQ(fake.targets(), (std::vector<std::string> {"/collections/u-a", "/environments/u-b",
-                                  "/collections/u-c", "/workspaces/w1/global-variables"}));
+    EXPECT_EQ(tail,
+        (std::vector<std::pair<std::string, std::string>> {
+            {"Team › B", "Not found in Postman: it may have been deleted or moved."},
+            {"Team › Slash", "Not a Postman id."}, {"Team › Capital", "Unknown kind of item."}}));
+    EXPECT_EQ(fake.targets(),
+        (std::vector<std::string> {
+            "/collections/u-a", "/environments/u-b", "/collections/u-c", "/workspaces/w1/global-variables"}));
     std::vector<Json> events = progress_events(app);
     ASSERT_EQ(events.size(), 7u);
     EXPECT_EQ(events.front(), (Json {{"done", 0}, {"total", 6}, {"name", "Team › Alpha API"}}));
@@ -199,9 +204,9 @@ TEST_F(PostmanApiCommands, AFailureThatHaltsLeavesTheRestNotDownloaded)
     const Json& report = answer["report"];
     EXPECT_EQ(names_of(report["collections"]), std::vector<std::string> {"Alpha API"});
     const std::string stopped = "Not downloaded: the import stopped at the error above.";
-    EXPECT_EQ(skipped_of(report), (std::vector<std::pair<std::string, std::string>> {
-                                      {"B", "Postman's API limit is reached. Try again in 12 s."},
-                                      {"C", stopped}, {"D", stopped}}));
+    EXPECT_EQ(skipped_of(report),
+        (std::vector<std::pair<std::string, std::string>> {
+            {"B", "Postman's API limit is reached. Try again in 12 s."}, {"C", stopped}, {"D", stopped}}));
     EXPECT_EQ(fake.targets(), (std::vector<std::string> {"/collections/u-a", "/collections/u-b"}));
     EXPECT_EQ(progress_events(app).size(), 3u);
 }
@@ -214,8 +219,9 @@ TEST_F(PostmanApiCommands, ARefusedKeyImportsNothingButTheReport)
     auto skipped = skipped_of(answer["report"]);
     ASSERT_EQ(skipped.size(), 2u);
     EXPECT_EQ(skipped[1].second, "Not downloaded: the import stopped at the error above.");
-    EXPECT_EQ(progress_events(app), (std::vector<Json> {Json {{"done", 0}, {"total", 2}, {"name", "A"}},
-                                        Json {{"done", 2}, {"total", 2}, {"name", ""}}}));
+    EXPECT_EQ(progress_events(app),
+        (std::vector<Json> {
+            Json {{"done", 0}, {"total", 2}, {"name", "A"}}, Json {{"done", 2}, {"total", 2}, {"name", ""}}}));
 }
 
 TEST_F(PostmanApiCommands, CancelDuringADownloadEndsItAndImportsNothing)
@@ -224,8 +230,11 @@ TEST_F(PostmanApiCommands, CancelDuringADownloadEndsItAndImportsNothing)
     std::string big = collection_answer("c-b", "Big API") + std::string(200000, ' ');
     fake.answer("/collections/u-b", {200, big, {}, std::size_t(100)});
     auto running = std::async(std::launch::async, [&] {
-        return app.call("postman_import", Json {{"key", "PMAK-key"}, {"picks", Json::array({pick("collection", "u-a", "A"),
-                                                    pick("collection", "u-b", "B"), pick("collection", "u-c", "C")})}});
+        return app.call("postman_import",
+            Json {{"key", "PMAK-key"},
+                {"picks",
+                    Json::array({pick("collection", "u-a", "A"), pick("collection", "u-b", "B"),
+                        pick("collection", "u-c", "C")})}});
     });
     ASSERT_TRUE(fake.wait_until_holding("/collections/u-b"));
     ASSERT_TRUE(app.call("postman_import_cancel").ok);
@@ -246,7 +255,8 @@ TEST_F(PostmanApiCommands, OtherCommandsAnswerWhileADownloadIsSlow)
 {
     fake.answer("/collections/u-a", {200, collection_answer("c-a", "Alpha API"), {}, std::size_t(10)});
     auto running = std::async(std::launch::async, [&] {
-        return app.call("postman_import", Json {{"key", "PMAK-key"}, {"picks", Json::array({pick("collection", "u-a", "A")})}});
+        return app.call(
+            "postman_import", Json {{"key", "PMAK-key"}, {"picks", Json::array({pick("collection", "u-a", "A")})}});
     });
     ASSERT_TRUE(fake.wait_until_holding("/collections/u-a"));
     auto workspace = app.call("load_workspace");
@@ -270,12 +280,14 @@ TEST_F(PostmanApiCommands, AMergeKeepsTheFailedPicksForTheApply)
     ASSERT_TRUE(applied.ok) << applied.failure_text();
     auto skipped = skipped_of(applied.value);
     ASSERT_FALSE(skipped.empty());
-    EXPECT_EQ(skipped.back(), (std::pair<std::string, std::string> {"X", "Not found in Postman: it may have been deleted or moved."}));
+    EXPECT_EQ(skipped.back(),
+        (std::pair<std::string, std::string> {"X", "Not found in Postman: it may have been deleted or moved."}));
 }
 
 TEST_F(PostmanApiCommands, PicksOfTheWrongShapeAreRefusedBeforeAnyCall)
 {
-    auto outcome = app.call("postman_import", Json {{"key", "PMAK-key"}, {"picks", Json::array({Json {{"kind", "collection"}, {"uid", 5}, {"name", "A"}}})}});
+    auto outcome = app.call("postman_import",
+        Json {{"key", "PMAK-key"}, {"picks", Json::array({Json {{"kind", "collection"}, {"uid", 5}, {"name", "A"}}})}});
     ASSERT_FALSE(outcome.ok);
     EXPECT_NE(outcome.failure_text().find("picks"), std::string::npos) << outcome.failure_text();
     EXPECT_TRUE(fake.targets().empty());

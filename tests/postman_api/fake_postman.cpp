@@ -14,9 +14,8 @@ constexpr auto wait_limit = std::chrono::seconds(30);
 
 FakePostman::FakePostman(std::optional<TlsFiles> tls)
     : m_tls(tls.has_value()),
-      m_server(http_router({{"", [this](const PeerRequest& request, PeerConnection& connection) {
-                                 serve(request, connection);
-                             }}}),
+      m_server(http_router({{"",
+                   [this](const PeerRequest& request, PeerConnection& connection) { serve(request, connection); }}}),
           std::move(tls))
 {
 }

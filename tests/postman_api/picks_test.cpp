@@ -11,7 +11,8 @@ using Picks = std::vector<PostmanPick>;
 TEST(PostmanPicks, ObjectsOrArraysOfTheThreeTexts)
 {
     auto read = read_json_value<Picks>(
-        parse_json(R"([{"name":"Team › A","uid":"u-a","kind":"collection","other":1},["collection","u-a","Team › A"]])").value());
+        parse_json(R"([{"name":"Team › A","uid":"u-a","kind":"collection","other":1},["collection","u-a","Team › A"]])")
+            .value());
     ASSERT_TRUE(read.ok()) << read.error().message;
     EXPECT_EQ(write_json_text(read.value()),
         R"([{"kind":"collection","uid":"u-a","name":"Team › A"},{"kind":"collection","uid":"u-a","name":"Team › A"}])");

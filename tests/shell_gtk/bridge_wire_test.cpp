@@ -9,7 +9,8 @@ namespace {
 
 std::string nested(int levels)
 {
-    return std::string(static_cast<std::size_t>(levels), '[') + "0" + std::string(static_cast<std::size_t>(levels), ']');
+    return std::string(static_cast<std::size_t>(levels), '[') + "0" +
+        std::string(static_cast<std::size_t>(levels), ']');
 }
 
 TEST(BridgeWireTest, a_call_is_token_command_and_arguments_on_their_own_lines)
@@ -35,7 +36,8 @@ TEST(BridgeWireTest, arguments_nest_as_deep_as_a_document_inside_the_argument_ob
             "invalid args for command `echo`: recursion limit exceeded at line 1 column 137"},
         {"{\"value\":" + nested(100000) + "}",
             "invalid args for command `echo`: recursion limit exceeded at line 1 column 137"},
-        {"{\"value\":\"\\ud800\"}", "invalid args for command `echo`: unexpected end of hex escape at line 1 column 17"},
+        {"{\"value\":\"\\ud800\"}",
+            "invalid args for command `echo`: unexpected end of hex escape at line 1 column 17"},
         {"[1]", "invalid args for command `echo`: the arguments are not an object"},
         {"{} x", "invalid args for command `echo`: trailing characters at line 1 column 4"},
     };

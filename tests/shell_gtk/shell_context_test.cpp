@@ -80,7 +80,8 @@ TEST_F(ShellContextTest, serves_the_script_sandbox_worker_with_eval_and_no_conne
 {
     auto policy = context.content_security_policy("/assets/worker-Ab12.js");
     EXPECT_EQ(policy,
-        "default-src 'none'; script-src 'self' 'unsafe-eval'; connect-src 'none'; worker-src 'none'; form-action 'none'");
+        "default-src 'none'; script-src 'self' 'unsafe-eval'; connect-src 'none'; worker-src 'none'; form-action "
+        "'none'");
     EXPECT_EQ(context.content_security_policy("/assets/index-Ab12.js").find("unsafe-eval"), std::string::npos);
     EXPECT_EQ(context.content_security_policy("/assets/schemaWorker-Cd34.js"), policy);
     EXPECT_EQ(context.content_security_policy("/assets/jsonpathWorker-Cd34.js").find("unsafe-eval"), std::string::npos);

@@ -11,8 +11,14 @@ namespace {
 TEST(WindowStateTest, reads_what_it_writes)
 {
     WindowStates states;
-    states["main"] = {.width = 1100, .height = 700, .x = -20, .y = 40, .maximized = true, .visible = true,
-        .decorated = false, .fullscreen = false};
+    states["main"] = {.width = 1100,
+        .height = 700,
+        .x = -20,
+        .y = 40,
+        .maximized = true,
+        .visible = true,
+        .decorated = false,
+        .fullscreen = false};
     states["other"] = {.width = 10, .height = 20};
     EXPECT_EQ(parse_window_states(write_window_states(states)), states);
 }

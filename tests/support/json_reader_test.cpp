@@ -46,7 +46,8 @@ TEST(JsonReader, SyntaxFailuresNameWhereReadingStopped)
         {.text = "{\"a\":1,}", .failure = "trailing comma at line 1 column 8"},
         {.text = "\"\\udc00\"", .failure = "lone leading surrogate in hex escape at line 1 column 7"},
         {.text = "\"\\ud800\\u0041\"", .failure = "lone leading surrogate in hex escape at line 1 column 13"},
-        {.text = "\"a\x01\"", .failure = "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
+        {.text = "\"a\x01\"",
+            .failure = "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
         {.text = "{}x", .failure = "trailing characters at line 1 column 3"},
         {.text = "{} \n  []", .failure = "trailing characters at line 2 column 3"},
         {.text = "{\"a\":1,\"a\":2}", .failure = "duplicate key `a` at line 1 column 10"},
@@ -80,7 +81,8 @@ TEST(JsonReader, DuplicateKeysAreFoundInLargeObjects)
 TEST(JsonReader, NestsAtMost127Levels)
 {
     auto nested = [](int levels, char open, char close) {
-        return std::string(static_cast<std::size_t>(levels), open) + std::string(static_cast<std::size_t>(levels), close);
+        return std::string(static_cast<std::size_t>(levels), open) +
+            std::string(static_cast<std::size_t>(levels), close);
     };
     EXPECT_TRUE(parse_json(nested(127, '[', ']')).ok());
     auto too_deep = parse_json(nested(128, '[', ']'));

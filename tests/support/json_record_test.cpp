@@ -40,15 +40,21 @@ struct JsonCodec<Shape> {
 };
 
 static constexpr std::array probe_fields {
-    json_field<&Probe::name>("name"),     json_field<&Probe::count>("count"),   json_field<&Probe::tags>("tags"),
-    json_field<&Probe::flag>("flag"),     json_field<&Probe::extra>("extra", JsonOmit::WhenEmpty),
+    json_field<&Probe::name>("name"),
+    json_field<&Probe::count>("count"),
+    json_field<&Probe::tags>("tags"),
+    json_field<&Probe::flag>("flag"),
+    json_field<&Probe::extra>("extra", JsonOmit::WhenEmpty),
     json_field<&Probe::shape>("shape", JsonOmit::WhenEmpty),
     json_field<&Probe::weight>("weight"),
 };
 
 template <>
 struct JsonCodec<Probe> {
-    static Result<Probe, JsonError> read(JsonSource& source) { return read_json_record(source, "struct Probe", probe_fields); }
+    static Result<Probe, JsonError> read(JsonSource& source)
+    {
+        return read_json_record(source, "struct Probe", probe_fields);
+    }
     static void write(JsonSink& sink, const Probe& probe) { write_json_record(sink, probe, probe_fields); }
 };
 
@@ -60,7 +66,10 @@ static constexpr std::array needs_fields {
 
 template <>
 struct JsonCodec<Needs> {
-    static Result<Needs, JsonError> read(JsonSource& source) { return read_json_record(source, "struct Needs", needs_fields); }
+    static Result<Needs, JsonError> read(JsonSource& source)
+    {
+        return read_json_record(source, "struct Needs", needs_fields);
+    }
     static void write(JsonSink& sink, const Needs& needs) { write_json_record(sink, needs, needs_fields); }
 };
 
@@ -79,7 +88,10 @@ static constexpr std::array choice_fields {
 
 template <>
 struct JsonCodec<Choice> {
-    static Result<Choice, JsonError> read(JsonSource& source) { return read_json_record(source, "struct Choice", choice_fields); }
+    static Result<Choice, JsonError> read(JsonSource& source)
+    {
+        return read_json_record(source, "struct Choice", choice_fields);
+    }
     static void write(JsonSink& sink, const Choice& choice) { write_json_record(sink, choice, choice_fields); }
 };
 
@@ -91,17 +103,19 @@ struct Tagged {
 };
 
 static constexpr std::array circle_fields {json_field<&Tagged::size>("radius")};
-static constexpr std::array square_fields {json_field<&Tagged::size>("side"), json_field<&Tagged::label>("label", JsonPresence::Required)};
+static constexpr std::array square_fields {
+    json_field<&Tagged::size>("side"), json_field<&Tagged::label>("label", JsonPresence::Required)};
 
 template <>
 struct JsonCodec<Tagged> {
     static Result<Tagged, JsonError> read(JsonSource& source)
     {
-        return read_json_tagged<Tagged>(source, "enum Tagged", "kind", shape_variants, [](JsonSource& members, Shape kind) {
-            if (kind == Shape::Circle)
-                return read_json_record(members, "enum Tagged", circle_fields, {}, Tagged {.kind = kind});
-            return read_json_record(members, "enum Tagged", square_fields, {}, Tagged {.kind = kind});
-        });
+        return read_json_tagged<Tagged>(
+            source, "enum Tagged", "kind", shape_variants, [](JsonSource& members, Shape kind) {
+                if (kind == Shape::Circle)
+                    return read_json_record(members, "enum Tagged", circle_fields, {}, Tagged {.kind = kind});
+                return read_json_record(members, "enum Tagged", square_fields, {}, Tagged {.kind = kind});
+            });
     }
 };
 
@@ -120,16 +134,20 @@ TEST(JsonRecordText, FailuresOfRecordsListsAndFields)
         {.text = "{\"name\":5}", .failure = "invalid type: integer `5`, expected a string at line 1 column 9"},
         {.text = "{\"name\":\"x\"} x", .failure = "trailing characters at line 1 column 14"},
         {.text = "{\"count\":-1}", .failure = "invalid value: integer `-1`, expected u32 at line 1 column 11"},
-        {.text = "{\"count\":4294967296}", .failure = "invalid value: integer `4294967296`, expected u32 at line 1 column 19"},
+        {.text = "{\"count\":4294967296}",
+            .failure = "invalid value: integer `4294967296`, expected u32 at line 1 column 19"},
         {.text = "{\"count\":2.0}", .failure = "invalid type: floating point `2.0`, expected u32 at line 1 column 12"},
         {.text = "{\"count\":\"1\"}", .failure = "invalid type: string \"1\", expected u32 at line 1 column 12"},
         {.text = "{\"tags\":null}", .failure = "invalid type: null, expected a sequence at line 1 column 12"},
         {.text = "{\"tags\":{}}", .failure = "invalid type: map, expected a sequence at line 1 column 8"},
         {.text = "{\"tags\":[\"a\",1]}", .failure = "invalid type: integer `1`, expected a string at line 1 column 14"},
-        {.text = "{\"flag\":\"true\"}", .failure = "invalid type: string \"true\", expected a boolean at line 1 column 14"},
-        {.text = "{\"shape\":\"Circle\"}", .failure = "unknown variant `Circle`, expected `circle` or `square` at line 1 column 17"},
+        {.text = "{\"flag\":\"true\"}",
+            .failure = "invalid type: string \"true\", expected a boolean at line 1 column 14"},
+        {.text = "{\"shape\":\"Circle\"}",
+            .failure = "unknown variant `Circle`, expected `circle` or `square` at line 1 column 17"},
         {.text = "{\"shape\":null}", .failure = "expected value at line 1 column 10"},
-        {.text = "{\"shape\":{\"square\":1}}", .failure = "invalid type: integer `1`, expected unit variant at line 1 column 20"},
+        {.text = "{\"shape\":{\"square\":1}}",
+            .failure = "invalid type: integer `1`, expected unit variant at line 1 column 20"},
         {.text = "\"probe\"", .failure = "invalid type: string \"probe\", expected struct Probe at line 1 column 7"},
         {.text = "[\"a\",1,[],null,null,\"circle\",1,2]", .failure = "trailing characters at line 1 column 32"},
         {.text = "[\"a\",1,]", .failure = "trailing comma at line 1 column 8"},
@@ -178,7 +196,7 @@ TEST(JsonRecordText, DepthCountsReadValuesButNotSkippedOnes)
     // The record is level 1: a free value may open 126 more levels.
     auto extra = [](int levels) {
         return "{\"extra\":" + std::string(static_cast<std::size_t>(levels), '[') +
-               std::string(static_cast<std::size_t>(levels), ']') + "}";
+            std::string(static_cast<std::size_t>(levels), ']') + "}";
     };
     EXPECT_TRUE(read_json_text<Probe>(extra(126)).ok());
     auto too_deep = read_json_text<Probe>(extra(127));
@@ -225,12 +243,20 @@ TEST(JsonRecordValue, PositionalFormOnlyWhereTheRecordAllowsIt)
         const char* failure;
     };
     const Case cases[] = {
-        {.json = "[\"a\",\"b\"]", .positional = JsonPositional::SourceDefault, .failure = "invalid type: sequence, expected struct Needs"},
+        {.json = "[\"a\",\"b\"]",
+            .positional = JsonPositional::SourceDefault,
+            .failure = "invalid type: sequence, expected struct Needs"},
         {.json = "[\"a\",\"b\"]", .positional = JsonPositional::Always, .failure = nullptr},
         {.json = "[\"a\",\"b\",false]", .positional = JsonPositional::Always, .failure = nullptr},
-        {.json = "[\"a\"]", .positional = JsonPositional::Always, .failure = "invalid length 1, expected struct Needs with 3 elements"},
-        {.json = "[\"a\",\"b\",true,1]", .positional = JsonPositional::Always, .failure = "invalid length 4, expected fewer elements in array"},
-        {.json = "[\"a\",2]", .positional = JsonPositional::Always, .failure = "invalid type: integer `2`, expected a string"},
+        {.json = "[\"a\"]",
+            .positional = JsonPositional::Always,
+            .failure = "invalid length 1, expected struct Needs with 3 elements"},
+        {.json = "[\"a\",\"b\",true,1]",
+            .positional = JsonPositional::Always,
+            .failure = "invalid length 4, expected fewer elements in array"},
+        {.json = "[\"a\",2]",
+            .positional = JsonPositional::Always,
+            .failure = "invalid type: integer `2`, expected a string"},
     };
     for (const auto& c : cases) {
         auto value = parse_json(c.json);
@@ -260,10 +286,12 @@ TEST(JsonRecordValue, SameRecordsFromParsedValuesWithoutPositions)
         {.json = "{\"tags\":[null]}", .failure = "invalid type: null, expected a string"},
         {.json = "{\"shape\":\"Http\"}", .failure = "unknown variant `Http`, expected `circle` or `square`"},
         {.json = "{\"shape\":null}", .failure = "invalid type: null, expected string or map"},
-        {.json = "{\"shape\":{\"circle\":null,\"square\":null}}", .failure = "invalid value: map, expected map with a single key"},
+        {.json = "{\"shape\":{\"circle\":null,\"square\":null}}",
+            .failure = "invalid value: map, expected map with a single key"},
         {.json = "[\"p\"]", .failure = "invalid type: sequence, expected struct Probe"},
         {.json = "7", .failure = "invalid type: integer `7`, expected struct Probe"},
-        {.json = "{\"name\":\"p\",\"shape\":{\"square\":null},\"extra\":{\"b\":1,\"a\":2},\"other\":[1]}", .failure = nullptr},
+        {.json = "{\"name\":\"p\",\"shape\":{\"square\":null},\"extra\":{\"b\":1,\"a\":2},\"other\":[1]}",
+            .failure = nullptr},
     };
     for (const auto& c : cases) {
         auto value = parse_json(c.json);
@@ -291,10 +319,13 @@ TEST(JsonRecordWrite, FieldsInOrderEmptyOnesLeftOutOnlyWhereMarked)
     };
     const Case cases[] = {
         {.read = "{}", .written = R"({"name":"unnamed","count":0,"tags":[],"flag":null,"weight":1.5})"},
-        {.read = R"({"weight":2,"shape":"square","extra":null,"flag":false,"tags":["a","\u0001"],"name":"\"q\"","count":7})",
-            .written = R"({"name":"\"q\"","count":7,"tags":["a","\u0001"],"flag":false,"shape":"square","weight":2.0})"},
+        {.read =
+                R"({"weight":2,"shape":"square","extra":null,"flag":false,"tags":["a","\u0001"],"name":"\"q\"","count":7})",
+            .written =
+                R"({"name":"\"q\"","count":7,"tags":["a","\u0001"],"flag":false,"shape":"square","weight":2.0})"},
         {.read = R"({"extra":{"b":[1.0,{}],"a":"\u00e9"},"weight":1e21})",
-            .written = "{\"name\":\"unnamed\",\"count\":0,\"tags\":[],\"flag\":null,\"extra\":{\"b\":[1.0,{}],\"a\":\"\xC3\xA9\"},\"weight\":1e+21}"},
+            .written = "{\"name\":\"unnamed\",\"count\":0,\"tags\":[],\"flag\":null,\"extra\":{\"b\":[1.0,{}],\"a\":"
+                       "\"\xC3\xA9\"},\"weight\":1e+21}"},
     };
     for (const auto& c : cases) {
         auto probe = read_json_text<Probe>(c.read);
@@ -388,8 +419,10 @@ TEST(JsonRecordMap, TextsByKeyFromObjectsOnly)
     };
     const Case cases[] = {
         {.text = R"({"key":"k","choices":{"a":"1","a":"2"}})", .failure = "duplicate key `a` at line 1 column 34"},
-        {.text = R"({"key":"k","choices":{"a":1}})", .failure = "invalid type: integer `1`, expected a string at line 1 column 27"},
-        {.text = R"({"key":"k","choices":["a"]})", .failure = "invalid type: sequence, expected a map at line 1 column 21"},
+        {.text = R"({"key":"k","choices":{"a":1}})",
+            .failure = "invalid type: integer `1`, expected a string at line 1 column 27"},
+        {.text = R"({"key":"k","choices":["a"]})",
+            .failure = "invalid type: sequence, expected a map at line 1 column 21"},
     };
     for (const auto& c : cases) {
         auto failed = read_json_text<Choice>(c.text);

@@ -42,8 +42,9 @@ TEST(JsonWriter, CompactWithFixedEscapes)
     value["z"] = "tab\there \"q\" back\\slash /slash \x01\x1f\x7f \xc3\xa9";
     value["a"] = Json::array({1, -1, true, nullptr, Json::object(), Json::array()});
     value["n"] = std::numeric_limits<std::uint64_t>::max();
-    EXPECT_EQ(write_json(value), "{\"z\":\"tab\\there \\\"q\\\" back\\\\slash /slash \\u0001\\u001f\x7f \xc3\xa9\","
-                                 "\"a\":[1,-1,true,null,{},[]],\"n\":18446744073709551615}");
+    EXPECT_EQ(write_json(value),
+        "{\"z\":\"tab\\there \\\"q\\\" back\\\\slash /slash \\u0001\\u001f\x7f \xc3\xa9\","
+        "\"a\":[1,-1,true,null,{},[]],\"n\":18446744073709551615}");
 }
 
 TEST(JsonWriter, BytesThatAreNotUtf8BecomeReplacementCharactersAsAWebDecoderReadsThem)

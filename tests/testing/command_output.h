@@ -21,7 +21,7 @@ inline std::optional<std::string> command_output(const std::string& command)
     int status = -1;
     std::string out;
     {
-        std::unique_ptr<FILE, Closer> pipe(popen(line.c_str(), "r"), Closer { &status });
+        std::unique_ptr<FILE, Closer> pipe(popen(line.c_str(), "r"), Closer {&status});
         if (!pipe)
             return std::nullopt;
         char buffer[65536];

@@ -42,9 +42,8 @@ CallOutcome TestApp::call_payload(const std::string& name, dispatch::Payload pay
     auto promise = std::make_shared<std::promise<dispatch::CommandResult>>();
     auto future = promise->get_future();
     bool found = dispatch::dispatch(*m_app,
-        dispatch::Call {name, std::move(payload), [promise](dispatch::CommandResult result) {
-                            promise->set_value(std::move(result));
-                        }});
+        dispatch::Call {name, std::move(payload),
+            [promise](dispatch::CommandResult result) { promise->set_value(std::move(result)); }});
     CallOutcome outcome;
     if (!found) {
         outcome.found = false;

@@ -18,9 +18,9 @@ namespace lk::testing {
 struct CallOutcome {
     bool found = true;
     bool ok = false;
-    Json value;               // the success value (JSON answers)
+    Json value; // the success value (JSON answers)
     std::vector<std::uint8_t> bytes; // the success value (bytes answers)
-    Json failure;             // the failure value
+    Json failure; // the failure value
     std::string failure_text() const { return failure.is_string() ? failure.get<std::string>() : failure.dump(); }
 };
 

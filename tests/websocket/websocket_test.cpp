@@ -78,11 +78,13 @@ TEST(WebSocket, TextAndBinaryRoundTripsThenCloseWithCodeAndReason)
     expect_echo(echo, text);
     std::string bytes = all_bytes();
     ASSERT_TRUE(echo.send_base64("  " + base64_encode(bytes) + "\n").ok);
-    Json back = echo.wait_for([](const Json& e) { return e["type"] == "message" && !e["out"].get<bool>() && e["binary"].get<bool>(); });
+    Json back = echo.wait_for(
+        [](const Json& e) { return e["type"] == "message" && !e["out"].get<bool>() && e["binary"].get<bool>(); });
     EXPECT_EQ(back["size"], 256);
     EXPECT_EQ(back["head"], "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
     EXPECT_EQ(back["cut"], true);
-    Json sent = echo.wait_for([](const Json& e) { return e["type"] == "message" && e["out"].get<bool>() && e["binary"].get<bool>(); });
+    Json sent = echo.wait_for(
+        [](const Json& e) { return e["type"] == "message" && e["out"].get<bool>() && e["binary"].get<bool>(); });
     EXPECT_EQ(sent["size"], 256);
 
     ASSERT_TRUE(echo.close(4000, "done").ok);
@@ -123,8 +125,9 @@ TEST(WebSocket, SendAndCloseTextsWithoutASocket)
     };
     // Bad base64 fails before the lookup.
     for (const Case& c : std::vector<Case> {{"AAEC/w=", "Not base64: Invalid input length."},
-             {"AA!C", "Not base64: Invalid symbol 33, offset 2."}, {"AB==", "Not base64: Invalid last symbol 66, offset 1."},
-             {"A=BC", "Not base64: Invalid padding."}, {"AAEC/w==", "The socket is not open"}})
+             {"AA!C", "Not base64: Invalid symbol 33, offset 2."},
+             {"AB==", "Not base64: Invalid last symbol 66, offset 1."}, {"A=BC", "Not base64: Invalid padding."},
+             {"AAEC/w==", "The socket is not open"}})
         EXPECT_EQ(nobody.send_base64(c.base64).failure_text(), c.failure) << c.base64;
 }
 
@@ -133,7 +136,8 @@ TEST(WebSocket, OnlyWebSocketAddressesOpen)
     TestApp app;
     WsClient client(app, 1);
     ASSERT_TRUE(client.connect("http://127.0.0.1:1/echo").ok);
-    EXPECT_EQ(client.wait_for_type("error")["message"], "The URL is not valid: a WebSocket URL starts with ws:// or wss://");
+    EXPECT_EQ(
+        client.wait_for_type("error")["message"], "The URL is not valid: a WebSocket URL starts with ws:// or wss://");
     EXPECT_EQ(client.wait_for_type("closed")["code"], nullptr);
 }
 
@@ -224,7 +228,8 @@ TEST(WebSocket, ServerThatNeverAnswersTimesOut)
     TestApp app;
     WsClient client(app, 1);
     ASSERT_TRUE(client.connect("ws://127.0.0.1:" + std::to_string(silent.port()) + "/", Json {{"timeoutMs", 200}}).ok);
-    EXPECT_NE(client.wait_for_type("error")["message"].get<std::string>().find("did not answer in time"), std::string::npos);
+    EXPECT_NE(
+        client.wait_for_type("error")["message"].get<std::string>().find("did not answer in time"), std::string::npos);
     EXPECT_EQ(client.wait_for_type("closed")["code"], nullptr);
 }
 
@@ -252,9 +257,11 @@ TEST(WebSocket, ClientCertificateOfTheHost)
     WsPeer peer({.on = true, .client_ca = true});
     TestApp app;
     const auto& ca = TestCa::shared();
-    set_network(app, Json {{"caFile", ca.ca_cert.string()},
-                         {"clientCerts", Json::array({{{"host", "127.0.0.1"}, {"cert", ca.client_p12.string()},
-                                              {"passphrase", "secret"}, {"enabled", true}}})}});
+    set_network(app,
+        Json {{"caFile", ca.ca_cert.string()},
+            {"clientCerts",
+                Json::array({{{"host", "127.0.0.1"}, {"cert", ca.client_p12.string()}, {"passphrase", "secret"},
+                    {"enabled", true}}})}});
     WsClient client(app, 1);
     ASSERT_EQ(connect_to(client, peer.url("/echo"))["type"], "connected") << client.events().back().dump();
     expect_echo(client, "with a certificate");
@@ -273,21 +280,27 @@ TEST(WebSocket, ThroughAnHttpProxyWithBasicAuthAndASocks5Proxy)
     TestServer socks(socks5_handler(&tunnels));
     TestApp app;
 
-    set_network(app, Json {{"proxy", {{"mode", "custom"}, {"url", "127.0.0.1:" + std::to_string(proxy_port)},
-                                      {"username", "user"}, {"password", "s3cret"}}}});
+    set_network(app,
+        Json {{"proxy",
+            {{"mode", "custom"}, {"url", "127.0.0.1:" + std::to_string(proxy_port)}, {"username", "user"},
+                {"password", "s3cret"}}}});
     WsClient proxied(app, 1);
     ASSERT_EQ(connect_to(proxied, peer.url("/echo"))["type"], "connected") << proxied.events().back().dump();
     expect_echo(proxied, "via the proxy");
 
-    set_network(app, Json {{"proxy", {{"mode", "custom"}, {"url", "http://127.0.0.1:" + std::to_string(proxy_port)},
-                                      {"username", "user"}, {"password", "wrong"}}}});
+    set_network(app,
+        Json {{"proxy",
+            {{"mode", "custom"}, {"url", "http://127.0.0.1:" + std::to_string(proxy_port)}, {"username", "user"},
+                {"password", "wrong"}}}});
     WsClient refused(app, 2);
     ASSERT_EQ(connect_to(refused, peer.url("/echo"))["type"], "closed");
     EXPECT_NE(refused.wait_for_type("error")["message"].get<std::string>().find("The proxy refused the tunnel"),
         std::string::npos);
 
     for (const char* scheme : {"socks5h", "socks5"}) {
-        set_network(app, Json {{"proxy", {{"mode", "custom"}, {"url", std::string(scheme) + "://127.0.0.1:" + std::to_string(socks.port())}}}});
+        set_network(app,
+            Json {{"proxy",
+                {{"mode", "custom"}, {"url", std::string(scheme) + "://127.0.0.1:" + std::to_string(socks.port())}}}});
         WsClient tunnelled(app, scheme == std::string("socks5h") ? 3 : 4);
         ASSERT_EQ(connect_to(tunnelled, peer.url("/echo"))["type"], "connected") << tunnelled.events().back().dump();
         expect_echo(tunnelled, std::string("via ") + scheme);

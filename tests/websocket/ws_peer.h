@@ -18,7 +18,7 @@ public:
         bool on;
         bool client_ca;
     };
-    WsPeer() : WsPeer(Tls {false, false}) {}
+    WsPeer() : WsPeer(Tls {false, false}) { }
     explicit WsPeer(Tls tls);
     std::uint16_t port() const { return m_port; }
     std::string url(const std::string& path) const;

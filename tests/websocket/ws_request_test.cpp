@@ -10,7 +10,8 @@ using testing::value_read_failure;
 
 TEST(WsRequestReader, RequiredTextsNullsAsAbsentAndTheCodecsMessages)
 {
-    const char* nulls = R"({"connId":"c","url":"ws://h","headers":null,"protocols":null,"verifyTls":null,"timeoutMs":null})";
+    const char* nulls =
+        R"({"connId":"c","url":"ws://h","headers":null,"protocols":null,"verifyTls":null,"timeoutMs":null})";
     auto read = read_json_value<WsRequest>(parse_json(nulls).value());
     ASSERT_TRUE(read.ok()) << read.error().message;
     EXPECT_TRUE(read.value().verify_tls);
@@ -50,7 +51,8 @@ TEST(WsOutgoingReader, TextOrBinaryByKind)
     ASSERT_TRUE(text.ok()) << text.error().message;
     EXPECT_FALSE(text.value().binary);
     EXPECT_EQ(write_json_text(text.value()), R"({"kind":"text","text":"hi"})");
-    auto binary = read_json_value<WsOutgoing>(parse_json(R"({"kind":"binary","base64":"AAE=","text":"ignored"})").value());
+    auto binary = read_json_value<WsOutgoing>(
+        parse_json(R"({"kind":"binary","base64":"AAE=","text":"ignored"})").value());
     ASSERT_TRUE(binary.ok()) << binary.error().message;
     EXPECT_TRUE(binary.value().binary);
     EXPECT_EQ(write_json_text(binary.value()), R"({"kind":"binary","base64":"AAE="})");

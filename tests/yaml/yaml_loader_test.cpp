@@ -16,7 +16,8 @@ std::string error_of(std::string_view text, const YamlLimits& limits = {})
 
 TEST(YamlLoader, ByteOrderMarkEmptyTextAndSecondDocument)
 {
-    auto with_mark = load_yaml("\xEF\xBB\xBF" "a: b\n");
+    auto with_mark = load_yaml("\xEF\xBB\xBF"
+                               "a: b\n");
     ASSERT_TRUE(with_mark.ok());
     EXPECT_EQ(yaml_text(*with_mark.value().find("a")), "b");
 
@@ -33,7 +34,8 @@ TEST(YamlLoader, AliasesAreIndependentCopies)
 {
     auto loaded = load_yaml("base: &b {x: 1, y: [2]}\none: *b\ntwo: *b\n");
     ASSERT_TRUE(loaded.ok());
-    EXPECT_EQ(write_json(yaml_to_json(loaded.value())), R"({"base":{"x":1,"y":[2]},"one":{"x":1,"y":[2]},"two":{"x":1,"y":[2]}})");
+    EXPECT_EQ(write_json(yaml_to_json(loaded.value())),
+        R"({"base":{"x":1,"y":[2]},"one":{"x":1,"y":[2]},"two":{"x":1,"y":[2]}})");
 }
 
 TEST(YamlLoader, Failures)

@@ -20,72 +20,72 @@ namespace {
 // Cases where libyaml 0.2.5, the parser under the loader, reads otherwise than
 // the suite; found by this test, each with the reason.
 const std::map<std::string, std::string> parser_differences = {
-    { "2JQS", "refuses: while parsing a block mapping, did not find expected key" },
-    { "2LFX", "refuses: while scanning a directive, found unknown directive name" },
-    { "2SXE", "refuses: mapping values are not allowed in this context" },
-    { "4ABK", "refuses: while scanning a plain scalar, found unexpected ':'" },
-    { "4MUZ-0", "refuses: while parsing a flow mapping, did not find expected ',' or '}'" },
-    { "4MUZ-1", "refuses: while parsing a flow mapping, did not find expected ',' or '}'" },
-    { "4MUZ-2", "refuses: while parsing a flow mapping, did not find expected ',' or '}'" },
-    { "58MP", "refuses: while parsing a flow node, did not find expected node content" },
-    { "5MUD", "refuses: while parsing a flow mapping, did not find expected ',' or '}'" },
-    { "5T43", "refuses: while parsing a flow node, did not find expected node content" },
-    { "652Z", "reads it otherwise" },
-    { "6BCT", "refuses: while scanning for the next token, found character that cannot start any token" },
-    { "6CA3", "refuses: while scanning for the next token, found character that cannot start any token" },
-    { "6LVF", "refuses: while scanning a directive, found unknown directive name" },
-    { "6M2F", "refuses: while parsing a block mapping, did not find expected key" },
-    { "8XYN", "refuses: while scanning an anchor, did not find expected alphabetic or numeric character" },
-    { "96NN-0", "refuses: while scanning a block scalar, found a tab character where an indentation space is expected" },
-    { "96NN-1", "refuses: while scanning a block scalar, found a tab character where an indentation space is expected" },
-    { "9C9N", "accepts what the suite refuses" },
-    { "9SA2", "refuses: while parsing a flow mapping, did not find expected ',' or '}'" },
-    { "A2M4", "refuses: while scanning for the next token, found character that cannot start any token" },
-    { "BEC7", "refuses: found incompatible YAML document" },
-    { "CFD4", "refuses: while parsing a flow node, did not find expected node content" },
-    { "CVW2", "accepts what the suite refuses" },
-    { "DBG4", "refuses: while parsing a flow node, did not find expected node content" },
-    { "DK3J", "reads it otherwise" },
-    { "DK95-0", "refuses: while scanning for the next token, found character that cannot start any token" },
-    { "DK95-1", "accepts what the suite refuses" },
-    { "DK95-3", "refuses: while scanning for the next token, found character that cannot start any token" },
-    { "DK95-4", "refuses: while scanning a plain scalar, found a tab character that violates indentation" },
-    { "FP8R", "reads it otherwise" },
-    { "FRK4", "refuses: while scanning a plain scalar, found unexpected ':'" },
-    { "G5U8", "accepts what the suite refuses" },
-    { "HM87-0", "refuses: while parsing a flow node, did not find expected node content" },
-    { "HM87-1", "reads it otherwise" },
-    { "HWV9", "refuses: while parsing a block node, did not find expected node content" },
-    { "K3WX", "refuses: while parsing a flow mapping, did not find expected ',' or '}'" },
-    { "L24T-1", "reads it otherwise" },
-    { "M2N8-0", "refuses: while parsing a block mapping, did not find expected key" },
-    { "MUS6-0", "accepts what the suite refuses" },
-    { "MUS6-1", "accepts what the suite refuses" },
-    { "MUS6-5", "refuses: while scanning a directive, found unknown directive name" },
-    { "MUS6-6", "refuses: while scanning a directive, found unknown directive name" },
-    { "NHX8", "refuses: while parsing a block mapping, did not find expected key" },
-    { "NJ66", "refuses: while parsing a flow mapping, did not find expected ',' or '}'" },
-    { "NKF9", "refuses: while parsing a block mapping, did not find expected key" },
-    { "Q5MG", "refuses: while scanning for the next token, found character that cannot start any token" },
-    { "QB6E", "accepts what the suite refuses" },
-    { "QT73", "refuses: while parsing a block node, did not find expected node content" },
-    { "R4YG", "refuses: while scanning a block scalar, found a tab character where an indentation space is expected" },
-    { "RHX7", "accepts what the suite refuses" },
-    { "S3PD", "refuses: while parsing a block mapping, did not find expected key" },
-    { "S98Z", "accepts what the suite refuses" },
-    { "SM9W-1", "refuses: while parsing a block mapping, did not find expected key" },
-    { "SU5Z", "accepts what the suite refuses" },
-    { "UKK6-0", "refuses: while parsing a block mapping, did not find expected key" },
-    { "UT92", "refuses: while parsing a flow mapping, did not find expected ',' or '}'" },
-    { "VJP3-1", "refuses: while parsing a flow mapping, did not find expected ',' or '}'" },
-    { "W4TN", "refuses: while scanning a directive, could not find expected directive name" },
-    { "W5VH", "refuses: while scanning an anchor, did not find expected alphabetic or numeric character" },
-    { "X4QW", "accepts what the suite refuses" },
-    { "Y2GN", "reads it otherwise" },
-    { "Y79Y-1", "refuses: while scanning a block scalar, found a tab character where an indentation space is expected" },
-    { "Y79Y-3", "accepts what the suite refuses" },
-    { "Y79Y-10", "refuses: while scanning for the next token, found character that cannot start any token" },
-    { "YJV2", "accepts what the suite refuses" },
+    {"2JQS", "refuses: while parsing a block mapping, did not find expected key"},
+    {"2LFX", "refuses: while scanning a directive, found unknown directive name"},
+    {"2SXE", "refuses: mapping values are not allowed in this context"},
+    {"4ABK", "refuses: while scanning a plain scalar, found unexpected ':'"},
+    {"4MUZ-0", "refuses: while parsing a flow mapping, did not find expected ',' or '}'"},
+    {"4MUZ-1", "refuses: while parsing a flow mapping, did not find expected ',' or '}'"},
+    {"4MUZ-2", "refuses: while parsing a flow mapping, did not find expected ',' or '}'"},
+    {"58MP", "refuses: while parsing a flow node, did not find expected node content"},
+    {"5MUD", "refuses: while parsing a flow mapping, did not find expected ',' or '}'"},
+    {"5T43", "refuses: while parsing a flow node, did not find expected node content"},
+    {"652Z", "reads it otherwise"},
+    {"6BCT", "refuses: while scanning for the next token, found character that cannot start any token"},
+    {"6CA3", "refuses: while scanning for the next token, found character that cannot start any token"},
+    {"6LVF", "refuses: while scanning a directive, found unknown directive name"},
+    {"6M2F", "refuses: while parsing a block mapping, did not find expected key"},
+    {"8XYN", "refuses: while scanning an anchor, did not find expected alphabetic or numeric character"},
+    {"96NN-0", "refuses: while scanning a block scalar, found a tab character where an indentation space is expected"},
+    {"96NN-1", "refuses: while scanning a block scalar, found a tab character where an indentation space is expected"},
+    {"9C9N", "accepts what the suite refuses"},
+    {"9SA2", "refuses: while parsing a flow mapping, did not find expected ',' or '}'"},
+    {"A2M4", "refuses: while scanning for the next token, found character that cannot start any token"},
+    {"BEC7", "refuses: found incompatible YAML document"},
+    {"CFD4", "refuses: while parsing a flow node, did not find expected node content"},
+    {"CVW2", "accepts what the suite refuses"},
+    {"DBG4", "refuses: while parsing a flow node, did not find expected node content"},
+    {"DK3J", "reads it otherwise"},
+    {"DK95-0", "refuses: while scanning for the next token, found character that cannot start any token"},
+    {"DK95-1", "accepts what the suite refuses"},
+    {"DK95-3", "refuses: while scanning for the next token, found character that cannot start any token"},
+    {"DK95-4", "refuses: while scanning a plain scalar, found a tab character that violates indentation"},
+    {"FP8R", "reads it otherwise"},
+    {"FRK4", "refuses: while scanning a plain scalar, found unexpected ':'"},
+    {"G5U8", "accepts what the suite refuses"},
+    {"HM87-0", "refuses: while parsing a flow node, did not find expected node content"},
+    {"HM87-1", "reads it otherwise"},
+    {"HWV9", "refuses: while parsing a block node, did not find expected node content"},
+    {"K3WX", "refuses: while parsing a flow mapping, did not find expected ',' or '}'"},
+    {"L24T-1", "reads it otherwise"},
+    {"M2N8-0", "refuses: while parsing a block mapping, did not find expected key"},
+    {"MUS6-0", "accepts what the suite refuses"},
+    {"MUS6-1", "accepts what the suite refuses"},
+    {"MUS6-5", "refuses: while scanning a directive, found unknown directive name"},
+    {"MUS6-6", "refuses: while scanning a directive, found unknown directive name"},
+    {"NHX8", "refuses: while parsing a block mapping, did not find expected key"},
+    {"NJ66", "refuses: while parsing a flow mapping, did not find expected ',' or '}'"},
+    {"NKF9", "refuses: while parsing a block mapping, did not find expected key"},
+    {"Q5MG", "refuses: while scanning for the next token, found character that cannot start any token"},
+    {"QB6E", "accepts what the suite refuses"},
+    {"QT73", "refuses: while parsing a block node, did not find expected node content"},
+    {"R4YG", "refuses: while scanning a block scalar, found a tab character where an indentation space is expected"},
+    {"RHX7", "accepts what the suite refuses"},
+    {"S3PD", "refuses: while parsing a block mapping, did not find expected key"},
+    {"S98Z", "accepts what the suite refuses"},
+    {"SM9W-1", "refuses: while parsing a block mapping, did not find expected key"},
+    {"SU5Z", "accepts what the suite refuses"},
+    {"UKK6-0", "refuses: while parsing a block mapping, did not find expected key"},
+    {"UT92", "refuses: while parsing a flow mapping, did not find expected ',' or '}'"},
+    {"VJP3-1", "refuses: while parsing a flow mapping, did not find expected ',' or '}'"},
+    {"W4TN", "refuses: while scanning a directive, could not find expected directive name"},
+    {"W5VH", "refuses: while scanning an anchor, did not find expected alphabetic or numeric character"},
+    {"X4QW", "accepts what the suite refuses"},
+    {"Y2GN", "reads it otherwise"},
+    {"Y79Y-1", "refuses: while scanning a block scalar, found a tab character where an indentation space is expected"},
+    {"Y79Y-3", "accepts what the suite refuses"},
+    {"Y79Y-10", "refuses: while scanning for the next token, found character that cannot start any token"},
+    {"YJV2", "accepts what the suite refuses"},
 };
 
 std::string unescape(std::string_view text)
@@ -116,8 +116,8 @@ public:
             if (event.starts_with("-DOC"))
                 return true;
             if (event.starts_with("+SEQ") || event.starts_with("+MAP")) {
-                m_stack.push_back({ event.starts_with("+SEQ") ? YamlNode::sequence() : YamlNode::mapping(),
-                    anchor_of(event.substr(4)), std::nullopt });
+                m_stack.push_back({event.starts_with("+SEQ") ? YamlNode::sequence() : YamlNode::mapping(),
+                    anchor_of(event.substr(4)), std::nullopt});
             } else if (event.starts_with("-SEQ") || event.starts_with("-MAP")) {
                 Open open = std::move(m_stack.back());
                 m_stack.pop_back();
@@ -166,11 +166,11 @@ private:
         char style_mark = rest.front();
         rest.remove_prefix(1);
         ScalarStyle style = style_mark == '\'' ? ScalarStyle::SingleQuoted
-                            : style_mark == '"' ? ScalarStyle::DoubleQuoted
-                            : style_mark == '|' ? ScalarStyle::Literal
-                            : style_mark == '>' ? ScalarStyle::Folded
-                            : tag == "tag:yaml.org,2002:str" ? ScalarStyle::TaggedString
-                                                              : ScalarStyle::Plain;
+            : style_mark == '"'                ? ScalarStyle::DoubleQuoted
+            : style_mark == '|'                ? ScalarStyle::Literal
+            : style_mark == '>'                ? ScalarStyle::Folded
+            : tag == "tag:yaml.org,2002:str"   ? ScalarStyle::TaggedString
+                                               : ScalarStyle::Plain;
         finish(YamlNode::scalar(unescape(rest), style), anchor);
     }
 
@@ -189,7 +189,7 @@ private:
         } else if (!parent.key) {
             parent.key = node.is_scalar() ? yaml_text(node).value_or("") : write_json(yaml_to_json(node));
         } else {
-            parent.node.entries.push_back({ std::move(*parent.key), std::move(node) });
+            parent.node.entries.push_back({std::move(*parent.key), std::move(node)});
             parent.key.reset();
         }
     }

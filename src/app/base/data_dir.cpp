@@ -33,7 +33,7 @@ VoidResult create_private_dirs(const std::filesystem::path& path)
         if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
             return AppError::from_errno(errno);
     }
-    struct stat info {};
+    struct stat info { };
     if (::stat(path.c_str(), &info) != 0)
         return AppError::from_errno(errno);
     if (!S_ISDIR(info.st_mode))

@@ -177,9 +177,20 @@ std::optional<std::string> key_text(std::string_view part)
             const char* gtk;
         };
         static constexpr std::array<Row, 14> punctuation {{
-            {',', "comma"}, {'.', "period"}, {'/', "slash"}, {'\\', "backslash"}, {';', "semicolon"},
-            {'\'', "apostrophe"}, {'[', "bracketleft"}, {']', "bracketright"}, {'`', "grave"}, {'-', "minus"},
-            {'=', "equal"}, {'+', "plus"}, {' ', "space"}, {'*', "asterisk"},
+            {',', "comma"},
+            {'.', "period"},
+            {'/', "slash"},
+            {'\\', "backslash"},
+            {';', "semicolon"},
+            {'\'', "apostrophe"},
+            {'[', "bracketleft"},
+            {']', "bracketright"},
+            {'`', "grave"},
+            {'-', "minus"},
+            {'=', "equal"},
+            {'+', "plus"},
+            {' ', "space"},
+            {'*', "asterisk"},
         }};
         for (const auto& row : punctuation) {
             if (row.c == static_cast<char>(c))
@@ -187,9 +198,11 @@ std::optional<std::string> key_text(std::string_view part)
         }
         return std::nullopt;
     }
-    if (part.size() == 4 && equals_ignoring_case(part.substr(0, 3), "Key") && std::isalpha(static_cast<unsigned char>(part[3])))
+    if (part.size() == 4 && equals_ignoring_case(part.substr(0, 3), "Key") &&
+        std::isalpha(static_cast<unsigned char>(part[3])))
         return std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(part[3]))));
-    if (part.size() == 6 && equals_ignoring_case(part.substr(0, 5), "Digit") && std::isdigit(static_cast<unsigned char>(part[5])))
+    if (part.size() == 6 && equals_ignoring_case(part.substr(0, 5), "Digit") &&
+        std::isdigit(static_cast<unsigned char>(part[5])))
         return std::string(1, part[5]);
     if (part.size() >= 2 && part.size() <= 3 && (part[0] == 'F' || part[0] == 'f')) {
         int number = 0;
@@ -207,14 +220,36 @@ std::optional<std::string> key_text(std::string_view part)
         const char* gtk;
     };
     static constexpr std::array<Row, 30> named {{
-        {"Enter", "Return"}, {"Return", "Return"}, {"Tab", "Tab"}, {"Space", "space"},
-        {"Backspace", "BackSpace"}, {"Delete", "Delete"}, {"Escape", "Escape"}, {"Esc", "Escape"},
-        {"Insert", "Insert"}, {"Home", "Home"}, {"End", "End"}, {"PageUp", "Page_Up"},
-        {"PageDown", "Page_Down"}, {"Up", "Up"}, {"Down", "Down"}, {"Left", "Left"}, {"Right", "Right"},
-        {"Backslash", "backslash"}, {"Equal", "equal"}, {"Minus", "minus"}, {"Plus", "plus"},
-        {"Comma", "comma"}, {"Period", "period"}, {"Slash", "slash"}, {"Semicolon", "semicolon"},
-        {"Quote", "apostrophe"}, {"BracketLeft", "bracketleft"}, {"BracketRight", "bracketright"},
-        {"Backquote", "grave"}, {"ArrowUp", "Up"},
+        {"Enter", "Return"},
+        {"Return", "Return"},
+        {"Tab", "Tab"},
+        {"Space", "space"},
+        {"Backspace", "BackSpace"},
+        {"Delete", "Delete"},
+        {"Escape", "Escape"},
+        {"Esc", "Escape"},
+        {"Insert", "Insert"},
+        {"Home", "Home"},
+        {"End", "End"},
+        {"PageUp", "Page_Up"},
+        {"PageDown", "Page_Down"},
+        {"Up", "Up"},
+        {"Down", "Down"},
+        {"Left", "Left"},
+        {"Right", "Right"},
+        {"Backslash", "backslash"},
+        {"Equal", "equal"},
+        {"Minus", "minus"},
+        {"Plus", "plus"},
+        {"Comma", "comma"},
+        {"Period", "period"},
+        {"Slash", "slash"},
+        {"Semicolon", "semicolon"},
+        {"Quote", "apostrophe"},
+        {"BracketLeft", "bracketleft"},
+        {"BracketRight", "bracketright"},
+        {"Backquote", "grave"},
+        {"ArrowUp", "Up"},
     }};
     for (const auto& row : named) {
         if (equals_ignoring_case(part, row.name))

@@ -19,8 +19,8 @@ struct MenuEntry {
     enum class Kind { Item, Separator, Standard };
 
     Kind kind = Kind::Item;
-    std::string id;                        // custom items only
-    std::string label;                     // empty for separators
+    std::string id; // custom items only
+    std::string label; // empty for separators
     std::optional<std::string> accelerator; // custom items only, in "CmdOrCtrl+Shift+N" form
     StandardAction action = StandardAction::Quit; // standard items only
 };

@@ -16,7 +16,8 @@ std::vector<std::string_view> comma_tokens(std::string_view value)
     std::size_t start = 0;
     for (;;) {
         auto end = value.find(',', start);
-        tokens.push_back(trim_unicode_space(value.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)));
+        tokens.push_back(trim_unicode_space(
+            value.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)));
         if (end == std::string_view::npos)
             return tokens;
         start = end + 1;
@@ -31,7 +32,10 @@ std::optional<std::uint64_t> chunk_size(std::string_view line)
         return std::nullopt;
     std::uint64_t size = 0;
     for (char c : line) {
-        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        int digit = c >= '0' && c <= '9' ? c - '0'
+            : c >= 'a' && c <= 'f'       ? c - 'a' + 10
+            : c >= 'A' && c <= 'F'       ? c - 'A' + 10
+                                         : -1;
         if (digit < 0 || size > (UINT64_MAX >> 4))
             return std::nullopt;
         size = size * 16 + static_cast<std::uint64_t>(digit);
@@ -77,7 +81,7 @@ std::optional<std::string> undo_content_coding(std::string body, std::string_vie
 bool is_binary_code(char32_t code)
 {
     return (code <= 0x08) || code == 0x0B || code == 0x0C || (code >= 0x0E && code <= 0x1F) ||
-           (code >= 0x7F && code <= 0x9F);
+        (code >= 0x7F && code <= 0x9F);
 }
 
 } // namespace

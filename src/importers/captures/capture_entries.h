@@ -11,7 +11,7 @@ namespace lk::importers::captures {
 // reader's order and what it had to leave out.
 struct CaptureEntries {
     std::vector<Json> entries;
-    std::uint64_t skipped = 0;           // non-HTTP, incomplete or unreadable transactions
+    std::uint64_t skipped = 0; // non-HTTP, incomplete or unreadable transactions
     std::uint64_t unreadable_bodies = 0; // binary or unreadable bodies
 };
 

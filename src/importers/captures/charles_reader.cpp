@@ -56,7 +56,8 @@ std::string port_part(const Json& transaction, const std::string& scheme)
     if (!source)
         source = member(&transaction, "port");
     auto port = decimal_number(source);
-    if (!port || *port == 0 || *port > 65535 || (*port == 443 && scheme == "https") || (*port == 80 && scheme == "http"))
+    if (!port || *port == 0 || *port > 65535 || (*port == 443 && scheme == "https") ||
+        (*port == 80 && scheme == "http"))
         return {};
     return ":" + std::to_string(*port);
 }
@@ -98,9 +99,9 @@ Json request_json(const Json* request, const std::string& method, std::string ur
     const Json& message = request ? *request : Json();
     auto pairs = charles_header_pairs(message);
     auto type = charles_content_type(message, pairs);
-    Json out{{"method", method}, {"url", std::move(url)}, {"headers", har_header_list(pairs)}};
+    Json out {{"method", method}, {"url", std::move(url)}, {"headers", har_header_list(pairs)}};
     if (auto body = charles_body_text(message, type, unreadable))
-        out["postData"] = Json{{"mimeType", type}, {"text", std::move(*body)}};
+        out["postData"] = Json {{"mimeType", type}, {"text", std::move(*body)}};
     return out;
 }
 
@@ -125,7 +126,8 @@ Json response_json(const Json* response, std::uint64_t& unreadable)
     auto body = charles_body_text(message, type, unreadable);
     const std::string* status_text = string_of(member(response, "statusText"));
     std::string reason = status_text ? *status_text : first_line ? first_line->reason : std::string();
-    return har_response_json(*code, std::move(reason), type, body ? std::move(*body) : std::string(), har_header_list(pairs));
+    return har_response_json(
+        *code, std::move(reason), type, body ? std::move(*body) : std::string(), har_header_list(pairs));
 }
 
 } // namespace
@@ -146,7 +148,7 @@ HeaderLines charles_header_pairs(const Json& message)
         if (!name_text)
             continue;
         const std::string* value = string_of(member(&element, "value"));
-        pairs.push_back(HeaderLine{*name_text, value ? *value : std::string()});
+        pairs.push_back(HeaderLine {*name_text, value ? *value : std::string()});
     }
     return pairs;
 }
@@ -160,7 +162,8 @@ std::string charles_content_type(const Json& message, const HeaderLines& pairs)
     return mime ? *mime : std::string();
 }
 
-std::optional<std::string> charles_body_text(const Json& message, const std::string& content_type, std::uint64_t& unreadable)
+std::optional<std::string> charles_body_text(
+    const Json& message, const std::string& content_type, std::uint64_t& unreadable)
 {
     const Json* body = member(&message, "body");
     if (!body)
@@ -198,8 +201,9 @@ CaptureEntries charles_to_entries(const Json& document)
             ++out.skipped;
             continue;
         }
-        Json entry{{"request", request_json(member(&transaction, "request"), *method,
-                                   transaction_url(transaction, *scheme, *host), out.unreadable_bodies)}};
+        Json entry {{"request",
+            request_json(member(&transaction, "request"), *method, transaction_url(transaction, *scheme, *host),
+                out.unreadable_bodies)}};
         if (Json response = response_json(member(&transaction, "response"), out.unreadable_bodies); !response.is_null())
             entry["response"] = std::move(response);
         out.entries.push_back(std::move(entry));

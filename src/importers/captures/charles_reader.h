@@ -16,6 +16,7 @@ CaptureEntries charles_to_entries(const Json& document);
 HeaderLines charles_header_pairs(const Json& message);
 std::string charles_content_type(const Json& message, const HeaderLines& pairs);
 // The body as text; a Base64 body that does not decode to text adds one to `unreadable`.
-std::optional<std::string> charles_body_text(const Json& message, const std::string& content_type, std::uint64_t& unreadable);
+std::optional<std::string> charles_body_text(
+    const Json& message, const std::string& content_type, std::uint64_t& unreadable);
 
 } // namespace lk::importers::captures

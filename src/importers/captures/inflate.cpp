@@ -31,7 +31,7 @@ public:
     z_stream& get() { return m_stream; }
 
 private:
-    z_stream m_stream{};
+    z_stream m_stream {};
     bool m_ok = false;
 };
 

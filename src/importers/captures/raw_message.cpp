@@ -34,10 +34,7 @@ std::vector<std::string_view> head_lines(std::string_view head)
     return lines;
 }
 
-bool is_ascii_digit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 } // namespace
 
@@ -48,7 +45,7 @@ std::optional<RawHttpMessage> split_http_message(std::string_view bytes)
     auto lines = head_lines(head);
     if (lines.empty())
         return std::nullopt;
-    RawHttpMessage message{std::string(lines.front()), {}, bytes.substr(body_start)};
+    RawHttpMessage message {std::string(lines.front()), {}, bytes.substr(body_start)};
     for (std::size_t i = 1; i < lines.size(); ++i) {
         auto line = lines[i];
         if (line.empty())
@@ -61,7 +58,7 @@ std::optional<RawHttpMessage> split_http_message(std::string_view bytes)
         auto colon = line.find(':');
         if (colon == std::string_view::npos)
             continue;
-        message.headers.push_back(HeaderLine{std::string(trim_unicode_space(line.substr(0, colon))),
+        message.headers.push_back(HeaderLine {std::string(trim_unicode_space(line.substr(0, colon))),
             std::string(trim_unicode_space(line.substr(colon + 1)))});
     }
     return message;
@@ -91,7 +88,7 @@ std::optional<StatusLine> read_status_line(std::string_view line)
         if (value > 65535)
             return std::nullopt;
     }
-    return StatusLine{static_cast<std::uint16_t>(value), std::move(reason)};
+    return StatusLine {static_cast<std::uint16_t>(value), std::move(reason)};
 }
 
 const std::string* find_header(const HeaderLines& headers, std::string_view name)
@@ -110,14 +107,14 @@ Json har_header_list(const HeaderLines& headers)
         if (lower == "connection" || lower == "proxy-connection" || lower == "content-length" ||
             lower == "content-encoding" || lower == "transfer-encoding")
             continue;
-        list.push_back(Json{{"name", header.name}, {"value", header.value}});
+        list.push_back(Json {{"name", header.name}, {"value", header.value}});
     }
     return list;
 }
 
 Json har_response_json(std::uint16_t status, std::string reason, std::string mime_type, std::string text, Json headers)
 {
-    return Json{{"status", status}, {"statusText", std::move(reason)}, {"headers", std::move(headers)},
+    return Json {{"status", status}, {"statusText", std::move(reason)}, {"headers", std::move(headers)},
         {"content", {{"mimeType", std::move(mime_type)}, {"text", std::move(text)}}}};
 }
 

@@ -40,7 +40,8 @@ std::vector<std::string_view> whitespace_tokens(std::string_view line)
 {
     std::vector<std::string_view> tokens;
     constexpr std::string_view space = " \t\n\f\r";
-    for (std::size_t at = line.find_first_not_of(space); at != std::string_view::npos; at = line.find_first_not_of(space, at)) {
+    for (std::size_t at = line.find_first_not_of(space); at != std::string_view::npos;
+         at = line.find_first_not_of(space, at)) {
         auto end = line.find_first_of(space, at);
         tokens.push_back(line.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
         at = end;
@@ -72,7 +73,7 @@ std::optional<RawHttpMessage> final_response(std::string_view bytes)
 
 class SessionReader {
 public:
-    explicit SessionReader(const CaptureArchive& archive) : m_archive(archive) {}
+    explicit SessionReader(const CaptureArchive& archive) : m_archive(archive) { }
 
     void read(const SessionSlot& slot)
     {
@@ -100,10 +101,12 @@ public:
                 return skip();
             url = (host->ends_with(":443") ? "https://" : "http://") + *host + url;
         }
-        Json har_request{{"method", std::string(tokens[0])}, {"url", std::move(url)}, {"headers", har_header_list(request->headers)}};
+        Json har_request {{"method", std::string(tokens[0])}, {"url", std::move(url)},
+            {"headers", har_header_list(request->headers)}};
         if (auto text = decode_capture_body(*request, m_out.unreadable_bodies))
-            har_request["postData"] = Json{{"mimeType", header_or_empty(request->headers, "Content-Type")}, {"text", std::move(*text)}};
-        Json entry{{"request", std::move(har_request)}};
+            har_request["postData"] = Json {
+                {"mimeType", header_or_empty(request->headers, "Content-Type")}, {"text", std::move(*text)}};
+        Json entry {{"request", std::move(har_request)}};
         if (response_bytes)
             if (auto response = response_json(*response_bytes); !response.is_null())
                 entry["response"] = std::move(response);
@@ -153,9 +156,9 @@ std::optional<SazEntryName> saz_entry_name(std::string_view name)
             return std::nullopt;
     auto part = ascii_lower(file.substr(underscore + 1));
     if (part == "c.txt")
-        return SazEntryName{std::string(digits), SazPart::Request};
+        return SazEntryName {std::string(digits), SazPart::Request};
     if (part == "s.txt")
-        return SazEntryName{std::string(digits), SazPart::Response};
+        return SazEntryName {std::string(digits), SazPart::Response};
     return std::nullopt;
 }
 

@@ -50,17 +50,21 @@ std::optional<Json> auth_to_postman(ExportKind kind, const Json& source)
     if (!kind_text || kind_text->empty() || *kind_text == "inherit")
         return std::nullopt;
     if (is_boolean(member(*auth, "disabled"), true) || (hoppscotch && is_boolean(member(*auth, "authActive"), false)))
-        return Json{{"type", "noauth"}};
+        return Json {{"type", "noauth"}};
     if (*kind_text == "none")
-        return Json{{"type", "noauth"}};
+        return Json {{"type", "noauth"}};
     if (*kind_text == "basic")
-        return Json{{"type", "basic"},
-            {"basic", Json{{"username", rewritten(kind, *auth, "username")}, {"password", rewritten(kind, *auth, "password")}}}};
+        return Json {{"type", "basic"},
+            {"basic",
+                Json {{"username", rewritten(kind, *auth, "username")},
+                    {"password", rewritten(kind, *auth, "password")}}}};
     if (*kind_text == "bearer")
-        return Json{{"type", "bearer"}, {"bearer", Json{{"token", rewritten(kind, *auth, "token")}}}};
+        return Json {{"type", "bearer"}, {"bearer", Json {{"token", rewritten(kind, *auth, "token")}}}};
     if (*kind_text == "apikey" || *kind_text == "api-key")
-        return Json{{"type", "apikey"}, {"apikey", Json{{"key", rewritten(kind, *auth, "key")},
-                                                    {"value", rewritten(kind, *auth, "value")}, {"in", placement(*auth)}}}};
+        return Json {{"type", "apikey"},
+            {"apikey",
+                Json {{"key", rewritten(kind, *auth, "key")}, {"value", rewritten(kind, *auth, "value")},
+                    {"in", placement(*auth)}}}};
     auto name = kept_name(*kind_text);
     Json kept = Json::object();
     kept["type"] = name;

@@ -11,17 +11,19 @@ namespace lk::importers::client_exports {
 namespace {
 
 namespace note_texts {
-inline constexpr Message scripts_kept{"Source scripts are kept with the import. Review and adapt them before use.",
+inline constexpr Message scripts_kept {"Source scripts are kept with the import. Review and adapt them before use.",
     "Исходные скрипты сохранены вместе с импортом. Проверьте и адаптируйте их перед запуском."};
-inline constexpr Message template_expressions{"Some template expressions require manual conversion.",
-    "Некоторые шаблонные выражения нужно перенести вручную."};
-inline constexpr Message folder_variables{
+inline constexpr Message template_expressions {
+    "Some template expressions require manual conversion.", "Некоторые шаблонные выражения нужно перенести вручную."};
+inline constexpr Message folder_variables {
     "Folder variables are kept with the import and must be moved to a collection or environment to use them.",
     "Переменные папки сохранены вместе с импортом. Для использования перенесите их в коллекцию или окружение."};
-inline constexpr Message file_attachment{"A file attachment needs to be selected again.", "Файл вложения нужно выбрать заново."};
-inline constexpr Message unsupported_item{"This source item is outside the supported HTTP collections and environments.",
+inline constexpr Message file_attachment {
+    "A file attachment needs to be selected again.", "Файл вложения нужно выбрать заново."};
+inline constexpr Message unsupported_item {
+    "This source item is outside the supported HTTP collections and environments.",
     "Этот элемент исходника выходит за пределы поддерживаемых HTTP-коллекций и окружений."};
-inline constexpr Message token_prefix{"The original token prefix is carried in the Authorization header.",
+inline constexpr Message token_prefix {"The original token prefix is carried in the Authorization header.",
     "Исходный префикс токена перенесён в заголовок Authorization."};
 } // namespace note_texts
 
@@ -119,16 +121,12 @@ std::string_view resource_id(const Json& resource)
     return {};
 }
 
-bool is_usable_id(std::string_view id)
-{
-    return !id.empty() && !id.starts_with("__");
-}
+bool is_usable_id(std::string_view id) { return !id.empty() && !id.starts_with("__"); }
 
 void sort_by_meta_sort_key(std::vector<const Json*>& resources)
 {
-    std::stable_sort(resources.begin(), resources.end(), [](const Json* a, const Json* b) {
-        return total_order_key(sort_key(*a)) < total_order_key(sort_key(*b));
-    });
+    std::stable_sort(resources.begin(), resources.end(),
+        [](const Json* a, const Json* b) { return total_order_key(sort_key(*a)) < total_order_key(sort_key(*b)); });
 }
 
 } // namespace lk::importers::client_exports

@@ -50,7 +50,7 @@ struct ConversionState {
     std::vector<ConversionNote> notes;
     ExportKind kind;
 
-    explicit ConversionState(ExportKind export_kind) : kind(export_kind) {}
+    explicit ConversionState(ExportKind export_kind) : kind(export_kind) { }
 };
 
 void add_conversion_note(ConversionState& state, std::string_view text, NoteKind kind);

@@ -17,7 +17,8 @@ bool is_listed(const std::vector<Json>& names, std::string_view name)
 
 Json variable(std::string key, std::string value, bool secret)
 {
-    return Json{{"key", std::move(key)}, {"value", std::move(value)}, {"enabled", true}, {"type", secret ? "secret" : "default"}};
+    return Json {{"key", std::move(key)}, {"value", std::move(value)}, {"enabled", true},
+        {"type", secret ? "secret" : "default"}};
 }
 
 Json table_row(ExportKind kind, const Json& row)
@@ -27,8 +28,9 @@ Json table_row(ExportKind kind, const Json& row)
     bool enabled = enabled_member && enabled_member->is_boolean() ? enabled_member->get<bool>() : true;
     const Json* confidential = member(row, "isConfidential");
     const auto* type = string_member(row, "type");
-    bool secret = (confidential && confidential->is_boolean() && confidential->get<bool>()) || (type && *type == "secret");
-    return Json{{"key", name ? *name : std::string()},
+    bool secret = (confidential && confidential->is_boolean() && confidential->get<bool>()) ||
+        (type && *type == "secret");
+    return Json {{"key", name ? *name : std::string()},
         {"value", rewrite_template(kind, postman::json_text(member(row, "value")))}, {"enabled", enabled},
         {"disabled", !enabled}, {"type", secret ? "secret" : "default"}};
 }
@@ -126,8 +128,8 @@ std::string environment_postman_id(std::string_view tag, std::string_view id, st
     return std::string(tag) + ":name:" + std::string(label);
 }
 
-void push_insomnia_environment(ConversionState& state, const Json& environment, const std::vector<Json>& base_values,
-    std::string_view prefix)
+void push_insomnia_environment(
+    ConversionState& state, const Json& environment, const std::vector<Json>& base_values, std::string_view prefix)
 {
     auto name = resource_name(environment, "Insomnia");
     auto values = merge_variable_lists(base_values, insomnia_environment_variables(state.kind, environment));

@@ -37,8 +37,8 @@ std::vector<Json> hoppscotch_variables(ExportKind kind, const Json& document);
 
 // One Insomnia environment, merged onto the base values, as an environment
 // document with a stable id.
-void push_insomnia_environment(ConversionState& state, const Json& environment, const std::vector<Json>& base_values,
-    std::string_view prefix);
+void push_insomnia_environment(
+    ConversionState& state, const Json& environment, const std::vector<Json>& base_values, std::string_view prefix);
 
 // "{tag}:{id}" when the id is usable, else "{tag}:name:{label}".
 std::string environment_postman_id(std::string_view tag, std::string_view id, std::string_view label);

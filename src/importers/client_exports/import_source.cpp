@@ -26,10 +26,7 @@ bool keep_script(Json& kept, const char* key, const Json* text)
     return true;
 }
 
-bool has_contents(const Json& value)
-{
-    return (value.is_object() || value.is_array()) && !value.empty();
-}
+bool has_contents(const Json& value) { return (value.is_object() || value.is_array()) && !value.empty(); }
 
 } // namespace
 
@@ -39,8 +36,9 @@ Json collect_import_source(ConversionState& state, const Json& source, std::stri
     if (!source.is_object())
         return kept;
     bool scripts = keep_script(kept, "preRequest", script_text(source, "preRequest", {"preRequestScript"}));
-    scripts = keep_script(kept, "afterResponse", script_text(source, "afterResponse", {"afterResponseScript", "testScript"})) ||
-              scripts;
+    scripts = keep_script(
+                  kept, "afterResponse", script_text(source, "afterResponse", {"afterResponseScript", "testScript"})) ||
+        scripts;
     if (scripts)
         add_conversion_note(state, name, NoteKind::ScriptsKept);
     if (folder_data == FolderData::Skip)

@@ -7,7 +7,8 @@ namespace lk::importers::client_exports {
 
 namespace {
 
-inline constexpr std::string_view collection_schema = "https://schema.getpostman.com/json/collection/v2.1.0/collection.json";
+inline constexpr std::string_view collection_schema =
+    "https://schema.getpostman.com/json/collection/v2.1.0/collection.json";
 
 // The child list of a folder; null when the element is not a folder.
 const Json* folder_children(const Json& element)
@@ -26,8 +27,8 @@ void append_request(ConversionState& state, std::vector<Json>& items, const Json
 
 } // namespace
 
-std::vector<Json> nested_list_items(ConversionState& state, const Json& parent, const Json& list,
-    const Inherited& inherited, std::size_t depth)
+std::vector<Json> nested_list_items(
+    ConversionState& state, const Json& parent, const Json& list, const Inherited& inherited, std::size_t depth)
 {
     std::vector<Json> items;
     const auto handed_down = inherited_by_children(state.kind, parent, inherited);
@@ -66,7 +67,8 @@ void build_collection_document(ConversionState& state, const Json& source, std::
     document["variable"] = Json(std::move(variables));
     if (auto auth = auth_to_postman(state.kind, source))
         document["auth"] = std::move(*auth);
-    if (auto kept = collect_import_source(state, source, document["info"]["name"].get<std::string>(), FolderData::Skip); !kept.empty())
+    if (auto kept = collect_import_source(state, source, document["info"]["name"].get<std::string>(), FolderData::Skip);
+        !kept.empty())
         document["_larkspire_import_source"] = std::move(kept);
     state.collections.push_back(std::move(document));
 }

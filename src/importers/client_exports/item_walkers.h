@@ -14,8 +14,8 @@ inline constexpr std::size_t max_folder_depth = 56;
 
 // The items of a nested list of folders (`children`, else `folders`) and
 // requests; a Hoppscotch folder's `requests` follow its subfolders.
-std::vector<Json> nested_list_items(ConversionState& state, const Json& parent, const Json& list,
-    const Inherited& inherited, std::size_t depth);
+std::vector<Json> nested_list_items(
+    ConversionState& state, const Json& parent, const Json& list, const Inherited& inherited, std::size_t depth);
 
 // Appends one collection document: its info, items, variables, auth and kept source.
 void build_collection_document(ConversionState& state, const Json& source, std::string name, std::string_view tag,

@@ -10,10 +10,7 @@ namespace lk::importers::client_exports {
 
 namespace {
 
-bool is_true(const Json* value)
-{
-    return value && value->is_boolean() && value->get<bool>();
-}
+bool is_true(const Json* value) { return value && value->is_boolean() && value->get<bool>(); }
 
 std::string_view key_of(const Json& entry)
 {
@@ -52,15 +49,12 @@ std::vector<Json> urlencoded_pairs(ExportKind kind, std::string_view text)
 {
     std::vector<Json> entries;
     for (const auto& row : har::urlencoded_rows(text))
-        entries.push_back(Json{{"key", rewrite_template(kind, row["key"].get<std::string>())},
+        entries.push_back(Json {{"key", rewrite_template(kind, row["key"].get<std::string>())},
             {"value", rewrite_template(kind, row["value"].get<std::string>())}});
     return entries;
 }
 
-bool is_enabled_entry(const Json& entry)
-{
-    return !is_true(member(entry, "disabled"));
-}
+bool is_enabled_entry(const Json& entry) { return !is_true(member(entry, "disabled")); }
 
 bool has_enabled_key(const std::vector<Json>& entries, std::string_view key)
 {

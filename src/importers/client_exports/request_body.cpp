@@ -37,10 +37,7 @@ BodyParts body_parts(ExportKind kind, const Json& body)
     return parts;
 }
 
-bool is_non_empty(const std::string* text)
-{
-    return text && !text->empty();
-}
+bool is_non_empty(const std::string* text) { return text && !text->empty(); }
 
 bool is_file_param(const Json& param)
 {
@@ -48,7 +45,7 @@ bool is_file_param(const Json& param)
     const auto* kind = string_member(param, "kind");
     const Json* value = member(param, "value");
     return (type && *type == "file") || is_non_empty(string_member(param, "fileName")) || (kind && *kind == "file") ||
-           (value && value->is_array());
+        (value && value->is_array());
 }
 
 Json form_data(ConversionState& state, const BodyParts& parts, std::string_view name)
@@ -69,7 +66,7 @@ Json form_data(ConversionState& state, const BodyParts& parts, std::string_view 
                 entry["contentType"] = *content_type;
             entries.push_back(std::move(entry));
         }
-    return Json{{"mode", "formdata"}, {"formdata", std::move(entries)}};
+    return Json {{"mode", "formdata"}, {"formdata", std::move(entries)}};
 }
 
 Json urlencoded(ExportKind kind, const BodyParts& parts)
@@ -82,7 +79,7 @@ Json urlencoded(ExportKind kind, const BodyParts& parts)
         for (auto& pair : urlencoded_pairs(kind, parts.text ? *parts.text : std::string()))
             entries.push_back(std::move(pair));
     }
-    return Json{{"mode", "urlencoded"}, {"urlencoded", std::move(entries)}};
+    return Json {{"mode", "urlencoded"}, {"urlencoded", std::move(entries)}};
 }
 
 Json graphql(ExportKind kind, const BodyParts& parts)
@@ -97,8 +94,8 @@ Json graphql(ExportKind kind, const BodyParts& parts)
         if (const Json* own_variables = member(value, "variables"))
             variables = postman::json_text(own_variables);
     }
-    return Json{{"mode", "graphql"},
-        {"graphql", Json{{"query", rewrite_template(kind, query)}, {"variables", rewrite_template(kind, variables)}}}};
+    return Json {{"mode", "graphql"},
+        {"graphql", Json {{"query", rewrite_template(kind, query)}, {"variables", rewrite_template(kind, variables)}}}};
 }
 
 std::optional<Json> raw(ExportKind kind, const BodyParts& parts)
@@ -107,8 +104,8 @@ std::optional<Json> raw(ExportKind kind, const BodyParts& parts)
     if (!made)
         return std::nullopt;
     const std::string content_type = parts.content_type ? *parts.content_type : std::string();
-    return Json{{"mode", "raw"}, {"raw", rewrite_template(kind, *parts.text)},
-        {"options", Json{{"raw", Json{{"language", har::language_of_content_type(content_type)}}}}}};
+    return Json {{"mode", "raw"}, {"raw", rewrite_template(kind, *parts.text)},
+        {"options", Json {{"raw", Json {{"language", har::language_of_content_type(content_type)}}}}}};
 }
 
 } // namespace
@@ -134,9 +131,10 @@ ConvertedBody body_to_postman(ConversionState& state, const Json& request, std::
     } else if (key == "application/graphql") {
         out.body = graphql(state.kind, parts);
     } else if ((key == "binary" || key == "application/octet-stream") &&
-               !(is_non_empty(parts.text) && !is_non_empty(parts.file_name))) {
+        !(is_non_empty(parts.text) && !is_non_empty(parts.file_name))) {
         add_conversion_note(state, name, NoteKind::FileAttachment);
-        out.body = Json{{"mode", "file"}, {"file", Json{{"src", parts.file_name ? *parts.file_name : std::string()}}}};
+        out.body = Json {
+            {"mode", "file"}, {"file", Json {{"src", parts.file_name ? *parts.file_name : std::string()}}}};
     } else {
         out.body = raw(state.kind, parts);
     }

@@ -19,7 +19,8 @@ bool is_skipped_request(const Json& request)
     const auto* method = string_member(request, "method");
     if (!method || method->empty())
         return true;
-    if (const auto* type = string_member(request, "type"); type && (*type == "grpc" || *type == "websocket" || *type == "graphql"))
+    if (const auto* type = string_member(request, "type");
+        type && (*type == "grpc" || *type == "websocket" || *type == "graphql"))
         return true;
     return member(request, "reflectionApi") != nullptr;
 }
@@ -37,10 +38,10 @@ std::optional<AuthorizationSource> authorization_source(
     const Json* authentication = member(request, "authentication");
     if (auto prefix = authentication ? bearer_prefix(*authentication) : std::nullopt) {
         const auto* token = string_member(*authentication, "token");
-        return AuthorizationSource{*prefix, *prefix + " " + rewrite_template(kind, token ? *token : std::string())};
+        return AuthorizationSource {*prefix, *prefix + " " + rewrite_template(kind, token ? *token : std::string())};
     }
     if (!auth && inherited.authorization)
-        return AuthorizationSource{*inherited.authorization, *inherited.authorization};
+        return AuthorizationSource {*inherited.authorization, *inherited.authorization};
     return std::nullopt;
 }
 
@@ -118,14 +119,14 @@ std::optional<Json> request_to_item(ConversionState& state, const Json& request,
     auto headers = merge_inherited_headers(inherited.headers, convert_pair_list(kind, request, "headers"));
     auto body = body_to_postman(state, request, name);
     if (needs_content_type_header(body.content_type) && !has_enabled_key(headers, "content-type"))
-        headers.push_back(Json{{"key", "Content-Type"}, {"value", body.content_type}});
+        headers.push_back(Json {{"key", "Content-Type"}, {"value", body.content_type}});
     auto auth = auth_to_postman(kind, request);
     auto source = authorization_source(kind, request, auth, inherited);
     const bool custom_prefix = source && !iequals_ascii(source->compared, "bearer");
     if (custom_prefix) {
         if (!has_enabled_key(headers, "authorization"))
-            headers.push_back(Json{{"key", "Authorization"}, {"value", source->value}});
-        auth = Json{{"type", "noauth"}};
+            headers.push_back(Json {{"key", "Authorization"}, {"value", source->value}});
+        auth = Json {{"type", "noauth"}};
     }
 
     Json request_object = Json::object();

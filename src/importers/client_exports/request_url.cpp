@@ -75,7 +75,7 @@ Json build_request_url(ExportKind kind, const Json& request)
 
     Json query = Json::array();
     for (const auto& pair : postman::query_params_from_url(text))
-        query.push_back(Json{{"key", pair.key}, {"value", pair.value}});
+        query.push_back(Json {{"key", pair.key}, {"value", pair.value}});
     for (auto& entry : convert_pair_list(kind, request, hoppscotch ? "params" : "parameters")) {
         auto key = escaped(text_of(entry, "key"));
         auto value = escaped(text_of(entry, "value"));
@@ -99,7 +99,7 @@ Json build_request_url(ExportKind kind, const Json& request)
     Json variables = Json::array();
     for (auto& entry : convert_pair_list(kind, request, "pathParameters"))
         variables.push_back(std::move(entry));
-    return Json{{"raw", std::move(raw)}, {"query", std::move(query)}, {"variable", std::move(variables)}};
+    return Json {{"raw", std::move(raw)}, {"query", std::move(query)}, {"variable", std::move(variables)}};
 }
 
 } // namespace lk::importers::client_exports

@@ -27,10 +27,7 @@ std::string text_of(const Json* value)
     return value && value->is_string() ? value->get<std::string>() : std::string();
 }
 
-const Json* array_of(const Json* value)
-{
-    return value && value->is_array() ? value : nullptr;
-}
+const Json* array_of(const Json* value) { return value && value->is_array() ? value : nullptr; }
 
 // The host of an http(s) URL: the authority without user information; empty when not http.
 std::string http_host(const std::string& url)
@@ -43,7 +40,8 @@ std::string http_host(const std::string& url)
     else
         return {};
     auto authority_end = url.find_first_of("/?#", scheme_end);
-    auto authority = url.substr(scheme_end, authority_end == std::string::npos ? std::string::npos : authority_end - scheme_end);
+    auto authority = url.substr(
+        scheme_end, authority_end == std::string::npos ? std::string::npos : authority_end - scheme_end);
     auto at = authority.rfind('@');
     return at == std::string::npos ? authority : authority.substr(at + 1);
 }
@@ -59,7 +57,7 @@ bool has_header(const HeaderPairs& pairs, std::string_view name)
 bool is_page_file(const Json& entry)
 {
     if (const Json* kind = member(&entry, "_resourceType"); kind && kind->is_string()) {
-        static const std::unordered_set<std::string> page_kinds{
+        static const std::unordered_set<std::string> page_kinds {
             "font", "image", "media", "script", "manifest", "texttrack", "stylesheet"};
         return page_kinds.contains(kind->get<std::string>());
     }
@@ -73,10 +71,7 @@ bool is_page_file(const Json& entry)
     return false;
 }
 
-Json row(std::string key, std::string value)
-{
-    return Json{{"key", std::move(key)}, {"value", std::move(value)}};
-}
+Json row(std::string key, std::string value) { return Json {{"key", std::move(key)}, {"value", std::move(value)}}; }
 
 Json param_rows(const Json& params, bool form_data)
 {
@@ -84,9 +79,10 @@ Json param_rows(const Json& params, bool form_data)
     for (const auto& param : params) {
         auto key = text_of(member(&param, "name"));
         if (form_data && member(&param, "fileName") && member(&param, "fileName")->is_string())
-            rows.push_back(Json{{"key", std::move(key)}, {"type", "file"}, {"src", ""}});
+            rows.push_back(Json {{"key", std::move(key)}, {"type", "file"}, {"src", ""}});
         else if (form_data)
-            rows.push_back(Json{{"key", std::move(key)}, {"type", "text"}, {"value", text_of(member(&param, "value"))}});
+            rows.push_back(
+                Json {{"key", std::move(key)}, {"type", "text"}, {"value", text_of(member(&param, "value"))}});
         else
             rows.push_back(row(std::move(key), text_of(member(&param, "value"))));
     }
@@ -101,20 +97,22 @@ Json request_body(const Json& post_data, const std::string& text)
     const Json* params = array_of(member(&post_data, "params"));
     const bool has_params = params && !params->empty();
     if (mime.starts_with("application/x-www-form-urlencoded"))
-        return Json{{"mode", "urlencoded"}, {"urlencoded", has_params ? param_rows(*params, false) : urlencoded_rows(text)}};
+        return Json {
+            {"mode", "urlencoded"}, {"urlencoded", has_params ? param_rows(*params, false) : urlencoded_rows(text)}};
     if (mime.starts_with("multipart/form-data") && has_params)
-        return Json{{"mode", "formdata"}, {"formdata", param_rows(*params, true)}};
+        return Json {{"mode", "formdata"}, {"formdata", param_rows(*params, true)}};
     if (text.empty())
         return nullptr;
-    return Json{{"mode", "raw"}, {"raw", text},
-        {"options", {{"raw", {{"language", language_of_content_type(raw_mime)}}}}}};
+    return Json {
+        {"mode", "raw"}, {"raw", text}, {"options", {{"raw", {{"language", language_of_content_type(raw_mime)}}}}}};
 }
 
 // The path of the URL without query and fragment, for the item's name.
 std::string url_path(const std::string& url)
 {
     auto scheme = url.find("://");
-    std::string_view rest = scheme == std::string::npos ? std::string_view(url) : std::string_view(url).substr(scheme + 3);
+    std::string_view rest = scheme == std::string::npos ? std::string_view(url)
+                                                        : std::string_view(url).substr(scheme + 3);
     auto slash = rest.find('/');
     if (slash == std::string_view::npos)
         return "/";
@@ -153,7 +151,7 @@ struct HostGroup {
 
 class Conversion {
 public:
-    explicit Conversion(HarConversion& counts) : m_out(counts) {}
+    explicit Conversion(HarConversion& counts) : m_out(counts) { }
 
     void add_entry(const Json& entry)
     {
@@ -168,8 +166,9 @@ public:
             return;
         }
         const Json* method_value = member(request, "method");
-        const std::string method = ascii_upper(trim_unicode_space(
-            method_value && method_value->is_string() ? method_value->get_ref<const std::string&>() : std::string("GET")));
+        const std::string method = ascii_upper(
+            trim_unicode_space(method_value && method_value->is_string() ? method_value->get_ref<const std::string&>()
+                                                                         : std::string("GET")));
         auto headers = har_header_pairs(member(request, "headers"));
         if (method == "OPTIONS" && has_header(headers, "access-control-request-method")) {
             ++m_out.preflights;
@@ -194,7 +193,7 @@ public:
             return std::move(m_groups.front().items);
         Json folders = Json::array();
         for (auto& group : m_groups)
-            folders.push_back(Json{{"name", group.host}, {"item", std::move(group.items)}});
+            folders.push_back(Json {{"name", group.host}, {"item", std::move(group.items)}});
         return folders;
     }
 
@@ -204,7 +203,7 @@ private:
         for (auto& group : m_groups)
             if (group.host == host)
                 return group.items;
-        m_groups.push_back(HostGroup{host});
+        m_groups.push_back(HostGroup {host});
         return m_groups.back().items;
     }
 
@@ -220,20 +219,20 @@ private:
             credentials = credentials || lower == "cookie" || lower == "authorization";
             header.push_back(row(name, value));
         }
-        Json request{{"method", method}, {"header", std::move(header)}};
+        Json request {{"method", method}, {"header", std::move(header)}};
         if (post_data)
             if (Json body = request_body(*post_data, body_text); !body.is_null())
                 request["body"] = std::move(body);
-        request["url"] = Json{{"raw", url}};
+        request["url"] = Json {{"raw", url}};
         if (credentials)
             ++m_out.credential_requests;
-        Json item{{"name", method + " " + url_path(url)}};
+        Json item {{"name", method + " " + url_path(url)}};
         Json example = response_example(member(&entry, "response"), request);
         item["request"] = std::move(request);
         if (!example.is_null())
             item["response"] = Json::array({std::move(example)});
         if (post_data && (method == "GET" || method == "HEAD"))
-            item["protocolProfileBehavior"] = Json{{"disableBodyPruning", true}};
+            item["protocolProfileBehavior"] = Json {{"disableBodyPruning", true}};
         return item;
     }
 
@@ -254,7 +253,7 @@ private:
             body.clear();
             ++m_out.large_bodies;
         }
-        return Json{{"name", reason.empty() ? std::to_string(code) : std::to_string(code) + " " + reason},
+        return Json {{"name", reason.empty() ? std::to_string(code) : std::to_string(code) + " " + reason},
             {"originalRequest", request}, {"status", reason}, {"code", code},
             {"header", example_headers(har_header_pairs(member(response, "headers")))}, {"body", std::move(body)},
             {"_postman_previewlanguage", language_of_content_type(text_of(member(content, "mimeType")))}};
@@ -297,7 +296,7 @@ HarConversion har_to_postman(const Json& log, const std::string& name)
     if (entries)
         for (const auto& entry : *entries)
             conversion.add_entry(entry);
-    out.collection = Json{{"info", {{"name", name}, {"schema", collection_schema}}}, {"item", conversion.items()}};
+    out.collection = Json {{"info", {{"name", name}, {"schema", collection_schema}}}, {"item", conversion.items()}};
     return out;
 }
 

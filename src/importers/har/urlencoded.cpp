@@ -41,7 +41,7 @@ Json urlencoded_rows(std::string_view text)
 {
     Json rows = Json::array();
     for (const auto& [name, value] : split_query_pairs(text))
-        rows.push_back(Json{{"key", decode_form_text(name)}, {"value", decode_form_text(value)}});
+        rows.push_back(Json {{"key", decode_form_text(name)}, {"value", decode_form_text(value)}});
     return rows;
 }
 

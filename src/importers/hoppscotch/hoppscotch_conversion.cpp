@@ -13,8 +13,8 @@ void convert_hoppscotch_collection(ConversionState& state, const Json& document)
     const Json* folders = member(document, "folders");
     auto items = nested_list_items(state, document, folders && folders->is_array() ? *folders : no_folders, {}, 0);
     auto name = resource_name(document, "Hoppscotch");
-    build_collection_document(state, document, std::move(name), "hoppscotch", std::move(items),
-        hoppscotch_variables(state.kind, document));
+    build_collection_document(
+        state, document, std::move(name), "hoppscotch", std::move(items), hoppscotch_variables(state.kind, document));
 }
 
 void convert_hoppscotch_environment(ConversionState& state, const Json& document)

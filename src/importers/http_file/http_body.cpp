@@ -60,7 +60,8 @@ std::optional<std::string> disposition_name(std::string_view value)
     std::size_t at = 0;
     while (at <= value.size()) {
         auto cut = value.find(';', at);
-        auto piece = trim_unicode_space(value.substr(at, cut == std::string_view::npos ? std::string_view::npos : cut - at));
+        auto piece = trim_unicode_space(
+            value.substr(at, cut == std::string_view::npos ? std::string_view::npos : cut - at));
         if (piece.size() > 4 && piece.starts_with("name="))
             return std::string(without_quotes(piece.substr(5)));
         if (cut == std::string_view::npos)
@@ -101,7 +102,7 @@ FormPart read_form_part(std::string_view piece)
 
 Json form_row(const FormPart& part, const std::optional<fs::path>& folder, HttpFileNotes& notes)
 {
-    Json row{{"key", *part.name}};
+    Json row {{"key", *part.name}};
     auto trimmed = trim_unicode_space(part.content);
     if (trimmed.starts_with("< ")) {
         row["type"] = "file";
@@ -115,8 +116,8 @@ Json form_row(const FormPart& part, const std::optional<fs::path>& folder, HttpF
     return row;
 }
 
-Json form_rows(std::string_view text, const std::string& boundary, const std::optional<fs::path>& folder,
-    HttpFileNotes& notes)
+Json form_rows(
+    std::string_view text, const std::string& boundary, const std::optional<fs::path>& folder, HttpFileNotes& notes)
 {
     const std::string delimiter = "--" + boundary;
     Json rows = Json::array();
@@ -190,23 +191,23 @@ std::optional<Json> http_request_body(
     const HttpFileRequest& request, const std::optional<fs::path>& folder, HttpFileNotes& notes)
 {
     if (request.body_file)
-        return Json{{"mode", "file"}, {"file", {{"src", resolve_body_file(*request.body_file, folder, notes)}}}};
+        return Json {{"mode", "file"}, {"file", {{"src", resolve_body_file(*request.body_file, folder, notes)}}}};
     if (request.body_lines.empty())
         return std::nullopt;
     auto text = joined_lines(request.body_lines);
     if (auto boundary = multipart_boundary(request.headers)) {
         auto rows = form_rows(text, *boundary, folder, notes);
         if (!rows.empty())
-            return Json{{"mode", "formdata"}, {"formdata", std::move(rows)}};
+            return Json {{"mode", "formdata"}, {"formdata", std::move(rows)}};
     }
     auto language = raw_language(request.headers, text);
-    return Json{{"mode", "raw"}, {"raw", convert_http_template(text, notes)},
-        {"options", {{"raw", {{"language", language}}}}}};
+    return Json {
+        {"mode", "raw"}, {"raw", convert_http_template(text, notes)}, {"options", {{"raw", {{"language", language}}}}}};
 }
 
 std::string resolve_body_file(std::string_view path, const std::optional<fs::path>& folder, HttpFileNotes& notes)
 {
-    fs::path written{std::string(path)};
+    fs::path written {std::string(path)};
     fs::path full;
     if (written.is_absolute()) {
         full = written;

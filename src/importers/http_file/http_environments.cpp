@@ -21,7 +21,7 @@ std::uint64_t fnv1a(std::string_view bytes, std::uint64_t hash)
 
 Json variable_json(const HttpFileVariable& variable)
 {
-    return Json{{"key", variable.name}, {"value", variable.value}, {"enabled", true},
+    return Json {{"key", variable.name}, {"value", variable.value}, {"enabled", true},
         {"type", variable.secret ? "secret" : "default"}};
 }
 
@@ -50,7 +50,7 @@ std::vector<Json> http_client_environments(const std::string& folder, const Http
                 values.push_back(variable_json(variable));
         for (const auto& variable : own)
             values.push_back(variable_json(variable));
-        out.push_back(Json{{"id", http_environment_id(folder, name)}, {"name", name}, {"values", std::move(values)},
+        out.push_back(Json {{"id", http_environment_id(folder, name)}, {"name", name}, {"values", std::move(values)},
             {"_postman_variable_scope", "environment"}});
     }
     return out;

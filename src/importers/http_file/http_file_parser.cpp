@@ -24,10 +24,7 @@ struct Line {
 
 using Declarations = std::vector<std::pair<std::string, std::string>>;
 
-bool is_comment(std::string_view line)
-{
-    return line.starts_with("#") || (line.size() >= 2 && line.starts_with("//"));
-}
+bool is_comment(std::string_view line) { return line.starts_with("#") || (line.size() >= 2 && line.starts_with("//")); }
 
 bool is_variable_name(std::string_view name)
 {
@@ -81,7 +78,7 @@ bool is_blank(std::string_view text) { return trim_unicode_space(text).empty(); 
 // The state machine of one file's lines.
 class FileReader {
 public:
-    explicit FileReader(HttpFileNotes& notes) : m_notes(notes) {}
+    explicit FileReader(HttpFileNotes& notes) : m_notes(notes) { }
 
     void read(std::string_view text)
     {
@@ -94,7 +91,7 @@ public:
             if (end != std::string_view::npos && raw.ends_with('\r'))
                 raw.remove_suffix(1);
             auto body = trim_unicode_space_end(raw);
-            read_line(Line{body, trim_unicode_space(body)});
+            read_line(Line {body, trim_unicode_space(body)});
             if (end == std::string_view::npos)
                 break;
             at = end + 1;
@@ -266,7 +263,7 @@ private:
     void finish_http_request()
     {
         HttpFileRequest block = std::move(m_block);
-        m_block = HttpFileRequest{};
+        m_block = HttpFileRequest {};
         if (block.method.empty())
             return;
         auto& lines = block.body_lines;
@@ -289,7 +286,8 @@ void collect_variables(Declarations declarations, Declarations& variables, HttpF
 {
     for (auto& [name, written] : declarations) {
         auto value = convert_http_template(written, notes);
-        auto known = std::find_if(variables.begin(), variables.end(), [&](const auto& pair) { return pair.first == name; });
+        auto known = std::find_if(
+            variables.begin(), variables.end(), [&](const auto& pair) { return pair.first == name; });
         if (known == variables.end())
             variables.emplace_back(std::move(name), std::move(value));
         else if (known->second != value)
@@ -310,7 +308,7 @@ void insert_items_at_path(Json& items, const std::vector<std::string>& parts, st
             return found != element.end() && found->is_string() && found->get_ref<const std::string&>() == name;
         });
         if (folder == list->end()) {
-            list->push_back(Json{{"name", name}, {"item", Json::array()}});
+            list->push_back(Json {{"name", name}, {"item", Json::array()}});
             list = &list->back()["item"];
         } else {
             list = &(*folder)["item"];
@@ -336,9 +334,9 @@ ParsedHttpFiles parse_http_file(std::vector<HttpFileSource> sources, const std::
     }
     Json variable = Json::array();
     for (auto& [name, value] : variables)
-        variable.push_back(Json{{"key", std::move(name)}, {"value", std::move(value)}});
-    out.collection = Json{{"info", {{"name", collection_name}, {"schema", std::string(collection_schema)}}}, {"item", std::move(items)},
-        {"variable", std::move(variable)}};
+        variable.push_back(Json {{"key", std::move(name)}, {"value", std::move(value)}});
+    out.collection = Json {{"info", {{"name", collection_name}, {"schema", std::string(collection_schema)}}},
+        {"item", std::move(items)}, {"variable", std::move(variable)}};
     return out;
 }
 

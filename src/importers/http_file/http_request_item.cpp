@@ -25,7 +25,7 @@ std::optional<std::pair<std::size_t, std::size_t>> first_white_space(std::string
             continue;
         }
         if (is_unicode_white_space(code))
-            return std::pair{i, length};
+            return std::pair {i, length};
         i += length;
     }
     return std::nullopt;
@@ -38,10 +38,10 @@ std::optional<BasicCredentials> basic_credentials(std::string_view value)
         return std::nullopt;
     auto rest = trim_unicode_space(value.substr(6));
     if (auto space = first_white_space(rest))
-        return BasicCredentials{std::string(rest.substr(0, space->first)),
+        return BasicCredentials {std::string(rest.substr(0, space->first)),
             std::string(trim_unicode_space(rest.substr(space->first + space->second)))};
     if (auto colon = rest.find(':'); colon != std::string_view::npos)
-        return BasicCredentials{std::string(rest.substr(0, colon)), std::string(rest.substr(colon + 1))};
+        return BasicCredentials {std::string(rest.substr(0, colon)), std::string(rest.substr(colon + 1))};
     return std::nullopt;
 }
 
@@ -72,9 +72,10 @@ std::string item_name(const HttpFileRequest& request)
 
 Json basic_auth(const BasicCredentials& credentials)
 {
-    return Json{{"type", "basic"},
-        {"basic", Json::array({Json{{"key", "username"}, {"value", credentials.user}, {"type", "string"}},
-                      Json{{"key", "password"}, {"value", credentials.password}, {"type", "string"}}})}};
+    return Json {{"type", "basic"},
+        {"basic",
+            Json::array({Json {{"key", "username"}, {"value", credentials.user}, {"type", "string"}},
+                Json {{"key", "password"}, {"value", credentials.password}, {"type", "string"}}})}};
 }
 
 } // namespace
@@ -89,21 +90,21 @@ Json build_http_request_item(
     for (const auto& [key, value] : request.headers) {
         if (iequals_ascii(key, "authorization")) {
             if (auto basic = basic_credentials(value)) {
-                credentials = BasicCredentials{
+                credentials = BasicCredentials {
                     convert_http_template(basic->user, notes), convert_http_template(basic->password, notes)};
                 continue;
             }
             if (is_digest(value))
                 ++notes.digest_auth;
         }
-        headers.push_back(Json{{"key", key}, {"value", convert_http_template(value, notes)}});
+        headers.push_back(Json {{"key", key}, {"value", convert_http_template(value, notes)}});
     }
-    Json http_request{{"method", request.method}, {"header", std::move(headers)}, {"url", std::move(url)}};
+    Json http_request {{"method", request.method}, {"header", std::move(headers)}, {"url", std::move(url)}};
     if (credentials)
         http_request["auth"] = basic_auth(*credentials);
     if (auto body = http_request_body(request, directory, notes))
         http_request["body"] = std::move(*body);
-    Json item{{"name", std::move(name)}, {"request", std::move(http_request)}};
+    Json item {{"name", std::move(name)}, {"request", std::move(http_request)}};
     if (request.no_redirect || request.no_cookie_jar) {
         Json behaviour = Json::object();
         if (request.no_redirect)

@@ -11,7 +11,7 @@ namespace {
 
 std::optional<std::string_view> replacement_of(std::string_view name)
 {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> renamed{{
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> renamed {{
         {"$uuid", "$guid"},
         {"$random.uuid", "$guid"},
         {"$isoTimestamp", "$isoTimestamp"},
@@ -23,10 +23,7 @@ std::optional<std::string_view> replacement_of(std::string_view name)
     return std::nullopt;
 }
 
-bool is_kept_dynamic(std::string_view name)
-{
-    return name == "$guid" || name == "$timestamp" || name == "$randomInt";
-}
+bool is_kept_dynamic(std::string_view name) { return name == "$guid" || name == "$timestamp" || name == "$randomInt"; }
 
 void note_template(std::string_view name, HttpFileNotes& notes)
 {

@@ -12,8 +12,8 @@ namespace {
 
 // The base environments of a workspace and their sub-environments: environments
 // of an environment workspace, variables of a collection workspace.
-std::vector<Json> convert_workspace_environments(
-    ConversionState& state, const Json& workspace, const std::string& workspace_name, bool environment_scope, V4Tree& tree)
+std::vector<Json> convert_workspace_environments(ConversionState& state, const Json& workspace,
+    const std::string& workspace_name, bool environment_scope, V4Tree& tree)
 {
     std::vector<Json> accumulated;
     for (const Json* child : tree.children_of(resource_id(workspace))) {

@@ -33,8 +33,8 @@ bool has_type(const Json& resource, std::string_view type)
     return text && *text == type;
 }
 
-std::vector<Json> insomnia_v4_items(ConversionState& state, const Json& parent, V4Tree& tree,
-    const Inherited& inherited, std::size_t depth)
+std::vector<Json> insomnia_v4_items(
+    ConversionState& state, const Json& parent, V4Tree& tree, const Inherited& inherited, std::size_t depth)
 {
     std::vector<Json> items;
     if (depth >= max_folder_depth)

@@ -29,7 +29,7 @@ bool has_type(const Json& resource, std::string_view type);
 
 // The items under a parent: requests and request groups, each id once; other
 // resources noted. Nothing below the folder depth limit.
-std::vector<Json> insomnia_v4_items(ConversionState& state, const Json& parent, V4Tree& tree,
-    const Inherited& inherited, std::size_t depth);
+std::vector<Json> insomnia_v4_items(
+    ConversionState& state, const Json& parent, V4Tree& tree, const Inherited& inherited, std::size_t depth);
 
 } // namespace lk::importers::insomnia

@@ -19,7 +19,7 @@ bool json_like(std::string_view name)
 bool is_single_template(std::string_view segment)
 {
     return segment.size() >= 2 && segment.front() == '{' && segment.back() == '}' &&
-           segment.find_first_of("{}", 1) == segment.size() - 1;
+        segment.find_first_of("{}", 1) == segment.size() - 1;
 }
 
 } // namespace
@@ -43,8 +43,8 @@ std::optional<MediaTypeChoice> pick_media_type(const Json& content)
     for (const auto& pass : passes)
         for (std::size_t i = 0; i < members.size(); ++i)
             if (pass(lowered[i]))
-                return MediaTypeChoice{&members[i].first, &members[i].second};
-    return MediaTypeChoice{&members.front().first, &members.front().second};
+                return MediaTypeChoice {&members[i].first, &members[i].second};
+    return MediaTypeChoice {&members.front().first, &members.front().second};
 }
 
 std::optional<Json> first_example(OpenApiContext& context, const Json& examples)
@@ -80,7 +80,8 @@ std::vector<std::string> path_template_segments(std::string_view path_template)
     std::size_t start = 0;
     while (true) {
         std::size_t end = path_template.find('/', start);
-        std::string_view segment = path_template.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view segment = path_template.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (is_single_template(segment))
             segments.push_back(":" + std::string(segment.substr(1, segment.size() - 2)));
         else

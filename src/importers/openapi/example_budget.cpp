@@ -14,9 +14,8 @@ bool ExampleBudget::charge(std::size_t nodes, std::size_t bytes)
     if (m_current_cut)
         return false;
     bool fits = m_example_nodes + nodes <= m_limits.nodes_per_example &&
-                m_example_bytes + bytes <= m_limits.bytes_per_example &&
-                m_import_nodes + nodes <= m_limits.nodes_per_import &&
-                m_import_bytes + bytes <= m_limits.bytes_per_import;
+        m_example_bytes + bytes <= m_limits.bytes_per_example && m_import_nodes + nodes <= m_limits.nodes_per_import &&
+        m_import_bytes + bytes <= m_limits.bytes_per_import;
     if (!fits) {
         m_current_cut = true;
         return false;

@@ -18,7 +18,7 @@ struct ExampleLimits {
 // generator makes null where a value would go, and the example counts as cut.
 class ExampleBudget {
 public:
-    explicit ExampleBudget(ExampleLimits limits) : m_limits(limits) {}
+    explicit ExampleBudget(ExampleLimits limits) : m_limits(limits) { }
 
     // Starts the allowance of one example (one outermost call).
     void start_example();

@@ -37,8 +37,10 @@ const Json* JsonPointerIndex::find(std::string_view pointer)
     std::size_t start = 1;
     while (current) {
         std::size_t end = pointer.find('/', start);
-        std::string_view raw = pointer.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        current = child(*current, raw.find('~') == std::string_view::npos ? raw : std::string_view(unescape_token(raw)));
+        std::string_view raw = pointer.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        current = child(
+            *current, raw.find('~') == std::string_view::npos ? raw : std::string_view(unescape_token(raw)));
         if (end == std::string_view::npos)
             break;
         start = end + 1;

@@ -12,7 +12,7 @@ namespace lk::openapi {
 // through them, so a look-up costs its pointer's length, not the objects' sizes.
 class JsonPointerIndex {
 public:
-    explicit JsonPointerIndex(const Json& root) : m_root(&root) {}
+    explicit JsonPointerIndex(const Json& root) : m_root(&root) { }
 
     // None when the pointer points at nothing; "" is the whole document.
     const Json* find(std::string_view pointer);

@@ -18,12 +18,12 @@ namespace lk::openapi {
 enum class NoteKind {
     ExternalReference, // text: the reference as written
     NoServer,
-    ServerOverrides,  // count: paths and operations with servers of their own
-    Webhooks,         // count: webhooks and callbacks
-    UnappliedAuth,    // text: the label of the scheme
+    ServerOverrides, // count: paths and operations with servers of their own
+    Webhooks, // count: webhooks and callbacks
+    UnappliedAuth, // text: the label of the scheme
     CookieParameters, // count
-    ExamplesCut,      // count: example values cut short by the budget
-    ReferenceLoops,   // count: reference texts that loop or chain too deep
+    ExamplesCut, // count: example values cut short by the budget
+    ReferenceLoops, // count: reference texts that loop or chain too deep
 };
 
 struct OpenApiNote {

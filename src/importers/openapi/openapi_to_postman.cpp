@@ -96,8 +96,8 @@ void declare_tags(const Json& document, TagFolders& folders)
 }
 
 // Each documented response: its media types to their schemas as written.
-std::optional<Json> operation_record(OpenApiContext& context, std::string_view path, std::string_view method,
-                                     const Json& operation)
+std::optional<Json> operation_record(
+    OpenApiContext& context, std::string_view path, std::string_view method, const Json& operation)
 {
     const Json* responses = object_member(operation, "responses");
     if (!responses || responses->empty())
@@ -113,7 +113,7 @@ std::optional<Json> operation_record(OpenApiContext& context, std::string_view p
             }
         append_new_member(by_status, status, std::move(media_types));
     }
-    return Json{{"method", ascii_upper(method)}, {"path", std::string(path)}, {"responses", std::move(by_status)}};
+    return Json {{"method", ascii_upper(method)}, {"path", std::string(path)}, {"responses", std::move(by_status)}};
 }
 
 struct PathWalk {
@@ -181,9 +181,9 @@ Json collection_items(PathWalk& walk)
 
 Json collection_variables(const OpenApiContext& context, std::string base)
 {
-    Json variables = Json::array({Json{{"key", "baseUrl"}, {"value", std::move(base)}}});
+    Json variables = Json::array({Json {{"key", "baseUrl"}, {"value", std::move(base)}}});
     for (const auto& name : context.variable_names())
-        variables.push_back(Json{{"key", name}, {"value", ""}, {"type", "secret"}});
+        variables.push_back(Json {{"key", name}, {"value", ""}, {"type", "secret"}});
     return variables;
 }
 
@@ -206,7 +206,7 @@ Json kept_description(const Json& document, Json records)
     append_new_member(kept, "openapi", version ? *version : std::string("3.0.0"));
     const Json* components = object_member(document, "components");
     const Json* component_schemas = components ? member(*components, "schemas") : nullptr;
-    append_new_member(kept, "components", Json{{"schemas", component_schemas ? *component_schemas : Json::object()}});
+    append_new_member(kept, "components", Json {{"schemas", component_schemas ? *component_schemas : Json::object()}});
     append_new_member(kept, "operations", std::move(records));
     return kept;
 }
@@ -236,7 +236,8 @@ ConvertedCollection openapi_to_postman(const Json& document, std::string_view fa
     // The Swagger upgrade makes a working document of its own; an OpenAPI 3 document
     // is read where it is, never changed.
     bool swagger = document.is_object() && document.contains("swagger");
-    OpenApiContext context = swagger ? OpenApiContext(swagger_to_openapi(document), limits) : OpenApiContext(document, limits);
+    OpenApiContext context = swagger ? OpenApiContext(swagger_to_openapi(document), limits)
+                                     : OpenApiContext(document, limits);
     const Json& working = context.document();
     std::string name = collection_name(working, fallback_name);
     std::string base = base_url(context);

@@ -110,7 +110,8 @@ Json original_request(OpenApiContext& context, const Json& request)
     if (body == request.end())
         return request;
     auto raw = body->find("raw");
-    std::size_t bytes = raw != body->end() && raw->is_string() ? raw->get_ref<const std::string&>().size() : body->size();
+    std::size_t bytes = raw != body->end() && raw->is_string() ? raw->get_ref<const std::string&>().size()
+                                                               : body->size();
     if (context.examples().charge_copy(bytes))
         return request;
     Json copy = request;
@@ -121,13 +122,13 @@ Json original_request(OpenApiContext& context, const Json& request)
 Json saved_example(OpenApiContext& context, const Json& response_value, int code, const Json& request)
 {
     const Json& response = resolved_or_null(context, response_value);
-    BodyText body{"", "text"};
+    BodyText body {"", "text"};
     Json headers = Json::array();
     const Json* content = object_member(response, "content");
     if (auto choice = content ? pick_media_type(*content) : std::nullopt) {
         const std::string& media_type = *choice->name;
         body = body_text(ascii_lower(media_type), media_example(context, *choice->media, ExampleUse::Response));
-        headers.push_back(Json{{"key", "Content-Type"}, {"value", media_type}});
+        headers.push_back(Json {{"key", "Content-Type"}, {"value", media_type}});
     }
     Json example = Json::object();
     append_new_member(example, "name", example_name(response, code));
@@ -146,18 +147,18 @@ std::optional<Json> operation_auth(OpenApiContext& context, const OperationSourc
     const Json* security = member(source.operation, "security");
     if (!security || (source.document_security && *source.document_security == *security))
         return std::nullopt;
-    return security_to_auth(context, *security).value_or(Json{{"type", "noauth"}});
+    return security_to_auth(context, *security).value_or(Json {{"type", "noauth"}});
 }
 
 Json request_object(OpenApiContext& context, const OperationSource& source, bool& has_body)
 {
-    RequestParameters parameters =
-        sort_parameters(context, merged_parameters(context, source.path_item, source.operation));
+    RequestParameters parameters = sort_parameters(
+        context, merged_parameters(context, source.path_item, source.operation));
     std::optional<RequestBody> body;
     if (const Json* body_member = member(source.operation, "requestBody"))
         body = request_body(context, *body_member);
     if (body && body->content_type)
-        parameters.headers.push_back(Json{{"key", "Content-Type"}, {"value", *body->content_type}});
+        parameters.headers.push_back(Json {{"key", "Content-Type"}, {"value", *body->content_type}});
     has_body = body.has_value();
     Json request = Json::object();
     append_new_member(request, "method", ascii_upper(source.method));
@@ -190,7 +191,7 @@ Json operation_to_item(OpenApiContext& context, const OperationSource& source)
     if (!examples.empty())
         append_new_member(item, "response", std::move(examples));
     if (has_body && (source.method == "get" || source.method == "head"))
-        append_new_member(item, "protocolProfileBehavior", Json{{"disableBodyPruning", true}});
+        append_new_member(item, "protocolProfileBehavior", Json {{"disableBodyPruning", true}});
     return item;
 }
 

@@ -80,7 +80,7 @@ bool is_file_field(const Json& property)
 }
 
 Json form_field(OpenApiContext& context, const std::string& name, const Json& property_schema, bool multipart,
-                const Json& example, const std::vector<std::string>& required)
+    const Json& example, const std::vector<std::string>& required)
 {
     const Json& property = resolved_or_null(context, property_schema);
     Json field = Json::object();
@@ -90,7 +90,8 @@ Json form_field(OpenApiContext& context, const std::string& name, const Json& pr
         append_new_member(field, "src", "");
     } else {
         const Json* given = member(example, name);
-        append_new_member(field, "value", value_text(given ? *given : example_from_schema(context, property, ExampleUse::Request)));
+        append_new_member(
+            field, "value", value_text(given ? *given : example_from_schema(context, property, ExampleUse::Request)));
         if (multipart)
             append_new_member(field, "type", "text");
     }
@@ -111,7 +112,7 @@ Json form_body(OpenApiContext& context, const Json& media, bool multipart)
     for (const auto& [name, property] : collect_properties(context, schema))
         fields.push_back(form_field(context, name, *property, multipart, example, required));
     const char* mode = multipart ? "formdata" : "urlencoded";
-    return Json{{"mode", mode}, {mode, std::move(fields)}};
+    return Json {{"mode", mode}, {mode, std::move(fields)}};
 }
 
 } // namespace
@@ -179,7 +180,7 @@ RequestParameters sort_parameters(OpenApiContext& context, const std::vector<Jso
     }
     if (!cookies.empty()) {
         context.add_note({.kind = NoteKind::CookieParameters, .count = cookies.size()});
-        sorted.headers.push_back(Json{{"key", "Cookie"}, {"value", cookie_header(cookies)}});
+        sorted.headers.push_back(Json {{"key", "Cookie"}, {"value", cookie_header(cookies)}});
     }
     return sorted;
 }
@@ -227,10 +228,10 @@ std::optional<RequestBody> request_body(OpenApiContext& context, const Json& bod
         return std::nullopt;
     std::string lower = ascii_lower(*choice->name);
     if (is_form_media(lower))
-        return RequestBody{form_body(context, *choice->media, lower.starts_with("multipart/form-data")), std::nullopt};
+        return RequestBody {form_body(context, *choice->media, lower.starts_with("multipart/form-data")), std::nullopt};
     BodyText text = body_text(lower, media_example(context, *choice->media, ExampleUse::Request));
-    Json raw{{"mode", "raw"}, {"raw", std::move(text.text)}, {"options", {{"raw", {{"language", text.language}}}}}};
-    return RequestBody{std::move(raw), *choice->name};
+    Json raw {{"mode", "raw"}, {"raw", std::move(text.text)}, {"options", {{"raw", {{"language", text.language}}}}}};
+    return RequestBody {std::move(raw), *choice->name};
 }
 
 } // namespace lk::openapi

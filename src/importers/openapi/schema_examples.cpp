@@ -25,7 +25,7 @@ struct ValueSize {
 ValueSize value_size(const Json& value, std::size_t node_cap)
 {
     ValueSize size;
-    std::vector<const Json*> pending{&value};
+    std::vector<const Json*> pending {&value};
     while (!pending.empty() && size.nodes <= node_cap) {
         const Json* current = pending.back();
         pending.pop_back();
@@ -263,16 +263,13 @@ private:
         return m_budget.charge(size.nodes, size.bytes) ? value : Json();
     }
 
-    Json charged_text(std::string text)
-    {
-        return m_budget.charge(0, text.size()) ? Json(std::move(text)) : Json();
-    }
+    Json charged_text(std::string text) { return m_budget.charge(0, text.size()) ? Json(std::move(text)) : Json(); }
 
     OpenApiContext& m_context;
     ExampleUse m_use;
     std::vector<std::string>& m_ref_path;
     ExampleBudget& m_budget;
-    std::size_t m_budget_cap = ExampleLimits{}.nodes_per_example;
+    std::size_t m_budget_cap = ExampleLimits {}.nodes_per_example;
 };
 
 } // namespace
@@ -282,8 +279,8 @@ PropertyList collect_properties(OpenApiContext& context, const Json& schema)
     return collect_with_work(context, schema).first;
 }
 
-Json example_from_schema(OpenApiContext& context, const Json& schema, ExampleUse use, int depth,
-                         std::vector<std::string>& ref_path)
+Json example_from_schema(
+    OpenApiContext& context, const Json& schema, ExampleUse use, int depth, std::vector<std::string>& ref_path)
 {
     return ExampleMaker(context, use, ref_path).make(schema, depth);
 }

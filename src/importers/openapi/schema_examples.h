@@ -21,8 +21,8 @@ PropertyList collect_properties(OpenApiContext& context, const Json& schema);
 // alternative, then by type. Read-only properties stay out of requests, write-only
 // ones out of responses; a reference already on the current path, depth 13 and
 // the context's example budget end a branch with null. `ref_path` is left as found.
-Json example_from_schema(OpenApiContext& context, const Json& schema, ExampleUse use, int depth,
-                         std::vector<std::string>& ref_path);
+Json example_from_schema(
+    OpenApiContext& context, const Json& schema, ExampleUse use, int depth, std::vector<std::string>& ref_path);
 // The same as an outermost call: depth 0, an empty path, an allowance of its own.
 Json example_from_schema(OpenApiContext& context, const Json& schema, ExampleUse use);
 

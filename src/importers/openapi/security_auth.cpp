@@ -11,7 +11,7 @@ namespace {
 
 Json auth_entry(std::string key, std::string value)
 {
-    return Json{{"key", std::move(key)}, {"value", std::move(value)}, {"type", "string"}};
+    return Json {{"key", std::move(key)}, {"value", std::move(value)}, {"type", "string"}};
 }
 
 std::optional<Json> noted(OpenApiContext& context, std::string label)
@@ -27,12 +27,12 @@ std::optional<Json> http_auth(OpenApiContext& context, const Json& scheme)
         return noted(context, "http");
     std::string lower = ascii_lower(*scheme_name);
     if (lower == "bearer")
-        return Json{{"type", "bearer"},
-                    {"bearer", Json::array({auth_entry("token", variable_reference(context, "bearerToken"))})}};
+        return Json {{"type", "bearer"},
+            {"bearer", Json::array({auth_entry("token", variable_reference(context, "bearerToken"))})}};
     if (lower == "basic") {
         Json username = auth_entry("username", variable_reference(context, "basicUsername"));
         Json password = auth_entry("password", variable_reference(context, "basicPassword"));
-        return Json{{"type", "basic"}, {"basic", Json::array({std::move(username), std::move(password)})}};
+        return Json {{"type", "basic"}, {"basic", Json::array({std::move(username), std::move(password)})}};
     }
     return noted(context, lower);
 }
@@ -52,7 +52,8 @@ std::optional<Json> api_key_auth(OpenApiContext& context, const Json& scheme)
     const std::string* name = text_member(scheme, "name");
     Json key = auth_entry("key", name ? *name : std::string("X-API-Key"));
     Json value = auth_entry("value", variable_reference(context, "apiKey"));
-    return Json{{"type", "apikey"}, {"apikey", Json::array({std::move(key), std::move(value), auth_entry("in", place)})}};
+    return Json {
+        {"type", "apikey"}, {"apikey", Json::array({std::move(key), std::move(value), auth_entry("in", place)})}};
 }
 
 const Json* first_requirement(const Json& requirements)
@@ -70,7 +71,7 @@ std::optional<Json> security_to_auth(OpenApiContext& context, const Json& requir
     if (!requirements.is_array())
         return std::nullopt;
     if (requirements.empty())
-        return Json{{"type", "noauth"}};
+        return Json {{"type", "noauth"}};
     const Json* requirement = first_requirement(requirements);
     if (!requirement)
         return std::nullopt;
@@ -88,7 +89,7 @@ std::optional<Json> security_to_auth(OpenApiContext& context, const Json& requir
     if (*type == "apiKey")
         return api_key_auth(context, *scheme);
     if (*type == "oauth2" || *type == "openIdConnect")
-        return Json{{"type", "oauth2"}, {"oauth2", Json::array()}};
+        return Json {{"type", "oauth2"}, {"oauth2", Json::array()}};
     return noted(context, *type);
 }
 

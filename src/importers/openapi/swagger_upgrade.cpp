@@ -26,7 +26,8 @@ std::string server_address(const Json& document)
     if (!host || host->empty())
         return base;
     std::string scheme = "https";
-    if (const Json* schemes = array_member(document, "schemes"); schemes && !schemes->empty() && (*schemes)[0].is_string())
+    if (const Json* schemes = array_member(document, "schemes");
+        schemes && !schemes->empty() && (*schemes)[0].is_string())
         scheme = (*schemes)[0].get<std::string>();
     return scheme + "://" + *host + base;
 }
@@ -56,7 +57,7 @@ Json security_scheme(const Json& definition)
 {
     const std::string* type = text_member(definition, "type");
     if (type && *type == "basic")
-        return Json{{"type", "http"}, {"scheme", "basic"}};
+        return Json {{"type", "http"}, {"scheme", "basic"}};
     return definition;
 }
 
@@ -109,7 +110,7 @@ Json body_request(const Json& body, const std::vector<std::string>& consumes)
         media["example"] = *example;
     Json content = Json::object();
     content[preferred_json_media_type(consumes)] = std::move(media);
-    return Json{{"content", std::move(content)}};
+    return Json {{"content", std::move(content)}};
 }
 
 std::string form_media_type(const std::vector<const Json*>& fields, const std::vector<std::string>& consumes)
@@ -131,7 +132,7 @@ Json form_request(const std::vector<const Json*>& fields, const std::vector<std:
         const std::string* name_text = text_member(*field, "name");
         std::string name = name_text ? *name_text : std::string();
         const std::string* type = text_member(*field, "type");
-        Json property = type && *type == "file" ? Json{{"type", "string"}, {"format", "binary"}}
+        Json property = type && *type == "file" ? Json {{"type", "string"}, {"format", "binary"}}
                                                 : swagger_parameter_schema(*field);
         if (const Json* description = member(*field, "description"))
             property["description"] = *description;
@@ -139,16 +140,16 @@ Json form_request(const std::vector<const Json*>& fields, const std::vector<std:
         if (const Json* flag = member(*field, "required"); flag && flag->is_boolean() && flag->get<bool>())
             required.push_back(name);
     }
-    Json schema{{"type", "object"}, {"properties", std::move(properties)}, {"required", std::move(required)}};
+    Json schema {{"type", "object"}, {"properties", std::move(properties)}, {"required", std::move(required)}};
     Json content = Json::object();
-    content[form_media_type(fields, consumes)] = Json{{"schema", std::move(schema)}};
-    return Json{{"content", std::move(content)}};
+    content[form_media_type(fields, consumes)] = Json {{"schema", std::move(schema)}};
+    return Json {{"content", std::move(content)}};
 }
 
 void upgrade_operation(Json& operation, const Json& path_parameters, const MediaTypes& document_types)
 {
-    MediaTypes types{own_or(operation, "consumes", document_types.consumes),
-                     own_or(operation, "produces", document_types.produces)};
+    MediaTypes types {
+        own_or(operation, "consumes", document_types.consumes), own_or(operation, "produces", document_types.produces)};
     std::vector<const Json*> candidates;
     for (const auto& parameter : path_parameters)
         candidates.push_back(&parameter);
@@ -197,8 +198,8 @@ Json swagger_to_openapi(const Json& document)
     if (!working.is_object())
         return working;
     std::string address = server_address(working);
-    working["servers"] = Json::array({Json{{"url", address}}});
-    MediaTypes document_types{string_list(member(working, "consumes")), string_list(member(working, "produces"))};
+    working["servers"] = Json::array({Json {{"url", address}}});
+    MediaTypes document_types {string_list(member(working, "consumes")), string_list(member(working, "produces"))};
     Json components = components_of(working, document_types);
     working["components"] = std::move(components);
     auto paths = working.find("paths");

@@ -35,7 +35,7 @@ bool reads_as_json(std::string_view media_type)
 void upgrade_swagger_refs(Json& value)
 {
     // An explicit stack: a document may nest deeper than the call stack allows.
-    std::vector<Json*> pending{&value};
+    std::vector<Json*> pending {&value};
     while (!pending.empty()) {
         Json* current = pending.back();
         pending.pop_back();

@@ -23,7 +23,9 @@ std::optional<BridgeCall> split_bridge_call(std::string_view text)
 
 Result<Json, std::string> parse_call_arguments(std::string_view command, std::string_view text)
 {
-    auto invalid = [&](std::string_view reason) { return fmt::format("invalid args for command `{}`: {}", command, reason); };
+    auto invalid = [&](std::string_view reason) {
+        return fmt::format("invalid args for command `{}`: {}", command, reason);
+    };
     // The object around the arguments is not a level of theirs.
     JsonTextReader reader(text, JsonTextReader::max_depth + 1);
     auto value = reader.read_value();

@@ -9,9 +9,9 @@ namespace lk::shell::gtk {
 
 // One file of the built page as it is stored in the executable.
 struct EmbeddedAsset {
-    std::string_view path;                      // absolute, e.g. "/index.html"
-    std::span<const unsigned char> compressed;  // brotli
-    std::size_t size;                           // decompressed
+    std::string_view path; // absolute, e.g. "/index.html"
+    std::span<const unsigned char> compressed; // brotli
+    std::size_t size; // decompressed
 };
 
 // The content-security hash of an inline script of one page.

@@ -88,8 +88,8 @@ gboolean on_drop(GtkWidget* view, GdkDragContext* context, gint, gint, guint tim
     return TRUE;
 }
 
-void on_data(GtkWidget* view, GdkDragContext* context, gint, gint, GtkSelectionData* selection, guint, guint time,
-    gpointer data)
+void on_data(
+    GtkWidget* view, GdkDragContext* context, gint, gint, GtkSelectionData* selection, guint, guint time, gpointer data)
 {
     auto* drop = static_cast<FileDrop*>(data);
     if (!carries_outside_files(drop, context))
@@ -125,7 +125,8 @@ Json paths_of_uri_list(const char* const* uris)
 void attach_file_drop(GtkWidget* view, std::function<void(Json)> tell)
 {
     auto* drop = new FileDrop {.tell = std::move(tell)};
-    g_object_set_data_full(G_OBJECT(view), "larkspire-file-drop", drop, [](gpointer p) { delete static_cast<FileDrop*>(p); });
+    g_object_set_data_full(
+        G_OBJECT(view), "larkspire-file-drop", drop, [](gpointer p) { delete static_cast<FileDrop*>(p); });
     g_signal_connect(view, "drag-motion", G_CALLBACK(on_motion), drop);
     g_signal_connect(view, "drag-leave", G_CALLBACK(on_leave), drop);
     g_signal_connect(view, "drag-drop", G_CALLBACK(on_drop), drop);

@@ -75,8 +75,8 @@ public:
     {
         if (!m_reply)
             return;
-        g_autoptr(JSCValue) value
-            = text.size() <= longest_answer ? jsc_value_new_string(m_context, text.c_str()) : nullptr;
+        g_autoptr(JSCValue) value = text.size() <= longest_answer ? jsc_value_new_string(m_context, text.c_str())
+                                                                  : nullptr;
         if (!value)
             value = jsc_value_new_string(m_context, failure_answer(Json(unanswerable_text)).c_str());
         webkit_script_message_reply_return_value(m_reply, value);
@@ -116,13 +116,13 @@ ReadyAnswer ready_answer(dispatch::CommandResult result)
     }
 }
 
-void finish_with_bytes(WebKitURISchemeRequest* request, int status, const std::string& content_type,
-    std::string bytes, const std::vector<std::pair<std::string, std::string>>& headers)
+void finish_with_bytes(WebKitURISchemeRequest* request, int status, const std::string& content_type, std::string bytes,
+    const std::vector<std::pair<std::string, std::string>>& headers)
 {
     auto size = static_cast<gint64>(bytes.size());
     auto* owned = new std::string(std::move(bytes));
-    g_autoptr(GBytes) data = g_bytes_new_with_free_func(owned->data(), owned->size(),
-        [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
+    g_autoptr(GBytes) data = g_bytes_new_with_free_func(
+        owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
     g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(data);
     g_autoptr(WebKitURISchemeResponse) response = webkit_uri_scheme_response_new(stream, size);
     webkit_uri_scheme_response_set_status(response, status, soup_status_get_phrase(status));
@@ -135,9 +135,9 @@ void finish_with_bytes(WebKitURISchemeRequest* request, int status, const std::s
     webkit_uri_scheme_request_finish_with_response(request, response);
 }
 
-constexpr const char* missing_page_html
-    = "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>Larkspire</title></head>"
-      "<body><p>The page is not part of this build: build it in web/ and build the core again.</p></body></html>";
+constexpr const char* missing_page_html =
+    "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>Larkspire</title></head>"
+    "<body><p>The page is not part of this build: build it in web/ and build the core again.</p></body></html>";
 
 } // namespace
 
@@ -146,7 +146,7 @@ constexpr const char* missing_page_html
 class GtkChannel final : public Channel {
 public:
     using Deliver = std::function<void(Json)>;
-    GtkChannel(std::uint64_t id, Deliver deliver) : m_id(id), m_deliver(std::move(deliver)) {}
+    GtkChannel(std::uint64_t id, Deliver deliver) : m_id(id), m_deliver(std::move(deliver)) { }
     ~GtkChannel() override
     {
         std::lock_guard lock(m_mutex);
@@ -254,13 +254,16 @@ struct GtkShell::Impl {
         if (expiry_source || pending_bytes.empty())
             return;
         auto seconds = static_cast<guint>(PendingBytes::lifetime.count());
-        expiry_source = g_timeout_add_seconds(seconds, [](gpointer data) -> gboolean {
-            auto* self = static_cast<Impl*>(data);
-            self->expiry_source = 0;
-            self->pending_bytes.expire(PendingBytes::Clock::now());
-            self->watch_pending_bytes();
-            return G_SOURCE_REMOVE;
-        }, this);
+        expiry_source = g_timeout_add_seconds(
+            seconds,
+            [](gpointer data) -> gboolean {
+                auto* self = static_cast<Impl*>(data);
+                self->expiry_source = 0;
+                self->pending_bytes.expire(PendingBytes::Clock::now());
+                self->watch_pending_bytes();
+                return G_SOURCE_REMOVE;
+            },
+            this);
     }
 
     // The page's script for the next page load, with that load's own token.
@@ -287,10 +290,11 @@ struct GtkShell::Impl {
             webkit_policy_decision_ignore(decision);
             return true;
         }
-        if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+        if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+            type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
             return false;
-        WebKitNavigationAction* action
-            = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         const char* raw = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
         std::string uri = raw ? raw : "";
         if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && may_load_in_frame(uri))
@@ -573,12 +577,15 @@ struct GtkShell::Impl {
             close_window();
             return;
         }
-        close_fallback = g_timeout_add(close_answer_ms, [](gpointer data) -> gboolean {
-            auto* self = static_cast<Impl*>(data);
-            self->close_fallback = 0;
-            self->close_window();
-            return G_SOURCE_REMOVE;
-        }, this);
+        close_fallback = g_timeout_add(
+            close_answer_ms,
+            [](gpointer data) -> gboolean {
+                auto* self = static_cast<Impl*>(data);
+                self->close_fallback = 0;
+                self->close_window();
+                return G_SOURCE_REMOVE;
+            },
+            this);
         emit_shell_event(close_requested_event, nullptr);
     }
 
@@ -642,7 +649,10 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data)
     return TRUE;
 }
 
-void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) { static_cast<Impl*>(data)->load_changed(event); }
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data)
+{
+    static_cast<Impl*>(data)->load_changed(event);
+}
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
 {
@@ -699,9 +709,9 @@ Result<std::unique_ptr<GtkShell>> GtkShell::create(const ShellContext& context, 
             self->content, bridge_handler_name, nullptr))
         return AppError::msg("The web view refused the page bridge");
 
-    self->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", self->web_context,
-        "user-content-manager", self->content, "is-controlled-by-automation",
-        static_cast<gboolean>(self->options.automation), nullptr));
+    self->view = WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", self->web_context, "user-content-manager", self->content,
+            "is-controlled-by-automation", static_cast<gboolean>(self->options.automation), nullptr));
     WebKitSettings* settings = webkit_web_view_get_settings(self->view);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
@@ -709,7 +719,8 @@ Result<std::unique_ptr<GtkShell>> GtkShell::create(const ShellContext& context, 
     g_signal_connect(self->view, "close", G_CALLBACK(on_view_close), self);
     g_signal_connect(self->view, "load-changed", G_CALLBACK(on_load_changed), self);
     g_signal_connect(self->view, "decide-policy", G_CALLBACK(on_decide_policy), self);
-    attach_file_drop(GTK_WIDGET(self->view), [self](Json drop) { self->emit_shell_event(file_drop_event, std::move(drop)); });
+    attach_file_drop(
+        GTK_WIDGET(self->view), [self](Json drop) { self->emit_shell_event(file_drop_event, std::move(drop)); });
 
     self->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(self->window), config.title.c_str());
@@ -733,7 +744,7 @@ Result<std::unique_ptr<GtkShell>> GtkShell::create(const ShellContext& context, 
     return std::unique_ptr<GtkShell>(new GtkShell(std::move(impl)));
 }
 
-GtkShell::GtkShell(std::unique_ptr<Impl> impl) : m(std::move(impl)) {}
+GtkShell::GtkShell(std::unique_ptr<Impl> impl) : m(std::move(impl)) { }
 GtkShell::~GtkShell() = default;
 
 void GtkShell::attach(dispatch::App& app) { m->app = &app; }

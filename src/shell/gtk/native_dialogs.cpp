@@ -111,7 +111,8 @@ void show_file_dialog(GtkWindow* parent, FileDialogKind kind, const Json& option
         }
     }
     auto* request = new FileDialogRequest {kind, std::move(done)};
-    g_signal_connect_data(dialog, "response", G_CALLBACK(on_file_response), request,
+    g_signal_connect_data(
+        dialog, "response", G_CALLBACK(on_file_response), request,
         [](gpointer data, GClosure*) { delete static_cast<FileDialogRequest*>(data); }, GConnectFlags(0));
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));

@@ -74,12 +74,8 @@ void run_standard(NativeMenu::Handler& handler, app::StandardAction action)
     if (!window)
         return;
     switch (action) {
-    case app::StandardAction::Quit:
-        gtk_window_close(window);
-        break;
-    case app::StandardAction::Minimize:
-        gtk_window_iconify(window);
-        break;
+    case app::StandardAction::Quit: gtk_window_close(window); break;
+    case app::StandardAction::Minimize: gtk_window_iconify(window); break;
     case app::StandardAction::Maximize:
         if (gtk_window_is_maximized(window))
             gtk_window_unmaximize(window);
@@ -90,9 +86,7 @@ void run_standard(NativeMenu::Handler& handler, app::StandardAction action)
         gtk_show_about_dialog(window, "program-name", handler.about.name.c_str(), "version",
             handler.about.version.c_str(), "comments", handler.about.description.c_str(), nullptr);
         break;
-    default:
-        run_edit_command(window, action);
-        break;
+    default: run_edit_command(window, action); break;
     }
 }
 

@@ -57,10 +57,7 @@ ShellContext build_shell_context()
 
 ShellContext::ShellContext(ShellConfig config, std::span<const EmbeddedAsset> assets,
     std::span<const std::string_view> script_hashes, std::span<const InlineScriptHash> inline_hashes)
-    : m_config(std::move(config))
-    , m_assets(assets)
-    , m_script_hashes(script_hashes)
-    , m_inline_hashes(inline_hashes)
+    : m_config(std::move(config)), m_assets(assets), m_script_hashes(script_hashes), m_inline_hashes(inline_hashes)
 {
 }
 
@@ -72,8 +69,8 @@ std::optional<ServedAsset> ShellContext::asset(std::string_view path) const
         return std::nullopt;
     std::string bytes(it->size, '\0');
     std::size_t size = bytes.size();
-    auto status = BrotliDecoderDecompress(it->compressed.size(), it->compressed.data(), &size,
-        reinterpret_cast<std::uint8_t*>(bytes.data()));
+    auto status = BrotliDecoderDecompress(
+        it->compressed.size(), it->compressed.data(), &size, reinterpret_cast<std::uint8_t*>(bytes.data()));
     if (status != BROTLI_DECODER_RESULT_SUCCESS || size != it->size)
         return std::nullopt;
     return ServedAsset {content_type_for(path), std::move(bytes)};

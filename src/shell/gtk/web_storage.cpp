@@ -26,8 +26,8 @@ WebKitWebsiteDataManager* new_website_data_manager(const std::filesystem::path& 
     std::error_code ignored;
     if (!data_folder.empty())
         std::filesystem::create_directories(data_folder.parent_path(), ignored);
-    bool kept = !data_folder.empty() && (::mkdir(data_folder.c_str(), 0700) == 0 || errno == EEXIST)
-        && make_private_folder(base) && make_private_folder(data) && make_private_folder(cache);
+    bool kept = !data_folder.empty() && (::mkdir(data_folder.c_str(), 0700) == 0 || errno == EEXIST) &&
+        make_private_folder(base) && make_private_folder(data) && make_private_folder(cache);
     if (!kept)
         return webkit_website_data_manager_new_ephemeral();
     return WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory",

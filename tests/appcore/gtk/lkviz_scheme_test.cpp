@@ -40,7 +40,8 @@ protected:
     LkvizSchemeTest()
     {
         m_context = webkit_web_context_new_ephemeral();
-        webkit_web_context_register_uri_scheme(m_context, visualize::scheme_name, answer_request, m_pages.get(), nullptr);
+        webkit_web_context_register_uri_scheme(
+            m_context, visualize::scheme_name, answer_request, m_pages.get(), nullptr);
         webkit_security_manager_register_uri_scheme_as_secure(
             webkit_web_context_get_security_manager(m_context), visualize::scheme_name);
         m_view = WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new_with_context(m_context)));
@@ -78,11 +79,13 @@ protected:
             bool done = false;
             std::string text;
         } outcome;
-        webkit_web_view_call_async_javascript_function(m_view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+        webkit_web_view_call_async_javascript_function(
+            m_view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
             +[](GObject* view, GAsyncResult* result, gpointer data) {
                 auto& out = *static_cast<Outcome*>(data);
                 GError* error = nullptr;
-                JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+                JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+                    WEBKIT_WEB_VIEW(view), result, &error);
                 if (value) {
                     char* text = jsc_value_to_string(value);
                     out.text = text;

@@ -25,7 +25,8 @@ protected:
         g_signal_connect(m_window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
             ++*static_cast<int*>(data);
             return TRUE; // keep the window for the next checks
-        }), &m_close_requests);
+        }),
+            &m_close_requests);
     }
 
     ~NativeMenuTest() override
@@ -168,9 +169,8 @@ TEST_F(NativeMenuTest, CloseWindowAndFullScreenStayNative)
 
 TEST_F(NativeMenuTest, WithoutAWindowNativeItemsDoNothing)
 {
-    auto built = NativeMenu::build(Lang::En, nullptr, [this](const std::string& id) {
-        m_shell.emit(app::menu_event_name, Json(id));
-    });
+    auto built = NativeMenu::build(
+        Lang::En, nullptr, [this](const std::string& id) { m_shell.emit(app::menu_event_name, Json(id)); });
     ASSERT_TRUE(built.ok());
     auto menu = built.release_value();
     gtk_menu_item_activate(GTK_MENU_ITEM(menu->find_item("close_window")));

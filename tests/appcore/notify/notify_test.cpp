@@ -124,7 +124,9 @@ TEST(WithServer, ANulByteDoesNotCutTheTitleOrBodyShort)
     ASSERT_TRUE(parsed.ok()) << history;
     bool found = false;
     for (const auto& entry : parsed.value()["data"][0]) {
-        if (entry["summary"]["data"] == "Run\xEF\xBF\xBD" "failed") {
+        if (entry["summary"]["data"] ==
+            "Run\xEF\xBF\xBD"
+            "failed") {
             found = true;
             EXPECT_EQ(entry["body"]["data"], "first\xEF\xBF\xBDsecond");
         }

@@ -52,9 +52,10 @@ TEST(Zip64Writer, WritesAnEntryLargerThanFourGibibytes)
         ASSERT_TRUE(writer.add_file("larkspire.db", source).ok());
         ASSERT_TRUE(writer.finish().ok());
     }
-    auto python = run_shell("python3 -c \"import zipfile,sys; z=zipfile.ZipFile(sys.argv[1]); i=z.getinfo('larkspire.db'); "
-                            "print(i.file_size, i.compress_size < i.file_size, z.open(i).read(4))\" '" +
-                            archive_path.string() + "'");
+    auto python = run_shell(
+        "python3 -c \"import zipfile,sys; z=zipfile.ZipFile(sys.argv[1]); i=z.getinfo('larkspire.db'); "
+        "print(i.file_size, i.compress_size < i.file_size, z.open(i).read(4))\" '" +
+        archive_path.string() + "'");
     EXPECT_EQ(python.status, 0) << python.output;
     EXPECT_EQ(python.output, std::to_string(size) + " True b'\\x00\\x00\\x00\\x00'\n");
 

@@ -16,14 +16,14 @@ struct Decoded {
 Decoded decode(std::string_view body, HeaderLines headers)
 {
     Decoded out;
-    RawHttpMessage message{"POST / HTTP/1.1", std::move(headers), body};
+    RawHttpMessage message {"POST / HTTP/1.1", std::move(headers), body};
     out.text = decode_capture_body(message, out.unreadable);
     return out;
 }
 
 TEST(BodyDecoding, ChunkedBodies)
 {
-    HeaderLines chunked{{"Transfer-Encoding", "gzip , Chunked"}};
+    HeaderLines chunked {{"Transfer-Encoding", "gzip , Chunked"}};
     struct Case {
         const char* name;
         std::string body;

@@ -7,7 +7,7 @@ namespace {
 
 Json transaction(Json members)
 {
-    Json out{{"method", "GET"}, {"scheme", "http"}, {"host", "h"}};
+    Json out {{"method", "GET"}, {"scheme", "http"}, {"host", "h"}};
     for (auto& [key, value] : members.items())
         out[key] = value;
     return out;
@@ -27,9 +27,9 @@ TEST(CharlesReader, TransactionListsAndSkips)
         EXPECT_EQ(out.skipped, 0u) << document;
     }
     Json list = Json::array({1, transaction({{"method", "connect"}}), transaction({{"method", ""}}),
-        transaction({{"scheme", "HTTPS"}}), Json{{"method", "GET"}, {"protocol", "HTTP/1.1"}, {"host", "h"}},
-        transaction({{"host", ""}}), transaction({{"scheme", "ws"}}), Json{{"method", "GET"}, {"host", "h"}}});
-    auto out = charles_to_entries(Json{{"transactions", list}});
+        transaction({{"scheme", "HTTPS"}}), Json {{"method", "GET"}, {"protocol", "HTTP/1.1"}, {"host", "h"}},
+        transaction({{"host", ""}}), transaction({{"scheme", "ws"}}), Json {{"method", "GET"}, {"host", "h"}}});
+    auto out = charles_to_entries(Json {{"transactions", list}});
     EXPECT_EQ(out.skipped, 7u);
     ASSERT_EQ(out.entries.size(), 1u);
     EXPECT_EQ(out.entries[0]["request"]["url"], "http://h/");
@@ -41,7 +41,8 @@ TEST(CharlesReader, UrlRule)
         Json members;
         const char* url;
     } cases[] = {
-        {{{"scheme", "https"}, {"actualPort", 443}, {"port", 8443}, {"path", "items/7"}, {"query", "??a=1"}}, "https://h/items/7?a=1"},
+        {{{"scheme", "https"}, {"actualPort", 443}, {"port", 8443}, {"path", "items/7"}, {"query", "??a=1"}},
+            "https://h/items/7?a=1"},
         {{{"actualPort", "8080"}}, "http://h:8080/"},
         {{{"actualPort", "+8080"}}, "http://h:8080/"},
         {{{"actualPort", 0}, {"port", 81}}, "http://h/"},
@@ -61,18 +62,23 @@ TEST(CharlesReader, UrlRule)
 
 TEST(CharlesReader, RequestBodiesAndHeaders)
 {
-    Json headers = Json::array({{{"name", "Content-Type"}, {"value", "application/json"}}, {{"key", "X-A"}, {"value", 5}},
-        {{"name", 7}, {"key", "X-B"}}, {{"value", "nameless"}}, {{"name", "Content-Length"}, {"value", "7"}}});
+    Json headers = Json::array(
+        {{{"name", "Content-Type"}, {"value", "application/json"}}, {{"key", "X-A"}, {"value", 5}},
+            {{"name", 7}, {"key", "X-B"}}, {{"value", "nameless"}}, {{"name", "Content-Length"}, {"value", "7"}}});
     Json list = Json::array({
-        transaction({{"method", "POST"}, {"request", {{"header", {{"headers", headers}}}, {"body", {{"encoded", "eyJhIjoxfQ=="}}}}}}),
-        transaction({{"request", {{"headers", Json::array()}, {"mimeType", "text/plain"}, {"body", {{"encoded", "not base64!"}}}}}}),
+        transaction({{"method", "POST"},
+            {"request", {{"header", {{"headers", headers}}}, {"body", {{"encoded", "eyJhIjoxfQ=="}}}}}}),
+        transaction({{"request",
+            {{"headers", Json::array()}, {"mimeType", "text/plain"}, {"body", {{"encoded", "not base64!"}}}}}}),
         transaction({{"request", {{"body", {{"base64", "AGE="}}}}}}),
         transaction({{"request", {{"mimeType", "text/plain"}, {"body", "plain\u0001"}}}}),
         transaction({{"request", {{"body", {{"text", 5}}}}}}),
     });
     auto out = charles_to_entries(list);
     ASSERT_EQ(out.entries.size(), 5u);
-    EXPECT_EQ(out.entries[0]["request"], Json::parse(R"({"method":"POST","url":"http://h/","headers":[{"name":"Content-Type","value":"application/json"},{"name":"X-A","value":""}],"postData":{"mimeType":"application/json","text":"{\"a\":1}"}})"));
+    EXPECT_EQ(out.entries[0]["request"],
+        Json::parse(
+            R"({"method":"POST","url":"http://h/","headers":[{"name":"Content-Type","value":"application/json"},{"name":"X-A","value":""}],"postData":{"mimeType":"application/json","text":"{\"a\":1}"}})"));
     EXPECT_FALSE(out.entries[1]["request"].contains("postData"));
     EXPECT_FALSE(out.entries[2]["request"].contains("postData"));
     EXPECT_EQ(out.entries[3]["request"]["postData"], Json::parse(R"({"mimeType":"text/plain","text":"plain\u0001"})"));
@@ -82,7 +88,7 @@ TEST(CharlesReader, RequestBodiesAndHeaders)
 
 TEST(CharlesReader, ResponseStatus)
 {
-    Json first_line{{"firstLine", "HTTP/1.1 404 Not Found"}};
+    Json first_line {{"firstLine", "HTTP/1.1 404 Not Found"}};
     struct Case {
         Json response;
         std::optional<int> status;

@@ -30,7 +30,8 @@ TEST(RawMessage, HeadAndBodyAreCutAtTheFirstBlankLine)
 
 TEST(RawMessage, FoldedBadAndColonLines)
 {
-    auto message = split_http_message("GET / HTTP/1.1\r\n  ignored\r\nX: 1\r\n  continued \r\nno colon\r\nY:a:b\r\n: empty\r\n\r\n");
+    auto message = split_http_message(
+        "GET / HTTP/1.1\r\n  ignored\r\nX: 1\r\n  continued \r\nno colon\r\nY:a:b\r\n: empty\r\n\r\n");
     ASSERT_TRUE(message);
     ASSERT_EQ(message->headers.size(), 3u);
     EXPECT_EQ(message->headers[0].value, "1 continued");
@@ -67,7 +68,7 @@ TEST(RawMessage, StatusLines)
 
 TEST(RawMessage, FramingHeadersNeverReachHar)
 {
-    HeaderLines headers{{"Content-Length", "4"}, {"TRANSFER-ENCODING", "chunked"}, {"Connection", "close"},
+    HeaderLines headers {{"Content-Length", "4"}, {"TRANSFER-ENCODING", "chunked"}, {"Connection", "close"},
         {"Proxy-Connection", "x"}, {"content-encoding", "gzip"}, {"Keep-Alive", "5"}};
     EXPECT_EQ(har_header_list(headers), Json::parse(R"([{"name":"Keep-Alive","value":"5"}])"));
     EXPECT_EQ(har_response_json(200, "OK", "text/plain", "hi", Json::array()).dump(),

@@ -4,7 +4,7 @@
 namespace lk::testing {
 namespace {
 
-class SazPipeline : public PipelineFixture {};
+class SazPipeline : public PipelineFixture { };
 
 std::string preflight(int i)
 {
@@ -36,7 +36,8 @@ TEST_F(SazPipeline, RequestsWithCredentialsBecomeACollection)
     EXPECT_EQ(report.collections[0].requests, 1u);
     ASSERT_EQ(report.warnings.size(), 1u);
     EXPECT_EQ(report.warnings[0].message,
-        "Requests with Cookie or Authorization headers that can hold credentials: 1. Remove them, or put them into variables");
+        "Requests with Cookie or Authorization headers that can hold credentials: 1. Remove them, or put them into "
+        "variables");
 }
 
 TEST_F(SazPipeline, AHundredThousandSessionsEndWithACountedReport)
@@ -59,10 +60,11 @@ namespace {
 
 TEST_F(SazPipeline, ACharlesSessionIsACaptureOfItsOwn)
 {
-    Json session = Json::array({Json{{"method", "GET"}, {"scheme", "https"}, {"host", "api"}, {"path", "/me"},
-                                    {"request", {{"header", {{"headers", {{{"name", "Authorization"}, {"value", "Bearer t"}}}}}}}},
-                                    {"response", {{"status", 200}, {"body", {{"encoded", "AA=="}}}}}},
-        Json{{"method", "CONNECT"}, {"host", "api"}}});
+    Json session = Json::array(
+        {Json {{"method", "GET"}, {"scheme", "https"}, {"host", "api"}, {"path", "/me"},
+             {"request", {{"header", {{"headers", {{{"name", "Authorization"}, {"value", "Bearer t"}}}}}}}},
+             {"response", {{"status", 200}, {"body", {{"encoded", "AA=="}}}}}},
+            Json {{"method", "CONNECT"}, {"host", "api"}}});
     auto report = import_one("session.chlsj", session.dump());
     ASSERT_EQ(report.collections.size(), 1u);
     EXPECT_EQ(report.collections[0].schema, "Charles JSON");
@@ -70,9 +72,11 @@ TEST_F(SazPipeline, ACharlesSessionIsACaptureOfItsOwn)
     std::vector<std::string> messages;
     for (const auto& warning : report.warnings)
         messages.push_back(warning.message);
-    EXPECT_EQ(messages, (std::vector<std::string>{"Non-HTTP, incomplete or unreadable transactions skipped: 1",
-                            "Binary or unreadable bodies skipped: 1",
-                            "Requests with Cookie or Authorization headers that can hold credentials: 1. Remove them, or put them into variables"}));
+    EXPECT_EQ(messages,
+        (std::vector<std::string> {"Non-HTTP, incomplete or unreadable transactions skipped: 1",
+            "Binary or unreadable bodies skipped: 1",
+            "Requests with Cookie or Authorization headers that can hold credentials: 1. Remove them, or put them into "
+            "variables"}));
 }
 
 } // namespace

@@ -21,7 +21,10 @@ public:
     {
         return m_entries[index].second ? std::optional(m_entries[index].first) : std::nullopt;
     }
-    std::optional<std::uint64_t> declared_size(std::uint64_t index) const override { return m_entries[index].second->size(); }
+    std::optional<std::uint64_t> declared_size(std::uint64_t index) const override
+    {
+        return m_entries[index].second->size();
+    }
     std::optional<std::string> read(std::uint64_t index, std::uint64_t limit) const override
     {
         const auto& bytes = *m_entries[index].second;
@@ -74,19 +77,30 @@ TEST(SazReader, SessionFileNames)
 TEST(SazReader, SessionsComeInNumberOrderAndIncompleteOnesCount)
 {
     ListArchive archive;
-    archive.add("raw/10_c.txt", get("/ten")).add("raw/9_c.txt", get("/nine")).add("raw/100_c.txt", get("/hundred"))
-        .add("raw/1_c.txt", get("/old")).add("raw/1_c.txt", get("/one")).add("raw/01_c.txt", get("/zero-one"))
-        .add("raw/1_s.txt", "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\nhi").add("raw/1_x.xml", "<x/>")
-        .add("raw/2_s.txt", "HTTP/1.1 200 OK\r\n\r\n").add("raw/3_c.txt", std::nullopt)
-        .add("raw/4_c.txt", "CONNECT h:443 HTTP/1.1\r\n\r\n").add("raw/5_c.txt", "GET\r\n\r\n")
-        .add("raw/6_c.txt", "GET /no-host HTTP/1.1\r\n\r\n").add("raw/7_c.txt", get("/tls", "h:443"))
+    archive.add("raw/10_c.txt", get("/ten"))
+        .add("raw/9_c.txt", get("/nine"))
+        .add("raw/100_c.txt", get("/hundred"))
+        .add("raw/1_c.txt", get("/old"))
+        .add("raw/1_c.txt", get("/one"))
+        .add("raw/01_c.txt", get("/zero-one"))
+        .add("raw/1_s.txt", "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\nhi")
+        .add("raw/1_x.xml", "<x/>")
+        .add("raw/2_s.txt", "HTTP/1.1 200 OK\r\n\r\n")
+        .add("raw/3_c.txt", std::nullopt)
+        .add("raw/4_c.txt", "CONNECT h:443 HTTP/1.1\r\n\r\n")
+        .add("raw/5_c.txt", "GET\r\n\r\n")
+        .add("raw/6_c.txt", "GET /no-host HTTP/1.1\r\n\r\n")
+        .add("raw/7_c.txt", get("/tls", "h:443"))
         .add("raw/8_c.txt", "GET http://abs/x?y HTTP/1.1\r\n\r\n");
     auto out = saz_to_entries(archive);
-    EXPECT_EQ(urls(out), (std::vector<std::string>{"http://h/zero-one", "http://h/one", "https://h:443/tls",
-                             "http://abs/x?y", "http://h/nine", "http://h/ten", "http://h/hundred"}));
+    EXPECT_EQ(urls(out),
+        (std::vector<std::string> {"http://h/zero-one", "http://h/one", "https://h:443/tls", "http://abs/x?y",
+            "http://h/nine", "http://h/ten", "http://h/hundred"}));
     // The unopenable entry, session 2 without a request, CONNECT, a request line of one token, no Host.
     EXPECT_EQ(out.skipped, 5u);
-    EXPECT_EQ(out.entries[1]["response"], Json::parse(R"({"status":200,"statusText":"OK","headers":[{"name":"Content-Type","value":"text/plain"}],"content":{"mimeType":"text/plain","text":"hi"}})"));
+    EXPECT_EQ(out.entries[1]["response"],
+        Json::parse(
+            R"({"status":200,"statusText":"OK","headers":[{"name":"Content-Type","value":"text/plain"}],"content":{"mimeType":"text/plain","text":"hi"}})"));
     EXPECT_FALSE(out.entries[0].contains("response"));
     EXPECT_FALSE(out.entries[0]["request"].contains("postData"));
 }
@@ -98,8 +112,10 @@ TEST(SazReader, BodiesInterimAnswersAndBinary)
     std::snprintf(size, sizeof size, "%zx", gzip_chunked.size());
     ListArchive archive;
     archive
-        .add("raw/1_c.txt", "POST /form HTTP/1.1\r\nHost: h\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-                            "Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" + std::string(size) + "\r\n" + gzip_chunked + "\r\n0\r\n\r\n")
+        .add("raw/1_c.txt",
+            "POST /form HTTP/1.1\r\nHost: h\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+            "Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                std::string(size) + "\r\n" + gzip_chunked + "\r\n0\r\n\r\n")
         .add("raw/1_s.txt", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 201 Created\r\nX: final\r\n\r\ndone")
         .add("raw/2_c.txt", "POST /image HTTP/1.1\r\nHost: h\r\nContent-Type: image/png\r\n\r\n\x89PNG\x00\x01")
         .add("raw/2_s.txt", std::string("HTTP/1.1 200 OK\r\n\r\n\x00\x01\x02", 22))
@@ -107,7 +123,8 @@ TEST(SazReader, BodiesInterimAnswersAndBinary)
         .add("raw/3_s.txt", "garbage");
     auto out = saz_to_entries(archive);
     ASSERT_EQ(out.entries.size(), 3u);
-    EXPECT_EQ(out.entries[0]["request"]["postData"], Json::parse(R"({"mimeType":"application/x-www-form-urlencoded","text":"a=1&b=2"})"));
+    EXPECT_EQ(out.entries[0]["request"]["postData"],
+        Json::parse(R"({"mimeType":"application/x-www-form-urlencoded","text":"a=1&b=2"})"));
     EXPECT_EQ(out.entries[0]["request"]["headers"].size(), 2u);
     EXPECT_EQ(out.entries[0]["response"]["status"], 201);
     EXPECT_EQ(out.entries[0]["response"]["headers"][0]["value"], "final");
@@ -127,7 +144,7 @@ TEST(SazReader, SizeCapsAndTheArchiveBudget)
         .add("raw/2_c.txt", get("/small"))
         .add("raw/2_s.txt", "HTTP/1.1 200 OK\r\n\r\n" + std::string(max_saz_entry, 'y'));
     auto out = saz_to_entries(archive);
-    EXPECT_EQ(urls(out), (std::vector<std::string>{"http://h/small"}));
+    EXPECT_EQ(urls(out), (std::vector<std::string> {"http://h/small"}));
     EXPECT_EQ(out.skipped, 1u);
     EXPECT_EQ(out.unreadable_bodies, 1u);
 

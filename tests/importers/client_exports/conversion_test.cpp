@@ -8,15 +8,12 @@
 namespace lk::importers::client_exports {
 namespace {
 
-Json parsed(std::string_view text)
-{
-    return parse_json(text).release_value();
-}
+Json parsed(std::string_view text) { return parse_json(text).release_value(); }
 
 std::string note_list(const ConversionState& state)
 {
-    static constexpr const char* names[] = {"ScriptsKept", "TemplateExpressions", "FolderVariables", "FileAttachment",
-        "UnsupportedItem", "TokenPrefix"};
+    static constexpr const char* names[] = {
+        "ScriptsKept", "TemplateExpressions", "FolderVariables", "FileAttachment", "UnsupportedItem", "TokenPrefix"};
     std::string out;
     for (const auto& note : state.notes)
         out += std::string(names[static_cast<int>(note.kind)]) + "@" + note.text + " ";
@@ -49,7 +46,8 @@ ConversionState v4(std::string_view resources, std::string scope = "collection")
 {
     ConversionState state(ExportKind::InsomniaV4);
     auto document = parsed(R"({"_type": "export", "__export_format": 4, "resources": [
-        {"_id": "wrk_1", "_type": "workspace", "name": "Work", "scope": ")" + scope + R"("}, )" + std::string(resources) + "]}");
+        {"_id": "wrk_1", "_type": "workspace", "name": "Work", "scope": ")" +
+        scope + R"("}, )" + std::string(resources) + "]}");
     insomnia::convert_insomnia_v4(state, document);
     return state;
 }
@@ -88,7 +86,8 @@ TEST(InsomniaV4Conversion, EnvironmentWorkspace)
 
 TEST(InsomniaV4Conversion, TwoBaseEnvironmentsMergeInSortOrder)
 {
-    auto state = v4(R"({"_id": "e2", "_type": "environment", "parentId": "wrk_1", "metaSortKey": 2, "data": {"a": "2", "b": "2"}},
+    auto state = v4(
+        R"({"_id": "e2", "_type": "environment", "parentId": "wrk_1", "metaSortKey": 2, "data": {"a": "2", "b": "2"}},
         {"_id": "e1", "_type": "environment", "parentId": "wrk_1", "metaSortKey": 1, "data": {"a": "1", "c": "1"}})");
     EXPECT_EQ(variables_of(state.collections[0]["variable"]), "a=2 c=1 b=2 ");
 }
@@ -112,8 +111,9 @@ TEST(InsomniaV4Conversion, TreeOrderAndNotes)
         7)");
     ASSERT_EQ(state.collections.size(), 1u);
     EXPECT_EQ(tree_of(state.collections[0]["item"]), "A B C D G(In)");
-    EXPECT_EQ(note_list(state), "UnsupportedItem@Jar UnsupportedItem@Insomnia UnsupportedItem@Lost UnsupportedItem@X1 "
-                                "UnsupportedItem@X2 UnsupportedItem@Insomnia ");
+    EXPECT_EQ(note_list(state),
+        "UnsupportedItem@Jar UnsupportedItem@Insomnia UnsupportedItem@Lost UnsupportedItem@X1 "
+        "UnsupportedItem@X2 UnsupportedItem@Insomnia ");
     ASSERT_EQ(state.environments.size(), 1u);
     EXPECT_EQ(state.environments[0]["name"], "Folder env");
 }
@@ -147,8 +147,8 @@ TEST(InsomniaV4Conversion, FoldersDeeperThanTheLimitAreLeftEmptyAndReported)
     std::string resources;
     for (int level = 1; level <= 60; ++level)
         resources += R"({"_id": "g)" + std::to_string(level) + R"(", "_type": "request_group", "parentId": ")" +
-                     (level == 1 ? std::string("wrk_1") : "g" + std::to_string(level - 1)) + R"(", "name": "L)" +
-                     std::to_string(level) + R"("},)";
+            (level == 1 ? std::string("wrk_1") : "g" + std::to_string(level - 1)) + R"(", "name": "L)" +
+            std::to_string(level) + R"("},)";
     resources += R"({"_id": "r", "_type": "request", "parentId": "g60", "name": "Deep", "method": "GET"})";
     auto state = v4(resources);
     const Json* folder = &state.collections[0]["item"][0];
@@ -158,8 +158,9 @@ TEST(InsomniaV4Conversion, FoldersDeeperThanTheLimitAreLeftEmptyAndReported)
         ++levels;
     }
     EXPECT_EQ(levels, 56);
-    EXPECT_EQ(note_list(state), "UnsupportedItem@L57 UnsupportedItem@L58 UnsupportedItem@L59 UnsupportedItem@L60 "
-                                "UnsupportedItem@Deep ");
+    EXPECT_EQ(note_list(state),
+        "UnsupportedItem@L57 UnsupportedItem@L58 UnsupportedItem@L59 UnsupportedItem@L60 "
+        "UnsupportedItem@Deep ");
 }
 
 TEST(InsomniaV4Conversion, FolderCascadeAndCollectionDocument)
@@ -177,7 +178,7 @@ TEST(InsomniaV4Conversion, FolderCascadeAndCollectionDocument)
     std::vector<std::string> members;
     for (const auto& [key, value] : state.collections[0].items())
         members.push_back(key);
-    EXPECT_EQ(members, (std::vector<std::string>{"info", "item", "variable"}));
+    EXPECT_EQ(members, (std::vector<std::string> {"info", "item", "variable"}));
 }
 
 TEST(InsomniaV5Conversion, CollectionWithEnvironments)
@@ -203,7 +204,8 @@ TEST(InsomniaV5Conversion, EnvironmentAndOtherExports)
     ConversionState environments(ExportKind::InsomniaV5);
     insomnia::convert_insomnia_v5(environments, parsed(R"({"type": "environment.insomnia.rest/5.0", "name": "Envs"})"));
     ASSERT_EQ(environments.environments.size(), 1u);
-    EXPECT_EQ(write_json(environments.environments[0]), R"({"name":"Insomnia","id":"insomnia-environment:name:Envs/Insomnia","values":[]})");
+    EXPECT_EQ(write_json(environments.environments[0]),
+        R"({"name":"Insomnia","id":"insomnia-environment:name:Envs/Insomnia","values":[]})");
     for (const char* type : {"mock.insomnia.rest/5.0", "mcpClient.insomnia/5.0"}) {
         ConversionState state(ExportKind::InsomniaV5);
         insomnia::convert_insomnia_v5(state, parsed(R"({"type": ")" + std::string(type) + R"(", "name": "M"})"));
@@ -229,14 +231,16 @@ TEST(HoppscotchConversion, CollectionOrderAndDepth)
     for (int level = 56; level >= 1; --level)
         nested = R"({"name": "L)" + std::to_string(level) + R"(", "folders": [)" + nested + R"(], "requests": []})";
     ConversionState deep(ExportKind::HoppscotchCollection);
-    hoppscotch::convert_hoppscotch_collection(deep, parsed(R"({"name": "D", "folders": [)" + nested + R"(], "requests": []})"));
+    hoppscotch::convert_hoppscotch_collection(
+        deep, parsed(R"({"name": "D", "folders": [)" + nested + R"(], "requests": []})"));
     EXPECT_EQ(note_list(deep), "UnsupportedItem@L56 ");
 }
 
 TEST(HoppscotchConversion, EnvironmentIds)
 {
     ConversionState state(ExportKind::HoppscotchEnvironment);
-    hoppscotch::convert_hoppscotch_environment(state, parsed(R"({"id": "__x", "name": "Env", "variables": [{"key": "a", "value": "1"}]})"));
+    hoppscotch::convert_hoppscotch_environment(
+        state, parsed(R"({"id": "__x", "name": "Env", "variables": [{"key": "a", "value": "1"}]})"));
     hoppscotch::convert_hoppscotch_environment(state, parsed(R"({"id": "e1", "name": "Env", "variables": []})"));
     EXPECT_EQ(write_json(state.environments[0]),
         R"({"name":"Env","id":"hoppscotch-environment:name:Env","values":[{"key":"a","value":"1","enabled":true,"type":"default"}]})");

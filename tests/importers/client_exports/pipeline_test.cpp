@@ -16,7 +16,8 @@ class ClientExportPipeline : public PipelineFixture {
 protected:
     static std::string fixture(const std::string& name)
     {
-        std::ifstream in(std::string(std::getenv("LARKSPIRE_SOURCE_DIR")) + "/tests/importers/client_exports/fixtures/" + name,
+        std::ifstream in(
+            std::string(std::getenv("LARKSPIRE_SOURCE_DIR")) + "/tests/importers/client_exports/fixtures/" + name,
             std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
@@ -59,16 +60,20 @@ TEST_F(ClientExportPipeline, InsomniaV4ExportWithItsReport)
             "Create order: The original token prefix is carried in the Authorization header.",
             "Create order: Source scripts are kept with the import. Review and adapt them before use.",
             "Upload receipt: A file attachment needs to be selected again.",
-            "Orders: Folder variables are kept with the import and must be moved to a collection or environment to use them.",
+            "Orders: Folder variables are kept with the import and must be moved to a collection or environment to use "
+            "them.",
             "Stamp: Some template expressions require manual conversion.", "Stock stream: " + unsupported,
             "Live prices: " + unsupported,
             "Shop API › Orders › Upload receipt: Refers to a local file, kept as a path: /home/ann/receipt.pdf",
-            "Shop API: 1 file reference(s) in request bodies. The paths are kept as is: make sure the files exist on this "
+            "Shop API: 1 file reference(s) in request bodies. The paths are kept as is: make sure the files exist on "
+            "this "
             "computer."));
     EXPECT_EQ(stored_text("SELECT name FROM collections"), "Shop API");
-    EXPECT_EQ(stored_text("SELECT json_extract(postman_raw, '$.info._postman_id') FROM collections"), "insomnia:wrk_shop");
-    EXPECT_EQ(stored_text("SELECT group_concat(json_extract(value, '$.key') || ':' || json_extract(value, '$.secret'), ' ') "
-                          "FROM collections, json_each(collections.data, '$.variables')"),
+    EXPECT_EQ(
+        stored_text("SELECT json_extract(postman_raw, '$.info._postman_id') FROM collections"), "insomnia:wrk_shop");
+    EXPECT_EQ(
+        stored_text("SELECT group_concat(json_extract(value, '$.key') || ':' || json_extract(value, '$.secret'), ' ') "
+                    "FROM collections, json_each(collections.data, '$.variables')"),
         "base_url:0 token:0 user:0 user.name:0 user.password:1");
 }
 
@@ -80,19 +85,31 @@ TEST_F(ClientExportPipeline, EveryNoteHasItsWarningInBothLanguages)
         std::string english;
         std::string russian;
     };
-    const std::string v4 = R"({"_type": "export", "__export_format": 4, "resources": [{"_id": "w", "_type": "workspace", "name": "W"},)";
+    const std::string v4 =
+        R"({"_type": "export", "__export_format": 4, "resources": [{"_id": "w", "_type": "workspace", "name": "W"},)";
     const Case cases[] = {
-        {"a.json", v4 + R"({"_id": "r", "_type": "request", "parentId": "w", "name": "R", "method": "GET", "testScript": "t();"}]})",
+        {"a.json",
+            v4 +
+                R"({"_id": "r", "_type": "request", "parentId": "w", "name": "R", "method": "GET", "testScript": "t();"}]})",
             "R: Source scripts are kept with the import. Review and adapt them before use.",
             "R: Исходные скрипты сохранены вместе с импортом. Проверьте и адаптируйте их перед запуском."},
-        {"b.json", v4 + R"({"_id": "r", "_type": "request", "parentId": "w", "name": "R", "method": "GET", "url": "/{% uuid %}"}]})",
-            "R: Some template expressions require manual conversion.", "R: Некоторые шаблонные выражения нужно перенести вручную."},
-        {"c.json", v4 + R"({"_id": "g", "_type": "request_group", "parentId": "w", "name": "G", "environment": {"a": 1}}]})",
-            "G: Folder variables are kept with the import and must be moved to a collection or environment to use them.",
-            "G: Переменные папки сохранены вместе с импортом. Для использования перенесите их в коллекцию или окружение."},
-        {"d.json", v4 + R"({"_id": "r", "_type": "request", "parentId": "w", "name": "R", "method": "POST", "body": {"mimeType": "binary"}}]})",
+        {"b.json",
+            v4 +
+                R"({"_id": "r", "_type": "request", "parentId": "w", "name": "R", "method": "GET", "url": "/{% uuid %}"}]})",
+            "R: Some template expressions require manual conversion.",
+            "R: Некоторые шаблонные выражения нужно перенести вручную."},
+        {"c.json",
+            v4 + R"({"_id": "g", "_type": "request_group", "parentId": "w", "name": "G", "environment": {"a": 1}}]})",
+            "G: Folder variables are kept with the import and must be moved to a collection or environment to use "
+            "them.",
+            "G: Переменные папки сохранены вместе с импортом. Для использования перенесите их в коллекцию или "
+            "окружение."},
+        {"d.json",
+            v4 +
+                R"({"_id": "r", "_type": "request", "parentId": "w", "name": "R", "method": "POST", "body": {"mimeType": "binary"}}]})",
             "R: A file attachment needs to be selected again.", "R: Файл вложения нужно выбрать заново."},
-        {"e.json", v4 + R"({"_id": "r", "_type": "unit_test_suite", "parentId": "w", "name": "Suite"}]})", "Suite: " + unsupported,
+        {"e.json", v4 + R"({"_id": "r", "_type": "unit_test_suite", "parentId": "w", "name": "Suite"}]})",
+            "Suite: " + unsupported,
             "Suite: Этот элемент исходника выходит за пределы поддерживаемых HTTP-коллекций и окружений."},
         {"f.json", v4 + R"({"_id": "r", "_type": "request", "parentId": "w", "name": "R", "method": "GET",
             "authentication": {"type": "bearer", "prefix": "JWT", "token": "t"}}]})",
@@ -100,10 +117,12 @@ TEST_F(ClientExportPipeline, EveryNoteHasItsWarningInBothLanguages)
             "R: Исходный префикс токена перенесён в заголовок Authorization."},
     };
     for (const auto& c : cases) {
-        auto english = report_of(importers::read_import_texts({{c.file, c.export_text}}), importers::DirectMode{}, Lang::En);
+        auto english = report_of(
+            importers::read_import_texts({{c.file, c.export_text}}), importers::DirectMode {}, Lang::En);
         ASSERT_FALSE(english.warnings.empty()) << c.file;
         EXPECT_EQ(warnings(english)[0], c.english) << c.file;
-        auto russian = report_of(importers::read_import_texts({{c.file, c.export_text}}), importers::DirectMode{}, Lang::Ru);
+        auto russian = report_of(
+            importers::read_import_texts({{c.file, c.export_text}}), importers::DirectMode {}, Lang::Ru);
         ASSERT_FALSE(russian.warnings.empty()) << c.file;
         EXPECT_EQ(warnings(russian)[0], c.russian) << c.file;
         EXPECT_EQ(russian.collections.size(), 1u);
@@ -148,11 +167,14 @@ TEST_F(ClientExportPipeline, InsomniaV5YamlAndHoppscotchExports)
     ASSERT_EQ(report.environments.size(), 2u);
     EXPECT_EQ(report.environments[0].name, "Staging");
     EXPECT_EQ(report.environments[1].name, "Local shelter");
-    EXPECT_EQ(stored_text("SELECT group_concat(json_extract(value, '$.key') || '=' || json_extract(value, '$.value') || "
-                          "':' || json_extract(value, '$.secret'), ' ') FROM environments, json_each(environments.variables) "
-                          "WHERE name = 'Local shelter'"),
+    EXPECT_EQ(
+        stored_text("SELECT group_concat(json_extract(value, '$.key') || '=' || json_extract(value, '$.value') || "
+                    "':' || json_extract(value, '$.secret'), ' ') FROM environments, json_each(environments.variables) "
+                    "WHERE name = 'Local shelter'"),
         "base=http://127.0.0.1:{port}:0 user=ann:0 token=hs-token:1 owner=bob:0");
-    EXPECT_EQ(count("items WHERE kind = 'request' AND name = 'Add owner' AND json_extract(postman_raw, '$.response[0].code') = 201"), 1);
+    EXPECT_EQ(count("items WHERE kind = 'request' AND name = 'Add owner' AND json_extract(postman_raw, "
+                    "'$.response[0].code') = 201"),
+        1);
     EXPECT_THAT(warnings(report),
         ElementsAre("List pets: Source scripts are kept with the import. Review and adapt them before use.",
             "Add owner: Source scripts are kept with the import. Review and adapt them before use.",
@@ -180,8 +202,8 @@ TEST_F(ClientExportPipeline, HoppscotchListsOfCollectionsAndEnvironments)
 
 TEST_F(ClientExportPipeline, ImportingAgainFindsTheSameCollectionsAndEnvironments)
 {
-    auto sources = importers::read_import_texts({{"shop.json", fixture("shop.insomnia.json")},
-        {"shelter.json", fixture("shelter.hoppscotch-env.json")}});
+    auto sources = importers::read_import_texts(
+        {{"shop.json", fixture("shop.insomnia.json")}, {"shelter.json", fixture("shelter.hoppscotch-env.json")}});
     auto first = report_of(sources);
     ASSERT_EQ(first.collections.size(), 1u);
     ASSERT_EQ(first.environments.size(), 3u);
@@ -191,7 +213,8 @@ TEST_F(ClientExportPipeline, ImportingAgainFindsTheSameCollectionsAndEnvironment
     std::vector<std::string> keys;
     for (const auto& plan : *plans)
         keys.push_back(plan.kind + " " + plan.target.name);
-    EXPECT_THAT(keys, ElementsAre("collection Shop API", "environment Dev", "environment Prod", "environment Local shelter"));
+    EXPECT_THAT(
+        keys, ElementsAre("collection Shop API", "environment Dev", "environment Prod", "environment Local shelter"));
 }
 
 TEST_F(ClientExportPipeline, DeepNestingEndsInTheReport)
@@ -207,7 +230,8 @@ TEST_F(ClientExportPipeline, DeepNestingEndsInTheReport)
     std::string yaml_folders = "{name: Bottom, children: [{name: lost, method: GET}]}";
     for (int level = 58; level >= 1; --level)
         yaml_folders = "{name: Y" + std::to_string(level) + ", children: [" + yaml_folders + "]}";
-    auto yaml = import_one("deep.yaml", "type: collection.insomnia.rest/5.0\nname: Deep\ncollection: [" + yaml_folders + "]\n");
+    auto yaml = import_one(
+        "deep.yaml", "type: collection.insomnia.rest/5.0\nname: Deep\ncollection: [" + yaml_folders + "]\n");
     ASSERT_EQ(yaml.collections.size(), 1u);
     EXPECT_EQ(yaml.collections[0].folders, 56u);
     EXPECT_THAT(warnings(yaml), ElementsAre("Y56: " + unsupported));
@@ -222,7 +246,8 @@ TEST_F(ClientExportPipeline, DeepNestingEndsInTheReport)
     std::string yaml_too_deep = "{name: x}";
     for (int level = 0; level < 200; ++level)
         yaml_too_deep = "{name: L, children: [" + yaml_too_deep + "]}";
-    auto refused_yaml = import_one("too-deep.yaml", "type: collection.insomnia.rest/5.0\ncollection: [" + yaml_too_deep + "]\n");
+    auto refused_yaml = import_one(
+        "too-deep.yaml", "type: collection.insomnia.rest/5.0\ncollection: [" + yaml_too_deep + "]\n");
     ASSERT_EQ(refused_yaml.skipped.size(), 1u);
     EXPECT_EQ(refused_yaml.skipped[0].reason, "Broken YAML: nested deeper than 127 levels");
 }

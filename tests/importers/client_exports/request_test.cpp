@@ -14,15 +14,12 @@ constexpr auto V4 = ExportKind::InsomniaV4;
 constexpr auto V5 = ExportKind::InsomniaV5;
 constexpr auto Hopp = ExportKind::HoppscotchCollection;
 
-Json parsed(std::string_view text)
-{
-    return parse_json(text).release_value();
-}
+Json parsed(std::string_view text) { return parse_json(text).release_value(); }
 
 std::string note_list(const ConversionState& state)
 {
-    static constexpr const char* names[] = {"ScriptsKept", "TemplateExpressions", "FolderVariables", "FileAttachment",
-        "UnsupportedItem", "TokenPrefix"};
+    static constexpr const char* names[] = {
+        "ScriptsKept", "TemplateExpressions", "FolderVariables", "FileAttachment", "UnsupportedItem", "TokenPrefix"};
     std::string out;
     for (const auto& note : state.notes)
         out += std::string(names[static_cast<int>(note.kind)]) + "@" + note.text + " ";
@@ -50,10 +47,14 @@ TEST(ClientExportBodies, ModesByContentType)
             "FileAttachment@r "},
         {V4, R"({"body": {"mimeType": "multipart/form-data"}})", R"({"mode":"formdata","formdata":[]})", ""},
         {V4, R"({"body": {"mimeType": "application/x-www-form-urlencoded", "text": "a=1&b=x+y&&c"}})",
-            R"({"mode":"urlencoded","urlencoded":[{"key":"a","value":"1"},{"key":"b","value":"x y"},{"key":"c","value":""}]})", ""},
-        {V4, R"({"body": {"mimeType": "application/x-www-form-urlencoded", "text": "z=9", "params": [{"name": "p", "value": "{{ _.v }}"}]}})",
-            R"({"mode":"urlencoded","urlencoded":[{"key":"p","value":"{{v}}","disabled":false,"description":""}]})", ""},
-        {V4, R"({"body": {"mimeType": "application/graphql", "text": "{\"query\": \"{ a }\", \"variables\": {\"x\": 1}}"}})",
+            R"({"mode":"urlencoded","urlencoded":[{"key":"a","value":"1"},{"key":"b","value":"x y"},{"key":"c","value":""}]})",
+            ""},
+        {V4,
+            R"({"body": {"mimeType": "application/x-www-form-urlencoded", "text": "z=9", "params": [{"name": "p", "value": "{{ _.v }}"}]}})",
+            R"({"mode":"urlencoded","urlencoded":[{"key":"p","value":"{{v}}","disabled":false,"description":""}]})",
+            ""},
+        {V4,
+            R"({"body": {"mimeType": "application/graphql", "text": "{\"query\": \"{ a }\", \"variables\": {\"x\": 1}}"}})",
             R"({"mode":"graphql","graphql":{"query":"{ a }","variables":"{\"x\":1}"}})", ""},
         {V4, R"({"body": {"mimeType": "application/graphql", "text": "{ users { id } }"}})",
             R"({"mode":"graphql","graphql":{"query":"{ users { id } }","variables":""}})", ""},
@@ -68,7 +69,8 @@ TEST(ClientExportBodies, ModesByContentType)
             R"({"mode":"raw","raw":"","options":{"raw":{"language":"text"}}})", ""},
         {V4, R"({"body": {"text": ""}})", "none", ""},
         {V4, R"({"body": {"mimeType": "text/plain", "text": 5}})", "none", ""},
-        {V4, R"({"body": {"text": "hello"}})", R"({"mode":"raw","raw":"hello","options":{"raw":{"language":"text"}}})", ""},
+        {V4, R"({"body": {"text": "hello"}})", R"({"mode":"raw","raw":"hello","options":{"raw":{"language":"text"}}})",
+            ""},
         {Hopp, R"({"body": {"contentType": "application/json", "body": "{\"a\": \"<<x>>\"}"}})",
             R"({"mode":"raw","raw":"{\"a\": \"{{x}}\"}","options":{"raw":{"language":"json"}}})", ""},
         {V4, R"({"body": null})", "none", ""},
@@ -81,7 +83,8 @@ TEST(ClientExportBodies, ModesByContentType)
         EXPECT_EQ(note_list(state), c.notes) << c.request;
     }
     ConversionState state(V4);
-    EXPECT_EQ(body_to_postman(state, parsed(R"({"body": {"mimeType": "application/json; charset=utf-8", "text": "{}"}})"), "r")
+    EXPECT_EQ(body_to_postman(
+                  state, parsed(R"({"body": {"mimeType": "application/json; charset=utf-8", "text": "{}"}})"), "r")
                   .content_type,
         "application/json; charset=utf-8");
 }
@@ -101,14 +104,16 @@ TEST(ClientExportAuth, KindsAndSwitches)
         {V4, R"({"authentication": {"type": "inherit"}})", "none"},
         {V4, R"({"authentication": {"type": ""}})", "none"},
         {V4, R"({"authentication": "basic"})", "none"},
-        {V4, R"({"authentication": {"type": "Basic", "username": "u"}})", R"({"type":"Basic","Basic":{"type":"Basic","username":"u"}})"},
+        {V4, R"({"authentication": {"type": "Basic", "username": "u"}})",
+            R"({"type":"Basic","Basic":{"type":"Basic","username":"u"}})"},
         {V4, R"({"authentication": {"type": "api-key", "key": "k", "value": "v", "addTo": "QUERY_PARAMS"}})",
             R"({"type":"apikey","apikey":{"key":"k","value":"v","in":"query"}})"},
         {V4, R"({"authentication": {"type": "apikey", "key": "k", "value": "v", "addTo": "Query"}})",
             R"({"type":"apikey","apikey":{"key":"k","value":"v","in":"header"}})"},
         {V4, R"({"authentication": {"type": "oauth-2", "grantType": "code"}})",
             R"({"type":"oauth2","oauth2":{"type":"oauth-2","grantType":"code"}})"},
-        {V4, R"({"authentication": {"type": "iam", "region": "r"}})", R"({"type":"awsv4","awsv4":{"type":"iam","region":"r"}})"},
+        {V4, R"({"authentication": {"type": "iam", "region": "r"}})",
+            R"({"type":"awsv4","awsv4":{"type":"iam","region":"r"}})"},
         {V4, R"({"authentication": {"type": "jwt-bearer"}})", R"({"type":"jwt","jwt":{"type":"jwt-bearer"}})"},
         {V4, R"({"authentication": {"type": "digest"}})", R"({"type":"digest","digest":{"type":"digest"}})"},
         {V4, R"({"authentication": {"type": "basic", "username": 7}})",
@@ -127,7 +132,8 @@ TEST(ClientExportAuth, FolderPrefixHandedDown)
 {
     const std::optional<std::string> above = "Key up";
     auto value = [&](std::string_view folder) { return inherited_authorization_value(V4, parsed(folder), above); };
-    EXPECT_EQ(value(R"({"authentication": {"type": "bearer", "prefix": " Token ", "token": "{{ _.t }}"}})"), "Token {{t}}");
+    EXPECT_EQ(
+        value(R"({"authentication": {"type": "bearer", "prefix": " Token ", "token": "{{ _.t }}"}})"), "Token {{t}}");
     EXPECT_EQ(value(R"({"authentication": {"type": "bearer", "prefix": "  ", "token": "t"}})"), std::nullopt);
     EXPECT_EQ(value(R"({"authentication": {"type": "bearer", "prefix": "BEARER", "token": "t"}})"), std::nullopt);
     EXPECT_EQ(value(R"({"authentication": {"type": "bearer", "prefix": "Token", "disabled": true}})"), std::nullopt);
@@ -143,7 +149,8 @@ TEST(ClientExportUrls, RawAndQuery)
         std::string url;
     };
     const Case cases[] = {
-        {R"({"url": "/p?x=1&&y=2#top"})", R"({"raw":"/p?x=1&y=2#top","query":[{"key":"x","value":"1"},{"key":"y","value":"2"}],"variable":[]})"},
+        {R"({"url": "/p?x=1&&y=2#top"})",
+            R"({"raw":"/p?x=1&y=2#top","query":[{"key":"x","value":"1"},{"key":"y","value":"2"}],"variable":[]})"},
         {R"({"url": "/p?"})", R"({"raw":"/p","query":[],"variable":[]})"},
         {R"({"url": "/p#"})", R"({"raw":"/p","query":[],"variable":[]})"},
         {R"({})", R"({"raw":"","query":[],"variable":[]})"},
@@ -162,7 +169,8 @@ TEST(ClientExportUrls, RawAndQuery)
     };
     for (const auto& c : cases)
         EXPECT_EQ(write_json(build_request_url(V4, parsed(c.request))), c.url) << c.request;
-    EXPECT_EQ(build_request_url(Hopp, parsed(R"({"endpoint": "<<b>>/x", "params": [{"key": "a", "value": "1", "active": true}]})"))["raw"],
+    EXPECT_EQ(build_request_url(Hopp,
+                  parsed(R"({"endpoint": "<<b>>/x", "params": [{"key": "a", "value": "1", "active": true}]})"))["raw"],
         "{{b}}/x?a=1");
 }
 
@@ -175,8 +183,10 @@ TEST(ClientExportScripts, KeptTextsAndFolderData)
         std::string notes;
     };
     const Case cases[] = {
-        {R"({"scripts": {"preRequest": "  ", "afterResponse": "x();"}})", FolderData::Skip, R"({"afterResponse":"x();"})", "ScriptsKept@n "},
-        {R"({"afterResponseScript": "a();", "testScript": "t();"})", FolderData::Skip, R"({"afterResponse":"a();"})", "ScriptsKept@n "},
+        {R"({"scripts": {"preRequest": "  ", "afterResponse": "x();"}})", FolderData::Skip,
+            R"({"afterResponse":"x();"})", "ScriptsKept@n "},
+        {R"({"afterResponseScript": "a();", "testScript": "t();"})", FolderData::Skip, R"({"afterResponse":"a();"})",
+            "ScriptsKept@n "},
         {R"({"testScript": "t();"})", FolderData::Skip, R"({"afterResponse":"t();"})", "ScriptsKept@n "},
         {R"({"afterResponseScript": null, "testScript": "t();"})", FolderData::Skip, "{}", ""},
         {R"({"scripts": {"preRequest": null}, "preRequestScript": "p();"})", FolderData::Skip, "{}", ""},
@@ -184,8 +194,8 @@ TEST(ClientExportScripts, KeptTextsAndFolderData)
         {R"({"environment": {}, "variables": []})", FolderData::Keep, "{}", ""},
         {R"({"environment": {"a": 1}})", FolderData::Keep, R"({"environment":{"a":1}})", "FolderVariables@n "},
         {R"({"environment": {"a": 1}})", FolderData::Skip, "{}", ""},
-        {R"({"preRequestScript": "p();", "kvPairData": [1]})", FolderData::Keep, R"({"preRequest":"p();","kvPairData":[1]})",
-            "ScriptsKept@n FolderVariables@n "},
+        {R"({"preRequestScript": "p();", "kvPairData": [1]})", FolderData::Keep,
+            R"({"preRequest":"p();","kvPairData":[1]})", "ScriptsKept@n FolderVariables@n "},
     };
     for (const auto& c : cases) {
         ConversionState state(V4);
@@ -194,7 +204,8 @@ TEST(ClientExportScripts, KeptTextsAndFolderData)
     }
 }
 
-std::string item_of(ExportKind kind, std::string_view request, const Inherited& inherited = {}, std::string* notes = nullptr)
+std::string item_of(
+    ExportKind kind, std::string_view request, const Inherited& inherited = {}, std::string* notes = nullptr)
 {
     ConversionState state(kind);
     auto item = request_to_item(state, parsed(request), inherited);
@@ -205,9 +216,11 @@ std::string item_of(ExportKind kind, std::string_view request, const Inherited& 
 
 TEST(ClientExportRequests, SkippedRequestsAreNoted)
 {
-    for (const char* request : {R"({"name": "r", "url": "/x"})", R"({"name": "r", "method": ""})",
-             R"({"name": "r", "method": "GET", "type": "graphql"})", R"({"name": "r", "method": "GET", "type": "grpc"})",
-             R"({"name": "r", "method": "GET", "type": "websocket"})", R"({"name": "r", "method": "GET", "reflectionApi": null})"}) {
+    for (const char* request :
+        {R"({"name": "r", "url": "/x"})", R"({"name": "r", "method": ""})",
+            R"({"name": "r", "method": "GET", "type": "graphql"})", R"({"name": "r", "method": "GET", "type": "grpc"})",
+            R"({"name": "r", "method": "GET", "type": "websocket"})",
+            R"({"name": "r", "method": "GET", "reflectionApi": null})"}) {
         std::string notes;
         EXPECT_EQ(item_of(V4, request, {}, &notes), "none") << request;
         EXPECT_EQ(notes, "UnsupportedItem@r ") << request;
@@ -241,17 +254,22 @@ TEST(ClientExportRequests, WholeItem)
 
 TEST(ClientExportRequests, HeadersAndAuthorizationFromFolders)
 {
-    Inherited inherited{{parsed(R"({"key": "Accept", "value": "a", "disabled": false, "description": ""})")}, "Token up"};
-    EXPECT_EQ(parsed(item_of(V4, R"({"method": "GET", "headers": [{"name": "accept", "value": "b"}]})", inherited))["request"]["header"]
+    Inherited inherited {
+        {parsed(R"({"key": "Accept", "value": "a", "disabled": false, "description": ""})")}, "Token up"};
+    EXPECT_EQ(parsed(item_of(V4, R"({"method": "GET", "headers": [{"name": "accept", "value": "b"}]})",
+                  inherited))["request"]["header"]
                   .dump(),
         R"([{"key":"accept","value":"b","disabled":false,"description":""},{"key":"Authorization","value":"Token up"}])");
-    auto own_basic = parsed(item_of(V4, R"({"method": "GET", "authentication": {"type": "basic", "username": "u"}})", inherited));
+    auto own_basic = parsed(
+        item_of(V4, R"({"method": "GET", "authentication": {"type": "basic", "username": "u"}})", inherited));
     EXPECT_EQ(own_basic["request"]["header"].size(), 1u);
     EXPECT_EQ(own_basic["request"]["auth"]["type"], "basic");
-    auto plain = parsed(item_of(V4, R"({"method": "GET", "authentication": {"type": "bearer", "prefix": "bEaReR", "token": "t"}})"));
+    auto plain = parsed(
+        item_of(V4, R"({"method": "GET", "authentication": {"type": "bearer", "prefix": "bEaReR", "token": "t"}})"));
     EXPECT_EQ(plain["request"]["auth"].dump(), R"({"type":"bearer","bearer":{"token":"t"}})");
     EXPECT_TRUE(plain["request"]["header"].empty());
-    auto kept_header = parsed(item_of(V4, R"({"method": "GET", "headers": [{"name": "authorization", "value": "mine"}]})", inherited));
+    auto kept_header = parsed(
+        item_of(V4, R"({"method": "GET", "headers": [{"name": "authorization", "value": "mine"}]})", inherited));
     EXPECT_EQ(kept_header["request"]["header"].size(), 2u);
     EXPECT_EQ(kept_header["request"]["auth"].dump(), R"({"type":"noauth"})");
 }
@@ -274,10 +292,12 @@ TEST(ClientExportRequests, ContentTypeHeaderOnlyWhereTheBodyNeedsIt)
         {"", false},
     };
     for (const auto& c : cases) {
-        auto item = parsed(item_of(V4, R"({"method": "POST", "body": {"mimeType": ")" + c.mime_type + R"(", "text": "x"}})"));
+        auto item = parsed(
+            item_of(V4, R"({"method": "POST", "body": {"mimeType": ")" + c.mime_type + R"(", "text": "x"}})"));
         EXPECT_EQ(item["request"]["header"].size(), c.header ? 1u : 0u) << c.mime_type;
         if (c.header) {
-            EXPECT_EQ(item["request"]["header"][0].dump(), R"({"key":"Content-Type","value":")" + c.mime_type + R"("})");
+            EXPECT_EQ(
+                item["request"]["header"][0].dump(), R"({"key":"Content-Type","value":")" + c.mime_type + R"("})");
         }
     }
 }

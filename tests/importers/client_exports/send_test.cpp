@@ -33,15 +33,16 @@ protected:
     {
         const fs::path from = fs::path(std::getenv("LARKSPIRE_SOURCE_DIR")) / "tests/importers/client_exports/fixtures";
         auto to = app.dir() / "exports";
-        copy_with_port(from, to, {"shop.insomnia.json", "pets.insomnia.yaml", "pets.hoppscotch.json", "shelter.hoppscotch-env.json"},
+        copy_with_port(from, to,
+            {"shop.insomnia.json", "pets.insomnia.yaml", "pets.hoppscotch.json", "shelter.hoppscotch-env.json"},
             std::to_string(server.port()));
         return to;
     }
 
     // Sends each request of the collection that is plain enough to send as stored,
     // with the environment of that name.
-    std::vector<std::string> send_collection(const std::string& collection_id, const std::string& environment_id,
-        const std::set<std::string>& left_out)
+    std::vector<std::string> send_collection(
+        const std::string& collection_id, const std::string& environment_id, const std::set<std::string>& left_out)
     {
         std::vector<std::string> sent;
         std::vector<db::CollectionRequest> requests;
@@ -75,7 +76,7 @@ void expect_sends(const std::vector<PeerRequest>& received, const std::vector<Ex
         EXPECT_EQ(ours.target, wanted.target);
         EXPECT_EQ(ours.body, wanted.body);
         for (const auto& [key, value] : wanted.headers)
-            EXPECT_EQ(ours.all(key), std::vector<std::string>{value}) << key;
+            EXPECT_EQ(ours.all(key), std::vector<std::string> {value}) << key;
     }
 }
 
@@ -83,7 +84,8 @@ TEST_F(ClientExportSends, ImportedRequestsSendWhatTheExportsDescribe)
 {
     auto folder = copy_fixtures();
     std::vector<std::string> paths;
-    for (const char* name : {"shop.insomnia.json", "pets.insomnia.yaml", "pets.hoppscotch.json", "shelter.hoppscotch-env.json"})
+    for (const char* name :
+        {"shop.insomnia.json", "pets.insomnia.yaml", "pets.hoppscotch.json", "shelter.hoppscotch-env.json"})
         paths.push_back((folder / name).string());
     auto outcome = ok("import_paths", {{"paths", paths}});
     const Json& report = outcome["report"];
@@ -96,7 +98,7 @@ TEST_F(ClientExportSends, ImportedRequestsSendWhatTheExportsDescribe)
 
     const auto basic = [](const std::string& credentials) { return "Basic " + base64_encode(credentials); };
     EXPECT_EQ(send_collection(collection(0), environments["Dev"], {"Upload receipt", "Search", "Stamp"}),
-        (std::vector<std::string>{"List products", "Create order", "Pay"}));
+        (std::vector<std::string> {"List products", "Create order", "Pay"}));
     expect_sends(server.take(),
         {
             {"List products", "GET", "/products?limit=10&page=2", "",
@@ -104,19 +106,21 @@ TEST_F(ClientExportSends, ImportedRequestsSendWhatTheExportsDescribe)
             {"Create order", "POST", "/orders", R"({"item": "ann", "n": 2})",
                 {{"X-Shop", "main"}, {"Content-Type", "application/json"}, {"Authorization", "Token dev-token"}}},
             {"Pay", "PUT", "/orders/7/pay", "amount=10&currency=EUR",
-                {{"X-Shop", "main"}, {"Content-Type", "application/x-www-form-urlencoded"}, {"X-Api-Key", "dev-token"}}},
+                {{"X-Shop", "main"}, {"Content-Type", "application/x-www-form-urlencoded"},
+                    {"X-Api-Key", "dev-token"}}},
         });
 
     EXPECT_EQ(send_collection(collection(1), environments["Staging"], {}).size(), 2u);
     expect_sends(server.take(),
         {
-            {"List pets", "GET", "/pets?kind=cat", "", {{"Accept", "application/json"}, {"Authorization", "Bearer staging"}}},
+            {"List pets", "GET", "/pets?kind=cat", "",
+                {{"Accept", "application/json"}, {"Authorization", "Bearer staging"}}},
             {"Add owner", "POST", "/owners", R"({"name": "bob"})",
                 {{"X-Owners", "yes"}, {"X-Trace", "t-1"}, {"Content-Type", "application/json"}}},
         });
 
     EXPECT_EQ(send_collection(collection(2), environments["Local shelter"], {"Photo"}),
-        (std::vector<std::string>{"Add owner", "List pets", "Feed"}));
+        (std::vector<std::string> {"Add owner", "List pets", "Feed"}));
     expect_sends(server.take(),
         {
             {"Add owner", "POST", "/owners", R"({"name": "bob"})",

@@ -11,10 +11,7 @@ namespace {
 constexpr auto V4 = ExportKind::InsomniaV4;
 constexpr auto Hopp = ExportKind::HoppscotchCollection;
 
-Json parsed(std::string_view text)
-{
-    return parse_json(text).release_value();
-}
+Json parsed(std::string_view text) { return parse_json(text).release_value(); }
 
 std::string keys_and_values(const std::vector<Json>& rows)
 {
@@ -85,9 +82,9 @@ TEST(ClientExportValues, UrlencodedPairs)
 
 TEST(ClientExportValues, InheritedEntriesGiveWayToEnabledOwnOnes)
 {
-    std::vector<Json> inherited{parsed(R"({"key": "Accept", "value": "a"})"), parsed(R"({"key": "X-Id", "value": "i"})"),
-        parsed(R"({"key": "Ä", "value": "u"})")};
-    std::vector<Json> own{parsed(R"({"key": "accept", "value": "b"})"),
+    std::vector<Json> inherited {parsed(R"({"key": "Accept", "value": "a"})"),
+        parsed(R"({"key": "X-Id", "value": "i"})"), parsed(R"({"key": "Ä", "value": "u"})")};
+    std::vector<Json> own {parsed(R"({"key": "accept", "value": "b"})"),
         parsed(R"({"key": "X-Id", "value": "j", "disabled": true})"), parsed(R"({"key": "ä", "value": "l"})")};
     EXPECT_EQ(keys_and_values(merge_inherited_headers(inherited, own)), "X-Id=i Ä=u accept=b X-Id=j ä=l ");
 }
@@ -95,7 +92,8 @@ TEST(ClientExportValues, InheritedEntriesGiveWayToEnabledOwnOnes)
 TEST(ClientExportValues, SavedResponseAsExample)
 {
     auto item = parsed(R"({"name": "r", "request": {"method": "GET"}})");
-    auto example = saved_response_to_example(Hopp, parsed(R"({"name": " ", "code": "200", "headers": [{"key": "a", "value": "<<b>>"}]})"), item);
+    auto example = saved_response_to_example(
+        Hopp, parsed(R"({"name": " ", "code": "200", "headers": [{"key": "a", "value": "<<b>>"}]})"), item);
     EXPECT_EQ(write_json(example),
         R"({"name":"Response","header":[{"key":"a","value":"{{b}}","disabled":false,"description":""}],"code":"200","status":null,"body":null,"originalRequest":{"method":"GET"}})");
     auto with_both = parsed(R"({"responses": {}, "responseExamples": {"a": {}}})");
@@ -123,7 +121,8 @@ TEST(ClientExportResources, NamesIdsAndOrder)
     EXPECT_EQ(resource_id(parsed(R"({"_id": 5, "_ref_id": "r"})")), "r");
     EXPECT_EQ(resource_id(Json(3)), "");
 
-    auto resources = parsed(R"([{"n": 1, "metaSortKey": 20}, {"n": 2, "metaSortKey": -5}, {"n": 3}, {"n": 4, "metaSortKey": 20},
+    auto resources = parsed(
+        R"([{"n": 1, "metaSortKey": 20}, {"n": 2, "metaSortKey": -5}, {"n": 3}, {"n": 4, "metaSortKey": 20},
         {"n": 5, "metaSortKey": 1000.5}, {"n": 6, "metaSortKey": 999}, {"n": 7, "metaSortKey": "5"}, {"n": 8, "metaSortKey": -0.0},
         {"n": 9, "metaSortKey": 0}])");
     std::vector<const Json*> list;
@@ -146,7 +145,8 @@ TEST(ClientExportEnvironments, TableRows)
         R"({"key":"b","value":"","enabled":true,"disabled":false,"type":"secret"},)"
         R"({"key":"c","value":"","enabled":true,"disabled":false,"type":"default"},)"
         R"({"key":"","value":"","enabled":true,"disabled":false,"type":"default"}])");
-    EXPECT_EQ(keys_and_values(insomnia_environment_variables(V4, parsed(R"({"kvPairData": [], "data": {"a": 1}})"))), "a=1 ");
+    EXPECT_EQ(
+        keys_and_values(insomnia_environment_variables(V4, parsed(R"({"kvPairData": [], "data": {"a": 1}})"))), "a=1 ");
 }
 
 std::string flattened(std::string_view environment)
@@ -154,7 +154,7 @@ std::string flattened(std::string_view environment)
     std::string out;
     for (const auto& row : insomnia_environment_variables(V4, parsed(environment)))
         out += row["key"].get<std::string>() + (row["type"] == "secret" ? "(secret)" : "") + "=" +
-               row["value"].get<std::string>() + " ";
+            row["value"].get<std::string>() + " ";
     return out;
 }
 
@@ -175,8 +175,8 @@ TEST(ClientExportEnvironments, DataFlattenedWithSecrets)
 
 TEST(ClientExportEnvironments, MergeAndHoppscotchValues)
 {
-    std::vector<Json> base{parsed(R"({"key": "x", "value": "1"})"), parsed(R"({"key": "y", "value": "2"})")};
-    std::vector<Json> own{parsed(R"({"key": "y", "value": "3"})"), parsed(R"({"key": "z", "value": "4"})")};
+    std::vector<Json> base {parsed(R"({"key": "x", "value": "1"})"), parsed(R"({"key": "y", "value": "2"})")};
+    std::vector<Json> own {parsed(R"({"key": "y", "value": "3"})"), parsed(R"({"key": "z", "value": "4"})")};
     EXPECT_EQ(keys_and_values(merge_variable_lists(base, own)), "x=1 y=3 z=4 ");
 
     auto document = parsed(R"({"variables": [{"key": "a", "currentValue": "", "initialValue": "i", "value": "v"},
@@ -196,7 +196,8 @@ TEST(ClientExportEnvironments, StableIds)
     push_insomnia_environment(state, parsed(R"({"_id": "_", "name": "Base", "data": {"y": "3"}})"),
         {parsed(R"({"key": "x", "value": "1"})")}, "Work");
     ASSERT_EQ(state.environments.size(), 2u);
-    EXPECT_EQ(write_json(state.environments[0]), R"({"name":"Base","id":"insomnia-environment:name:Work/Base","values":[]})");
+    EXPECT_EQ(
+        write_json(state.environments[0]), R"({"name":"Base","id":"insomnia-environment:name:Work/Base","values":[]})");
     EXPECT_EQ(state.environments[1]["id"], "insomnia-environment:_");
     EXPECT_EQ(keys_and_values(state.environments[1]["values"].get<std::vector<Json>>()), "x=1 y=3 ");
 }

@@ -20,7 +20,7 @@ std::string form_encode(const std::string& text)
         else if (c == ' ')
             out += '+';
         else
-            out += std::string{'%', hex[c >> 4], hex[c & 15]};
+            out += std::string {'%', hex[c >> 4], hex[c & 15]};
     }
     return out;
 }
@@ -31,7 +31,7 @@ Json send_args(const documents::RequestData& data)
     Json headers = Json::array();
     for (const auto& header : data.headers)
         if (header.enabled)
-            headers.push_back(Json{{"key", header.key}, {"value", header.value}});
+            headers.push_back(Json {{"key", header.key}, {"value", header.value}});
     Json body = {{"kind", "none"}};
     if (data.body.mode == "raw") {
         body = {{"kind", "text"}, {"text", data.body.raw}};
@@ -42,8 +42,9 @@ Json send_args(const documents::RequestData& data)
                 text += (text.empty() ? "" : "&") + form_encode(field.key) + "=" + form_encode(field.value);
         body = {{"kind", "text"}, {"text", text}};
     }
-    return Json{{"request", {{"execId", "har-" + data.method + data.url}, {"method", data.method}, {"url", data.url},
-                                {"headers", headers}, {"body", body}, {"options", Json::object()}}}};
+    return Json {{"request",
+        {{"execId", "har-" + data.method + data.url}, {"method", data.method}, {"url", data.url}, {"headers", headers},
+            {"body", body}, {"options", Json::object()}}}};
 }
 
 std::string target_of(const std::string& url)
@@ -52,14 +53,15 @@ std::string target_of(const std::string& url)
     return path == std::string::npos ? "/" : url.substr(path);
 }
 
-class HarFromChromium : public WorkspaceFixture {};
+class HarFromChromium : public WorkspaceFixture { };
 
 TEST_F(HarFromChromium, ImportedRequestsSendWhatTheBrowserRecorded)
 {
     RecordingServer server;
     const auto har_path = app.dir() / "chromium.har";
     const std::string peers = std::string(std::getenv("LARKSPIRE_SOURCE_DIR")) + "/tests/importers/har/peers";
-    const std::string command = "node '" + peers + "/record_har.mjs' '" + har_path.string() + "' '" + server.base_url() + "'";
+    const std::string command = "node '" + peers + "/record_har.mjs' '" + har_path.string() + "' '" +
+        server.base_url() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     server.take();
     std::ifstream in(har_path);
@@ -74,7 +76,8 @@ TEST_F(HarFromChromium, ImportedRequestsSendWhatTheBrowserRecorded)
     std::vector<db::CollectionRequest> stored;
     {
         auto guard = app.db()->lock();
-        stored = db::load_collection_requests(guard.value().connection(), report["collections"][0]["id"].get<std::string>())
+        stored = db::load_collection_requests(
+            guard.value().connection(), report["collections"][0]["id"].get<std::string>())
                      .release_value();
     }
     ASSERT_EQ(stored.size(), entries.size());

@@ -17,7 +17,7 @@ struct BoundaryCase {
     std::optional<std::string> boundary;
 };
 
-class MultipartBoundary : public ::testing::TestWithParam<BoundaryCase> {};
+class MultipartBoundary : public ::testing::TestWithParam<BoundaryCase> { };
 
 TEST_P(MultipartBoundary, ReadFromTheFirstContentType)
 {
@@ -25,12 +25,13 @@ TEST_P(MultipartBoundary, ReadFromTheFirstContentType)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MultipartBoundary,
-    ::testing::Values(BoundaryCase{{{"Content-Type", "multipart/form-data; boundary=\"abc\""}}, "abc"},
-        BoundaryCase{{{"content-type", "Multipart/Form-Data; Boundary=XyZ; charset=utf-8"}}, "XyZ"},
-        BoundaryCase{{{"Content-Type", "multipart/mixed; boundary=abc"}}, std::nullopt},
-        BoundaryCase{{{"Content-Type", "multipart/form-data"}}, std::nullopt},
-        BoundaryCase{{{"Content-Type", "text/plain"}, {"Content-Type", "multipart/form-data; boundary=b"}}, std::nullopt},
-        BoundaryCase{{{"Content-Type", "multipart/form-data; boundary=\"\""}}, std::nullopt}));
+    ::testing::Values(BoundaryCase {{{"Content-Type", "multipart/form-data; boundary=\"abc\""}}, "abc"},
+        BoundaryCase {{{"content-type", "Multipart/Form-Data; Boundary=XyZ; charset=utf-8"}}, "XyZ"},
+        BoundaryCase {{{"Content-Type", "multipart/mixed; boundary=abc"}}, std::nullopt},
+        BoundaryCase {{{"Content-Type", "multipart/form-data"}}, std::nullopt},
+        BoundaryCase {
+            {{"Content-Type", "text/plain"}, {"Content-Type", "multipart/form-data; boundary=b"}}, std::nullopt},
+        BoundaryCase {{{"Content-Type", "multipart/form-data; boundary=\"\""}}, std::nullopt}));
 
 HttpFileRequest request_with(HeaderList headers, std::vector<std::string> lines)
 {
@@ -47,7 +48,7 @@ struct RawCase {
     const char* language;
 };
 
-class RawBodies : public ::testing::TestWithParam<RawCase> {};
+class RawBodies : public ::testing::TestWithParam<RawCase> { };
 
 TEST_P(RawBodies, LanguageFromTypeOrText)
 {
@@ -59,18 +60,18 @@ TEST_P(RawBodies, LanguageFromTypeOrText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RawBodies,
-    ::testing::Values(RawCase{{}, {"[1,", " 2]"}, "json"}, RawCase{{}, {"42"}, "text"}, RawCase{{}, {"{\"a\": "}, "text"},
-        RawCase{{{"Content-Type", "application/problem+json"}}, {"x"}, "json"},
-        RawCase{{{"Content-Type", "application/xhtml+xml"}}, {"<p/>"}, "xml"},
-        RawCase{{{"Content-Type", "text/HTML"}}, {"<p/>"}, "html"},
-        RawCase{{{"Content-Type", "multipart/form-data; boundary=zz"}}, {"no delimiter here"}, "text"}));
+    ::testing::Values(RawCase {{}, {"[1,", " 2]"}, "json"}, RawCase {{}, {"42"}, "text"},
+        RawCase {{}, {"{\"a\": "}, "text"}, RawCase {{{"Content-Type", "application/problem+json"}}, {"x"}, "json"},
+        RawCase {{{"Content-Type", "application/xhtml+xml"}}, {"<p/>"}, "xml"},
+        RawCase {{{"Content-Type", "text/HTML"}}, {"<p/>"}, "html"},
+        RawCase {{{"Content-Type", "multipart/form-data; boundary=zz"}}, {"no delimiter here"}, "text"}));
 
 TEST(HttpBodies, RawTextIsJoinedAndConverted)
 {
     HttpFileNotes notes;
     auto body = http_request_body(request_with({}, {"id={{$uuid}}", "", "  end"}), std::nullopt, notes);
-    EXPECT_EQ(write_json(*body),
-        R"({"mode":"raw","raw":"id={{$guid}}\n\n  end","options":{"raw":{"language":"text"}}})");
+    EXPECT_EQ(
+        write_json(*body), R"({"mode":"raw","raw":"id={{$guid}}\n\n  end","options":{"raw":{"language":"text"}}})");
     EXPECT_FALSE(http_request_body(request_with({}, {}), std::nullopt, notes));
 }
 
@@ -115,13 +116,13 @@ TEST_F(BodyFiles, MultipartPartsBecomeFormRows)
     make_file("logo.png");
     auto request = request_with({{"Content-Type", "multipart/form-data; boundary=WebKitBoundary"}},
         {"preamble is dropped", "--WebKitBoundary", "Content-Disposition: form-data; name=\"text\"", "", "  line one",
-            "  line two", "", "", "--WebKitBoundary", "Content-Disposition: form-data; name=\"logo\"; filename=\"logo.png\"",
-            "Content-Type: image/png", "", "< ./logo.png", "--WebKitBoundary",
-            "Content-Disposition: form-data; filename=\"nameless.txt\"", "", "dropped", "--WebKitBoundary",
-            "Content-Disposition: form-data; Name=\"capital\"", "", "dropped too", "--WebKitBoundary",
-            "content-disposition: form-data; name=raw", "", "<./not-a-file {{$uuid}}", "--WebKitBoundary",
-            "Content-Disposition: form-data; name=\"gone\"", "", "< ./gone.txt", "--WebKitBoundary--",
-            "--WebKitBoundary", "Content-Disposition: form-data; name=\"after\"", "", "ignored"});
+            "  line two", "", "", "--WebKitBoundary",
+            "Content-Disposition: form-data; name=\"logo\"; filename=\"logo.png\"", "Content-Type: image/png", "",
+            "< ./logo.png", "--WebKitBoundary", "Content-Disposition: form-data; filename=\"nameless.txt\"", "",
+            "dropped", "--WebKitBoundary", "Content-Disposition: form-data; Name=\"capital\"", "", "dropped too",
+            "--WebKitBoundary", "content-disposition: form-data; name=raw", "", "<./not-a-file {{$uuid}}",
+            "--WebKitBoundary", "Content-Disposition: form-data; name=\"gone\"", "", "< ./gone.txt",
+            "--WebKitBoundary--", "--WebKitBoundary", "Content-Disposition: form-data; name=\"after\"", "", "ignored"});
     auto body = http_request_body(request, dir.path(), notes);
     Json expected = Json::parse(R"({"mode":"formdata","formdata":[
         {"key":"text","type":"text","value":"  line one\n  line two"},

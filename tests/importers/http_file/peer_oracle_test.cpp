@@ -27,18 +27,18 @@ void copy_fixture(const fs::path& to, const std::string& port)
     copy_with_port(from, to, names, port);
 }
 
-class HttpFileOracle : public WorkspaceFixture {};
+class HttpFileOracle : public WorkspaceFixture { };
 
 TEST_F(HttpFileOracle, ImportedRequestsSendWhatThePeerSends)
 {
     RecordingServer server;
     auto folder = app.dir() / "requests";
     copy_fixture(folder, std::to_string(server.port()));
-    const std::string peer =
-        std::string(std::getenv("LARKSPIRE_SOURCE_DIR")) + "/tests/importers/http_file/peers/node_modules/.bin/httpyac";
+    const std::string peer = std::string(std::getenv("LARKSPIRE_SOURCE_DIR")) +
+        "/tests/importers/http_file/peers/node_modules/.bin/httpyac";
     for (const char* file : {"orders.rest", "requests.http"}) {
-        const std::string command =
-            "cd '" + folder.string() + "' && '" + peer + "' send " + file + " --all --env dev -o none >/dev/null";
+        const std::string command = "cd '" + folder.string() + "' && '" + peer + "' send " + file +
+            " --all --env dev -o none >/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
     auto from_peer = server.take();
@@ -53,12 +53,16 @@ TEST_F(HttpFileOracle, ImportedRequestsSendWhatThePeerSends)
     {
         auto guard = app.db()->lock();
         auto& connection = guard.value().connection();
-        stored = db::load_collection_requests(connection, report["collections"][0]["id"].get<std::string>()).release_value();
-        auto environment = db::load_environment(connection, report["environments"][0]["id"].get<std::string>()).release_value();
+        stored =
+            db::load_collection_requests(connection, report["collections"][0]["id"].get<std::string>()).release_value();
+        auto environment =
+            db::load_environment(connection, report["environments"][0]["id"].get<std::string>()).release_value();
         for (const auto& variable : environment.variables)
             EXPECT_EQ(variable.secret, variable.key == "token") << variable.key;
         scopes.push_back(environment.variables);
-        scopes.push_back(db::load_collection(connection, report["collections"][0]["id"].get<std::string>()).release_value().data.variables);
+        scopes.push_back(db::load_collection(connection, report["collections"][0]["id"].get<std::string>())
+                             .release_value()
+                             .data.variables);
     }
     ASSERT_EQ(stored.size(), 5u);
     for (const auto& request : stored) {

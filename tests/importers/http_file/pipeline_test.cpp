@@ -58,22 +58,25 @@ TEST_F(HttpFilePipeline, FolderBecomesOneCollectionWithItsNotes)
     EXPECT_EQ(report.collections[0].requests, 3u);
     EXPECT_EQ(count("items WHERE kind = 'request'"), 3);
     EXPECT_EQ(feature_texts(report),
-        (std::vector<std::string>{"Auth: Digest x1", "Requests: GraphQL x1", "Response handlers of HTTP files x1",
+        (std::vector<std::string> {"Auth: Digest x1", "Requests: GraphQL x1", "Response handlers of HTTP files x1",
             "Values from the responses of other requests x1"}));
-    EXPECT_THAT(warning_texts(report), ::testing::IsSupersetOf({
-                                         "api: Dynamic variables Larkspire does not have stay as written: {{$processEnv X}}",
-                                         "api: Settings of requests that Larkspire does not take: @timeout",
-                                         "api: Bodies from files that are not there: ./missing.json"}));
-    EXPECT_EQ(count("items WHERE kind = 'folder' AND name = 'sub' AND sort < (SELECT sort FROM items WHERE name = 'users')"), 1);
+    EXPECT_THAT(warning_texts(report),
+        ::testing::IsSupersetOf({"api: Dynamic variables Larkspire does not have stay as written: {{$processEnv X}}",
+            "api: Settings of requests that Larkspire does not take: @timeout",
+            "api: Bodies from files that are not there: ./missing.json"}));
+    EXPECT_EQ(
+        count("items WHERE kind = 'folder' AND name = 'sub' AND sort < (SELECT sort FROM items WHERE name = 'users')"),
+        1);
 }
 
 TEST_F(HttpFilePipeline, NotesInRussian)
 {
     auto report = import_one("one.http", "curl https://h\n###\nGET https://h/a\n\n< ./body.txt\n", Lang::Ru);
     ASSERT_EQ(report.collections.size(), 1u);
-    EXPECT_EQ(feature_texts(report), (std::vector<std::string>{"Команды cURL в HTTP-файлах x1"}));
+    EXPECT_EQ(feature_texts(report), (std::vector<std::string> {"Команды cURL в HTTP-файлах x1"}));
     EXPECT_THAT(warning_texts(report),
-        ::testing::Contains(std::string{"one: Тела из файлов с путями от файла, папка которого неизвестна: 1. Выберите файлы в Larkspire"}));
+        ::testing::Contains(std::string {
+            "one: Тела из файлов с путями от файла, папка которого неизвестна: 1. Выберите файлы в Larkspire"}));
 }
 
 // A file beside the archive must not be taken for the body an archived .http file names.
@@ -85,8 +88,9 @@ TEST_F(HttpFilePipeline, ArchivedFileGetsNoFolderOnDisk)
     auto report = report_of(importers::read_import_paths({path}, Lang::En));
     ASSERT_EQ(report.collections.size(), 1u);
     EXPECT_THAT(warning_texts(report),
-        ::testing::Contains(std::string{"requests: Bodies from files with paths relative to a file whose folder is unknown: 1. "
-                                  "Choose the files in Larkspire"}));
+        ::testing::Contains(
+            std::string {"requests: Bodies from files with paths relative to a file whose folder is unknown: 1. "
+                         "Choose the files in Larkspire"}));
     EXPECT_THAT(warning_texts(report), ::testing::Not(::testing::Contains(::testing::HasSubstr("not there"))));
     EXPECT_EQ(requests_holding("./body.json"), 1);
     EXPECT_EQ(requests_holding((dir / "body.json").string()), 0);

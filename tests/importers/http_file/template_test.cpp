@@ -16,7 +16,7 @@ struct TemplateCase {
     const char* notes;
 };
 
-class HttpTemplates : public ::testing::TestWithParam<TemplateCase> {};
+class HttpTemplates : public ::testing::TestWithParam<TemplateCase> { };
 
 TEST_P(HttpTemplates, RewriteAndNote)
 {
@@ -26,16 +26,15 @@ TEST_P(HttpTemplates, RewriteAndNote)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HttpTemplates,
-    ::testing::Values(TemplateCase{"id={{ $uuid }}&r={{$random.uuid}}", "id={{$guid}}&r={{$guid}}", ""},
-        TemplateCase{"{{$datetime iso8601}} {{ $isoTimestamp}}", "{{$isoTimestamp}} {{$isoTimestamp}}", ""},
-        TemplateCase{"{{ $guid }}{{$timestamp}}{{$randomInt}}", "{{ $guid }}{{$timestamp}}{{$randomInt}}", ""},
-        TemplateCase{"{{$processEnv HOME}}/{{ $processEnv HOME }}", "{{$processEnv HOME}}/{{ $processEnv HOME }}",
+    ::testing::Values(TemplateCase {"id={{ $uuid }}&r={{$random.uuid}}", "id={{$guid}}&r={{$guid}}", ""},
+        TemplateCase {"{{$datetime iso8601}} {{ $isoTimestamp}}", "{{$isoTimestamp}} {{$isoTimestamp}}", ""},
+        TemplateCase {"{{ $guid }}{{$timestamp}}{{$randomInt}}", "{{ $guid }}{{$timestamp}}{{$randomInt}}", ""},
+        TemplateCase {"{{$processEnv HOME}}/{{ $processEnv HOME }}", "{{$processEnv HOME}}/{{ $processEnv HOME }}",
             "dynamic={{$processEnv HOME}}"},
-        TemplateCase{"{{login.response.body.token}} {{ a.request.headers.x }}",
+        TemplateCase {"{{login.response.body.token}} {{ a.request.headers.x }}",
             "{{login.response.body.token}} {{ a.request.headers.x }}", "references=2"},
-        TemplateCase{"a {{host}} {{ b", "a {{host}} {{ b", ""}, TemplateCase{"{{}}", "{{}}", ""},
-        TemplateCase{"{{ {{$uuid}} }}", "{{ {{$uuid}} }}", ""},
-        TemplateCase{"plain text", "plain text", ""}));
+        TemplateCase {"a {{host}} {{ b", "a {{host}} {{ b", ""}, TemplateCase {"{{}}", "{{}}", ""},
+        TemplateCase {"{{ {{$uuid}} }}", "{{ {{$uuid}} }}", ""}, TemplateCase {"plain text", "plain text", ""}));
 
 } // namespace
 } // namespace lk::testing

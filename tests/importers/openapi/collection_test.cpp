@@ -18,14 +18,14 @@ TEST(OpenApiCollection, BaseUrlAndServerNotes)
         {"null", "", true},
         {R"([{"url": "/api"}])", "/api", true},
         {R"([{"url": "https://{host}:{port}/v1/", "variables": {"host": {"default": "srv"}, "port": {"default": 8443}}}])",
-         "https://srv:8443/v1", false},
+            "https://srv:8443/v1", false},
         {R"([{"url": "http://{host}/v1", "variables": {"host": {"enum": ["a"]}}}])", "http:///v1", false},
         {R"([{"url": "https://a.test///"}, {"url": "https://b.test"}])", "https://a.test", false},
     };
     for (const auto& c : cases) {
         Json document = {{"openapi", "3.0.0"}, {"servers", json(c.servers)}};
         auto converted = openapi_to_postman(document, "f");
-        EXPECT_EQ(converted.collection["variable"][0], (Json{{"key", "baseUrl"}, {"value", c.base}})) << c.servers;
+        EXPECT_EQ(converted.collection["variable"][0], (Json {{"key", "baseUrl"}, {"value", c.base}})) << c.servers;
         bool noted = !converted.notes.empty() && converted.notes[0].kind == NoteKind::NoServer;
         EXPECT_EQ(noted, c.no_server_note) << c.servers;
     }
@@ -33,15 +33,17 @@ TEST(OpenApiCollection, BaseUrlAndServerNotes)
 
 TEST(OpenApiCollection, NamesAndDescription)
 {
-    auto titled = openapi_to_postman(json(R"({"openapi": "3.0.0", "info": {"title": "  Pets  ", "description": " d "}})"), "f");
+    auto titled = openapi_to_postman(
+        json(R"({"openapi": "3.0.0", "info": {"title": "  Pets  ", "description": " d "}})"), "f");
     EXPECT_EQ(titled.collection["info"]["name"], "Pets");
     EXPECT_EQ(titled.collection["info"]["description"], " d ");
-    auto blank = openapi_to_postman(json(R"({"openapi": "3.0.0", "info": {"title": "   ", "description": "  "}})"), "fallback");
+    auto blank = openapi_to_postman(
+        json(R"({"openapi": "3.0.0", "info": {"title": "   ", "description": "  "}})"), "fallback");
     EXPECT_EQ(blank.collection["info"], json(R"({"name": "fallback",
         "schema": "https://schema.getpostman.com/json/collection/v2.1.0/collection.json"})"));
     auto not_object = openapi_to_postman(json("[1]"), "fallback");
     EXPECT_EQ(not_object.collection["item"], Json::array());
-    EXPECT_EQ(not_object.notes, (std::vector<OpenApiNote>{{.kind = NoteKind::NoServer}}));
+    EXPECT_EQ(not_object.notes, (std::vector<OpenApiNote> {{.kind = NoteKind::NoServer}}));
 }
 
 TEST(OpenApiCollection, FoldersFollowDeclaredTagsThenFirstUse)
@@ -64,10 +66,10 @@ TEST(OpenApiCollection, FoldersFollowDeclaredTagsThenFirstUse)
             out.push_back(item["name"]);
         return out;
     };
-    EXPECT_EQ(names(items), (std::vector<std::string>{"b", "a", "c", "A", "untagged"}));
+    EXPECT_EQ(names(items), (std::vector<std::string> {"b", "a", "c", "A", "untagged"}));
     EXPECT_EQ(items[0]["description"], "B");
-    EXPECT_EQ(names(items[0]["item"]), (std::vector<std::string>{"b", "b"}));
-    EXPECT_EQ(names(items[1]["item"]), (std::vector<std::string>{"get a", "post a"}));
+    EXPECT_EQ(names(items[0]["item"]), (std::vector<std::string> {"b", "b"}));
+    EXPECT_EQ(names(items[1]["item"]), (std::vector<std::string> {"get a", "post a"}));
     EXPECT_FALSE(items[1].contains("description"));
     EXPECT_EQ(items[0]["item"][1]["request"]["url"]["raw"], "{{baseUrl}}/6");
 }
@@ -106,7 +108,8 @@ TEST(OpenApiCollection, KeptResponseSchemas)
         "operations": [{"method": "GET", "path": "/p", "responses": {
             "200": {"application/json": {"$ref": "#/components/schemas/Pet"}}, "4XX": {"text/plain": {}}, "default": {}}}]})"));
     auto swagger = openapi_to_postman(json(R"({"swagger": "2.0", "openapi": "3.0.0", "definitions": {"D": {}},
-        "paths": {"/p": {"get": {"responses": {"200": {"description": "ok"}}}}}})"), "f");
+        "paths": {"/p": {"get": {"responses": {"200": {"description": "ok"}}}}}})"),
+        "f");
     EXPECT_EQ(swagger.collection["_larkspire_openapi"]["openapi"], "3.0.0");
     EXPECT_EQ(swagger.collection["_larkspire_openapi"]["components"], json(R"({"schemas": {"D": {}}})"));
     EXPECT_FALSE(openapi_to_postman(json(R"({"openapi": "3.0.0", "paths": {"/p": {"get": {}}}})"), "f")

@@ -17,7 +17,7 @@ struct OneOperation {
 OneOperation convert_operation(std::string_view operation, std::string_view path = "/p", std::string_view extra = "")
 {
     std::string document = R"({"openapi": "3.0.0", "servers": [{"url": "https://api.test"}], )" + std::string(extra) +
-                           R"("paths": {")" + std::string(path) + R"(": {"get": )" + std::string(operation) + "}}}";
+        R"("paths": {")" + std::string(path) + R"(": {"get": )" + std::string(operation) + "}}}";
     auto converted = openapi_to_postman(json(document), "fallback");
     return {converted.collection["item"][0], converted.notes};
 }
@@ -46,7 +46,9 @@ TEST(OpenApiOperations, ParametersAndUrl)
         {"name": "id", "in": "path", "schema": {"default": 7}, "description": "the id"},
         {"name": "Accept", "in": "header"}, {"name": "AUTHORIZATION", "in": "header"},
         {"name": "X-Trace", "in": "header", "example": "t"},
-        {"name": "odd", "in": "body"}]})", "/pets/{id}/").item;
+        {"name": "odd", "in": "body"}]})",
+        "/pets/{id}/")
+                    .item;
     EXPECT_EQ(item["request"]["url"], json(R"({"raw": "{{baseUrl}}/pets/:id/?limit=10&ids=1,2",
         "query": [{"key": "limit", "value": "10"}, {"key": "tag", "value": "a", "disabled": true}, {"key": "ids", "value": "1,2"}],
         "variable": [{"key": "id", "value": "7", "description": "the id"}]})"));
@@ -73,9 +75,10 @@ TEST(OpenApiOperations, QueryAndCookieValuesAreEncoded)
         {"name": "b", "in": "cookie", "example": "2, 3\r\nX-Evil: 1"}]})");
     const Json& request = converted.item["request"];
     EXPECT_EQ(request["url"]["raw"], "{{baseUrl}}/p?q=a%26b=c%20%23d%2Be%25&k%26x=v");
-    EXPECT_EQ(request["header"], json(R"([{"key": "Cookie", "value": "a=1%3B%20admin=true; b=2%2C%203%0D%0AX-Evil:%201"}])"));
+    EXPECT_EQ(
+        request["header"], json(R"([{"key": "Cookie", "value": "a=1%3B%20admin=true; b=2%2C%203%0D%0AX-Evil:%201"}])"));
     ASSERT_EQ(converted.notes.size(), 1u);
-    EXPECT_EQ(converted.notes[0], (OpenApiNote{.kind = NoteKind::CookieParameters, .count = 2}));
+    EXPECT_EQ(converted.notes[0], (OpenApiNote {.kind = NoteKind::CookieParameters, .count = 2}));
 }
 
 TEST(OpenApiOperations, Bodies)
@@ -83,37 +86,42 @@ TEST(OpenApiOperations, Bodies)
     struct Case {
         const char* method;
         const char* request_body;
-        const char* body;         // "" for none
+        const char* body; // "" for none
         const char* content_type; // "" for none
         bool keeps_get_body;
     } cases[] = {
         {"post", R"({"content": {"application/json": {"schema": {"properties": {"n": {"type": "integer"}}}}}})",
-         R"({"mode": "raw", "raw": "{\n  \"n\": 0\n}", "options": {"raw": {"language": "json"}}})", "application/json", false},
+            R"({"mode": "raw", "raw": "{\n  \"n\": 0\n}", "options": {"raw": {"language": "json"}}})",
+            "application/json", false},
         {"post", R"({"content": {"Application/XML": {"example": {"a": 1}}}})",
-         R"({"mode": "raw", "raw": "", "options": {"raw": {"language": "xml"}}})", "Application/XML", false},
+            R"({"mode": "raw", "raw": "", "options": {"raw": {"language": "xml"}}})", "Application/XML", false},
         {"post", R"({"content": {"application/json": {}}})",
-         R"({"mode": "raw", "raw": "null", "options": {"raw": {"language": "json"}}})", "application/json", false},
+            R"({"mode": "raw", "raw": "null", "options": {"raw": {"language": "json"}}})", "application/json", false},
         {"post", R"({"content": {"multipart/form-data": {"schema": {"required": ["file"], "properties": {
             "file": {"type": "string", "format": "binary"}, "note": {"type": "string", "description": "n"}}}}}})",
-         R"({"mode": "formdata", "formdata": [{"key": "file", "type": "file", "src": ""},
-            {"key": "note", "value": "string", "type": "text", "description": "n", "disabled": true}]})", "", false},
-        {"post", R"({"content": {"application/x-www-form-urlencoded": {"example": {"file": "x"}, "schema": {"properties": {
+            R"({"mode": "formdata", "formdata": [{"key": "file", "type": "file", "src": ""},
+            {"key": "note", "value": "string", "type": "text", "description": "n", "disabled": true}]})",
+            "", false},
+        {"post",
+            R"({"content": {"application/x-www-form-urlencoded": {"example": {"file": "x"}, "schema": {"properties": {
             "file": {"type": "string", "format": "binary"}}}}}})",
-         R"({"mode": "urlencoded", "urlencoded": [{"key": "file", "value": "x", "disabled": true}]})", "", false},
+            R"({"mode": "urlencoded", "urlencoded": [{"key": "file", "value": "x", "disabled": true}]})", "", false},
         {"get", R"({"content": {"text/plain": {"example": "hi"}}})",
-         R"({"mode": "raw", "raw": "hi", "options": {"raw": {"language": "text"}}})", "text/plain", true},
+            R"({"mode": "raw", "raw": "hi", "options": {"raw": {"language": "text"}}})", "text/plain", true},
         {"get", R"({"content": {}})", "", "", false},
     };
     for (const auto& c : cases) {
         std::string document = std::string(R"({"openapi": "3.0.0", "paths": {"/p": {")") + c.method +
-                               R"(": {"requestBody": )" + c.request_body + "}}}}";
+            R"(": {"requestBody": )" + c.request_body + "}}}}";
         Json item = openapi_to_postman(json(document), "f").collection["item"][0];
         const Json& request = item["request"];
         if (*c.body)
             EXPECT_EQ(request["body"], json(c.body)) << c.request_body;
         else
             EXPECT_FALSE(request.contains("body")) << c.request_body;
-        Json expected_headers = *c.content_type ? Json::array({Json{{"key", "Content-Type"}, {"value", c.content_type}}}) : Json::array();
+        Json expected_headers = *c.content_type
+            ? Json::array({Json {{"key", "Content-Type"}, {"value", c.content_type}}})
+            : Json::array();
         EXPECT_EQ(request["header"], expected_headers) << c.request_body;
         EXPECT_EQ(item.contains("protocolProfileBehavior"), c.keeps_get_body) << c.request_body;
     }
@@ -124,7 +132,9 @@ TEST(OpenApiOperations, SavedExamples)
     Json item = convert_operation(R"({"responses": {
         "200": {"description": "Pet found\nwith all fields", "content": {"application/json": {"example": {"id": 1}}}},
         "2XX": {}, "default": {"description": "x"}, "299": {}, "+201": {"$ref": "other.yaml#/r"},
-        "4xx": {"description": ")" + std::string(100, 'a') + R"("}}})").item;
+        "4xx": {"description": ")" +
+        std::string(100, 'a') + R"("}}})")
+                    .item;
     const Json& examples = item["response"];
     ASSERT_EQ(examples.size(), 5u);
     EXPECT_EQ(examples[0]["name"], "Pet found");

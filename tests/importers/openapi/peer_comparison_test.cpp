@@ -34,7 +34,8 @@ std::string read_file(const fs::path& path)
 // The peer's answer for one fixture: its validation and its requests.
 Json peer_conversion(const fs::path& fixture)
 {
-    std::string command = "node '" + (test_folder() / "peers/convert.mjs").string() + "' '" + fixture.string() + "' 2>&1";
+    std::string command = "node '" + (test_folder() / "peers/convert.mjs").string() + "' '" + fixture.string() +
+        "' 2>&1";
     std::FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
         throw std::runtime_error("cannot start node");
@@ -67,7 +68,7 @@ using Key = std::pair<std::string, std::string>; // method, Postman path
 // members read as null.
 Request peer_request(Json peer, const std::string& collection_auth)
 {
-    Request request{.name = peer["name"]};
+    Request request {.name = peer["name"]};
     for (const auto& q : peer["query"]) {
         request.query_keys.insert(q["key"].get<std::string>());
         request.query_disabled[q["key"]] = q["disabled"];
@@ -99,7 +100,7 @@ void our_requests(const Json& items, const std::string& collection_auth, std::ma
         std::string raw = request["url"]["raw"];
         std::string path = raw.substr(std::string("{{baseUrl}}").size());
         path = path.substr(0, path.find('?'));
-        Request ours{.name = item["name"]};
+        Request ours {.name = item["name"]};
         for (const auto& q : request["url"].value("query", Json::array())) {
             ours.query_keys.insert(q["key"].get<std::string>());
             ours.query_disabled[q["key"]] = q.contains("disabled");
@@ -118,7 +119,7 @@ void our_requests(const Json& items, const std::string& collection_auth, std::ma
         ours.auth = request.contains("auth") ? request["auth"]["type"].get<std::string>() : collection_auth;
         for (const auto& example : item.value("response", Json::array()))
             ours.codes.insert(example["code"].get<int>());
-        out.emplace(Key{request["method"], path}, std::move(ours));
+        out.emplace(Key {request["method"], path}, std::move(ours));
     }
 }
 
@@ -151,12 +152,15 @@ std::map<Key, Documented> documented_operations(const Json& document)
 // The rules by which our requests may differ from the peer's.
 constexpr const char* rule_optional_query = "optional query parameters are listed disabled";
 constexpr const char* rule_values = "values come from examples, defaults and enums, else empty, never placeholders";
-constexpr const char* rule_accept = "no Accept header is made; Accept, Content-Type and Authorization parameters are dropped";
+constexpr const char* rule_accept =
+    "no Accept header is made; Accept, Content-Type and Authorization parameters are dropped";
 constexpr const char* rule_body_text = "bodies are made from the media type's example or its schema's values";
 constexpr const char* rule_default_response = "a \"default\" response gives no saved example";
 constexpr const char* rule_name = "names are the trimmed summary, else the operationId, else method and path";
-constexpr const char* rule_form_content_type = "form bodies get no Content-Type header: the sender writes it with its boundary";
-constexpr const char* rule_auth = "an operation's security is converted from its first scheme; equal to the document's, it is inherited";
+constexpr const char* rule_form_content_type =
+    "form bodies get no Content-Type header: the sender writes it with its boundary";
+constexpr const char* rule_auth =
+    "an operation's security is converted from its first scheme; equal to the document's, it is inherited";
 
 std::vector<std::string> differences(const Request& peer, const Request& ours, const Documented& documented)
 {
@@ -205,7 +209,7 @@ std::vector<std::string> differences(const Request& peer, const Request& ours, c
     return rules;
 }
 
-class PeerComparison : public ::testing::TestWithParam<const char*> {};
+class PeerComparison : public ::testing::TestWithParam<const char*> { };
 
 TEST_P(PeerComparison, EveryPeerOperationIsFoundAndDifferencesHaveRules)
 {
@@ -222,12 +226,14 @@ TEST_P(PeerComparison, EveryPeerOperationIsFoundAndDifferencesHaveRules)
     auto documented = documented_operations(document);
     ASSERT_FALSE(peer["requests"].empty());
     for (const auto& peer_json : peer["requests"]) {
-        Key key{peer_json["method"], peer_json["path"]};
+        Key key {peer_json["method"], peer_json["path"]};
         auto found = ours.find(key);
         ASSERT_NE(found, ours.end()) << key.first << " " << key.second;
         std::string named;
-        for (const auto& rule : differences(peer_request(peer_json, peer_collection_auth), found->second, documented[key])) {
-            EXPECT_EQ(rule.rfind("UNEXPLAINED", 0), std::string::npos) << key.first << " " << key.second << ": " << rule;
+        for (const auto& rule :
+            differences(peer_request(peer_json, peer_collection_auth), found->second, documented[key])) {
+            EXPECT_EQ(rule.rfind("UNEXPLAINED", 0), std::string::npos)
+                << key.first << " " << key.second << ": " << rule;
             named += (named.empty() ? "" : "; ") + rule;
         }
         if (!named.empty())
@@ -236,17 +242,16 @@ TEST_P(PeerComparison, EveryPeerOperationIsFoundAndDifferencesHaveRules)
 }
 
 INSTANTIATE_TEST_SUITE_P(PublishedDescriptions, PeerComparison,
-                         ::testing::Values("petstore-3.0.json", "petstore-expanded-3.0.json", "api-with-examples-3.0.json",
-                                           "callback-example-3.0.json", "link-example-3.0.json", "uspto-3.0.json",
-                                           "webhook-example-3.1.json", "non-oauth-scopes-3.1.json",
-                                           "petstore-swagger-2.0.json", "petstore-expanded-swagger-2.0.json"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
-                         });
+    ::testing::Values("petstore-3.0.json", "petstore-expanded-3.0.json", "api-with-examples-3.0.json",
+        "callback-example-3.0.json", "link-example-3.0.json", "uspto-3.0.json", "webhook-example-3.1.json",
+        "non-oauth-scopes-3.1.json", "petstore-swagger-2.0.json", "petstore-expanded-swagger-2.0.json"),
+    [](const auto& info) {
+        std::string name = info.param;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
 
 } // namespace
 } // namespace lk::openapi

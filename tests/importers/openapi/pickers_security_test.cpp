@@ -51,7 +51,8 @@ TEST(OpenApiPickers, MediaExamples)
 
 TEST(OpenApiPickers, PathSegments)
 {
-    EXPECT_EQ(path_template_segments("/pets/{petId}/photos"), (std::vector<std::string>{"", "pets", ":petId", "photos"}));
+    EXPECT_EQ(
+        path_template_segments("/pets/{petId}/photos"), (std::vector<std::string> {"", "pets", ":petId", "photos"}));
     EXPECT_EQ(postman_path("/files/{name}.json"), "/files/{name}.json");
     EXPECT_EQ(postman_path("/users/{userId}/"), "/users/:userId/");
     EXPECT_EQ(postman_path("/a//{}"), "/a//:");
@@ -79,20 +80,28 @@ TEST(OpenApiSecurity, RequirementsToAuthorization)
 {
     struct Case {
         const char* requirements;
-        const char* auth;  // "" for none
+        const char* auth; // "" for none
         const char* label; // the authorization note, "" for none
     } cases[] = {
         {"[]", R"({"type": "noauth"})", ""},
         {"[{}]", "", ""},
         {R"("x")", "", ""},
-        {R"([{}, {"bearer": []}])", R"({"type": "bearer", "bearer": [{"key": "token", "value": "{{bearerToken}}", "type": "string"}]})", ""},
-        {R"([{"alias": []}])", R"({"type": "bearer", "bearer": [{"key": "token", "value": "{{bearerToken}}", "type": "string"}]})", ""},
-        {R"([{"basic": []}])", R"({"type": "basic", "basic": [{"key": "username", "value": "{{basicUsername}}", "type": "string"},
-                                                           {"key": "password", "value": "{{basicPassword}}", "type": "string"}]})", ""},
-        {R"([{"key": [], "basic": []}])", R"({"type": "apikey", "apikey": [{"key": "key", "value": "X-Key", "type": "string"},
-            {"key": "value", "value": "{{apiKey}}", "type": "string"}, {"key": "in", "value": "header", "type": "string"}]})", ""},
-        {R"([{"queryKey": []}])", R"({"type": "apikey", "apikey": [{"key": "key", "value": "X-API-Key", "type": "string"},
-            {"key": "value", "value": "{{apiKey}}", "type": "string"}, {"key": "in", "value": "query", "type": "string"}]})", ""},
+        {R"([{}, {"bearer": []}])",
+            R"({"type": "bearer", "bearer": [{"key": "token", "value": "{{bearerToken}}", "type": "string"}]})", ""},
+        {R"([{"alias": []}])",
+            R"({"type": "bearer", "bearer": [{"key": "token", "value": "{{bearerToken}}", "type": "string"}]})", ""},
+        {R"([{"basic": []}])",
+            R"({"type": "basic", "basic": [{"key": "username", "value": "{{basicUsername}}", "type": "string"},
+                                                           {"key": "password", "value": "{{basicPassword}}", "type": "string"}]})",
+            ""},
+        {R"([{"key": [], "basic": []}])",
+            R"({"type": "apikey", "apikey": [{"key": "key", "value": "X-Key", "type": "string"},
+            {"key": "value", "value": "{{apiKey}}", "type": "string"}, {"key": "in", "value": "header", "type": "string"}]})",
+            ""},
+        {R"([{"queryKey": []}])",
+            R"({"type": "apikey", "apikey": [{"key": "key", "value": "X-API-Key", "type": "string"},
+            {"key": "value", "value": "{{apiKey}}", "type": "string"}, {"key": "in", "value": "query", "type": "string"}]})",
+            ""},
         {R"([{"oauth": []}])", R"({"type": "oauth2", "oauth2": []})", ""},
         {R"([{"digest": []}])", "", "digest"},
         {R"([{"plainHttp": []}])", "", "http"},

@@ -31,7 +31,7 @@ struct DescriptionCase {
     std::int64_t requests;
 };
 
-class OpenApiPipelineFiles : public OpenApiPipeline, public ::testing::WithParamInterface<DescriptionCase> {};
+class OpenApiPipelineFiles : public OpenApiPipeline, public ::testing::WithParamInterface<DescriptionCase> { };
 
 TEST_P(OpenApiPipelineFiles, DescriptionBecomesACollection)
 {
@@ -52,8 +52,9 @@ TEST_P(OpenApiPipelineFiles, DescriptionBecomesACollection)
 }
 
 INSTANTIATE_TEST_SUITE_P(JsonAndYaml, OpenApiPipelineFiles,
-    ::testing::Values(DescriptionCase{"petstore-3.0.yaml", "OpenAPI 3.0.0", 3}, DescriptionCase{"petstore-3.0.json", "OpenAPI 3.0.0", 3},
-        DescriptionCase{"petstore-expanded-swagger-2.0.json", "Swagger 2.0", 4}));
+    ::testing::Values(DescriptionCase {"petstore-3.0.yaml", "OpenAPI 3.0.0", 3},
+        DescriptionCase {"petstore-3.0.json", "OpenAPI 3.0.0", 3},
+        DescriptionCase {"petstore-expanded-swagger-2.0.json", "Swagger 2.0", 4}));
 
 TEST_F(OpenApiPipeline, NotesBecomeWarningsAndUnsupportedFeatures)
 {
@@ -67,11 +68,12 @@ TEST_F(OpenApiPipeline, NotesBecomeWarningsAndUnsupportedFeatures)
         "webhooks": {"w": {}}})";
     auto report = import_one("notes.json", document);
     ASSERT_EQ(report.collections.size(), 1u);
-    EXPECT_EQ(warning_texts(report), (std::vector<std::string>{
-        "Notes: The description gives no server address: fill in the collection variable baseUrl",
-        "Notes: A reference to another file, other.yaml#/p, is not followed: what it describes is left empty",
-        "Notes: Cookie parameters go in a Cookie header: 1",
-        "Notes: Paths or operations with servers of their own: 1. Their requests go to baseUrl too"}));
+    EXPECT_EQ(warning_texts(report),
+        (std::vector<std::string> {
+            "Notes: The description gives no server address: fill in the collection variable baseUrl",
+            "Notes: A reference to another file, other.yaml#/p, is not followed: what it describes is left empty",
+            "Notes: Cookie parameters go in a Cookie header: 1",
+            "Notes: Paths or operations with servers of their own: 1. Their requests go to baseUrl too"}));
     auto feature = [&](const std::string& name) {
         auto found = std::find_if(report.unsupported.begin(), report.unsupported.end(),
             [&](const auto& entry) { return entry.feature == name; });
@@ -89,7 +91,7 @@ TEST_F(OpenApiPipeline, WarningsInRussian)
     ASSERT_EQ(report.collections.size(), 1u);
     EXPECT_EQ(report.collections[0].name, "api");
     EXPECT_EQ(warning_texts(report),
-        std::vector<std::string>{"api: В описании нет адреса сервера: заполните переменную коллекции baseUrl"});
+        std::vector<std::string> {"api: В описании нет адреса сервера: заполните переменную коллекции baseUrl"});
 }
 
 } // namespace

@@ -8,7 +8,7 @@ namespace {
 
 using testing::json;
 
-Json ref_to(std::string_view text) { return Json{{"$ref", text}}; }
+Json ref_to(std::string_view text) { return Json {{"$ref", text}}; }
 
 TEST(OpenApiReferences, FollowsLocalPointersWithEscapes)
 {
@@ -26,8 +26,8 @@ TEST(OpenApiReferences, LargeComponentMapsResolveEveryName)
 {
     Json schemas = Json::object();
     for (int i = 0; i < 5000; ++i)
-        schemas["S" + std::to_string(i)] = Json{{"title", i}};
-    OpenApiContext context(Json{{"components", {{"schemas", schemas}}}});
+        schemas["S" + std::to_string(i)] = Json {{"title", i}};
+    OpenApiContext context(Json {{"components", {{"schemas", schemas}}}});
     for (int i = 0; i < 5000; i += 499)
         EXPECT_EQ((*resolve_reference(context, ref_to("#/components/schemas/S" + std::to_string(i))))["title"], i);
 }
@@ -38,8 +38,8 @@ Json chain_document(int n)
     Json schemas = Json::object();
     for (int i = 0; i < n; ++i)
         schemas["R" + std::to_string(i)] = ref_to("#/components/schemas/R" + std::to_string(i + 1));
-    schemas["R" + std::to_string(n)] = Json{{"type", "string"}};
-    return Json{{"components", {{"schemas", schemas}}}};
+    schemas["R" + std::to_string(n)] = Json {{"type", "string"}};
+    return Json {{"components", {{"schemas", schemas}}}};
 }
 
 TEST(OpenApiReferences, ChainsOf32OrMoreAndLoopsLeadNowhere)
@@ -65,7 +65,7 @@ TEST(OpenApiReferences, ExternalReferencesAreNotedOncePerText)
     EXPECT_EQ(resolve_reference(context, ref_to("other.yaml#/Pet")), nullptr);
     EXPECT_EQ(resolve_reference(context, ref_to("")), nullptr);
     ASSERT_EQ(context.notes().size(), 2u);
-    EXPECT_EQ(context.notes()[0], (OpenApiNote{.kind = NoteKind::ExternalReference, .text = "other.yaml#/Pet"}));
+    EXPECT_EQ(context.notes()[0], (OpenApiNote {.kind = NoteKind::ExternalReference, .text = "other.yaml#/Pet"}));
     EXPECT_EQ(context.notes()[1].text, "");
 }
 
@@ -74,7 +74,7 @@ TEST(OpenApiReferences, VariableNamesAreRecordedOnce)
     OpenApiContext context(Json::object());
     EXPECT_EQ(variable_reference(context, "bearerToken"), "{{bearerToken}}");
     EXPECT_EQ(variable_reference(context, "bearerToken"), "{{bearerToken}}");
-    EXPECT_EQ(context.variable_names(), std::vector<std::string>{"bearerToken"});
+    EXPECT_EQ(context.variable_names(), std::vector<std::string> {"bearerToken"});
 }
 
 TEST(OpenApiReferences, ValueText)
@@ -83,8 +83,13 @@ TEST(OpenApiReferences, ValueText)
         const char* value;
         const char* text;
     } cases[] = {
-        {R"(["a", 1, null, true])", "a,1,,true"}, {"8443", "8443"}, {R"({"k": "v"})", R"({"k":"v"})"},
-        {"null", ""}, {R"([[1, 2], 3])", "1,2,3"}, {"1.5", "1.5"}, {R"("x y")", "x y"},
+        {R"(["a", 1, null, true])", "a,1,,true"},
+        {"8443", "8443"},
+        {R"({"k": "v"})", R"({"k":"v"})"},
+        {"null", ""},
+        {R"([[1, 2], 3])", "1,2,3"},
+        {"1.5", "1.5"},
+        {R"("x y")", "x y"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(value_text(json(c.value)), c.text) << c.value;

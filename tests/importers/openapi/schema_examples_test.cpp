@@ -62,8 +62,9 @@ TEST(OpenApiExamples, SelfReferenceStopsOnThePathOnly)
                                                   "b": {"$ref": "#/components/schemas/Leaf"}}},
         "Leaf": {"type": "object", "properties": {"x": {"type": "integer"}}}}}})";
     EXPECT_EQ(example(document, R"({"$ref": "#/components/schemas/Node"})"), json(R"({"child": null})"));
-    EXPECT_EQ(example(document, R"({"type": "object", "properties": {"child": {"$ref": "#/components/schemas/Node"}}})"),
-              json(R"({"child": {"child": null}})"));
+    EXPECT_EQ(
+        example(document, R"({"type": "object", "properties": {"child": {"$ref": "#/components/schemas/Node"}}})"),
+        json(R"({"child": {"child": null}})"));
     EXPECT_EQ(example(document, R"({"$ref": "#/components/schemas/Pair"})"), json(R"({"a": {"x": 0}, "b": {"x": 0}})"));
 }
 
@@ -71,11 +72,12 @@ TEST(OpenApiExamples, ThirteenLevelsAreMade)
 {
     Json schemas = Json::object();
     for (int i = 0; i < 14; ++i)
-        schemas["L" + std::to_string(i)] =
-            i == 13 ? Json{{"type", "object"}, {"properties", Json::object()}}
-                    : Json{{"type", "object"}, {"properties", {{"next", {{"$ref", "#/components/schemas/L" + std::to_string(i + 1)}}}}}};
-    OpenApiContext context(Json{{"components", {{"schemas", schemas}}}});
-    Json value = example_from_schema(context, Json{{"$ref", "#/components/schemas/L0"}}, ExampleUse::Response);
+        schemas["L" + std::to_string(i)] = i == 13
+            ? Json {{"type", "object"}, {"properties", Json::object()}}
+            : Json {{"type", "object"},
+                  {"properties", {{"next", {{"$ref", "#/components/schemas/L" + std::to_string(i + 1)}}}}}};
+    OpenApiContext context(Json {{"components", {{"schemas", schemas}}}});
+    Json value = example_from_schema(context, Json {{"$ref", "#/components/schemas/L0"}}, ExampleUse::Response);
     const Json* level = &value;
     for (int depth = 0; depth < 12; ++depth)
         level = &(*level)["next"];
@@ -87,9 +89,10 @@ TEST(OpenApiExamples, ObjectsKeepAtMost200Properties)
 {
     Json properties = Json::object();
     for (int i = 0; i < 250; ++i)
-        properties["p" + std::to_string(i)] = i < 10 ? Json{{"type", "integer"}, {"readOnly", true}} : Json{{"type", "integer"}};
+        properties["p" + std::to_string(i)] = i < 10 ? Json {{"type", "integer"}, {"readOnly", true}}
+                                                     : Json {{"type", "integer"}};
     OpenApiContext context(Json::object());
-    Json value = example_from_schema(context, Json{{"properties", properties}}, ExampleUse::Request);
+    Json value = example_from_schema(context, Json {{"properties", properties}}, ExampleUse::Request);
     EXPECT_EQ(value.size(), 190u);
     EXPECT_FALSE(value.contains("p200"));
 }
@@ -128,18 +131,19 @@ TEST(OpenApiExamples, TheBudgetCutsExamplesThatDoublePerLevel)
         Json properties = Json::object();
         for (int k = 0; k < 8; ++k)
             properties["p" + std::to_string(k)] = next;
-        schemas["D" + std::to_string(i)] = Json{{"type", "object"}, {"properties", properties}};
+        schemas["D" + std::to_string(i)] = Json {{"type", "object"}, {"properties", properties}};
     }
-    schemas["D40"] = Json{{"type", "string"}};
-    OpenApiContext context(Json{{"components", {{"schemas", schemas}}}},
-                           ExampleLimits{.nodes_per_example = 1000, .nodes_per_import = 2500});
+    schemas["D40"] = Json {{"type", "string"}};
+    OpenApiContext context(Json {{"components", {{"schemas", schemas}}}},
+        ExampleLimits {.nodes_per_example = 1000, .nodes_per_import = 2500});
     for (int round = 0; round < 4; ++round) {
-        Json value = example_from_schema(context, Json{{"$ref", "#/components/schemas/D0"}}, ExampleUse::Response);
+        Json value = example_from_schema(context, Json {{"$ref", "#/components/schemas/D0"}}, ExampleUse::Response);
         EXPECT_LE(value.dump().size(), 1000u * 16) << round;
     }
     EXPECT_EQ(context.examples().cut_examples(), 4u);
     // The import's allowance is spent: later examples are null at once.
-    EXPECT_TRUE(example_from_schema(context, Json{{"$ref", "#/components/schemas/D0"}}, ExampleUse::Response).is_null());
+    EXPECT_TRUE(
+        example_from_schema(context, Json {{"$ref", "#/components/schemas/D0"}}, ExampleUse::Response).is_null());
 }
 
 } // namespace

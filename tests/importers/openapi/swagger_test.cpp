@@ -23,7 +23,7 @@ TEST(SwaggerUpgrade, ServerFromHostBasePathAndSchemes)
     };
     for (const auto& c : cases) {
         Json upgraded = swagger_to_openapi(json(c.document));
-        EXPECT_EQ(upgraded["servers"], Json::array({Json{{"url", c.url}}})) << c.document;
+        EXPECT_EQ(upgraded["servers"], Json::array({Json {{"url", c.url}}})) << c.document;
         EXPECT_EQ(upgraded["components"], Json::object());
         EXPECT_FALSE(upgraded.contains("openapi"));
     }
@@ -56,23 +56,25 @@ TEST(SwaggerUpgrade, BodyParametersBecomeRequestBodies)
         const char* operation;
         const char* request_body;
     } cases[] = {
-        {R"(["application/xml", "application/vnd.x+json"])", R"({"parameters": [{"in": "body", "name": "b", "schema": {"type": "string"}}]})",
-         R"({"content": {"application/vnd.x+json": {"schema": {"type": "string"}}}})"},
+        {R"(["application/xml", "application/vnd.x+json"])",
+            R"({"parameters": [{"in": "body", "name": "b", "schema": {"type": "string"}}]})",
+            R"({"content": {"application/vnd.x+json": {"schema": {"type": "string"}}}})"},
         {R"(["application/xml"])", R"({"parameters": [{"in": "body", "name": "b", "x-example": 1}]})",
-         R"({"content": {"application/xml": {"schema": null, "example": 1}}})"},
+            R"({"content": {"application/xml": {"schema": null, "example": 1}}})"},
         {R"(["application/xml"])", R"({"consumes": [], "parameters": [{"in": "body", "name": "b"}]})",
-         R"({"content": {"application/json": {"schema": null}}})"},
+            R"({"content": {"application/json": {"schema": null}}})"},
         {"[]", R"({"parameters": [{"in": "formData", "name": "f", "type": "file", "description": "d"},
                                   {"in": "formData", "name": "age", "type": "integer", "required": true, "x-example": 3}]})",
-         R"({"content": {"multipart/form-data": {"schema": {"type": "object", "properties": {
+            R"({"content": {"multipart/form-data": {"schema": {"type": "object", "properties": {
              "f": {"type": "string", "format": "binary", "description": "d"}, "age": {"type": "integer", "example": 3}},
              "required": ["age"]}}}})"},
         {R"(["Multipart/form-data"])", R"({"parameters": [{"in": "formData", "name": "a", "type": "string"}]})",
-         R"({"content": {"application/x-www-form-urlencoded": {"schema": {"type": "object", "properties": {
+            R"({"content": {"application/x-www-form-urlencoded": {"schema": {"type": "object", "properties": {
              "a": {"type": "string"}}, "required": []}}}})"},
     };
     for (const auto& c : cases) {
-        Json document = {{"swagger", "2.0"}, {"consumes", json(c.consumes)}, {"paths", {{"/p", {{"post", json(c.operation)}}}}}};
+        Json document = {
+            {"swagger", "2.0"}, {"consumes", json(c.consumes)}, {"paths", {{"/p", {{"post", json(c.operation)}}}}}};
         Json operation = swagger_to_openapi(document)["paths"]["/p"]["post"];
         EXPECT_EQ(operation["requestBody"], json(c.request_body)) << c.operation;
         for (const auto& parameter : operation.value("parameters", Json::array()))
@@ -89,7 +91,8 @@ TEST(SwaggerUpgrade, PathLevelBodyIsSharedUnlessTheOperationHasItsOwn)
     const Json& path = upgraded["paths"]["/p"];
     EXPECT_EQ(path["put"]["requestBody"]["content"]["application/json"]["schema"], json(R"({"type": "string"})"));
     EXPECT_EQ(path["post"]["requestBody"]["content"]["application/json"]["schema"], json(R"({"type": "integer"})"));
-    EXPECT_EQ(path["parameters"], json(R"([{"in": "query", "name": "q", "type": "string", "schema": {"type": "string"}}])"));
+    EXPECT_EQ(
+        path["parameters"], json(R"([{"in": "query", "name": "q", "type": "string", "schema": {"type": "string"}}])"));
     EXPECT_EQ(path["x-extra"], json(R"({"parameters": [{"in": "body"}]})"));
 }
 
@@ -101,19 +104,22 @@ TEST(SwaggerValues, Responses)
         const char* expected;
     } cases[] = {
         {R"({"description": "OK", "schema": {"type": "string"}})", {"application/xml", "application/json"},
-         R"({"description": "OK", "content": {"application/json": {"schema": {"type": "string"}}}})"},
-        {R"({"description": "OK", "schema": {}})", {"text/plain"}, R"({"description": "OK", "content": {"text/plain": {"schema": {}}}})"},
-        {R"({"description": "OK", "schema": {}})", {}, R"({"description": "OK", "content": {"application/json": {"schema": {}}}})"},
-        {R"({"description": "OK", "examples": {"application/xml": "x"}})", {}, R"({"description": "OK", "content": {"application/xml": {"example": "x"}}})"},
+            R"({"description": "OK", "content": {"application/json": {"schema": {"type": "string"}}}})"},
+        {R"({"description": "OK", "schema": {}})", {"text/plain"},
+            R"({"description": "OK", "content": {"text/plain": {"schema": {}}}})"},
+        {R"({"description": "OK", "schema": {}})", {},
+            R"({"description": "OK", "content": {"application/json": {"schema": {}}}})"},
+        {R"({"description": "OK", "examples": {"application/xml": "x"}})", {},
+            R"({"description": "OK", "content": {"application/xml": {"example": "x"}}})"},
         {R"({"headers": {}})", {}, R"({"description": ""})"},
         {"5", {}, R"({"description": ""})"},
         {R"({"$ref": "#/r"})", {}, R"({"$ref": "#/r"})"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(upgrade_swagger_response(json(c.response), c.produces), json(c.expected)) << c.response;
-    EXPECT_EQ(string_list(nullptr), std::vector<std::string>{});
+    EXPECT_EQ(string_list(nullptr), std::vector<std::string> {});
     Json mixed = json(R"(["a", 1, "b"])");
-    EXPECT_EQ(string_list(&mixed), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(string_list(&mixed), (std::vector<std::string> {"a", "b"}));
 }
 
 } // namespace
