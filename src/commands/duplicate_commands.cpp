@@ -1,5 +1,6 @@
 #include "commands/duplicate_commands.h"
 
+#include "commands/answer_text.h"
 #include "db/database.h"
 #include "db/duplicate_finder.h"
 #include "dispatch/json_arg.h"
@@ -16,24 +17,19 @@ static CommandResult similar_requests(CommandContext& context)
     auto data = TRY(context.arg<documents::RequestData>("data"));
     auto except_id = TRY(context.optional_arg<std::string>("except"));
     auto db = TRY(context.state<db::Db>("db"));
-    std::vector<db::SimilarRequest> similar;
-    {
-        auto guard = TRY(db->lock());
-        similar = TRY(db::find_similar_requests(guard.connection(), collection_id, data, except_id));
-    }
-    return db::similar_requests_json(similar);
+    auto similar = TRY(db->with_connection([&](db::Connection& connection) {
+        return db::find_similar_requests(connection, collection_id, data, except_id);
+    }));
+    return written_answer(db::write_similar_requests(similar));
 }
 
 static CommandResult find_duplicates(CommandContext& context)
 {
     auto collection_id = TRY(context.arg<std::string>("collectionId"));
     auto db = TRY(context.state<db::Db>("db"));
-    std::vector<db::DuplicateGroup> groups;
-    {
-        auto guard = TRY(db->lock());
-        groups = TRY(db::find_duplicate_groups(guard.connection(), collection_id));
-    }
-    return db::duplicate_groups_json(groups);
+    auto groups = TRY(db->with_connection(
+        [&](db::Connection& connection) { return db::find_duplicate_groups(connection, collection_id); }));
+    return written_answer(db::write_duplicate_groups(groups));
 }
 
 void register_duplicate_commands(dispatch::CommandTable& table)

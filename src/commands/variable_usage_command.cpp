@@ -1,9 +1,17 @@
 #include "commands/variable_usage_command.h"
 
+#include <array>
+
+#include "commands/answer_text.h"
 #include "commands/variable_scan.h"
 #include "db/database.h"
 #include "db/item_store.h"
 #include "documents/stored_document.h"
+#include "support/json_record.h"
+
+namespace lk {
+LK_JSON_CODEC(commands::VariableUse);
+} // namespace lk
 
 namespace lk::commands {
 
@@ -94,20 +102,9 @@ CommandResult variable_usage(CommandContext& context)
 {
     auto collection_id = TRY(context.arg<std::string>("collectionId"));
     auto db = TRY(context.state<db::Db>("db"));
-    VariableUsageMap usage;
-    {
-        auto guard = TRY(db->lock());
-        usage = TRY(scan_collection(guard.connection(), collection_id));
-    }
-    Json out = Json::array();
-    for (const auto& use : sorted_variable_usage(usage)) {
-        Json entry = Json::object();
-        entry["name"] = use.name;
-        entry["count"] = use.usage.count;
-        entry["items"] = use.usage.items;
-        out.push_back(std::move(entry));
-    }
-    return out;
+    auto usage = TRY(
+        db->with_connection([&](db::Connection& connection) { return scan_collection(connection, collection_id); }));
+    return written_answer(write_json_text(sorted_variable_usage(usage)));
 }
 
 } // namespace
@@ -118,3 +115,20 @@ void register_variable_usage_command(dispatch::CommandTable& table)
 }
 
 } // namespace lk::commands
+
+namespace lk {
+
+namespace {
+
+// [{"name","count","items"}]: how often each name is used and in how many items.
+constexpr std::array variable_use_fields {
+    json_field<&commands::VariableUse::name>("name", JsonPresence::Required),
+    json_field<&commands::VariableUse::usage, &commands::VariableCount::count>("count", JsonPresence::Required),
+    json_field<&commands::VariableUse::usage, &commands::VariableCount::items>("items", JsonPresence::Required),
+};
+
+} // namespace
+
+LK_JSON_RECORD_CODEC(commands::VariableUse, "struct VariableUse", variable_use_fields)
+
+} // namespace lk

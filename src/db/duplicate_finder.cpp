@@ -1,5 +1,6 @@
 #include "db/duplicate_finder.h"
 
+#include <array>
 #include <unordered_map>
 
 #include "db/collection_requests.h"
@@ -35,7 +36,8 @@ Result<std::vector<DuplicateGroup>> find_duplicate_groups(Connection& connection
             const auto& request = requests[members[position]];
             DuplicateMember member {.id = request.id, .name = request.name, .location = request.location};
             if (position > 0) {
-                member.differs = request_fields_differ(first.data, first.examples, request.data, request.examples);
+                auto differs = request_fields_differ(first.data, first.examples, request.data, request.examples);
+                member.differs.assign(differs.begin(), differs.end());
                 for (std::size_t earlier = 0; earlier < position; ++earlier) {
                     const auto& candidate = requests[members[earlier]];
                     bool same = earlier == 0
@@ -55,30 +57,7 @@ Result<std::vector<DuplicateGroup>> find_duplicate_groups(Connection& connection
     return groups;
 }
 
-Json duplicate_groups_json(const std::vector<DuplicateGroup>& groups)
-{
-    Json out = Json::array();
-    for (const auto& group : groups) {
-        Json members = Json::array();
-        for (const auto& member : group.members) {
-            Json differs = Json::array();
-            for (auto name : member.differs)
-                differs.push_back(std::string(name));
-            Json entry = Json::object();
-            entry["id"] = member.id;
-            entry["name"] = member.name;
-            entry["location"] = member.location;
-            entry["differs"] = std::move(differs);
-            entry["copyOf"] = member.copy_of ? Json(*member.copy_of) : Json();
-            members.push_back(std::move(entry));
-        }
-        Json entry = Json::object();
-        entry["endpoint"] = group.endpoint;
-        entry["members"] = std::move(members);
-        out.push_back(std::move(entry));
-    }
-    return out;
-}
+std::string write_duplicate_groups(const std::vector<DuplicateGroup>& groups) { return write_json_text(groups); }
 
 Result<std::vector<SimilarRequest>> find_similar_requests(Connection& connection, std::string_view collection_id,
     const documents::RequestData& data, const std::optional<std::string>& except_id)
@@ -101,18 +80,36 @@ Result<std::vector<SimilarRequest>> find_similar_requests(Connection& connection
     return similar;
 }
 
-Json similar_requests_json(const std::vector<SimilarRequest>& requests)
-{
-    Json out = Json::array();
-    for (const auto& request : requests) {
-        Json entry = Json::object();
-        entry["id"] = request.id;
-        entry["name"] = request.name;
-        entry["location"] = request.location;
-        entry["identical"] = request.identical;
-        out.push_back(std::move(entry));
-    }
-    return out;
-}
+std::string write_similar_requests(const std::vector<SimilarRequest>& requests) { return write_json_text(requests); }
+
+namespace {
+
+constexpr std::array duplicate_member_fields {
+    json_field<&DuplicateMember::id>("id", JsonPresence::Required),
+    json_field<&DuplicateMember::name>("name", JsonPresence::Required),
+    json_field<&DuplicateMember::location>("location", JsonPresence::Required),
+    json_field<&DuplicateMember::differs>("differs", JsonPresence::Required),
+    json_field<&DuplicateMember::copy_of>("copyOf"),
+};
+
+constexpr std::array duplicate_group_fields {
+    json_field<&DuplicateGroup::endpoint>("endpoint", JsonPresence::Required),
+    json_field<&DuplicateGroup::members>("members", JsonPresence::Required),
+};
+
+constexpr std::array similar_request_fields {
+    json_field<&SimilarRequest::id>("id", JsonPresence::Required),
+    json_field<&SimilarRequest::name>("name", JsonPresence::Required),
+    json_field<&SimilarRequest::location>("location", JsonPresence::Required),
+    json_field<&SimilarRequest::identical>("identical", JsonPresence::Required),
+};
+
+} // namespace
 
 } // namespace lk::db
+
+namespace lk {
+LK_JSON_RECORD_CODEC(db::DuplicateMember, "struct DuplicateMember", db::duplicate_member_fields)
+LK_JSON_RECORD_CODEC(db::DuplicateGroup, "struct DuplicateGroup", db::duplicate_group_fields)
+LK_JSON_RECORD_CODEC(db::SimilarRequest, "struct SimilarRequest", db::similar_request_fields)
+} // namespace lk

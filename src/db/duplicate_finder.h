@@ -8,6 +8,7 @@
 #include "db/sqlite.h"
 #include "documents/request_data.h"
 #include "support/json.h"
+#include "support/json_record.h"
 #include "support/result.h"
 
 namespace lk::db {
@@ -20,7 +21,7 @@ struct DuplicateMember {
     std::string id;
     std::string name;
     std::string location;
-    std::vector<std::string_view> differs; // against the group's first member; empty for it
+    std::vector<std::string> differs; // against the group's first member; empty for it
     std::optional<std::string> copy_of; // the earliest earlier member with no differing part
 };
 
@@ -33,7 +34,7 @@ struct DuplicateGroup {
 // blank url take no part.
 Result<std::vector<DuplicateGroup>> find_duplicate_groups(Connection& connection, std::string_view collection_id);
 // [{"endpoint","members":[{"id","name","location","differs","copyOf"}]}]
-Json duplicate_groups_json(const std::vector<DuplicateGroup>& groups);
+std::string write_duplicate_groups(const std::vector<DuplicateGroup>& groups);
 
 struct SimilarRequest {
     std::string id;
@@ -47,6 +48,12 @@ struct SimilarRequest {
 Result<std::vector<SimilarRequest>> find_similar_requests(Connection& connection, std::string_view collection_id,
     const documents::RequestData& data, const std::optional<std::string>& except_id);
 // [{"id","name","location","identical"}]
-Json similar_requests_json(const std::vector<SimilarRequest>& requests);
+std::string write_similar_requests(const std::vector<SimilarRequest>& requests);
 
 } // namespace lk::db
+
+namespace lk {
+LK_JSON_CODEC(db::DuplicateMember);
+LK_JSON_CODEC(db::DuplicateGroup);
+LK_JSON_CODEC(db::SimilarRequest);
+} // namespace lk
