@@ -56,24 +56,10 @@ CommandResult create_request(CommandContext& context)
     auto name = TRY(context.arg<std::string>("name"));
     auto data = TRY(context.arg<documents::RequestData>("data"));
     auto db = TRY(context.state<db::Db>("db"));
-    std::optional<db::ItemRow> row;
-    {
-        auto guard = TRY(db->lock());
-        auto& connection = guard.connection();
-        TRY(db::check_parent_folder(connection, collection_id, parent_id));
-        auto id = TRY(db::insert_item(connection,
-            db::NewItem {
-                .collection_id = collection_id,
-                .parent_id = parent_id,
-                .kind = "request",
-                .name = name,
-                .method = data.method,
-                .url = data.url,
-                .data = documents::write_request_data(data),
-            }));
-        row = TRY(db::load_item(connection, id));
-    }
-    return item_answer(*row);
+    auto row = TRY(db->with_connection([&](db::Connection& connection) {
+        return db::insert_request(connection, collection_id, parent_id, name, data);
+    }));
+    return item_answer(row);
 }
 
 CommandResult save_collection(CommandContext& context)

@@ -67,4 +67,21 @@ Result<ItemRow> insert_folder(Connection& connection, std::string_view collectio
     return load_item(connection, id);
 }
 
+Result<ItemRow> insert_request(Connection& connection, std::string_view collection_id,
+    const std::optional<std::string>& parent_id, std::string_view name, const documents::RequestData& data)
+{
+    TRY(check_parent_folder(connection, collection_id, parent_id));
+    auto id = TRY(insert_item(connection,
+        NewItem {
+            .collection_id = std::string(collection_id),
+            .parent_id = parent_id,
+            .kind = "request",
+            .name = std::string(name),
+            .method = data.method,
+            .url = data.url,
+            .data = documents::write_request_data(data),
+        }));
+    return load_item(connection, id);
+}
+
 } // namespace lk::db

@@ -42,6 +42,9 @@ VoidResult check_parent_folder(
 // A new folder with the default document after its siblings, as its row.
 Result<ItemRow> insert_folder(Connection& connection, std::string_view collection_id,
     const std::optional<std::string>& parent_id, std::string_view name);
+// A new request with `data` after its siblings, as its row; the parent is checked as above.
+Result<ItemRow> insert_request(Connection& connection, std::string_view collection_id,
+    const std::optional<std::string>& parent_id, std::string_view name, const documents::RequestData& data);
 
 } // namespace lk::db
 

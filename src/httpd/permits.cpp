@@ -14,6 +14,7 @@ PermitPool::Ticket PermitPool::acquire(std::function<void(PermitPtr)> granted)
         ticket = m_next_ticket++;
         if (m_free == 0) {
             m_waiters.push_back({ticket, std::move(granted)});
+            m_queue_changed.notify_all();
             return ticket;
         }
         --m_free;
@@ -31,6 +32,7 @@ bool PermitPool::withdraw(Ticket ticket)
         return false;
     dropped = std::move(waiter->granted);
     m_waiters.erase(waiter);
+    m_queue_changed.notify_all();
     return true;
 }
 
@@ -57,6 +59,12 @@ std::size_t PermitPool::waiting() const
     return m_waiters.size();
 }
 
+bool PermitPool::wait_until_waiting(std::size_t count, std::chrono::milliseconds limit) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_queue_changed.wait_for(lock, limit, [&] { return m_waiters.size() == count; });
+}
+
 void PermitPool::release()
 {
     std::function<void(PermitPtr)> next;
@@ -68,6 +76,7 @@ void PermitPool::release()
         }
         next = std::move(m_waiters.front().granted);
         m_waiters.pop_front();
+        m_queue_changed.notify_all();
     }
     // The freed permit passes straight to the first waiter.
     next(std::make_shared<Permit>(shared_from_this()));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -38,11 +40,14 @@ public:
     PermitPtr try_acquire();
     std::size_t available() const;
     std::size_t waiting() const;
+    // Waits until `count` callers are queued, at most `limit`: false when they never were.
+    bool wait_until_waiting(std::size_t count, std::chrono::milliseconds limit) const;
 
 private:
     void release();
 
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_queue_changed;
     std::size_t m_free;
     struct Waiter {
         Ticket ticket;

@@ -179,18 +179,9 @@ Result<SavedRequest> create_request(db::Connection& connection, const std::strin
     }
     auto data = request_data_of(exchange);
     auto name = request_name_of(exchange);
-    auto id = TRY(db::insert_item(connection,
-        db::NewItem {
-            .collection_id = collection_id,
-            .parent_id = folder,
-            .kind = "request",
-            .name = name,
-            .method = data.method,
-            .url = data.url,
-            .data = documents::write_request_data(data),
-        }));
-    created.push_back(db::item_row_json(TRY(db::load_item(connection, id))));
-    return SavedRequest {id, name};
+    auto row = TRY(db::insert_request(connection, collection_id, folder, name, data));
+    created.push_back(db::item_row_json(row));
+    return SavedRequest {row.id, name};
 }
 
 bool same_recorded_call(const Json& stored, const exporting::ExampleRow& fresh)

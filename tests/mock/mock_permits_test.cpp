@@ -105,16 +105,11 @@ protected:
         return received;
     }
 
-    // Looks again until the forwarding queue holds `count` calls.
+    // Waits until the forwarding queue holds `count` calls.
     bool queue_holds(std::size_t count)
     {
         const auto& permits = app.app().states().find<mock::MockServers>()->forward_permits();
-        for (int tries = 0; tries < 60000; ++tries) {
-            if (permits->waiting() == count)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        return permits->wait_until_waiting(count, std::chrono::seconds(60));
     }
 
     net::io_context client_io;
