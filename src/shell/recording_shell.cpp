@@ -79,6 +79,12 @@ std::vector<RecordingShell::Event> RecordingShell::events() const
     return m_events;
 }
 
+bool RecordingShell::wait_for_events(std::size_t count, int timeout_ms) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return m_events.size() >= count; });
+}
+
 std::vector<Json> RecordingShell::channel_messages(std::uint64_t id) const
 {
     std::lock_guard lock(m_mutex);

@@ -28,6 +28,8 @@ public:
     void copy_text(std::string text) override;
 
     std::vector<Event> events() const;
+    // Waits until at least `count` events were emitted or the time is up.
+    bool wait_for_events(std::size_t count, int timeout_ms) const;
     std::vector<Json> channel_messages(std::uint64_t id) const;
     // Waits until the channel has at least `count` messages or the time is up.
     bool wait_for_channel(std::uint64_t id, std::size_t count, int timeout_ms) const;

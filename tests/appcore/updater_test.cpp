@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "support/base64.h"
 #include "testing/test_app.h"
 #include "update_fixture.h"
@@ -84,16 +81,18 @@ protected:
 
     Json status() { return m_app.call("update_status").value; }
 
-    // Waits until the download has ended in "ready" or "error".
+    // Waits until the download has ended in "ready" or "error": every change of the
+    // status is told to the page, so each look waits for the next event.
     Json settled()
     {
-        for (int i = 0; i < 400; ++i) {
+        for (;;) {
+            auto seen = m_app.shell().events().size();
             auto now = status();
             if (now["state"] != "downloading" && now["state"] != "checking")
                 return now;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (!m_app.shell().wait_for_events(seen + 1, 20000))
+                return status();
         }
-        return status();
     }
 
     std::vector<Json> status_events()

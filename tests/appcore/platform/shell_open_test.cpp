@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -94,18 +96,29 @@ TEST_F(ShellOpen, NotificationSettingsProgramIsStarted)
 // A file manager on the session bus that records what it was asked to show.
 class FileManager {
 public:
-    FileManager()
+    FileManager() : m_context(g_main_context_new()), m_loop(g_main_loop_new(m_context, FALSE))
     {
+        auto owned = m_owned.get_future();
         m_thread = std::thread([this] { serve(); });
-        for (int i = 0; i < 200 && !m_ready; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        m_ready = owned.get();
     }
     ~FileManager()
     {
-        if (m_loop)
-            g_main_loop_quit(m_loop);
+        // Runs on the serving thread's context, so a quit asked before the loop runs is not lost.
+        g_main_context_invoke(
+            m_context,
+            +[](gpointer loop) {
+                g_main_loop_quit(static_cast<GMainLoop*>(loop));
+                return G_SOURCE_REMOVE;
+            },
+            m_loop);
         m_thread.join();
+        g_main_loop_unref(m_loop);
+        g_main_context_unref(m_context);
     }
+    FileManager(const FileManager&) = delete;
+    FileManager& operator=(const FileManager&) = delete;
+
     bool ready() const { return m_ready; }
     std::vector<std::string> shown()
     {
@@ -114,52 +127,50 @@ public:
     }
 
 private:
+    static void show_items(GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* parameters,
+        GDBusMethodInvocation* invocation, gpointer data)
+    {
+        auto* self = static_cast<FileManager*>(data);
+        g_autoptr(GVariantIter) uris = nullptr;
+        const char* startup = nullptr;
+        g_variant_get(parameters, "(as&s)", &uris, &startup);
+        const char* uri = nullptr;
+        std::lock_guard lock(self->m_mutex);
+        while (g_variant_iter_next(uris, "&s", &uri))
+            self->m_shown.push_back(uri);
+        g_dbus_method_invocation_return_value(invocation, nullptr);
+    }
+
+    // Owns the name on the bus; false when there is no bus or the name is not ours.
+    bool own_name(GDBusConnection* bus, GDBusInterfaceInfo* interface)
+    {
+        static const GDBusInterfaceVTable vtable = {show_items, nullptr, nullptr, {}};
+        g_dbus_connection_register_object(
+            bus, "/org/freedesktop/FileManager1", interface, &vtable, this, nullptr, nullptr);
+        g_autoptr(GVariant) reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+            "org.freedesktop.DBus", "RequestName", g_variant_new("(su)", "org.freedesktop.FileManager1", 4u), nullptr,
+            G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+        return reply != nullptr;
+    }
+
     void serve()
     {
-        GMainContext* context = g_main_context_new();
-        g_main_context_push_thread_default(context);
+        g_main_context_push_thread_default(m_context);
         static const char* xml = "<node><interface name='org.freedesktop.FileManager1'>"
                                  "<method name='ShowItems'><arg type='as' direction='in'/>"
                                  "<arg type='s' direction='in'/></method></interface></node>";
-        GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(xml, nullptr);
-        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-        static const GDBusInterfaceVTable vtable = {
-            +[](GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* parameters,
-                 GDBusMethodInvocation* invocation, gpointer data) {
-                auto* self = static_cast<FileManager*>(data);
-                GVariantIter* uris = nullptr;
-                const char* startup = nullptr;
-                g_variant_get(parameters, "(as&s)", &uris, &startup);
-                const char* uri = nullptr;
-                std::lock_guard lock(self->m_mutex);
-                while (g_variant_iter_next(uris, "&s", &uri))
-                    self->m_shown.push_back(uri);
-                g_variant_iter_free(uris);
-                g_dbus_method_invocation_return_value(invocation, nullptr);
-            },
-            nullptr, nullptr, {}};
-        if (bus) {
-            g_dbus_connection_register_object(
-                bus, "/org/freedesktop/FileManager1", info->interfaces[0], &vtable, this, nullptr, nullptr);
-            GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                "org.freedesktop.DBus", "RequestName", g_variant_new("(su)", "org.freedesktop.FileManager1", 4u),
-                nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
-            if (reply)
-                g_variant_unref(reply);
-            m_loop = g_main_loop_new(context, FALSE);
-            m_ready = reply != nullptr;
-            g_main_loop_run(m_loop);
-            g_main_loop_unref(m_loop);
-            g_object_unref(bus);
-        }
-        g_dbus_node_info_unref(info);
-        g_main_context_pop_thread_default(context);
-        g_main_context_unref(context);
+        g_autoptr(GDBusNodeInfo) info = g_dbus_node_info_new_for_xml(xml, nullptr);
+        g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        m_owned.set_value(bus && own_name(bus, info->interfaces[0]));
+        g_main_loop_run(m_loop);
+        g_main_context_pop_thread_default(m_context);
     }
 
+    GMainContext* m_context;
+    GMainLoop* m_loop;
+    std::promise<bool> m_owned;
+    bool m_ready = false;
     std::thread m_thread;
-    GMainLoop* m_loop = nullptr;
-    std::atomic<bool> m_ready = false;
     std::mutex m_mutex;
     std::vector<std::string> m_shown;
 };
