@@ -2,13 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/ip/v6_only.hpp>
 #include <boost/asio/strand.hpp>
 
 #include "httpd/connection.h"
+#include "support/unique_fd.h"
 
 namespace lk::httpd {
 
@@ -25,13 +25,14 @@ Result<tcp::acceptor, boost::system::error_code> listen_on(net::io_context& io, 
 {
     tcp::acceptor acceptor(net::make_strand(io));
     boost::system::error_code error;
-    int fd = ::socket(endpoint.protocol().family(), SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
-    if (fd < 0)
+    UniqueFd fd(::socket(endpoint.protocol().family(), SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP));
+    if (!fd.valid())
         return boost::system::error_code(errno, boost::system::system_category());
-    acceptor.assign(endpoint.protocol(), fd, error);
+    acceptor.assign(endpoint.protocol(), fd.get(), error);
     if (error)
-        ::close(fd);
-    if (!error && endpoint.address().is_v6())
+        return error;
+    fd.release(); // the acceptor closes it from now on
+    if (endpoint.address().is_v6())
         acceptor.set_option(net::ip::v6_only(true), error);
     if (!error)
         acceptor.set_option(net::socket_base::reuse_address(true), error);
