@@ -7,8 +7,7 @@ import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { setTimeout as sleep } from "node:timers/promises";
-import { Driver } from "./webdriver.mjs";
+import { Driver, until } from "./webdriver.mjs";
 
 const binary = process.env.LARKSPIRE_BINARY;
 const dataDir = mkdtempSync(join(tmpdir(), "larkspire-import-"));
@@ -26,7 +25,7 @@ const textMatching = (selector, pattern, timeoutMs = 20000) => session.textMatch
 const done = () => session.execute(`[...document.querySelectorAll("[data-testid=import-dialog] button")].find((b) => b.textContent === "Done").click();`);
 
 const treeNames = () => session.execute(`return [...document.querySelectorAll("[data-testid=tree-name]")].map((n) => n.textContent);`);
-const rowShown = (name) => waitFor(async () => (await treeNames()).includes(name));
+const rowShown = (name) => until(`the row ${name}`, async () => (await treeNames()).includes(name));
 
 // A tree row by its name gets a click or a double click, as the pointer would give it.
 const rowEvent = (name, type) =>
@@ -36,9 +35,6 @@ const rowEvent = (name, type) =>
     [name, type],
   );
 
-async function waitFor(condition, timeoutMs = 15000) {
-  for (const until = Date.now() + timeoutMs; !(await condition()); await sleep(100)) if (Date.now() > until) throw new Error("the page never got there");
-}
 
 const collection = (url) =>
   JSON.stringify({
@@ -87,7 +83,7 @@ describe("import in the window", () => {
     await done();
 
     // The open tab took the merged request, and the core's workspace holds it.
-    await waitFor(async () => (await session.execute(`return document.querySelector("[data-testid=request-url]").textContent;`)) === "https://api.test/orders?status=open");
+    await until("the opened request's URL", async () => (await session.execute(`return document.querySelector("[data-testid=request-url]").textContent;`)) === "https://api.test/orders?status=open");
     const workspace = await call("load_workspace");
     const list = workspace.items.filter((item) => item.name === "List");
     assert.equal(workspace.collections.length, 1);

@@ -7,8 +7,7 @@ import { mkdtempSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { setTimeout as sleep } from "node:timers/promises";
-import { Driver } from "./webdriver.mjs";
+import { Driver, until } from "./webdriver.mjs";
 
 const binary = process.env.LARKSPIRE_BINARY;
 const out = process.env.LARKSPIRE_E2E_OUT ?? tmpdir();
@@ -126,13 +125,10 @@ describe("the page in the real window", () => {
   it("kept the settings it was given, in the database", async () => {
     // The settings are written after their pause, and an earlier write may already hold the
     // dark theme in English: wait until the last change (Russian and dark) has arrived.
-    const until = Date.now() + 15000;
-    let stored;
-    for (;;) {
-      stored = JSON.parse(await call("kv_get", { key: "settings" }));
-      if ((stored?.theme === "dark" && stored?.language === "ru") || Date.now() > until) break;
-      await sleep(100);
-    }
+    const stored = await until("the dark theme in Russian in the settings", async () => {
+      const settings = JSON.parse(await call("kv_get", { key: "settings" }));
+      return settings?.theme === "dark" && settings?.language === "ru" && settings;
+    });
     assert.equal(stored.autoBackup, "daily");
     assert.equal(stored.language, "ru");
     assert.equal(stored.theme, "dark");

@@ -9,7 +9,7 @@ import { join } from "node:path";
 import { execFileSync } from "node:child_process";
 import { after, before, describe, it } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
-import { Driver } from "./webdriver.mjs";
+import { Driver, until } from "./webdriver.mjs";
 
 const binary = process.env.LARKSPIRE_BINARY;
 const out = process.env.LARKSPIRE_E2E_OUT ?? tmpdir();
@@ -131,20 +131,19 @@ describe("the first run", () => {
   });
 
   it("puts the core's text on the system clipboard", async () => {
-    assert.deepEqual(await call(session, "automation_copy", { text: "report ✓ line 1\nline 2" }), { value: null });
-    await sleep(200);
-    assert.equal((await call(session, "automation_window")).value.clipboard, "report ✓ line 1\nline 2");
+    const text = "report ✓ line 1\nline 2";
+    assert.deepEqual(await call(session, "automation_copy", { text }), { value: null });
+    await until("the clipboard holds the copied text", async () => (await call(session, "automation_window")).value.clipboard === text);
   });
 
   it("refuses a call from a frame", async () => {
-    await session.execute(
+    await session.executeAsync(
       `const frame = document.createElement("iframe");
        frame.id = "probe";
+       frame.addEventListener("load", () => done(), { once: true });
        frame.src = "/index.html";
        document.body.appendChild(frame);`,
     );
-    await session.element("#probe");
-    await sleep(500);
     await session.switchToFrame(0);
     const inFrame = await session.executeAsync(
       `const handlers = window.webkit && window.webkit.messageHandlers;
@@ -178,16 +177,15 @@ describe("the first run", () => {
       [kept.value, "Kept by the core"],
       ["0".repeat(32), "This visualization is no longer kept."],
     ]) {
-      await session.execute(
+      await session.executeAsync(
         `document.getElementById("viz-frame")?.remove();
          const frame = document.createElement("iframe");
          frame.id = "viz-frame";
+         frame.addEventListener("load", () => done(), { once: true });
          frame.src = "lkviz://localhost/" + arguments[0];
          document.body.appendChild(frame);`,
         [id],
       );
-      await session.element("#viz-frame");
-      await sleep(500);
       await session.switchToFrame(0);
       const text = await session.execute("return document.body.innerText.trim();");
       // A kept page is the user's HTML: it cannot call the core either.

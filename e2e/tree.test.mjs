@@ -3,15 +3,13 @@
 // database, and so is a tab's unsaved draft.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { setTimeout as sleep } from "node:timers/promises";
-import { Driver } from "./webdriver.mjs";
+import { Driver, until as untilShown } from "./webdriver.mjs";
 
 const binary = process.env.LARKSPIRE_BINARY;
-const out = process.env.LARKSPIRE_E2E_OUT ?? tmpdir();
 assert.ok(binary, "LARKSPIRE_BINARY names the executable");
 
 const dataDir = mkdtempSync(join(tmpdir(), "larkspire-tree-"));
@@ -26,19 +24,8 @@ function query(sql) {
   return out.trim() === "" ? [] : JSON.parse(out);
 }
 
-async function until(what, condition, timeoutMs = 15000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await condition();
-    if (value) return value;
-    if (Date.now() > end) {
-      // What the window showed when the wait gave up.
-      if (session) writeFileSync(join(out, "tree-timeout.png"), await session.screenshot().catch(() => Buffer.alloc(0)));
-      throw new Error(`timed out waiting for ${what}`);
-    }
-    await sleep(100);
-  }
-}
+// Waits for the condition; a timeout leaves the window's picture as tree-timeout.png.
+const until = (what, condition) => untilShown(what, condition, { timeoutMs: 15000, session, shot: "tree-timeout.png" });
 
 async function find(using, value) {
   return until(`${using} ${value}`, async () => {
