@@ -148,11 +148,10 @@ GtkWidget* find_named(GtkWidget* widget, const std::string& name)
     }
     if (!GTK_IS_CONTAINER(widget))
         return nullptr;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    g_autoptr(GList) children = gtk_container_get_children(GTK_CONTAINER(widget));
     GtkWidget* found = nullptr;
     for (GList* child = children; child && !found; child = child->next)
         found = find_named(GTK_WIDGET(child->data), name);
-    g_list_free(children);
     return found;
 }
 
