@@ -1,10 +1,14 @@
 #include "app/app_commands.h"
 
+#include <array>
+
 #include "app/base/data_dir.h"
 #include "app/base/version.h"
+#include "commands/answer_text.h"
 #include "dispatch/app.h"
 #include "i18n/language.h"
 #include "postman_api/import_cancel.h"
+#include "support/json_record.h"
 #include "support/utf8.h"
 
 namespace lk::app {
@@ -15,12 +19,13 @@ using dispatch::CommandResult;
 static CommandResult app_info(CommandContext&)
 {
     auto dir = data_dir();
-    Json info = Json::object();
-    info["version"] = app_version;
-    info["dataDir"] = path_text(dir);
-    info["userAgent"] = user_agent;
-    info["backupDir"] = path_text(dir.empty() ? std::filesystem::path() : dir / "Backups");
-    return info;
+    AppInfo info {
+        .version = app_version,
+        .data_dir = path_text(dir),
+        .user_agent = user_agent,
+        .backup_dir = path_text(dir.empty() ? std::filesystem::path() : dir / "Backups"),
+    };
+    return commands::written_answer(write_json_text(info));
 }
 
 static CommandResult set_language(CommandContext& context)
@@ -50,3 +55,20 @@ void register_app_commands(dispatch::CommandTable& table)
 }
 
 } // namespace lk::app
+
+namespace lk {
+
+namespace {
+
+constexpr std::array app_info_fields {
+    json_field<&app::AppInfo::version>("version", JsonPresence::Required),
+    json_field<&app::AppInfo::data_dir>("dataDir", JsonPresence::Required),
+    json_field<&app::AppInfo::user_agent>("userAgent", JsonPresence::Required),
+    json_field<&app::AppInfo::backup_dir>("backupDir", JsonPresence::Required),
+};
+
+} // namespace
+
+LK_JSON_RECORD_CODEC(app::AppInfo, "struct AppInfo", app_info_fields)
+
+} // namespace lk

@@ -1,7 +1,10 @@
 #include "commands/import_commands.h"
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 
+#include "commands/answer_text.h"
 #include "db/database.h"
 #include "dispatch/app.h"
 #include "i18n/language.h"
@@ -10,6 +13,7 @@
 #include "importers/import_run.h"
 #include "importers/pending_imports.h"
 #include "support/file_path.h"
+#include "support/json_record.h"
 
 namespace lk::commands {
 
@@ -27,7 +31,7 @@ std::function<void(std::size_t, std::size_t)> progress_events(shell::Shell& shel
         if (done != total && (done - last) * 100 < total)
             return;
         last = done;
-        shell.emit("import-progress", Json {{"done", done}, {"total", total}});
+        shell.emit("import-progress", write_json_value(ImportProgress {done, total}));
     };
 }
 
@@ -44,12 +48,12 @@ CommandResult run_asking(CommandContext& context, const std::function<importers:
         importers::RunOptions options {lang, importers::PlanMode {}, {}, progress_events(shell)};
         auto outcome = TRY(importers::run_import(*db, sources, options));
         if (auto* report = std::get_if<importers::ImportReport>(&outcome))
-            return Json {{"report", importers::import_report_json(*report)}};
+            return report_answer(std::move(*report));
         auto& plans = std::get<std::vector<importers::MergePlan>>(outcome);
         auto token = pending->keep(importers::PendingImport {std::move(sources), {}}, lang);
         if (token.is_error())
             return CommandFailure::text(token.release_error().text);
-        return merge_answer(token.value(), plans);
+        return merge_answer(token.release_value(), std::move(plans));
     });
 }
 
@@ -88,7 +92,7 @@ CommandResult import_apply(CommandContext& context)
         auto& report = std::get<importers::ImportReport>(outcome);
         for (auto& skipped : import->skipped)
             report.skipped.push_back(std::move(skipped));
-        return importers::import_report_json(report);
+        return written_answer(write_json_text(report));
     });
 }
 
@@ -102,12 +106,14 @@ CommandResult import_discard(CommandContext& context)
 
 } // namespace
 
-Json merge_answer(const std::string& token, const std::vector<importers::MergePlan>& plans)
+dispatch::CommandValue report_answer(importers::ImportReport report)
 {
-    Json list = Json::array();
-    for (const auto& plan : plans)
-        list.push_back(importers::merge_plan_json(plan));
-    return Json {{"merge", Json {{"token", token}, {"plans", std::move(list)}}}};
+    return written_answer(write_json_text(ReportAnswer {std::move(report)}));
+}
+
+dispatch::CommandValue merge_answer(std::string token, std::vector<importers::MergePlan> plans)
+{
+    return written_answer(write_json_text(MergeAnswer {{std::move(token), std::move(plans)}}));
 }
 
 void register_import_commands(dispatch::CommandTable& table)
@@ -119,3 +125,36 @@ void register_import_commands(dispatch::CommandTable& table)
 }
 
 } // namespace lk::commands
+
+namespace lk {
+
+namespace {
+
+using namespace commands;
+
+constexpr std::array import_progress_fields {
+    json_field<&ImportProgress::done>("done", JsonPresence::Required),
+    json_field<&ImportProgress::total>("total", JsonPresence::Required),
+};
+
+constexpr std::array report_answer_fields {
+    json_field<&ReportAnswer::report>("report", JsonPresence::Required),
+};
+
+constexpr std::array merge_question_fields {
+    json_field<&MergeQuestion::token>("token", JsonPresence::Required),
+    json_field<&MergeQuestion::plans>("plans", JsonPresence::Required),
+};
+
+constexpr std::array merge_answer_fields {
+    json_field<&MergeAnswer::merge>("merge", JsonPresence::Required),
+};
+
+} // namespace
+
+LK_JSON_RECORD_CODEC(ImportProgress, "struct ImportProgress", import_progress_fields)
+LK_JSON_RECORD_CODEC(ReportAnswer, "struct ReportAnswer", report_answer_fields)
+LK_JSON_RECORD_CODEC(MergeQuestion, "struct MergeQuestion", merge_question_fields)
+LK_JSON_RECORD_CODEC(MergeAnswer, "struct MergeAnswer", merge_answer_fields)
+
+} // namespace lk

@@ -124,7 +124,7 @@ CommandResult set_network(CommandContext& context)
 CommandResult system_proxy(CommandContext& context)
 {
     auto http = TRY(context.state<HttpState>("http"));
-    return system_proxy_json(http->engine().proxies().system_config());
+    return dispatch::WrittenJson {write_json_text(http->engine().proxies().system_config())};
 }
 
 } // namespace

@@ -348,22 +348,6 @@ SystemProxy ProxyCache::system_config()
     return config;
 }
 
-Json system_proxy_json(const SystemProxy& proxy)
-{
-    auto optional = [](const std::optional<std::string>& value) { return value ? Json(*value) : Json(); };
-    Json out = Json::object();
-    out["http"] = optional(proxy.http);
-    out["https"] = optional(proxy.https);
-    out["socks"] = optional(proxy.socks);
-    out["bypass"] = Json::array();
-    for (const auto& entry : proxy.bypass)
-        out["bypass"].push_back(entry);
-    out["excludeSimple"] = proxy.exclude_simple;
-    out["pacUrl"] = optional(proxy.pac_url);
-    out["autoDiscovery"] = proxy.auto_discovery;
-    return out;
-}
-
 PacAnswer pac_answer_from_text(std::string_view text)
 {
     PacAnswer answer;
@@ -487,3 +471,25 @@ std::optional<ResolvedProxy> resolve_proxy(
 }
 
 } // namespace lk::http
+
+namespace lk {
+
+namespace {
+
+using http::SystemProxy;
+
+constexpr std::array system_proxy_fields {
+    json_field<&SystemProxy::http>("http"),
+    json_field<&SystemProxy::https>("https"),
+    json_field<&SystemProxy::socks>("socks"),
+    json_field<&SystemProxy::bypass>("bypass"),
+    json_field<&SystemProxy::exclude_simple>("excludeSimple"),
+    json_field<&SystemProxy::pac_url>("pacUrl"),
+    json_field<&SystemProxy::auto_discovery>("autoDiscovery"),
+};
+
+} // namespace
+
+LK_JSON_RECORD_CODEC(SystemProxy, "struct SystemProxy", system_proxy_fields)
+
+} // namespace lk

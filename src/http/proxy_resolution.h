@@ -8,7 +8,7 @@
 
 #include "http/url.h"
 #include "network/network_settings.h"
-#include "support/json.h"
+#include "support/json_record.h"
 
 namespace lk::http {
 
@@ -36,8 +36,6 @@ bool use_proxy_for_host(const ResolvedProxy& proxy, std::string_view host);
 bool bypasses_proxy(std::string_view host, const std::vector<std::string>& entries);
 std::vector<std::string> split_bypass_list(std::string_view text);
 std::optional<std::string> normalize_bypass_entry(std::string_view text);
-
-Json system_proxy_json(const SystemProxy& proxy);
 
 // The outcome of one PAC query.
 struct PacAnswer {
@@ -72,3 +70,10 @@ std::optional<ResolvedProxy> resolve_proxy(
     const network::ProxySettings& settings, const ParsedUrl& url, ProxyCache& cache);
 
 } // namespace lk::http
+
+namespace lk {
+
+// {http, https, socks, bypass, excludeSimple, pacUrl, autoDiscovery}: the texts null when unset.
+LK_JSON_CODEC(http::SystemProxy);
+
+} // namespace lk

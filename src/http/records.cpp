@@ -34,7 +34,6 @@ constexpr std::array body_kinds {
     std::pair<std::string_view, OutBody::Kind> {"file", OutBody::Kind::File},
     std::pair<std::string_view, OutBody::Kind> {"multipart", OutBody::Kind::Multipart},
 };
-constexpr std::array<JsonField<OutBody>, 0> none_body_fields {};
 constexpr std::array text_body_fields {json_field<&OutBody::text>("text", JsonPresence::Required)};
 constexpr std::array file_body_fields {json_field<&OutBody::text>("path", JsonPresence::Required)};
 constexpr std::array multipart_body_fields {json_field<&OutBody::parts>("parts", JsonPresence::Required)};
@@ -145,17 +144,17 @@ constexpr std::array stream_event_fields {
     json_field<&StreamEvent::cut>("cut"),
 };
 
+constexpr std::string_view body_name = "internally tagged enum OutBody";
+
 // The body's own fields, read from the object that names its kind.
-Result<OutBody, JsonError> read_body_fields(const Json& object, OutBody::Kind kind)
+Result<OutBody, JsonError> read_body_fields(JsonSource& members, OutBody::Kind kind)
 {
-    JsonValueSource fields(object);
-    OutBody body;
-    body.kind = kind;
+    OutBody body {.kind = kind};
     switch (kind) {
-    case OutBody::Kind::Text: return read_json_record(fields, "struct OutBody", text_body_fields, {}, std::move(body));
-    case OutBody::Kind::File: return read_json_record(fields, "struct OutBody", file_body_fields, {}, std::move(body));
+    case OutBody::Kind::Text: return read_json_record(members, "struct OutBody", text_body_fields, {}, std::move(body));
+    case OutBody::Kind::File: return read_json_record(members, "struct OutBody", file_body_fields, {}, std::move(body));
     case OutBody::Kind::Multipart:
-        return read_json_record(fields, "struct OutBody", multipart_body_fields, {}, std::move(body));
+        return read_json_record(members, "struct OutBody", multipart_body_fields, {}, std::move(body));
     case OutBody::Kind::None:
     case OutBody::Kind::Bytes: break;
     }
@@ -185,60 +184,24 @@ LK_JSON_RECORD_CODEC(HttpOptions, "struct HttpOptions", http_options_fields)
 
 LK_JSON_RECORD_CODEC(MultipartPart, "struct MultipartPart", multipart_part_fields)
 
-// The kind comes first whatever the members' order: the object is taken whole (text
-// is parsed; a parsed value is read where it is), then its kind's fields are read.
 Result<OutBody, JsonError> JsonCodec<OutBody>::read(JsonSource& source)
 {
-    if (TRY(source.peek_kind()) != JsonKind::Object)
-        return source.invalid_type("internally tagged enum OutBody");
-    Json taken;
-    const Json* parsed = source.parsed_next();
-    if (parsed) {
-        TRY(source.skip_value());
-    } else {
-        taken = TRY(source.take_value());
-        parsed = &taken;
-    }
-    const Json& object = *parsed;
-    auto tag = object.find("kind");
-    if (tag == object.end())
-        return source.fail(json_missing_field("kind"));
-    JsonValueSource tag_source(*tag);
-    auto kind = JsonCodec<std::string>::read(tag_source);
-    if (kind.is_error())
-        return source.fail(kind.release_error().message);
-    for (const auto& [name, body_kind] : body_kinds) {
-        if (name != kind.value())
-            continue;
-        auto body = read_body_fields(object, body_kind);
-        if (body.is_error())
-            return source.fail(body.release_error().message);
-        return body.release_value();
-    }
-    return source.fail(json_unknown_variant(kind.value(), json_variant_names(body_kinds)));
+    return read_json_tagged<OutBody>(source, body_name, "kind", body_kinds, read_body_fields);
 }
 
+// Bytes built in process go out as a text body.
 void JsonCodec<OutBody>::write(JsonSink& sink, const OutBody& value)
 {
-    sink.begin_object();
-    sink.key("kind");
-    switch (value.kind) {
-    case OutBody::Kind::None: sink.string("none"); break;
-    case OutBody::Kind::Text:
-    case OutBody::Kind::Bytes:
-        sink.string("text");
-        write_json_members(sink, value, text_body_fields);
-        break;
-    case OutBody::Kind::File:
-        sink.string("file");
-        write_json_members(sink, value, file_body_fields);
-        break;
-    case OutBody::Kind::Multipart:
-        sink.string("multipart");
-        write_json_members(sink, value, multipart_body_fields);
-        break;
-    }
-    sink.end_object();
+    auto kind = value.kind == OutBody::Kind::Bytes ? OutBody::Kind::Text : value.kind;
+    write_json_tagged(sink, "kind", kind, body_kinds, [&](JsonSink& members) {
+        switch (kind) {
+        case OutBody::Kind::Text: write_json_members(members, value, text_body_fields); break;
+        case OutBody::Kind::File: write_json_members(members, value, file_body_fields); break;
+        case OutBody::Kind::Multipart: write_json_members(members, value, multipart_body_fields); break;
+        case OutBody::Kind::None:
+        case OutBody::Kind::Bytes: break;
+        }
+    });
 }
 
 LK_JSON_RECORD_CODEC(HttpRequest, "struct HttpRequest", http_request_fields)

@@ -1,5 +1,8 @@
 #include "mock/mock_commands.h"
 
+#include <array>
+#include <map>
+
 #include "i18n/language.h"
 #include "http/records.h"
 #include "mock/mock_servers.h"
@@ -66,7 +69,7 @@ CommandResult mock_start(CommandContext& context)
     auto started = TRY(
         servers->start(context.app(), collection_id, port, delay.value_or(0), channel, language_of(context)));
     auto routes = TRY(route_list(context, collection_id));
-    return Json {{"port", started.port}, {"routes", std::move(routes)}};
+    return dispatch::WrittenJson {write_json_text(MockStarted {started.port, std::move(routes)})};
 }
 
 CommandResult mock_stop(CommandContext& context)
@@ -80,10 +83,9 @@ CommandResult mock_stop(CommandContext& context)
 CommandResult mock_running(CommandContext& context)
 {
     auto servers = TRY(context.state<MockServers>("servers"));
-    Json out = Json::object();
-    for (const auto& [id, port] : servers->running())
-        out[id] = port;
-    return out;
+    auto running = servers->running();
+    std::map<std::string, std::uint16_t> ports(running.begin(), running.end());
+    return dispatch::WrittenJson {write_json_text(ports)};
 }
 
 CommandResult mock_set_delay(CommandContext& context)
@@ -126,3 +128,18 @@ void register_mock_commands(dispatch::CommandTable& table)
 }
 
 } // namespace lk::mock
+
+namespace lk {
+
+namespace {
+
+constexpr std::array mock_started_fields {
+    json_field<&mock::MockStarted::port>("port", JsonPresence::Required),
+    json_field<&mock::MockStarted::routes>("routes", JsonPresence::Required),
+};
+
+} // namespace
+
+LK_JSON_RECORD_CODEC(mock::MockStarted, "struct MockStarted", mock_started_fields)
+
+} // namespace lk

@@ -33,7 +33,7 @@ public:
             return;
         }
         const PostmanPick& pick = m_picks[m_next];
-        m_progress(Json {{"done", m_next}, {"total", m_picks.size()}, {"name", pick.name}});
+        m_progress(DownloadProgress {m_next, m_picks.size(), pick.name});
         if (cancelled())
             return;
         fetch(pick);
@@ -93,7 +93,7 @@ private:
     {
         if (cancelled())
             return;
-        m_progress(Json {{"done", m_picks.size()}, {"total", m_picks.size()}, {"name", ""}});
+        m_progress(DownloadProgress {m_picks.size(), m_picks.size(), ""});
         m_done(std::move(m_downloads));
     }
 
@@ -123,13 +123,10 @@ std::vector<PostmanPick> distinct_picks(std::vector<PostmanPick> picks)
 
 std::string globals_document(const Json& answer)
 {
-    Json values = Json::array();
-    if (answer.is_object()) {
-        if (auto found = answer.find("values"); found != answer.end())
-            values = *found;
-    }
-    return write_json(
-        Json {{"name", "Globals"}, {"values", std::move(values)}, {"_postman_variable_scope", "globals"}});
+    GlobalsDocument document;
+    if (auto read = read_json_value<GlobalVariables>(answer); read.ok())
+        document.values = std::move(read.value().values);
+    return write_json_text(document);
 }
 
 void download_picks(PostmanClient client, std::vector<PostmanPick> picks, const CallRoad& road, ProgressEvent progress,
@@ -144,10 +141,30 @@ namespace lk {
 
 namespace {
 
+using postman_api::DownloadProgress;
+using postman_api::GlobalsDocument;
+using postman_api::GlobalVariables;
+
 constexpr std::array postman_pick_fields {
     json_field<&postman_api::PostmanPick::kind>("kind", JsonPresence::Required),
     json_field<&postman_api::PostmanPick::uid>("uid", JsonPresence::Required),
     json_field<&postman_api::PostmanPick::name>("name", JsonPresence::Required),
+};
+
+constexpr std::array download_progress_fields {
+    json_field<&DownloadProgress::done>("done", JsonPresence::Required),
+    json_field<&DownloadProgress::total>("total", JsonPresence::Required),
+    json_field<&DownloadProgress::name>("name", JsonPresence::Required),
+};
+
+constexpr std::array global_variables_fields {
+    json_field<&GlobalVariables::values>("values"),
+};
+
+constexpr std::array globals_document_fields {
+    json_field<&GlobalsDocument::name>("name", JsonPresence::Required),
+    json_field<&GlobalsDocument::values>("values", JsonPresence::Required),
+    json_field<&GlobalsDocument::scope>("_postman_variable_scope", JsonPresence::Required),
 };
 
 } // namespace
@@ -161,5 +178,9 @@ void JsonCodec<postman_api::PostmanPick>::write(JsonSink& sink, const postman_ap
 {
     write_json_record(sink, pick, postman_pick_fields);
 }
+
+LK_JSON_RECORD_CODEC(DownloadProgress, "struct DownloadProgress", download_progress_fields)
+LK_JSON_RECORD_CODEC(GlobalVariables, "struct GlobalVariables", global_variables_fields)
+LK_JSON_RECORD_CODEC(GlobalsDocument, "struct GlobalsDocument", globals_document_fields)
 
 } // namespace lk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,9 +19,22 @@ struct PostmanPick {
     std::string name; // the label shown: workspace, " › ", item
 };
 
+// The part of the service's answer for a workspace's globals that the file keeps.
+struct GlobalVariables {
+    Json values = Json::array();
+};
+
+// A Postman globals file.
+struct GlobalsDocument {
+    std::string name = "Globals";
+    Json values = Json::array();
+    std::string scope = "globals";
+};
+
 // The picks without repeats of an earlier kind and uid, in order.
 std::vector<PostmanPick> distinct_picks(std::vector<PostmanPick> picks);
-// A Postman globals file made of a workspace's global variables.
+// A Postman globals file made of a workspace's global variables: the answer's
+// "values" as they are, none when the answer is not an object.
 std::string globals_document(const Json& answer);
 
 struct Downloads {
@@ -28,8 +42,15 @@ struct Downloads {
     std::vector<importers::SkippedSource> failures;
 };
 
-// Called before each pick that is tried and once at the end ({done, total, name}).
-using ProgressEvent = std::function<void(const Json&)>;
+// How far the downloads have come: before each pick that is tried, and once at the
+// end with no name.
+struct DownloadProgress {
+    std::uint64_t done = 0;
+    std::uint64_t total = 0;
+    std::string name;
+};
+
+using ProgressEvent = std::function<void(const DownloadProgress&)>;
 // The downloads, or the message that ends the import (a cancel).
 using DownloadsDone = std::function<void(Result<Downloads, std::string>)>;
 
@@ -44,5 +65,11 @@ namespace lk {
 
 // Objects with the texts kind, uid and name, or arrays of the three.
 LK_JSON_CODEC(postman_api::PostmanPick);
+// {done, total, name}.
+LK_JSON_CODEC(postman_api::DownloadProgress);
+// {values?}: the values as they are.
+LK_JSON_CODEC(postman_api::GlobalVariables);
+// {name, values, _postman_variable_scope}.
+LK_JSON_CODEC(postman_api::GlobalsDocument);
 
 } // namespace lk

@@ -81,13 +81,13 @@ CommandResult import_downloads(dispatch::App& app, Downloads downloads, Lang lan
         if (auto* report = std::get_if<importers::ImportReport>(&outcome)) {
             for (auto& failure : downloads.failures)
                 report->skipped.push_back(std::move(failure));
-            return Json {{"report", importers::import_report_json(*report)}};
+            return commands::report_answer(std::move(*report));
         }
         auto& plans = std::get<std::vector<importers::MergePlan>>(outcome);
         auto token = pending->keep(importers::PendingImport {std::move(sources), std::move(downloads.failures)}, lang);
         if (token.is_error())
             return CommandFailure::text(token.release_error().text);
-        return commands::merge_answer(token.value(), plans);
+        return commands::merge_answer(token.release_value(), std::move(plans));
     });
 }
 
@@ -104,7 +104,9 @@ void postman_import(CommandContext& context, Reply reply)
         auto client = TRY(client_for(context, key, lang));
         dispatch::App& app = context.app();
         CallRoad road {http->engine(), app.runtime(), run->flag()};
-        auto progress = [&app](const Json& payload) { app.shell().emit("postman-import", payload); };
+        auto progress = [&app](const DownloadProgress& step) {
+            app.shell().emit("postman-import", write_json_value(step));
+        };
         download_picks(std::move(client), distinct_picks(std::move(picks)), road, progress,
             [reply, http, run, &app, lang](Result<Downloads, std::string> downloads) {
                 if (downloads.is_error())

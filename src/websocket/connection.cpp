@@ -41,7 +41,7 @@ struct Session {
     std::optional<CloseRequest> close_sent;
     bool reading = true;
     // The error and the close, sent once the connection has left the table.
-    std::vector<Json> ending;
+    std::vector<SocketEvent> ending;
 };
 
 // Headers the handshake writes itself; the user's copies would break it.

@@ -2,7 +2,7 @@
 
 namespace lk::websocket {
 
-void EventOutbox::push(Json event)
+void EventOutbox::push(SocketEvent event)
 {
     m_pending.push_back(std::move(event));
     if (m_armed)
@@ -24,9 +24,7 @@ void EventOutbox::flush()
 {
     if (m_pending.empty())
         return;
-    Json batch = Json::array();
-    for (auto& event : m_pending)
-        batch.push_back(std::move(event));
+    Json batch = write_json_value(m_pending);
     m_pending.clear();
     m_last_flush = std::chrono::steady_clock::now();
     if (m_channel)

@@ -9,7 +9,7 @@
 #include <boost/asio/io_context.hpp>
 
 #include "shell/shell.h"
-#include "support/json.h"
+#include "websocket/socket_events.h"
 
 namespace lk::websocket {
 
@@ -24,14 +24,14 @@ public:
 
     EventOutbox(Strand strand, shell::ChannelPtr channel) : m_timer(strand), m_channel(std::move(channel)) { }
 
-    void push(Json event);
+    void push(SocketEvent event);
     // Sends what is pending now.
     void flush();
 
 private:
     boost::asio::steady_timer m_timer;
     shell::ChannelPtr m_channel;
-    std::vector<Json> m_pending;
+    std::vector<SocketEvent> m_pending;
     bool m_armed = false;
     std::chrono::steady_clock::time_point m_last_flush {};
 };

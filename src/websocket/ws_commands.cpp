@@ -18,7 +18,7 @@ namespace {
 void refuse(const shell::ChannelPtr& channel, const std::string& message)
 {
     if (channel)
-        channel->send(Json::array({error_event(message), closed_event(std::nullopt, "", false)}));
+        channel->send(write_json_value(std::vector {error_event(message), closed_event(std::nullopt, "", false)}));
 }
 
 CommandResult ws_connect(CommandContext& context)

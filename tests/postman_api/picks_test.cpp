@@ -32,5 +32,22 @@ TEST(PostmanPicks, ObjectsOrArraysOfTheThreeTexts)
         EXPECT_EQ(testing::value_read_failure<Picks>(c.json), c.failure) << c.json;
 }
 
+TEST(PostmanGlobals, TheFileKeepsTheAnswersValuesAsTheyAre)
+{
+    struct Case {
+        const char* answer;
+        const char* document;
+    };
+    const Case cases[] = {
+        {R"({"id":"w1","values":[{"key":"g","value":"1","enabled":true}]})",
+            R"({"name":"Globals","values":[{"key":"g","value":"1","enabled":true}],"_postman_variable_scope":"globals"})"},
+        {R"({"other":true})", R"({"name":"Globals","values":[],"_postman_variable_scope":"globals"})"},
+        {R"({"values":null})", R"({"name":"Globals","values":null,"_postman_variable_scope":"globals"})"},
+        {R"([{"values":[1]}])", R"({"name":"Globals","values":[],"_postman_variable_scope":"globals"})"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(globals_document(parse_json(c.answer).value()), c.document) << c.answer;
+}
+
 } // namespace
 } // namespace lk::postman_api
