@@ -2,12 +2,6 @@
 
 #include <array>
 
-namespace lk::importers {
-
-Json import_report_json(const ImportReport& report) { return write_json_value(report); }
-
-} // namespace lk::importers
-
 namespace lk {
 
 namespace {

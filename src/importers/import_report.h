@@ -61,8 +61,6 @@ struct ImportReport {
     std::uint64_t documents = 0;
 };
 
-Json import_report_json(const ImportReport& report);
-
 } // namespace lk::importers
 
 namespace lk {

@@ -7,10 +7,6 @@ namespace lk::importers {
 
 using documents::Variable;
 
-Json merge_counts_json(const MergeCounts& counts) { return write_json_value(counts); }
-
-Json merge_plan_json(const MergePlan& plan) { return write_json_value(plan); }
-
 Result<MergeDecision, ValueError> read_merge_decision(const Json& value)
 {
     return read_json_value<MergeDecision>(value);

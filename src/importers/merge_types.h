@@ -88,8 +88,6 @@ struct MergeDecision {
     std::map<std::string, std::string> variables; // variable key -> "old" or "new"
 };
 
-Json merge_counts_json(const MergeCounts& counts);
-Json merge_plan_json(const MergePlan& plan);
 // {key, asCopy?, choices?, variables?}: choices and variables map keys to texts; a
 // null stands for an absent member.
 Result<MergeDecision, ValueError> read_merge_decision(const Json& value);

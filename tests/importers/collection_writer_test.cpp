@@ -37,7 +37,7 @@ TEST_F(CollectionWriter, WritesTheTreeAndReportsItsEntry)
 {
     auto report = report_of(file("c.json", collection("  Shop ", "abc", two_requests)));
     ASSERT_EQ(report.collections.size(), 1u);
-    auto json = importers::import_report_json(report);
+    auto json = write_json_value(report);
     auto entry = json["collections"][0];
     entry.erase("id");
     EXPECT_EQ(entry.dump(),
@@ -117,7 +117,7 @@ TEST_F(CollectionWriter, AChangedCollectionIsPlannedThenAppliedAsDecided)
     EXPECT_EQ(plan.key, "abc");
     EXPECT_TRUE(plan.same_id);
     EXPECT_EQ(plan.same, std::vector<std::string> {"Health"});
-    auto items = importers::merge_plan_json(plan)["items"];
+    auto items = write_json_value(plan)["items"];
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0]["status"], "changed");
     EXPECT_EQ(items[0]["reason"], "theirs");
@@ -167,7 +167,7 @@ TEST_F(CollectionWriter, ChangedSettingsAndARequestLikeAStoredOneArePlanItems)
     auto* plans = std::get_if<std::vector<MergePlan>>(&outcome);
     ASSERT_TRUE(plans);
     ASSERT_EQ(plans->size(), 1u);
-    auto plan = importers::merge_plan_json(plans->front());
+    auto plan = write_json_value(plans->front());
     ASSERT_EQ(plan["items"].size(), 2u) << plan.dump();
     EXPECT_EQ(plan["items"][0].dump(),
         R"({"key":"collection","kind":"collection","name":"S","location":[],"status":"changed",)"
