@@ -7,6 +7,7 @@
 #include "backup/backup_archive.h"
 #include "backup/temp_copy.h"
 #include "backup/vault_cipher.h"
+#include "db/database_file.h"
 #include "db/kv.h"
 #include "db/migrations.h"
 #include "support/clock.h"
@@ -14,22 +15,20 @@
 
 namespace lk::backup {
 
-static Result<std::int64_t> count(db::Connection& connection, const char* sql)
+Counts manifest_counts(const db::TableCounts& rows)
 {
-    auto statement = TRY(db::Statement::prepare(connection, sql));
-    TRY(statement.step());
-    return statement.int64(0);
+    return Counts {
+        .collections = rows.collections,
+        .requests = rows.requests,
+        .environments = rows.environments,
+        .history = rows.history,
+        .cookies = rows.cookies,
+    };
 }
 
 Result<Counts> backup_counts(db::Connection& connection)
 {
-    Counts counts;
-    counts.collections = TRY(count(connection, "SELECT count(*) FROM collections"));
-    counts.requests = TRY(count(connection, "SELECT count(*) FROM items WHERE kind = 'request'"));
-    counts.environments = TRY(count(connection, "SELECT count(*) FROM environments WHERE is_global = 0"));
-    counts.history = TRY(count(connection, "SELECT count(*) FROM history"));
-    counts.cookies = TRY(count(connection, "SELECT count(*) FROM cookies"));
-    return counts;
+    return manifest_counts(TRY(db::load_table_counts(connection)));
 }
 
 bool vault_has_secrets(std::string_view text)
@@ -50,12 +49,12 @@ struct CleanedCopy {
 Result<CleanedCopy> clean_copy(const std::filesystem::path& path)
 {
     auto connection = TRY(db::Connection::open(path.string()));
-    TRY(connection.exec("PRAGMA journal_mode='DELETE'"));
-    TRY(connection.exec("PRAGMA secure_delete='ON'"));
+    TRY(db::use_rollback_journal(connection));
+    TRY(db::use_secure_delete(connection));
     CleanedCopy cleaned;
     cleaned.vault = TRY(db::read_kv(connection, "vault"));
     TRY(db::delete_kv(connection, "vault"));
-    TRY(connection.exec("VACUUM"));
+    TRY(db::vacuum(connection));
     cleaned.schema = TRY(db::read_schema_version(connection));
     cleaned.counts = TRY(backup_counts(connection));
     return cleaned;
@@ -67,12 +66,8 @@ Result<BackupInfo> make_backup(
     db::Db& db, const std::filesystem::path& target, const std::optional<std::string>& password, vault::VaultSeal* seal)
 {
     auto copy = TRY(TempCopy::create());
-    {
-        auto guard = TRY(db.lock());
-        auto vacuum = TRY(db::Statement::prepare(guard.connection(), "VACUUM INTO ?1"));
-        vacuum.bind(1, copy.path().string());
-        TRY(vacuum.run());
-    }
+    TRY(db.with_connection(
+        [&](db::Connection& connection) { return db::vacuum_into(connection, copy.path().string()); }));
     auto cleaned = TRY(clean_copy(copy.path()));
 
     std::optional<Sealed> sealed;

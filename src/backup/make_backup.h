@@ -7,6 +7,7 @@
 
 #include "backup/backup_records.h"
 #include "db/database.h"
+#include "db/table_counts.h"
 #include "support/result.h"
 #include "vault/vault_seal.h"
 
@@ -20,6 +21,8 @@ namespace lk::backup {
 Result<BackupInfo> make_backup(db::Db& db, const std::filesystem::path& target,
     const std::optional<std::string>& password, vault::VaultSeal* seal = nullptr);
 
+// The manifest's counts of the rows (the global environment aside).
+Counts manifest_counts(const db::TableCounts& rows);
 Result<Counts> backup_counts(db::Connection& connection);
 // True for a JSON object with at least one member.
 bool vault_has_secrets(std::string_view text);

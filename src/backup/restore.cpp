@@ -1,11 +1,5 @@
 #include "backup/restore.h"
 
-#include <chrono>
-#include <memory>
-#include <thread>
-
-#include <sqlite3.h>
-
 #include "app/base/data_dir.h"
 #include "backup/archive_reader.h"
 #include "backup/backup_archive.h"
@@ -14,6 +8,7 @@
 #include "backup/make_backup.h"
 #include "backup/temp_copy.h"
 #include "backup/vault_cipher.h"
+#include "db/database_file.h"
 #include "db/kv.h"
 #include "db/migrations.h"
 
@@ -58,8 +53,6 @@ Result<std::optional<std::string>> live_secrets(db::Db& live)
     return db::read_kv(guard.connection(), "vault");
 }
 
-AppError live_error(sqlite3* connection) { return AppError::db(sqlite3_errmsg(connection)); }
-
 } // namespace
 
 Result<BackupInfo> inspect_backup(const std::filesystem::path& path, Lang lang)
@@ -80,38 +73,11 @@ VoidResult put_vault_secrets(db::Db& db, const std::optional<std::string>& secre
     return db::delete_kv(guard.connection(), "vault");
 }
 
-struct BackupFinish {
-    void operator()(sqlite3_backup* backup) const { sqlite3_backup_finish(backup); }
-};
-using BackupHandle = std::unique_ptr<sqlite3_backup, BackupFinish>;
-
 VoidResult replace_live_database(db::Db& live, const std::filesystem::path& copy)
 {
     auto guard = TRY(live.lock());
     auto source = TRY(db::Connection::open(copy.string()));
-    sqlite3* destination = guard.connection().raw();
-    BackupHandle backup(sqlite3_backup_init(destination, "main", source.raw(), "main"));
-    if (!backup)
-        return live_error(destination);
-    int busy = 0;
-    int rc = SQLITE_OK;
-    for (;;) {
-        rc = sqlite3_backup_step(backup.get(), 100);
-        if (rc == SQLITE_OK)
-            continue;
-        if (rc == SQLITE_BUSY && ++busy <= 2) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            continue;
-        }
-        break;
-    }
-    // Finishing before SQLITE_DONE rolls back the unfinished write: the live data stays.
-    backup.reset();
-    if (rc != SQLITE_DONE) {
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-            return AppError::db(sqlite3_errstr(rc));
-        return live_error(destination);
-    }
+    TRY(db::copy_database(source, guard.connection()));
     auto empty = TRY(db::Connection::open_memory());
     guard.connection() = std::move(empty); // closes the old connection
     return {};

@@ -102,11 +102,8 @@ CommandResult delete_node(CommandContext& context)
     auto kind = TRY(context.arg<std::string>("kind"));
     auto id = TRY(context.arg<std::string>("id"));
     auto db = TRY(context.state<db::Db>("db"));
-    {
-        auto guard = TRY(db->lock());
-        TRY(db::execute_with_id(guard.connection(),
-            kind == "collection" ? "DELETE FROM collections WHERE id = ?1" : "DELETE FROM items WHERE id = ?1", id));
-    }
+    auto table = kind == "collection" ? db::NamedRows::Collections : db::NamedRows::Items;
+    TRY(db->with_connection([&](db::Connection& connection) { return db::delete_row(connection, table, id); }));
     return Json();
 }
 

@@ -235,6 +235,14 @@ VoidResult rename_row(Connection& connection, NamedRows table, std::string_view 
     return statement.run();
 }
 
+VoidResult delete_row(Connection& connection, NamedRows table, std::string_view id)
+{
+    TRY(execute_with_id(connection,
+        table == NamedRows::Collections ? "DELETE FROM collections WHERE id = ?1" : "DELETE FROM items WHERE id = ?1",
+        id));
+    return {};
+}
+
 VoidResult reorder_collections(Connection& connection, const std::vector<std::string>& ids)
 {
     auto statement = TRY(Statement::prepare(connection, "UPDATE collections SET sort = ?2 WHERE id = ?1"));
@@ -274,6 +282,28 @@ Result<std::vector<std::pair<std::string, std::string>>> collection_item_documen
     while (TRY(statement.step()))
         documents.emplace_back(statement.text(0), statement.text(1));
     return documents;
+}
+
+Result<std::int64_t> count_websocket_requests(Connection& connection, std::string_view collection_id)
+{
+    auto statement = TRY(Statement::prepare(connection,
+        "SELECT COUNT(*) FROM items WHERE collection_id = ?1 AND kind = 'request' "
+        "AND json_extract(data, '$.protocol') = 'websocket'"));
+    statement.bind(1, collection_id);
+    TRY(statement.step());
+    return statement.int64(0);
+}
+
+Result<std::optional<std::string>> find_top_level_folder(
+    Connection& connection, std::string_view collection_id, const std::vector<std::string>& names)
+{
+    auto statement = TRY(Statement::prepare(connection,
+        "SELECT id FROM items WHERE collection_id = ?1 AND parent_id IS NULL AND kind = 'folder' "
+        "AND name IN (SELECT value FROM json_each(?2)) ORDER BY sort LIMIT 1"));
+    statement.bind(1, collection_id).bind(2, write_json(Json(names)));
+    if (!TRY(statement.step()))
+        return std::optional<std::string>();
+    return std::optional<std::string>(statement.text(0));
 }
 
 Result<ItemRecords> load_item_records(Connection& connection, const std::optional<std::string>& collection_id)

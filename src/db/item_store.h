@@ -117,6 +117,9 @@ Result<std::int64_t> execute_with_id(Connection& connection, std::string_view sq
 enum class NamedRows { Collections, Items };
 // Renames the collection or item; an id without a row changes nothing.
 VoidResult rename_row(Connection& connection, NamedRows table, std::string_view id, std::string_view name);
+// Deletes the collection or item; the schema's cascades take what it holds. An id
+// without a row changes nothing.
+VoidResult delete_row(Connection& connection, NamedRows table, std::string_view id);
 // Gives the collections their sort by their place in `ids`.
 VoidResult reorder_collections(Connection& connection, const std::vector<std::string>& ids);
 // A new collection after every other one, as its row.
@@ -124,6 +127,11 @@ Result<CollectionRow> insert_collection(
     Connection& connection, std::string_view name, const documents::CollectionData& data);
 // The ids of a collection's requests.
 Result<std::vector<std::string>> collection_request_ids(Connection& connection, std::string_view collection_id);
+// The number of a collection's requests whose document has the WebSocket protocol.
+Result<std::int64_t> count_websocket_requests(Connection& connection, std::string_view collection_id);
+// The id of the first top-level folder of a collection (by sort) that has one of the names.
+Result<std::optional<std::string>> find_top_level_folder(
+    Connection& connection, std::string_view collection_id, const std::vector<std::string>& names);
 // The kind and stored document text of every item of a collection.
 Result<std::vector<std::pair<std::string, std::string>>> collection_item_documents(
     Connection& connection, std::string_view collection_id);

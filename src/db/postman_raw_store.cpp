@@ -64,6 +64,32 @@ Result<std::vector<std::optional<std::string>>> load_item_postman_ids(
     return ids;
 }
 
+namespace {
+
+Result<std::vector<std::string>> load_texts(Connection& connection, std::string_view sql)
+{
+    auto statement = TRY(Statement::prepare(connection, sql));
+    std::vector<std::string> texts;
+    while (TRY(statement.step()))
+        texts.push_back(statement.text(0));
+    return texts;
+}
+
+} // namespace
+
+Result<std::vector<std::string>> load_collection_postman_ids(Connection& connection)
+{
+    return load_texts(connection, "SELECT postman_id FROM collections WHERE postman_id IS NOT NULL");
+}
+
+Result<std::vector<std::string>> load_environment_postman_ids(Connection& connection)
+{
+    return load_texts(connection,
+        "SELECT CAST(json_extract(postman_raw, '$.id') AS TEXT) FROM environments\n"
+        "         WHERE is_global = 0 AND postman_raw IS NOT NULL AND json_valid(postman_raw)\n"
+        "           AND json_extract(postman_raw, '$.id') IS NOT NULL");
+}
+
 std::vector<Json> postman_raw_responses(const Json& raw)
 {
     std::vector<Json> responses;

@@ -28,6 +28,12 @@ Result<std::optional<std::string>> load_postman_raw(Connection& connection, RawT
 Result<std::vector<std::optional<std::string>>> load_item_postman_ids(
     Connection& connection, const std::vector<std::string>& item_ids);
 
+// The `postman_id` of every collection that has one.
+Result<std::vector<std::string>> load_collection_postman_ids(Connection& connection);
+// The "id" member of the source of every environment but the global one, as
+// text; environments whose source is not JSON or has no "id" are left out.
+Result<std::vector<std::string>> load_environment_postman_ids(Connection& connection);
+
 // The saved responses of a Postman request item: the elements of its
 // "response" array (empty unless `raw` is an object holding one), objects
 // copied without "id" and without members whose key begins with "_postman".

@@ -62,6 +62,7 @@ VoidResult Connection::exec(std::string_view sql)
 }
 
 std::int64_t Connection::changes() const { return sqlite3_changes64(m_handle); }
+std::int64_t Connection::total_changes() const { return sqlite3_total_changes64(m_handle); }
 std::int64_t Connection::last_insert_rowid() const { return sqlite3_last_insert_rowid(m_handle); }
 AppError Connection::last_error() const { return error_of(m_handle); }
 

@@ -31,6 +31,8 @@ public:
     // Runs a batch of statements without parameters, statement by statement.
     VoidResult exec(std::string_view sql);
     std::int64_t changes() const;
+    // Every row changed through this connection since it opened, whatever table or transaction.
+    std::int64_t total_changes() const;
     std::int64_t last_insert_rowid() const;
     // The database library's message of the last failure, as an AppError.
     AppError last_error() const;

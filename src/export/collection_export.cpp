@@ -128,16 +128,6 @@ Result<bool> write_request(db::Connection& connection, const std::string& id, Js
     return true;
 }
 
-Result<std::int64_t> count_websocket_requests(db::Connection& connection, std::string_view collection_id)
-{
-    auto statement = TRY(db::Statement::prepare(connection,
-        "SELECT COUNT(*) FROM items WHERE collection_id = ?1 AND kind = 'request' "
-        "AND json_extract(data, '$.protocol') = 'websocket'"));
-    statement.bind(1, collection_id);
-    TRY(statement.step());
-    return statement.int64(0);
-}
-
 } // namespace
 
 Result<Json> postman_items_json(db::Connection& connection, std::string_view collection_id,
@@ -184,7 +174,7 @@ Result<CollectionExport> build_collection_export(db::Connection& connection, std
 
     CollectionExport out;
     out.text = TRY(export_json_text(root));
-    out.websocket_requests = TRY(count_websocket_requests(connection, collection_id));
+    out.websocket_requests = TRY(db::count_websocket_requests(connection, collection_id));
     return out;
 }
 

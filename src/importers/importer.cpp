@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "db/postman_raw_store.h"
 #include "importers/import_messages.h"
 
 namespace lk::importers {
@@ -22,10 +23,8 @@ Result<Importer> new_importer(db::Connection& connection, Lang language)
     Importer importer;
     importer.language = language;
     importer.connection = &connection;
-    auto statement = TRY(
-        db::Statement::prepare(connection, "SELECT postman_id FROM collections WHERE postman_id IS NOT NULL"));
-    while (TRY(statement.step()))
-        importer.known_postman_ids.insert(statement.text(0));
+    for (auto& id : TRY(db::load_collection_postman_ids(connection)))
+        importer.known_postman_ids.insert(std::move(id));
     return importer;
 }
 

@@ -150,17 +150,6 @@ const RequestRoute* saved_request_of(const RouteTable& table, const RecordedExch
     return best;
 }
 
-Result<std::optional<std::string>> find_recorded_folder(db::Connection& connection, const std::string& collection_id)
-{
-    auto statement = TRY(db::Statement::prepare(connection,
-        "SELECT id FROM items WHERE collection_id = ?1 AND parent_id IS NULL AND kind = 'folder' "
-        "AND name IN (?2, ?3) ORDER BY sort LIMIT 1"));
-    statement.bind(1, collection_id).bind(2, folder_name_en).bind(3, folder_name_ru);
-    if (!TRY(statement.step()))
-        return std::optional<std::string>();
-    return std::optional<std::string>(statement.text(0));
-}
-
 struct SavedRequest {
     std::string id;
     std::string name;
@@ -170,7 +159,8 @@ struct SavedRequest {
 Result<SavedRequest> create_request(db::Connection& connection, const std::string& collection_id,
     const RecordedExchange& exchange, Lang language, std::vector<Json>& created)
 {
-    auto folder = TRY(find_recorded_folder(connection, collection_id));
+    auto folder = TRY(db::find_top_level_folder(
+        connection, collection_id, {std::string(folder_name_en), std::string(folder_name_ru)}));
     if (!folder) {
         auto name = language == Lang::Ru ? folder_name_ru : folder_name_en;
         auto row = TRY(db::insert_folder(connection, collection_id, std::nullopt, name));

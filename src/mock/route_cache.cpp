@@ -1,15 +1,12 @@
 #include "mock/route_cache.h"
 
-#include <sqlite3.h>
-
 namespace lk::mock {
 
 Result<std::shared_ptr<const RouteTable>> RouteCache::current()
 {
     auto guard = TRY(m_db->lock());
     auto& connection = guard.connection();
-    // Every write of the connection counts, whatever table or transaction it was in.
-    auto changes = static_cast<std::int64_t>(sqlite3_total_changes64(connection.raw()));
+    auto changes = connection.total_changes();
     std::lock_guard lock(m_mutex);
     if (m_table && m_connection == connection.raw() && m_changes == changes)
         return m_table;

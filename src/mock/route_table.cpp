@@ -2,35 +2,12 @@
 
 #include <map>
 
+#include "db/item_store.h"
 #include "documents/request_data.h"
 
 namespace lk::mock {
 
 namespace {
-
-constexpr std::string_view items_query =
-    "SELECT id, name, kind, data FROM items WHERE collection_id = ?1 ORDER BY sort, created_at";
-
-struct RequestRow {
-    std::string id;
-    std::string name;
-    documents::RequestData data;
-};
-
-Result<std::vector<RequestRow>> load_request_rows(db::Connection& connection, const std::string& collection_id)
-{
-    auto statement = TRY(db::Statement::prepare(connection, items_query));
-    statement.bind(1, collection_id);
-    std::vector<RequestRow> rows;
-    while (TRY(statement.step())) {
-        if (statement.text(2) == "folder")
-            continue;
-        auto data = documents::parse_request_data(statement.text(3));
-        rows.push_back(
-            {statement.text(0), statement.text(1), data.ok() ? data.release_value() : documents::RequestData()});
-    }
-    return rows;
-}
 
 std::string upper_method(std::string_view method)
 {
@@ -60,7 +37,7 @@ std::pair<std::string, std::string> example_line(
     return {upper_method(line.substr(0, space)), rest};
 }
 
-void add_request(RouteTable& table, const RequestRow& row, std::vector<exporting::ExampleRow> examples)
+void add_request(RouteTable& table, const db::RequestRow& row, std::vector<exporting::ExampleRow> examples)
 {
     auto method = upper_method(row.data.method);
     auto url = split_route_url(row.data.url);
@@ -88,7 +65,8 @@ std::uint16_t effective_status(const exporting::ExampleRow& example)
 Result<RouteTable> build_route_table(db::Connection& connection, const std::string& collection_id)
 {
     RouteTable table;
-    for (const auto& row : TRY(load_request_rows(connection, collection_id))) {
+    auto records = TRY(db::load_item_records(connection, collection_id));
+    for (const auto& row : records.requests) {
         if (row.data.protocol == documents::RequestProtocol::Websocket)
             continue;
         add_request(table, row, TRY(exporting::load_request_examples(connection, row.id)));

@@ -1,28 +1,22 @@
 #include "mock/self_address.h"
 
-#include <memory>
-
 #include <boost/asio/ip/address.hpp>
-#include <curl/curl.h>
 
 #include "support/ascii_text.h"
+#include "support/curl_owners.h"
 
 namespace lk::mock {
 
 namespace {
 
-struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-
 std::optional<std::string> url_part(CURLU* url, CURLUPart part, unsigned flags = 0)
 {
     char* text = nullptr;
-    if (curl_url_get(url, part, &text, flags) != CURLUE_OK || !text)
+    auto rc = curl_url_get(url, part, &text, flags);
+    CurlTextPtr owned(text);
+    if (rc != CURLUE_OK || !text)
         return std::nullopt;
-    std::string out(text);
-    curl_free(text);
-    return out;
+    return std::string(text);
 }
 
 bool v4_reaches_here(const boost::asio::ip::address_v4& address)
@@ -34,7 +28,7 @@ bool v4_reaches_here(const boost::asio::ip::address_v4& address)
 
 std::optional<ServiceAddress> parse_service_address(std::string_view address)
 {
-    std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+    CurlUrlPtr url(curl_url());
     if (!url || curl_url_set(url.get(), CURLUPART_URL, std::string(address).c_str(), 0) != CURLUE_OK)
         return std::nullopt;
     auto scheme = url_part(url.get(), CURLUPART_SCHEME);

@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <cstring>
-#include <memory>
 #include <netdb.h>
 #include <unistd.h>
 
@@ -99,16 +98,6 @@ function dateRange() {
 }
 )JS";
 
-struct ObjectUnref {
-    void operator()(gpointer object) const
-    {
-        if (object)
-            g_object_unref(object);
-    }
-};
-template <typename T>
-using GPtr = std::unique_ptr<T, ObjectUnref>;
-
 // The first IPv4 address of the name, as text; null when it does not resolve.
 char* dns_resolve(const char* host, gpointer)
 {
@@ -140,28 +129,28 @@ char* my_ip_address(gpointer)
 
 std::optional<std::string> evaluate_pac(const std::string& script, const std::string& url, const std::string& host)
 {
-    GPtr<JSCContext> context(jsc_context_new());
+    g_autoptr(JSCContext) context = jsc_context_new();
     if (!context)
         return std::nullopt;
-    GPtr<JSCValue> resolve(jsc_value_new_function(
-        context.get(), "dnsResolve", G_CALLBACK(dns_resolve), nullptr, nullptr, G_TYPE_STRING, 1, G_TYPE_STRING));
-    jsc_context_set_value(context.get(), "dnsResolve", resolve.get());
-    GPtr<JSCValue> my_ip(jsc_value_new_function(
-        context.get(), "myIpAddress", G_CALLBACK(my_ip_address), nullptr, nullptr, G_TYPE_STRING, 0, G_TYPE_NONE));
-    jsc_context_set_value(context.get(), "myIpAddress", my_ip.get());
+    g_autoptr(JSCValue) resolve = jsc_value_new_function(
+        context, "dnsResolve", G_CALLBACK(dns_resolve), nullptr, nullptr, G_TYPE_STRING, 1, G_TYPE_STRING);
+    jsc_context_set_value(context, "dnsResolve", resolve);
+    g_autoptr(JSCValue) my_ip = jsc_value_new_function(
+        context, "myIpAddress", G_CALLBACK(my_ip_address), nullptr, nullptr, G_TYPE_STRING, 0, G_TYPE_NONE);
+    jsc_context_set_value(context, "myIpAddress", my_ip);
 
-    GPtr<JSCValue> helpers(jsc_context_evaluate(context.get(), pac_helpers, -1));
-    GPtr<JSCValue> loaded(jsc_context_evaluate(context.get(), script.data(), static_cast<gssize>(script.size())));
-    if (jsc_context_get_exception(context.get()))
+    g_autoptr(JSCValue) helpers = jsc_context_evaluate(context, pac_helpers, -1);
+    g_autoptr(JSCValue) loaded = jsc_context_evaluate(context, script.data(), static_cast<gssize>(script.size()));
+    if (jsc_context_get_exception(context))
         return std::nullopt;
-    GPtr<JSCValue> function(jsc_context_get_value(context.get(), "FindProxyForURL"));
-    if (!function || !jsc_value_is_function(function.get()))
+    g_autoptr(JSCValue) function = jsc_context_get_value(context, "FindProxyForURL");
+    if (!function || !jsc_value_is_function(function))
         return std::nullopt;
-    GPtr<JSCValue> answer(
-        jsc_value_function_call(function.get(), G_TYPE_STRING, url.c_str(), G_TYPE_STRING, host.c_str(), G_TYPE_NONE));
-    if (jsc_context_get_exception(context.get()) || !answer || !jsc_value_is_string(answer.get()))
+    g_autoptr(JSCValue) answer = jsc_value_function_call(
+        function, G_TYPE_STRING, url.c_str(), G_TYPE_STRING, host.c_str(), G_TYPE_NONE);
+    if (jsc_context_get_exception(context) || !answer || !jsc_value_is_string(answer))
         return std::nullopt;
-    g_autofree gchar* text = jsc_value_to_string(answer.get());
+    g_autofree gchar* text = jsc_value_to_string(answer);
     return text ? text : "";
 }
 

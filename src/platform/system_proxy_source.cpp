@@ -1,18 +1,12 @@
 #include "platform/system_proxy_source.h"
 
 #include <cstdlib>
-#include <memory>
 
 #include <gio/gio.h>
 
 namespace lk::platform {
 
 namespace {
-
-struct ObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-using Settings = std::unique_ptr<GSettings, ObjectUnref>;
 
 std::optional<std::string> non_empty(const char* value)
 {
@@ -64,13 +58,13 @@ std::string settings_text(GSettings* settings, const char* key)
 // "host:port" of one protocol's child settings; none without a host.
 std::optional<std::string> host_port(GSettings* proxy, const char* child_name)
 {
-    Settings child(g_settings_get_child(proxy, child_name));
+    g_autoptr(GSettings) child = g_settings_get_child(proxy, child_name);
     if (!child)
         return std::nullopt;
-    std::string host = settings_text(child.get(), "host");
+    std::string host = settings_text(child, "host");
     if (host.empty())
         return std::nullopt;
-    int port = g_settings_get_int(child.get(), "port");
+    int port = g_settings_get_int(child, "port");
     if (port <= 0)
         return std::nullopt;
     return host + ":" + std::to_string(port);
@@ -80,24 +74,24 @@ std::optional<SystemProxySource> read_gnome()
 {
     if (!has_gnome_proxy_schema())
         return std::nullopt;
-    Settings proxy(g_settings_new("org.gnome.system.proxy"));
-    std::string mode = settings_text(proxy.get(), "mode");
+    g_autoptr(GSettings) proxy = g_settings_new("org.gnome.system.proxy");
+    std::string mode = settings_text(proxy, "mode");
     if (mode != "manual" && mode != "auto")
         return std::nullopt;
     SystemProxySource out;
-    g_auto(GStrv) ignore = g_settings_get_strv(proxy.get(), "ignore-hosts");
+    g_auto(GStrv) ignore = g_settings_get_strv(proxy, "ignore-hosts");
     for (gchar** entry = ignore; entry && *entry; ++entry)
         out.bypass.emplace_back(*entry);
     if (mode == "auto") {
-        out.pac_url = non_empty(settings_text(proxy.get(), "autoconfig-url").c_str());
+        out.pac_url = non_empty(settings_text(proxy, "autoconfig-url").c_str());
         out.auto_discovery = !out.pac_url;
         return out;
     }
-    out.http = host_port(proxy.get(), "http");
-    out.https = host_port(proxy.get(), "https");
-    if (!out.https && g_settings_get_boolean(proxy.get(), "use-same-proxy"))
+    out.http = host_port(proxy, "http");
+    out.https = host_port(proxy, "https");
+    if (!out.https && g_settings_get_boolean(proxy, "use-same-proxy"))
         out.https = out.http;
-    out.socks = host_port(proxy.get(), "socks");
+    out.socks = host_port(proxy, "socks");
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "db/key_text.h"
+#include "db/postman_raw_store.h"
 #include "support/utf8.h"
 
 namespace lk::postman_api {
@@ -144,16 +145,10 @@ private:
 Result<StoredPostmanIds> stored_postman_ids(db::Connection& connection)
 {
     StoredPostmanIds ids;
-    auto collections = TRY(
-        db::Statement::prepare(connection, "SELECT postman_id FROM collections WHERE postman_id IS NOT NULL"));
-    while (TRY(collections.step()))
-        ids.collections.insert(collections.text(0));
-    auto environments = TRY(db::Statement::prepare(connection,
-        "SELECT CAST(json_extract(postman_raw, '$.id') AS TEXT) FROM environments\n"
-        "         WHERE is_global = 0 AND postman_raw IS NOT NULL AND json_valid(postman_raw)\n"
-        "           AND json_extract(postman_raw, '$.id') IS NOT NULL"));
-    while (TRY(environments.step()))
-        ids.environments.insert(environments.text(0));
+    for (auto& id : TRY(db::load_collection_postman_ids(connection)))
+        ids.collections.insert(std::move(id));
+    for (auto& id : TRY(db::load_environment_postman_ids(connection)))
+        ids.environments.insert(std::move(id));
     return ids;
 }
 

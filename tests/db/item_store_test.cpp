@@ -179,6 +179,22 @@ TEST_F(ItemStore, CollectionsAndFolderNames)
     EXPECT_EQ(load_folder_names(connection(), {"f1", "gone"}).error().display(), "Not found: folder gone");
 }
 
+TEST_F(ItemStore, TopLevelFolderOfEitherNameBySort)
+{
+    const std::string en = "Recorded requests";
+    const std::string ru = "Записанные запросы";
+    add_item("holder", "c", std::nullopt, "folder", 0, 1, "{}", std::nullopt, "Other");
+    add_item("nested", "c", std::string("holder"), "folder", 0, 1, "{}", std::nullopt, ru);
+    add_item("request", "c", std::nullopt, "request", 0, 1, "{}", std::nullopt, en);
+    add_item("elsewhere", "other", std::nullopt, "folder", 0, 1, "{}", std::nullopt, en);
+    add_item("ru", "c", std::nullopt, "folder", 5, 1, "{}", std::nullopt, ru);
+    add_item("en", "c", std::nullopt, "folder", 2, 1, "{}", std::nullopt, en);
+
+    EXPECT_EQ(find_top_level_folder(connection(), "c", {en, ru}).value(), std::optional<std::string>("en"));
+    EXPECT_EQ(find_top_level_folder(connection(), "c", {ru}).value(), std::optional<std::string>("ru"));
+    EXPECT_EQ(find_top_level_folder(connection(), "c", {"Other folder"}).value(), std::nullopt);
+}
+
 TEST_F(ItemStore, ItemRowJsonAndExecuteWithId)
 {
     add_item("f", "c", std::nullopt, "folder", 2, 1, R"({"auth":{"type":"none"}})");

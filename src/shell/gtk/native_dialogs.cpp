@@ -64,6 +64,7 @@ struct TextListDeleter {
 
 static void on_file_response(GtkNativeDialog* dialog, int response, gpointer data)
 {
+    g_autoptr(GtkNativeDialog) owned = dialog; // the reference the dialog was made with
     auto* request = static_cast<FileDialogRequest*>(data);
     Json answer;
     if (response == GTK_RESPONSE_ACCEPT) {
@@ -80,7 +81,6 @@ static void on_file_response(GtkNativeDialog* dialog, int response, gpointer dat
         }
     }
     request->done(std::move(answer));
-    g_object_unref(dialog);
 }
 
 void show_file_dialog(GtkWindow* parent, FileDialogKind kind, const Json& options, std::function<void(Json)> done)
