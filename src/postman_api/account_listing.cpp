@@ -1,6 +1,7 @@
 #include "postman_api/account_listing.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "db/key_text.h"
@@ -31,17 +32,17 @@ std::optional<std::string> filled_text(const Json& value, const char* key)
     return std::string(trimmed);
 }
 
-Json listed_item(const Json& element, const std::set<std::string>& stored)
+std::optional<ListedItem> listed_item(const Json& element, const std::set<std::string>& stored)
 {
     auto id = filled_text(element, "id");
     auto uid = filled_text(element, "uid");
     if (!uid)
         uid = id;
     if (!element.is_object() || !uid)
-        return Json();
+        return std::nullopt;
     bool imported = id && stored.contains(*id);
     auto name = filled_text(element, "name");
-    return Json {{"uid", *uid}, {"name", name ? *name : *uid}, {"imported", imported}};
+    return ListedItem {*uid, name ? *name : *uid, imported};
 }
 
 // The listing's calls in order: "/me", "/workspaces", then two for each workspace.
@@ -93,7 +94,7 @@ private:
             ++m_next;
         }
         if (m_next == m_elements.size()) {
-            m_done(Json {{"user", m_user}, {"workspaces", std::move(m_workspaces)}});
+            m_done(AccountListing {std::move(m_user), std::move(m_workspaces)});
             return;
         }
         m_id = m_elements[m_next]["id"].get<std::string>();
@@ -137,7 +138,7 @@ private:
     std::size_t m_next = 0;
     std::string m_id;
     Json m_detail;
-    Json m_workspaces = Json::array();
+    std::vector<ListedWorkspace> m_workspaces;
 };
 
 } // namespace
@@ -165,24 +166,24 @@ std::string account_user(const Json& me)
     return {};
 }
 
-Json listed_items(const Json* items, const std::set<std::string>& stored)
+std::vector<ListedItem> listed_items(const Json* items, const std::set<std::string>& stored)
 {
-    std::vector<std::pair<std::string, Json>> keyed;
+    std::vector<std::pair<std::string, ListedItem>> keyed;
     if (items && items->is_array()) {
         for (const auto& element : *items) {
-            Json item = listed_item(element, stored);
-            if (!item.is_null())
-                keyed.emplace_back(db::full_lower_case_text(item["name"].get<std::string>()), std::move(item));
+            if (auto item = listed_item(element, stored))
+                keyed.emplace_back(db::full_lower_case_text(item->name), std::move(*item));
         }
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    Json list = Json::array();
+    std::vector<ListedItem> list;
+    list.reserve(keyed.size());
     for (auto& entry : keyed)
         list.push_back(std::move(entry.second));
     return list;
 }
 
-Json workspace_entry(
+ListedWorkspace workspace_entry(
     const std::string& id, const Json& element, const Json* detail, std::size_t globals, const StoredPostmanIds& stored)
 {
     const Json none;
@@ -196,9 +197,9 @@ Json workspace_entry(
     } else if (const Json* type = member(details, "type"); type && type->is_string()) {
         kind = trim_unicode_space(type->get_ref<const std::string&>());
     }
-    return Json {{"id", id}, {"name", name ? *name : id}, {"kind", kind},
-        {"collections", listed_items(member(details, "collections"), stored.collections)},
-        {"environments", listed_items(member(details, "environments"), stored.environments)}, {"globals", globals}};
+    return ListedWorkspace {id, name ? *name : id, std::move(kind),
+        listed_items(member(details, "collections"), stored.collections),
+        listed_items(member(details, "environments"), stored.environments), globals};
 }
 
 void list_account(PostmanClient client, StoredPostmanIds stored, const CallRoad& road, ListingDone done)
@@ -207,3 +208,37 @@ void list_account(PostmanClient client, StoredPostmanIds stored, const CallRoad&
 }
 
 } // namespace lk::postman_api
+
+namespace lk {
+
+using namespace postman_api;
+
+namespace {
+
+constexpr std::array listed_item_fields {
+    json_field<&ListedItem::uid>("uid", JsonPresence::Required),
+    json_field<&ListedItem::name>("name", JsonPresence::Required),
+    json_field<&ListedItem::imported>("imported", JsonPresence::Required),
+};
+
+constexpr std::array listed_workspace_fields {
+    json_field<&ListedWorkspace::id>("id", JsonPresence::Required),
+    json_field<&ListedWorkspace::name>("name", JsonPresence::Required),
+    json_field<&ListedWorkspace::kind>("kind", JsonPresence::Required),
+    json_field<&ListedWorkspace::collections>("collections", JsonPresence::Required),
+    json_field<&ListedWorkspace::environments>("environments", JsonPresence::Required),
+    json_field<&ListedWorkspace::globals>("globals", JsonPresence::Required),
+};
+
+constexpr std::array account_listing_fields {
+    json_field<&AccountListing::user>("user", JsonPresence::Required),
+    json_field<&AccountListing::workspaces>("workspaces", JsonPresence::Required),
+};
+
+} // namespace
+
+LK_JSON_RECORD_CODEC(ListedItem, "struct ListedItem", listed_item_fields)
+LK_JSON_RECORD_CODEC(ListedWorkspace, "struct ListedWorkspace", listed_workspace_fields)
+LK_JSON_RECORD_CODEC(AccountListing, "struct AccountListing", account_listing_fields)
+
+} // namespace lk

@@ -1,5 +1,6 @@
 #include "postman_api/postman_commands.h"
 
+#include "commands/answer_text.h"
 #include "commands/import_commands.h"
 #include "db/database.h"
 #include "dispatch/app.h"
@@ -55,11 +56,12 @@ void postman_account(CommandContext& context, Reply reply)
         if (stored.is_error())
             return CommandFailure(stored.error());
         CallRoad road {http->engine(), context.app().runtime(), std::make_shared<std::atomic<bool>>(false)};
-        list_account(std::move(client), stored.release_value(), road, [reply, http](Result<Json, std::string> listing) {
-            if (listing.is_error())
-                return reply(CommandFailure::text(listing.release_error()));
-            reply(listing.release_value());
-        });
+        list_account(std::move(client), stored.release_value(), road,
+            [reply, http](Result<AccountListing, std::string> listing) {
+                if (listing.is_error())
+                    return reply(CommandFailure::text(listing.release_error()));
+                reply(commands::written_answer(write_json_text(listing.value())));
+            });
         return {};
     }();
     if (started.is_error())
