@@ -21,13 +21,14 @@ Lang language_of(CommandContext& context)
     return language ? language->current() : Lang::En;
 }
 
-Result<Json> route_list(CommandContext& context, const std::string& collection_id)
+Result<std::vector<ListedRoute>> listed_routes(CommandContext& context, const std::string& collection_id)
 {
     auto db = context.app().states().find<db::Db>();
     if (!db)
         return AppError::poisoned_lock();
-    auto guard = TRY(db->lock());
-    return route_list_json(TRY(build_route_table(guard.connection(), collection_id)));
+    auto table = TRY(
+        db->with_connection([&](db::Connection& connection) { return build_route_table(connection, collection_id); }));
+    return route_list(table);
 }
 
 // The recording as an object, or an array of its fields in order.
@@ -68,7 +69,7 @@ CommandResult mock_start(CommandContext& context)
     auto servers = TRY(context.state<MockServers>("servers"));
     auto started = TRY(
         servers->start(context.app(), collection_id, port, delay.value_or(0), channel, language_of(context)));
-    auto routes = TRY(route_list(context, collection_id));
+    auto routes = TRY(listed_routes(context, collection_id));
     return dispatch::WrittenJson {write_json_text(MockStarted {started.port, std::move(routes)})};
 }
 
@@ -112,7 +113,7 @@ CommandResult mock_record(CommandContext& context)
 CommandResult mock_routes(CommandContext& context)
 {
     auto collection_id = TRY(context.arg<std::string>("collectionId"));
-    return TRY(route_list(context, collection_id));
+    return dispatch::WrittenJson {write_json_text(TRY(listed_routes(context, collection_id)))};
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "dispatch/command_table.h"
+#include "mock/route_table.h"
 #include "support/json_record.h"
 
 namespace lk::mock {
@@ -10,7 +11,7 @@ namespace lk::mock {
 // What mock_start answers: the server's port and the routes it serves.
 struct MockStarted {
     std::uint16_t port = 0;
-    Json routes = Json::array();
+    std::vector<ListedRoute> routes;
 };
 
 void register_mock_commands(dispatch::CommandTable& table);

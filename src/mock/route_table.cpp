@@ -74,14 +74,33 @@ Result<RouteTable> build_route_table(db::Connection& connection, const std::stri
     return table;
 }
 
-Json route_list_json(const RouteTable& table)
+std::vector<ListedRoute> route_list(const RouteTable& table)
 {
-    Json list = Json::array();
+    std::vector<ListedRoute> list;
+    list.reserve(table.example_routes.size());
     for (const auto& route : table.example_routes)
-        list.push_back({{"method", route.method}, {"path", route.path.empty() ? "/" : route.path},
-            {"status", effective_status(route.example)}, {"example", route.example.name},
-            {"request", route.request_name}, {"requestId", route.request_id}});
+        list.push_back({route.method, route.path.empty() ? "/" : route.path, effective_status(route.example),
+            route.example.name, route.request_name, route.request_id});
     return list;
 }
 
 } // namespace lk::mock
+
+namespace lk {
+
+namespace {
+
+constexpr std::array listed_route_fields {
+    json_field<&mock::ListedRoute::method>("method", JsonPresence::Required),
+    json_field<&mock::ListedRoute::path>("path", JsonPresence::Required),
+    json_field<&mock::ListedRoute::status>("status", JsonPresence::Required),
+    json_field<&mock::ListedRoute::example>("example", JsonPresence::Required),
+    json_field<&mock::ListedRoute::request>("request", JsonPresence::Required),
+    json_field<&mock::ListedRoute::request_id>("requestId", JsonPresence::Required),
+};
+
+} // namespace
+
+LK_JSON_RECORD_CODEC(mock::ListedRoute, "struct ListedRoute", listed_route_fields)
+
+} // namespace lk

@@ -7,6 +7,7 @@
 #include "db/sqlite.h"
 #include "export/example_rows.h"
 #include "mock/route_text.h"
+#include "support/json_record.h"
 #include "support/result.h"
 
 namespace lk::mock {
@@ -46,7 +47,21 @@ Result<RouteTable> build_route_table(db::Connection& connection, const std::stri
 // An example's status: its code when it lies in 100..999, else 200.
 std::uint16_t effective_status(const exporting::ExampleRow& example);
 
-// The page's route list: [{"method","path","status","example","request","requestId"}].
-Json route_list_json(const RouteTable& table);
+// One line of the page's route list.
+struct ListedRoute {
+    std::string method;
+    std::string path; // "/" for an example without a path
+    std::uint16_t status = 200;
+    std::string example;
+    std::string request;
+    std::string request_id;
+};
+
+std::vector<ListedRoute> route_list(const RouteTable& table);
 
 } // namespace lk::mock
+
+namespace lk {
+// {method, path, status, example, request, requestId}.
+LK_JSON_CODEC(mock::ListedRoute);
+} // namespace lk
