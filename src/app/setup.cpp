@@ -26,10 +26,7 @@ namespace lk::app {
 // Any failure reads as no settings: a poisoned lock, a failed query, no entry.
 static std::optional<std::string> read_settings(db::Db& db)
 {
-    auto guard = db.lock();
-    if (guard.is_error())
-        return std::nullopt;
-    auto value = db::read_kv(guard.value().connection(), "settings");
+    auto value = db.with_connection([](db::Connection& connection) { return db::read_kv(connection, "settings"); });
     if (value.is_error())
         return std::nullopt;
     return value.release_value();

@@ -49,8 +49,7 @@ Result<std::string> open_vault(const BackupArchive& archive, const std::string& 
 
 Result<std::optional<std::string>> live_secrets(db::Db& live)
 {
-    auto guard = TRY(live.lock());
-    return db::read_kv(guard.connection(), "vault");
+    return live.with_connection([](db::Connection& connection) { return db::read_kv(connection, "vault"); });
 }
 
 } // namespace
@@ -67,20 +66,19 @@ Result<BackupInfo> inspect_backup(const std::filesystem::path& path, Lang lang)
 
 VoidResult put_vault_secrets(db::Db& db, const std::optional<std::string>& secrets)
 {
-    auto guard = TRY(db.lock());
-    if (secrets)
-        return db::write_kv(guard.connection(), "vault", *secrets);
-    return db::delete_kv(guard.connection(), "vault");
+    return db.with_connection([&](db::Connection& connection) {
+        return secrets ? db::write_kv(connection, "vault", *secrets) : db::delete_kv(connection, "vault");
+    });
 }
 
 VoidResult replace_live_database(db::Db& live, const std::filesystem::path& copy)
 {
-    auto guard = TRY(live.lock());
-    auto source = TRY(db::Connection::open(copy.string()));
-    TRY(db::copy_database(source, guard.connection()));
-    auto empty = TRY(db::Connection::open_memory());
-    guard.connection() = std::move(empty); // closes the old connection
-    return {};
+    return live.with_connection([&](db::Connection& connection) -> VoidResult {
+        auto source = TRY(db::Connection::open(copy.string()));
+        TRY(db::copy_database(source, connection));
+        connection = TRY(db::Connection::open_memory()); // closes the old connection
+        return {};
+    });
 }
 
 VoidResult restore_backup(db::Db& live, const std::filesystem::path& path, const std::optional<std::string>& password,
@@ -101,8 +99,9 @@ VoidResult restore_backup(db::Db& live, const std::filesystem::path& path, const
     TRY(check_backup_copy(copy.path(), checked.manifest.version, lang));
     {
         auto prepared = TRY(db::open_database(copy.path().string()));
-        auto guard = TRY(prepared->lock());
-        TRY(check_copy_contents(guard.connection(), checked.manifest.counts, lang));
+        TRY(prepared->with_connection([&](db::Connection& connection) {
+            return check_copy_contents(connection, checked.manifest.counts, lang);
+        }));
     }
     TRY(match_page_size(live, copy.path()));
     {

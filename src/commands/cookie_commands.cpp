@@ -84,11 +84,7 @@ namespace {
 CommandResult cookies_list(CommandContext& context)
 {
     auto db = TRY(context.state<db::Db>("db"));
-    std::vector<db::Cookie> jar;
-    {
-        auto guard = TRY(db->lock());
-        jar = TRY(db::load_cookie_jar(guard.connection()));
-    }
+    auto jar = TRY(db->with_connection([&](db::Connection& connection) { return db::load_cookie_jar(connection); }));
     return written_answer(write_json_text(jar));
 }
 
@@ -108,10 +104,8 @@ CommandResult cookie_save(CommandContext& context)
     auto original = TRY(context.optional_arg<CookieKey>("original"));
     auto db = TRY(context.state<db::Db>("db"));
     auto normalised = TRY(normalise_cookie(std::move(cookie)));
-    {
-        auto guard = TRY(db->lock());
-        TRY(replace_cookie(guard.connection(), original, normalised));
-    }
+    TRY(db->with_connection(
+        [&](db::Connection& connection) { return replace_cookie(connection, original, normalised); }));
     return written_answer(write_json_text(normalised));
 }
 
@@ -121,10 +115,8 @@ CommandResult cookie_delete(CommandContext& context)
     auto path = TRY(context.arg<std::string>("path"));
     auto name = TRY(context.arg<std::string>("name"));
     auto db = TRY(context.state<db::Db>("db"));
-    {
-        auto guard = TRY(db->lock());
-        TRY(db::delete_cookie(guard.connection(), domain, path, name));
-    }
+    TRY(db->with_connection(
+        [&](db::Connection& connection) { return db::delete_cookie(connection, domain, path, name); }));
     return Json();
 }
 

@@ -24,11 +24,8 @@ CommandResult request_examples(CommandContext& context)
 {
     auto id = TRY(context.arg<std::string>("id"));
     auto db = TRY(context.state<db::Db>("db"));
-    std::vector<exporting::ExampleRow> examples;
-    {
-        auto guard = TRY(db->lock());
-        examples = TRY(exporting::load_request_examples(guard.connection(), id));
-    }
+    auto examples = TRY(db->with_connection(
+        [&](db::Connection& connection) { return exporting::load_request_examples(connection, id); }));
     return written_answer(exporting::write_examples(examples));
 }
 
@@ -49,11 +46,8 @@ CommandResult collection_examples(CommandContext& context)
 {
     auto id = TRY(context.arg<std::string>("id"));
     auto db = TRY(context.state<db::Db>("db"));
-    std::vector<std::pair<std::string, std::vector<exporting::ExampleRow>>> found;
-    {
-        auto guard = TRY(db->lock());
-        found = TRY(load_collection_examples(guard.connection(), id));
-    }
+    auto found = TRY(
+        db->with_connection([&](db::Connection& connection) { return load_collection_examples(connection, id); }));
     std::string text = "{";
     for (const auto& [request_id, examples] : found) {
         if (text.size() > 1)
@@ -69,11 +63,8 @@ CommandResult collection_openapi(CommandContext& context)
 {
     auto id = TRY(context.arg<std::string>("id"));
     auto db = TRY(context.state<db::Db>("db"));
-    std::optional<std::string> raw;
-    {
-        auto guard = TRY(db->lock());
-        raw = TRY(db::load_postman_raw(guard.connection(), db::RawTable::Collections, id));
-    }
+    auto raw = TRY(db->with_connection(
+        [&](db::Connection& connection) { return db::load_postman_raw(connection, db::RawTable::Collections, id); }));
     if (!raw)
         return Json();
     auto parsed = parse_json(*raw);

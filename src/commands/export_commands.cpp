@@ -18,11 +18,8 @@ namespace {
 // renames it over, after the lock is released.
 Result<std::int64_t> export_collection_file(db::Db& db, const std::string& id, const std::filesystem::path& path)
 {
-    exporting::CollectionExport exported;
-    {
-        auto guard = TRY(db.lock());
-        exported = TRY(exporting::build_collection_export(guard.connection(), id));
-    }
+    auto exported = TRY(db.with_connection(
+        [&](db::Connection& connection) { return exporting::build_collection_export(connection, id); }));
     TRY(replace_file(path, exported.text));
     return exported.websocket_requests;
 }
@@ -30,11 +27,9 @@ Result<std::int64_t> export_collection_file(db::Db& db, const std::string& id, c
 VoidResult export_environment_file(
     db::Db& db, const std::string& id, bool include_secrets, const std::filesystem::path& path)
 {
-    std::string text;
-    {
-        auto guard = TRY(db.lock());
-        text = TRY(exporting::build_environment_export(guard.connection(), id, include_secrets));
-    }
+    auto text = TRY(db.with_connection([&](db::Connection& connection) {
+        return exporting::build_environment_export(connection, id, include_secrets);
+    }));
     return replace_file(path, text);
 }
 

@@ -51,11 +51,8 @@ CommandResult history_list(CommandContext& context)
     auto before = TRY(context.optional_arg<std::int64_t>("before"));
     std::int64_t page = limit ? std::clamp<std::int64_t>(*limit, 1, kLargestPage) : kDefaultPage;
     auto db = TRY(context.state<db::Db>("db"));
-    std::vector<db::HistoryEntry> entries;
-    {
-        auto guard = TRY(db->lock());
-        entries = TRY(db::load_history_page(guard.connection(), page, before));
-    }
+    auto entries = TRY(db->with_connection(
+        [&](db::Connection& connection) { return db::load_history_page(connection, page, before); }));
     return written_answer(write_json_text(entries));
 }
 
@@ -63,11 +60,8 @@ CommandResult history_get(CommandContext& context)
 {
     auto id = TRY(context.arg<std::int64_t>("id"));
     auto db = TRY(context.state<db::Db>("db"));
-    db::HistoryRecord record;
-    {
-        auto guard = TRY(db->lock());
-        record = TRY(db::load_history_record(guard.connection(), id));
-    }
+    auto record = TRY(
+        db->with_connection([&](db::Connection& connection) { return db::load_history_record(connection, id); }));
     HistoryAnswer answer {
         .entry = std::move(record.entry),
         .request = documents::load_request_data(record.request).value,
@@ -81,20 +75,14 @@ CommandResult history_delete(CommandContext& context)
 {
     auto id = TRY(context.arg<std::int64_t>("id"));
     auto db = TRY(context.state<db::Db>("db"));
-    {
-        auto guard = TRY(db->lock());
-        TRY(db::delete_history_entry(guard.connection(), id));
-    }
+    TRY(db->with_connection([&](db::Connection& connection) { return db::delete_history_entry(connection, id); }));
     return Json();
 }
 
 CommandResult history_clear(CommandContext& context)
 {
     auto db = TRY(context.state<db::Db>("db"));
-    {
-        auto guard = TRY(db->lock());
-        TRY(db::clear_history(guard.connection()));
-    }
+    TRY(db->with_connection([&](db::Connection& connection) { return db::clear_history(connection); }));
     return Json();
 }
 

@@ -17,11 +17,8 @@ CommandResult run_save(CommandContext& context)
 {
     auto run = TRY(context.arg<NewRun>("run"));
     auto db = TRY(context.state<db::Db>("db"));
-    bool kept = false;
-    {
-        auto guard = TRY(db->lock());
-        kept = TRY(db::insert_run(guard.connection(), run.run, run.steps));
-    }
+    auto kept = TRY(db->with_connection(
+        [&](db::Connection& connection) { return db::insert_run(connection, run.run, run.steps); }));
     // A run older than every kept run of its schedule is pruned at once: say so
     // instead of answering as if it had been stored.
     if (!kept)
@@ -36,11 +33,8 @@ CommandResult runs_list(CommandContext& context)
     std::int64_t per_schedule = std::clamp<std::int64_t>(
         limit.value_or(db::kRunsKeptPerSchedule), 1, db::kRunsKeptPerSchedule);
     auto db = TRY(context.state<db::Db>("db"));
-    std::vector<db::RunRecord> runs;
-    {
-        auto guard = TRY(db->lock());
-        runs = TRY(db::load_runs(guard.connection(), schedule_id, per_schedule));
-    }
+    auto runs = TRY(db->with_connection(
+        [&](db::Connection& connection) { return db::load_runs(connection, schedule_id, per_schedule); }));
     return written_answer(write_json_text(runs));
 }
 
@@ -48,11 +42,8 @@ CommandResult run_steps(CommandContext& context)
 {
     auto id = TRY(context.arg<std::string>("id"));
     auto db = TRY(context.state<db::Db>("db"));
-    std::optional<std::string> steps;
-    {
-        auto guard = TRY(db->lock());
-        steps = TRY(db::load_run_steps(guard.connection(), id));
-    }
+    auto steps = TRY(
+        db->with_connection([&](db::Connection& connection) { return db::load_run_steps(connection, id); }));
     if (!steps)
         return AppError::not_found("run " + id);
     return stored_document(*steps);
@@ -62,10 +53,8 @@ CommandResult runs_clear(CommandContext& context)
 {
     auto schedule_id = TRY(context.arg<std::string>("scheduleId"));
     auto db = TRY(context.state<db::Db>("db"));
-    {
-        auto guard = TRY(db->lock());
-        TRY(db::delete_runs_of_schedule(guard.connection(), schedule_id));
-    }
+    TRY(db->with_connection(
+        [&](db::Connection& connection) { return db::delete_runs_of_schedule(connection, schedule_id); }));
     return Json();
 }
 

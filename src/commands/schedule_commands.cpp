@@ -26,11 +26,8 @@ Result<std::string> resolve_schedule_collection(db::Connection& connection, cons
 CommandResult schedules_list(CommandContext& context)
 {
     auto db = TRY(context.state<db::Db>("db"));
-    std::vector<db::ScheduleRecord> schedules;
-    {
-        auto guard = TRY(db->lock());
-        schedules = TRY(db::load_schedules(guard.connection()));
-    }
+    auto schedules = TRY(
+        db->with_connection([&](db::Connection& connection) { return db::load_schedules(connection); }));
     return written_answer(write_json_text(schedules));
 }
 
@@ -38,11 +35,10 @@ CommandResult schedule_save(CommandContext& context)
 {
     auto schedule = TRY(context.arg<db::ScheduleRecord>("schedule"));
     auto db = TRY(context.state<db::Db>("db"));
-    {
-        auto guard = TRY(db->lock());
-        schedule.collection_id = TRY(resolve_schedule_collection(guard.connection(), schedule));
-        TRY(db::upsert_schedule(guard.connection(), schedule));
-    }
+    TRY(db->with_connection([&](db::Connection& connection) -> VoidResult {
+        schedule.collection_id = TRY(resolve_schedule_collection(connection, schedule));
+        return db::upsert_schedule(connection, schedule);
+    }));
     return written_answer(write_json_text(schedule));
 }
 
@@ -50,10 +46,7 @@ CommandResult schedule_delete(CommandContext& context)
 {
     auto id = TRY(context.arg<std::string>("id"));
     auto db = TRY(context.state<db::Db>("db"));
-    {
-        auto guard = TRY(db->lock());
-        TRY(db::delete_schedule(guard.connection(), id));
-    }
+    TRY(db->with_connection([&](db::Connection& connection) { return db::delete_schedule(connection, id); }));
     return Json();
 }
 

@@ -29,17 +29,12 @@ CommandResult move_item(CommandContext& context)
     auto parent_id = TRY(context.optional_arg<std::string>("parentId"));
     auto index = TRY(context.arg<std::uint64_t>("index"));
     auto db = TRY(context.state<db::Db>("db"));
-    std::vector<db::ItemRow> items;
-    {
-        auto guard = TRY(db->lock());
-        auto& connection = guard.connection();
-        {
-            auto transaction = TRY(db::Transaction::begin(connection));
-            TRY(db::move_item_into_folder(connection, id, collection_id, parent_id, index));
-            TRY(transaction.commit());
-        }
-        items = TRY(db::load_item_rows(connection));
-    }
+    auto items = TRY(db->with_connection([&](db::Connection& connection) -> Result<std::vector<db::ItemRow>> {
+        auto transaction = TRY(db::Transaction::begin(connection));
+        TRY(db::move_item_into_folder(connection, id, collection_id, parent_id, index));
+        TRY(transaction.commit());
+        return db::load_item_rows(connection);
+    }));
     return written_answer(items_text(items));
 }
 
@@ -65,13 +60,12 @@ CommandResult duplicate_item(CommandContext& context)
     auto db = TRY(context.state<db::Db>("db"));
     auto language = TRY(context.state<Language>("language"));
     Lang lang = language->current();
-    std::string copy_id;
     std::vector<db::ItemRow> items;
-    {
-        auto guard = TRY(db->lock());
-        copy_id = TRY(duplicate_in_place(guard.connection(), id, lang));
-        items = TRY(db::load_item_rows(guard.connection()));
-    }
+    auto copy_id = TRY(db->with_connection([&](db::Connection& connection) -> Result<std::string> {
+        auto copied = TRY(duplicate_in_place(connection, id, lang));
+        items = TRY(db::load_item_rows(connection));
+        return copied;
+    }));
     std::string text = "{\"id\":";
     append_json_string(text, copy_id);
     text += ",\"items\":" + items_text(items) + '}';

@@ -12,11 +12,8 @@ Result<SharedBytes> find_response_body(
             return kept;
     }
     if (history_id && db) {
-        std::optional<std::string> stored;
-        {
-            auto guard = TRY(db->lock());
-            stored = TRY(db::load_history_body(guard.connection(), *history_id));
-        }
+        auto stored = TRY(db->with_connection(
+            [&](db::Connection& connection) { return db::load_history_body(connection, *history_id); }));
         if (stored)
             return SharedBytes(std::make_shared<const std::string>(std::move(*stored)));
     }

@@ -21,11 +21,39 @@ std::vector<db::Cookie> load_jar(db::Db* db)
 {
     if (!db)
         return {};
-    auto guard = db->lock();
-    if (guard.is_error())
-        return {};
-    auto jar = db::load_cookie_jar(guard.value().connection());
+    auto jar = db->with_connection(db::load_cookie_jar);
     return jar.is_error() ? std::vector<db::Cookie> {} : jar.release_value();
+}
+
+// Deletes the loaded cookies that are no longer live and saves the live ones that changed, in one transaction.
+Result<JarSummary> write_jar_changes(
+    db::Connection& connection, const std::vector<db::Cookie>& loaded, const std::vector<const db::Cookie*>& live)
+{
+    auto same_key = [](const db::Cookie& a, const db::Cookie& b) {
+        return a.domain == b.domain && a.path == b.path && a.name == b.name;
+    };
+    auto transaction = TRY(db::Transaction::begin(connection));
+    JarSummary summary;
+    for (const auto& cookie : loaded) {
+        bool kept = false;
+        for (const auto* other : live)
+            kept = kept || same_key(cookie, *other);
+        if (kept)
+            continue;
+        TRY(db::delete_cookie(connection, cookie.domain, cookie.path, cookie.name));
+        ++summary.removed;
+    }
+    for (const auto* cookie : live) {
+        bool unchanged = false;
+        for (const auto& before : loaded)
+            unchanged = unchanged || before == *cookie;
+        if (unchanged)
+            continue;
+        TRY(db::upsert_cookie(connection, *cookie));
+        ++summary.saved;
+    }
+    TRY(transaction.commit());
+    return summary;
 }
 
 std::optional<JarSummary> write_back_cookies(db::Db* db, const CookieJar& jar)
@@ -38,50 +66,16 @@ std::optional<JarSummary> write_back_cookies(db::Db* db, const CookieJar& jar)
         if (cookie.expires == 0 || cookie.expires > now)
             live.push_back(&cookie);
     }
-    auto same_key = [](const db::Cookie& a, const db::Cookie& b) {
-        return a.domain == b.domain && a.path == b.path && a.name == b.name;
-    };
-    auto guard_result = db->lock();
-    if (guard_result.is_error())
-        return std::nullopt;
-    auto& connection = guard_result.value().connection();
-    auto transaction = db::Transaction::begin(connection);
-    if (transaction.is_error())
-        return std::nullopt;
-    JarSummary summary;
-    for (const auto& cookie : jar.loaded) {
-        bool kept = false;
-        for (const auto* other : live)
-            kept = kept || same_key(cookie, *other);
-        if (kept)
-            continue;
-        if (db::delete_cookie(connection, cookie.domain, cookie.path, cookie.name).is_error())
-            return std::nullopt;
-        ++summary.removed;
-    }
-    for (const auto* cookie : live) {
-        bool unchanged = false;
-        for (const auto& loaded : jar.loaded)
-            unchanged = unchanged || loaded == *cookie;
-        if (unchanged)
-            continue;
-        if (db::upsert_cookie(connection, *cookie).is_error())
-            return std::nullopt;
-        ++summary.saved;
-    }
-    if (transaction.value().commit().is_error())
-        return std::nullopt;
-    return summary;
+    auto written = db->with_connection(
+        [&](db::Connection& connection) { return write_jar_changes(connection, jar.loaded, live); });
+    return written.is_error() ? std::nullopt : std::optional<JarSummary>(written.value());
 }
 
 std::optional<std::int64_t> write_history(db::Db* db, const db::NewHistoryRow& row)
 {
     if (!db)
         return std::nullopt;
-    auto guard = db->lock();
-    if (guard.is_error())
-        return std::nullopt;
-    auto id = db::insert_history(guard.value().connection(), row);
+    auto id = db->with_connection([&](db::Connection& connection) { return db::insert_history(connection, row); });
     return id.is_error() ? std::nullopt : std::optional<std::int64_t>(id.value());
 }
 

@@ -44,8 +44,8 @@ Recorder recorder_of(std::shared_ptr<db::Db> db, std::shared_ptr<Language> langu
     return [db = std::move(db), language = std::move(language), collection_id = std::move(collection_id)](
                const RecordedExchange& recorded) -> Result<RecordingOutcome> {
         auto lang = language ? language->current() : Lang::En;
-        auto guard = TRY(db->lock());
-        return record_exchange(guard.connection(), collection_id, recorded, lang);
+        return db->with_connection(
+            [&](db::Connection& connection) { return record_exchange(connection, collection_id, recorded, lang); });
     };
 }
 
