@@ -33,6 +33,24 @@ describe("schedule tab", () => {
     await context.close();
   });
 
+  it("takes the runner tab's settings only from its Run on a schedule…", async () => {
+    const { page, context, problems } = await openPage();
+    if ((await row(page, "Acme Store API").getAttribute("aria-expanded")) !== "true") await row(page, "Acme Store API").click();
+    await row(page, "Auth").click({ button: "right" });
+    await page.getByRole("menuitem", { name: "Run…", exact: true }).click();
+    const runner = page.getByTestId("runner-tab");
+    await runner.getByTestId("run-delay").fill("300");
+    await row(page, "Auth").click({ button: "right" });
+    await page.getByRole("menuitem", { name: "Run on a schedule…", exact: true }).click();
+    const tab = page.getByTestId("schedule-tab");
+    assert.equal(await tab.getByTestId("schedule-delay").inputValue(), "0");
+    await page.getByRole("tab", { name: /^Auth/ }).first().click();
+    await runner.getByTestId("run-schedule").click();
+    await tab.getByTestId("schedule-delay").and(page.locator('[value="300"]')).waitFor();
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
   it("runs a folder when turned on and again on Run now", async () => {
     const { page, context, problems } = await openPage();
     if ((await row(page, "Acme Store API").getAttribute("aria-expanded")) !== "true") await row(page, "Acme Store API").click();

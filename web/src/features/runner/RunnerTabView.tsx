@@ -85,12 +85,17 @@ export function RunnerTabView({ tab }: { tab: Tab }) {
     void runTab(tab);
   };
   const target = resultsTargetOf(tab.name, tab.collectionId, tab.folderId);
+  const scheduleIt = () => {
+    const settings = { skipped: current.skipped, delayMs: current.delayMs, stopOnFailure: current.stopOnFailure };
+    useRunner.getState().handOver({ collectionId: tab.collectionId, folderId: tab.folderId, settings });
+    void openTargetTab("schedule", tab.collectionId, tab.folderId);
+  };
   return (
     <section className="runner-tab" data-testid="runner-tab">
       <header className="runner-head">
         <span className="runner-kicker">{tab.folderId ? t("Folder run") : t("Collection run")}</span>
         <h2>{tab.name}</h2>
-        <button type="button" data-testid="run-schedule" title={t("Run it every few minutes or hours while Larkspire is open")} onClick={() => openTargetTab("schedule", tab.collectionId, tab.folderId)}>
+        <button type="button" data-testid="run-schedule" title={t("Run it every few minutes or hours while Larkspire is open")} onClick={scheduleIt}>
           {t("Run on a schedule…")}
         </button>
         {running ? (

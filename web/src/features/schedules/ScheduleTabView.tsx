@@ -9,7 +9,7 @@ import { useUi } from "../../stores/ui";
 import { useWorkspace } from "../../stores/workspace";
 import { Switch } from "../../ui/controls";
 import { useRunRequestList, useRunResults } from "../../ui/slots";
-import { clearScheduleRuns, deleteSchedule, newSchedule, saveSchedule, stopSchedule } from "./actions";
+import { clearScheduleRuns, deleteSchedule, newSchedule, saveSchedule, spendHandover, stopSchedule } from "./actions";
 import { runKey, scheduleName } from "./collectionRun";
 import { NoticeSection } from "./NoticeSection";
 import { queueSchedule } from "./queue";
@@ -99,6 +99,7 @@ function useScheduleOf(tab: TargetTab) {
 function ScheduleView({ tab }: { tab: TargetTab }) {
   const { stored, runs = [], running, queue, attempts } = useScheduleOf(tab);
   const [draft, setDraft] = useState<Schedule>(() => newSchedule(tab.collectionId, tab.folderId, "run"));
+  useEffect(() => spendHandover(tab.collectionId, tab.folderId), [tab.collectionId, tab.folderId]);
   const [folded, setFolded] = useState<boolean | null>(null);
   const live = useRunner((state) => (stored ? state.runs[runKey(stored.id)] : undefined));
   const Results = useRunResults();

@@ -4,7 +4,6 @@ import { coreApi } from "../../core/current";
 import { errorText } from "../../core/errors";
 import { translate } from "../../i18n";
 import { cancelRun, useRunner } from "../../runs";
-import { useTabs, type TargetTab } from "../../stores/tabs";
 import { useUi } from "../../stores/ui";
 import { useWorkspace } from "../../stores/workspace";
 import { runKey } from "./collectionRun";
@@ -32,15 +31,20 @@ export function findSchedule(collectionId: string, folderId: string | null, kind
   return Object.values(store().schedules).find((schedule) => sameTarget(schedule, collectionId, folderId, kind));
 }
 
-// The selection, delay and stop-on-failure of an open runner tab of the same target.
-function runnerDraft(collectionId: string, folderId: string | null): Partial<Schedule> {
-  const tab = useTabs.getState().tabs.find((entry): entry is TargetTab => entry.kind === "runner" && entry.collectionId === collectionId && entry.folderId === folderId);
-  const config = tab ? useRunner.getState().configs[tab.id] : undefined;
-  return config ? { skipped: config.skipped, delayMs: config.delayMs, stopOnFailure: config.stopOnFailure } : {};
+// The selection, delay and stop-on-failure that the target's runner tab handed over.
+function handedOver(collectionId: string, folderId: string | null): Partial<Schedule> {
+  const handover = useRunner.getState().handover;
+  return handover && handover.collectionId === collectionId && handover.folderId === folderId ? { ...handover.settings } : {};
+}
+
+// Once the schedule tab has made its draft, what was handed over is spent.
+export function spendHandover(collectionId: string, folderId: string | null): void {
+  const handover = useRunner.getState().handover;
+  if (handover && handover.collectionId === collectionId && handover.folderId === folderId) useRunner.getState().handOver(null);
 }
 
 export function newSchedule(collectionId: string, folderId: string | null, kind: ScheduleKind): Schedule {
-  const draft = kind === "run" ? runnerDraft(collectionId, folderId) : {};
+  const draft = kind === "run" ? handedOver(collectionId, folderId) : {};
   return { id: crypto.randomUUID(), collectionId, folderId, createdAt: Date.now(), kind, ...defaultSettings(useWorkspace.getState().activeEnvId), ...draft };
 }
 

@@ -4,12 +4,14 @@
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { createApi, type Transport } from "../../core/api";
 import { chooseCoreApi } from "../../core/current";
-import { summarizeRun, type RunRecord } from "../../runs";
+import { summarizeRun, useRunner, type RunRecord } from "../../runs";
 import { inProcessWorker } from "../../scripts/inProcessWorker";
 import { loopbackServer, memoryTransport, workspaceFromPostman } from "../../runs/testCore";
 import { resetAllStores } from "../../stores/store";
+import { useTabs, type TargetTab } from "../../stores/tabs";
 import { useUi } from "../../stores/ui";
 import { useWorkspace } from "../../stores/workspace";
+import { newSchedule, spendHandover } from "./actions";
 import { dueAt } from "./due";
 import { runNotice } from "./notices";
 import { runNext, tick } from "./queue";
@@ -44,6 +46,29 @@ describe("a stored schedule", () => {
   it("reads defaults from a document that is not an object, and offers a stored interval", () => {
     expect(readSchedule({ id: "s", collectionId: "c", createdAt: 1, data: "x" })).toMatchObject({ kind: "run", folderId: null, notify: true, enabled: false, stopOnFailure: false, delayMs: 0, skipped: {} });
     expect(intervalsFor(7).slice(0, 3)).toEqual([1, 5, 7]);
+  });
+});
+
+describe("a new schedule's draft", () => {
+  beforeEach(() => resetAllStores());
+  const handed = { skipped: { r1: true as const }, delayMs: 300, stopOnFailure: true };
+
+  it("takes only what its target's runner tab handed over, once", () => {
+    // An open runner tab of the same target hands over nothing by itself.
+    const runnerTab: TargetTab = { id: "runner-tab", kind: "runner", collectionId: "c1", folderId: "f1", name: "F", savedName: "F", preview: false };
+    useTabs.setState({ tabs: [runnerTab] });
+    useRunner.getState().setConfig(runnerTab.id, { ...handed });
+    expect(newSchedule("c1", "f1", "run")).toMatchObject({ skipped: {}, delayMs: 0, stopOnFailure: false });
+
+    useRunner.getState().handOver({ collectionId: "c1", folderId: "f1", settings: handed });
+    expect(newSchedule("c1", null, "run")).toMatchObject({ skipped: {}, delayMs: 0 });
+    expect(newSchedule("c1", "f1", "load")).toMatchObject({ delayMs: 0 });
+    expect(newSchedule("c1", "f1", "run")).toMatchObject(handed);
+
+    spendHandover("c1", null);
+    expect(useRunner.getState().handover).not.toBeNull();
+    spendHandover("c1", "f1");
+    expect(newSchedule("c1", "f1", "run")).toMatchObject({ skipped: {}, delayMs: 0, stopOnFailure: false });
   });
 });
 
