@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -258,11 +259,22 @@ private:
 
 std::vector<http::HeaderPair> forwarded_request_headers(const httpd::Request& request)
 {
-    std::vector<http::HeaderPair> out;
+    // Names in order of first appearance, the values of a repeated name together.
+    std::vector<std::string> names;
+    std::map<std::string, std::vector<std::string>, std::less<>> values;
     for (const auto& [name, value] : request.headers) {
         auto lower = ascii_lower(name);
-        if (!dropped_request_header(lower))
-            out.push_back({std::move(lower), lossy_utf8(value)});
+        if (dropped_request_header(lower))
+            continue;
+        auto [slot, added] = values.try_emplace(lower);
+        if (added)
+            names.push_back(std::move(lower));
+        slot->second.push_back(lossy_utf8(value));
+    }
+    std::vector<http::HeaderPair> out;
+    for (const auto& name : names) {
+        for (auto& value : values[name])
+            out.push_back({name, std::move(value)});
     }
     return out;
 }

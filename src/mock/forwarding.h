@@ -26,8 +26,9 @@ using ForwardDone = std::function<void(MockAnswer, MockLogEntry)>;
 void forward_call(std::shared_ptr<MockServerShared> server, std::shared_ptr<const Recording> recording,
     ForwardedCall forwarded, ForwardDone done);
 
-// The call's headers as the service gets them: names in lower case, without
-// the connection's own, the recomputed and the mock's control headers.
+// The call's headers as the service gets them: names in lower case in order of
+// first appearance with a repeated name's values together in arrival order,
+// without the connection's own, the recomputed and the mock's control headers.
 std::vector<http::HeaderPair> forwarded_request_headers(const httpd::Request& request);
 
 // The service's answer as the mock's: framing, encoding and CORS headers

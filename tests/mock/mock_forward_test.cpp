@@ -1,6 +1,7 @@
 #include <thread>
 
 #include "httpd/server.h"
+#include "mock/forwarding.h"
 #include "mock_fixture.h"
 #include "support/ascii_text.h"
 
@@ -78,6 +79,19 @@ protected:
     std::thread thread;
     std::shared_ptr<httpd::Server> service;
 };
+
+TEST(MockForwardHeaders, GroupsARepeatedNameAtItsFirstPlaceAndDropsTheMocksOwn)
+{
+    httpd::Request request;
+    request.headers = {{"Accept", "a/1"}, {"Host", "127.0.0.1"}, {"X-Trace", "1"}, {"accept", "a/2"},
+        {"X-Mock-Response-Code", "201"}, {"X-TRACE", "2"}, {"Cookie", "k=v"}};
+    std::vector<std::pair<std::string, std::string>> sent;
+    for (auto& pair : mock::forwarded_request_headers(request))
+        sent.emplace_back(pair.key, pair.value);
+    EXPECT_EQ(sent,
+        (std::vector<std::pair<std::string, std::string>> {
+            {"accept", "a/1"}, {"accept", "a/2"}, {"x-trace", "1"}, {"x-trace", "2"}, {"cookie", "k=v"}}));
+}
 
 TEST_F(MockForward, PassesCallsOnToTheServiceWhileRecording)
 {
