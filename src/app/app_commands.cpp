@@ -4,7 +4,6 @@
 
 #include "app/base/data_dir.h"
 #include "app/base/version.h"
-#include "commands/answer_text.h"
 #include "dispatch/app.h"
 #include "i18n/language.h"
 #include "postman_api/import_cancel.h"
@@ -25,7 +24,7 @@ static CommandResult app_info(CommandContext&)
         .user_agent = user_agent,
         .backup_dir = path_text(dir.empty() ? std::filesystem::path() : dir / "Backups"),
     };
-    return commands::written_answer(write_json_text(info));
+    return dispatch::written_answer(write_json_text(info));
 }
 
 static CommandResult set_language(CommandContext& context)

@@ -18,7 +18,7 @@ using dispatch::CommandResult;
 template <typename Record>
 static dispatch::CommandValue written(const Record& record)
 {
-    return dispatch::WrittenJson {write_json_text(record)};
+    return dispatch::written_answer(write_json_text(record));
 }
 
 static dispatch::ArgResult<Lang> current_language(CommandContext& context)

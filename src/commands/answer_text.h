@@ -7,11 +7,7 @@
 
 namespace lk::commands {
 
-// An answer the stores' writers wrote as JSON text, passed to the page as is.
-inline dispatch::CommandValue written_answer(std::string text)
-{
-    return dispatch::CommandValue(dispatch::WrittenJson {std::move(text)});
-}
+using dispatch::written_answer;
 
 // A stored page document as a value inside an answer: the text read as JSON, null
 // when it does not read.

@@ -50,6 +50,9 @@ private:
     mutable std::optional<Json> m_read;
 };
 
+// An answer whose JSON text is already written, passed to the page as is.
+inline CommandValue written_answer(std::string text) { return CommandValue(WrittenJson {std::move(text)}); }
+
 // A failure as it reaches the page: a JSON string for every command but one
 // (`send_request` fails with an object).
 class CommandFailure {

@@ -50,7 +50,7 @@ void send_request(CommandContext& context, dispatch::Reply reply)
             if (outcome.is_error())
                 reply(CommandFailure::object(write_json_value(outcome.error())));
             else
-                reply(dispatch::WrittenJson {write_json_text(outcome.value())});
+                reply(dispatch::written_answer(write_json_text(outcome.value())));
         });
 }
 
@@ -124,7 +124,7 @@ CommandResult set_network(CommandContext& context)
 CommandResult system_proxy(CommandContext& context)
 {
     auto http = TRY(context.state<HttpState>("http"));
-    return dispatch::WrittenJson {write_json_text(http->engine().proxies().system_config())};
+    return dispatch::written_answer(write_json_text(http->engine().proxies().system_config()));
 }
 
 } // namespace

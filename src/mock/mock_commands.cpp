@@ -70,7 +70,7 @@ CommandResult mock_start(CommandContext& context)
     auto started = TRY(
         servers->start(context.app(), collection_id, port, delay.value_or(0), channel, language_of(context)));
     auto routes = TRY(listed_routes(context, collection_id));
-    return dispatch::WrittenJson {write_json_text(MockStarted {started.port, std::move(routes)})};
+    return dispatch::written_answer(write_json_text(MockStarted {started.port, std::move(routes)}));
 }
 
 CommandResult mock_stop(CommandContext& context)
@@ -86,7 +86,7 @@ CommandResult mock_running(CommandContext& context)
     auto servers = TRY(context.state<MockServers>("servers"));
     auto running = servers->running();
     std::map<std::string, std::uint16_t> ports(running.begin(), running.end());
-    return dispatch::WrittenJson {write_json_text(ports)};
+    return dispatch::written_answer(write_json_text(ports));
 }
 
 CommandResult mock_set_delay(CommandContext& context)
@@ -113,7 +113,7 @@ CommandResult mock_record(CommandContext& context)
 CommandResult mock_routes(CommandContext& context)
 {
     auto collection_id = TRY(context.arg<std::string>("collectionId"));
-    return dispatch::WrittenJson {write_json_text(TRY(listed_routes(context, collection_id)))};
+    return dispatch::written_answer(write_json_text(TRY(listed_routes(context, collection_id))));
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "postman_api/postman_commands.h"
 
-#include "commands/answer_text.h"
 #include "commands/import_commands.h"
 #include "db/database.h"
 #include "dispatch/app.h"
@@ -60,7 +59,7 @@ void postman_account(CommandContext& context, Reply reply)
             [reply, http](Result<AccountListing, std::string> listing) {
                 if (listing.is_error())
                     return reply(CommandFailure::text(listing.release_error()));
-                reply(commands::written_answer(write_json_text(listing.value())));
+                reply(dispatch::written_answer(write_json_text(listing.value())));
             });
         return {};
     }();

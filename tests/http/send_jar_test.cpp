@@ -12,8 +12,6 @@
 namespace lk::testing {
 namespace {
 
-using namespace std::chrono_literals;
-
 std::int64_t unix_now()
 {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -27,9 +25,8 @@ TEST(SendJar, ACookieThatExpiresDuringTheSendIsRemovedAndCancelledSendsWriteBack
     TestServer server(http_router({
         {"/slow",
             [&expiry](const PeerRequest&, PeerConnection& c) {
-                // Answers once the brief cookie has expired.
-                while (unix_now() <= expiry.load())
-                    std::this_thread::sleep_for(20ms);
+                // Answers once the brief cookie has expired: the first instant past its last second.
+                std::this_thread::sleep_until(std::chrono::system_clock::from_time_t(expiry.load() + 1));
                 c.write(http_response(200, "OK", {}, "late"));
             }},
         {"/set",
