@@ -69,7 +69,10 @@ Result<RouteTable> build_route_table(db::Connection& connection, const std::stri
     for (const auto& row : records.requests) {
         if (row.data.protocol == documents::RequestProtocol::Websocket)
             continue;
-        add_request(table, row, TRY(exporting::load_request_examples(connection, row.id)));
+        // The count comes with the row: a request without examples needs no look at them.
+        auto examples = row.data.examples == 0 ? std::vector<exporting::ExampleRow> {}
+                                               : TRY(exporting::load_request_examples(connection, row.id));
+        add_request(table, row, std::move(examples));
     }
     return table;
 }
