@@ -1,4 +1,4 @@
 // cURL command lines pasted into a request.
-export { isCurlCommand, parseCurl } from "./parse";
+export { isCurlCommand, parseCurl, readCurl, type PastedCurl } from "./parse";
 export { tokenize } from "./tokens";
 export { withPastedCurl } from "./paste";

@@ -1,105 +1,85 @@
-// The words after "curl" as options with their values, short clusters split.
+// The words after "curl" as curl reads them: options with their values by
+// curl's own table, short clusters split, the other words URLs.
+import { longOption, shortOption, type KnownOption } from "./table";
 
 export interface CurlOption {
-  // The long name without its hyphens ("request", "header"...), or the word itself for unknown options.
+  // curl's long name without its hyphens ("request", "header"...).
   name: string;
   value: string;
+  // The word as written, for messages.
+  written: string;
+  off: boolean;
 }
-
-const shortNames: Record<string, string> = {
-  X: "request",
-  H: "header",
-  d: "data",
-  F: "form",
-  u: "user",
-  A: "user-agent",
-  e: "referer",
-  b: "cookie",
-  G: "get",
-  I: "head",
-  L: "location",
-  k: "insecure",
-  o: "output",
-  m: "max-time",
-  w: "write-out",
-  x: "proxy",
-  c: "cookie-jar",
-  T: "upload-file",
-  E: "cert",
-  r: "range",
-  U: "proxy-user",
-  K: "config",
-};
-
-const shortWithValue = new Set("XHdFuAebomwxcTErUK");
-
-const longWithValue = new Set([
-  "request",
-  "header",
-  "data",
-  "data-ascii",
-  "data-binary",
-  "data-raw",
-  "json",
-  "data-urlencode",
-  "form",
-  "form-string",
-  "user",
-  "user-agent",
-  "referer",
-  "cookie",
-  "url",
-  "output",
-  "max-time",
-  "connect-timeout",
-  "write-out",
-  "proxy",
-  "retry",
-  "cookie-jar",
-  "upload-file",
-  "cert",
-  "key",
-  "cacert",
-  "range",
-  "resolve",
-  "limit-rate",
-  "proxy-user",
-  "config",
-]);
 
 export interface CurlWords {
   options: CurlOption[];
-  url: string | null;
+  urls: string[];
+  // Words that look like options curl does not have, and options left without their value.
+  unknown: string[];
+  missingValue: string[];
+  // "--next" starts a second request, which is not read.
+  next: boolean;
 }
 
-export function readOptions(words: string[]): CurlWords {
-  const options: CurlOption[] = [];
-  let url: string | null = null;
-  for (let at = 0; at < words.length; at++) {
-    const word = words[at];
-    const takeNext = () => (at + 1 < words.length ? words[++at] : null);
-    if (word.startsWith("--")) {
-      const name = word.slice(2);
-      if (!longWithValue.has(name)) options.push({ name, value: "" });
-      else {
-        const value = takeNext();
-        if (value !== null) options.push({ name, value });
-      }
-    } else if (word.startsWith("-") && word !== "-") {
-      const letters = word.slice(1);
-      for (let index = 0; index < letters.length; index++) {
-        const letter = letters[index];
-        const name = shortNames[letter] ?? letter;
-        if (!shortWithValue.has(letter)) {
-          options.push({ name, value: "" });
-          continue;
-        }
-        const rest = letters.slice(index + 1);
-        const value = rest !== "" ? rest : takeNext();
-        if (value !== null) options.push({ name, value });
-        break;
-      }
-    } else url ??= word;
+class Reader {
+  readonly found: CurlWords = { options: [], urls: [], unknown: [], missingValue: [], next: false };
+  private at = 0;
+
+  constructor(private readonly words: string[]) {}
+
+  read(): CurlWords {
+    for (; this.at < this.words.length; this.at++) this.word(this.words[this.at]);
+    return this.found;
   }
-  return { options, url };
+
+  private next(): string | null {
+    return this.at + 1 < this.words.length ? this.words[++this.at] : null;
+  }
+
+  private add(option: KnownOption, written: string, attached: string | null) {
+    if (option.name === "next") {
+      this.found.next = true;
+      this.at = this.words.length;
+      return;
+    }
+    if (!option.takesValue) {
+      this.found.options.push({ name: option.name, value: "", written, off: option.off });
+      return;
+    }
+    const value = attached ?? this.next();
+    if (value === null) this.found.missingValue.push(written);
+    else if (option.name === "url") this.found.urls.push(value);
+    else this.found.options.push({ name: option.name, value, written, off: false });
+  }
+
+  private word(word: string) {
+    if (word.startsWith("--") && word.length > 2) {
+      const option = longOption(word.slice(2));
+      if (option) this.add(option, word, null);
+      else this.found.unknown.push(word);
+    } else if (word.startsWith("-") && word.length > 1) {
+      this.cluster(word);
+    } else this.found.urls.push(word);
+  }
+
+  // "-sSLXPOST": flags until a letter that takes a value, which takes the rest or the next word.
+  private cluster(word: string) {
+    for (let index = 1; index < word.length; index++) {
+      const letter = word[index];
+      const option = shortOption(letter);
+      if (!option) {
+        this.found.unknown.push(`-${letter}`);
+        continue;
+      }
+      if (!option.takesValue) {
+        this.add(option, `-${letter}`, null);
+        continue;
+      }
+      const rest = word.slice(index + 1);
+      this.add(option, `-${letter}`, rest !== "" ? rest : null);
+      return;
+    }
+  }
 }
+
+export const readOptions = (words: string[]): CurlWords => new Reader(words).read();

@@ -1,6 +1,6 @@
 // The request's URL: a one-line variable field; Enter sends, typing keeps the
 // parameter table and the path variables in step, and a pasted cURL command
-// replaces the request.
+// replaces the request, with a note of what it could not carry over.
 import { withPastedCurl } from "../../../curl";
 import { useTabs, type RequestTab } from "../../../stores/tabs";
 import { useUi } from "../../../stores/ui";
@@ -16,9 +16,12 @@ export function UrlField({ tab, request, scope, onEnter }: { tab: RequestTab; re
   const focusUrl = useUi((state) => state.focusUrl);
   const active = useTabs((state) => state.activeId === tab.id);
   const paste = (text: string) => {
-    if (!withPastedCurl(request, text)) return false;
-    changeDraft(tab.id, (current) => withPastedCurl(current, text) ?? current);
-    useUi.getState().toast(t("Imported from cURL"));
+    const pasted = withPastedCurl(request, text);
+    if (!pasted) return false;
+    changeDraft(tab.id, (current) => withPastedCurl(current, text)?.request ?? current);
+    // What the request leaves out of the command stays in view until clicked or read.
+    if (pasted.warnings.length === 0) useUi.getState().toast(t("Imported from cURL"));
+    else useUi.getState().toast(`${t("Imported from cURL, but not all of it:")} ${pasted.warnings.join(" ")}`, "info", 15000);
     return true;
   };
   return (
