@@ -196,6 +196,7 @@ const rows: Row[] = [
   { name: "URL-encoded content of a file", words: ["--data-urlencode", "@DIR/plain.txt", "URL/encf"], differs: ["body"], warns: /plain\.txt is not read/ },
   { name: "URL-encoded content of a file under a name", words: ["--data-urlencode", "n@DIR/plain.txt", "URL/encn"], differs: ["body"], warns: /plain\.txt is not read/ },
   { name: "the get option", words: ["-G", "-d", "q=a%20b", "--data-urlencode", "name=lark spire", "URL/search?z=0"] },
+  { name: "query pieces encoded and as written", words: ["--url-query", "q=a b&c", "--url-query", "+r=%41", "-d", "g=1", "URL/uq?z=0"] },
   { name: "basic credentials", words: ["-u", "user:pa ss:word", "URL/auth"] },
   { name: "a bearer token", words: ["--oauth2-bearer", "tok.en-1", "URL/bearer"] },
   { name: "agent, referer, cookie and range", words: ["-A", "Agent/1.0", "-e", "http://from.test/", "-b", "a=1; b=2", "-r", "0-99", "URL/ua"] },
