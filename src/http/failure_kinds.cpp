@@ -98,7 +98,7 @@ Timings timings_from_marks(double n, double c, double a, double p, double s, dou
     return out;
 }
 
-Timings read_timings(CURL* handle)
+Timings read_timings(CURL* handle, std::optional<double> answer_ms)
 {
     auto mark = [&](CURLINFO info) {
         double seconds = 0;
@@ -106,9 +106,13 @@ Timings read_timings(CURL* handle)
             return 0.0;
         return seconds * 1000.0;
     };
+    double total = mark(CURLINFO_TOTAL_TIME);
+    double first_byte = mark(CURLINFO_STARTTRANSFER_TIME);
+    if (answer_ms && first_byte > 0)
+        first_byte = std::clamp(total - *answer_ms, first_byte, total);
     return timings_from_marks(mark(CURLINFO_NAMELOOKUP_TIME), mark(CURLINFO_CONNECT_TIME),
-        mark(CURLINFO_APPCONNECT_TIME), mark(CURLINFO_PRETRANSFER_TIME), mark(CURLINFO_STARTTRANSFER_TIME),
-        mark(CURLINFO_TOTAL_TIME), mark(CURLINFO_REDIRECT_TIME));
+        mark(CURLINFO_APPCONNECT_TIME), mark(CURLINFO_PRETRANSFER_TIME), first_byte, total,
+        mark(CURLINFO_REDIRECT_TIME));
 }
 
 } // namespace lk::http

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,8 +23,10 @@ struct StatusLine {
 };
 StatusLine parse_status_line(std::string_view line, std::uint32_t status);
 
-// Phase durations of a finished handle, in milliseconds.
-Timings read_timings(CURL* handle);
+// Phase durations of a finished handle, in milliseconds. `answer_ms`, the time since the
+// latest answer's status line arrived, moves libcurl's first-byte mark to that line when
+// the mark is earlier (libcurl sets it when a request body starts to go out).
+Timings read_timings(CURL* handle, std::optional<double> answer_ms = std::nullopt);
 // The same from libcurl's phase marks in seconds (n, c, a, p, s, t, r).
 Timings timings_from_marks(double n, double c, double a, double p, double s, double t, double r);
 

@@ -149,6 +149,7 @@ std::size_t on_header_line(char* data, std::size_t size, std::size_t count, void
         state.status_line = std::move(line);
         state.headers.clear();
         state.status_seen = true;
+        state.answer_started = std::chrono::steady_clock::now();
         return length;
     }
     if (auto colon = line.find(':'); colon != std::string::npos) {

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <unistd.h>
 
 #include <fmt/format.h>
@@ -149,7 +150,11 @@ Exchange response_exchange(Transfer& transfer, const Timings& timings, std::opti
 Result<Exchange, SendError> finish_transfer(Transfer& transfer, CURLcode code)
 {
     TransferState& state = transfer.state;
-    Timings timings = read_timings(transfer.easy.get());
+    std::optional<double> answer_ms;
+    if (state.answer_started)
+        answer_ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - *state.answer_started).count();
+    Timings timings = read_timings(transfer.easy.get(), answer_ms);
     if (state.batcher)
         state.batcher->finish();
     std::optional<StreamSummary> stream;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -60,6 +61,9 @@ enum class StreamState { NoSink, Waiting, Streaming };
 struct TransferState {
     std::string status_line;
     bool status_seen = false;
+    // When the status line of the latest answer arrived: libcurl's own first-byte mark
+    // is taken when an upload starts, so the wait of a request with a body is measured here.
+    std::optional<std::chrono::steady_clock::time_point> answer_started;
     std::vector<std::pair<std::string, std::string>> headers;
     BodyBuffer body;
     std::uint64_t body_limit = 536870912;

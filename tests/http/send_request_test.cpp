@@ -126,6 +126,39 @@ TEST(SendRequest, AnswersMetaKeepsBodyAndWritesHistory)
     EXPECT_EQ(std::string(blob.begin(), blob.end()), echo.dump());
 }
 
+// The server reads the whole request, then thinks for 300 ms before the first byte of
+// its answer: that time is waiting, with or without a body sent, and the short body
+// after it is the download.
+TEST(SendRequest, TheTimelineCountsTheServersThinkingAsWaiting)
+{
+    constexpr double think_ms = 300;
+    TestServer server(
+        http_router({{"/", [](const PeerRequest&, PeerConnection& connection) {
+                          std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(think_ms)));
+                          connection.write(http_response(200, "OK", {{"Content-Type", "text/plain"}}, "done"));
+                      }}}));
+    struct Case {
+        const char* method;
+        Json body;
+    };
+    const Case cases[] = {
+        {.method = "GET", .body = Json {{"kind", "none"}}},
+        {.method = "POST", .body = Json {{"kind", "text"}, {"text", "hello"}}},
+        {.method = "PUT", .body = Json {{"kind", "text"}, {"text", std::string(200000, 'x')}}},
+    };
+    TestApp app;
+    for (const auto& c : cases) {
+        auto outcome = app.call("send_request", request_args(server.url("/think"), c.method, c.body));
+        ASSERT_TRUE(outcome.ok) << outcome.failure_text();
+        const Json& timings = outcome.value["timings"];
+        SCOPED_TRACE(std::string(c.method) + " " + timings.dump());
+        EXPECT_GE(timings["wait"].get<double>(), think_ms - 20);
+        EXPECT_LT(timings["download"].get<double>(), 100.0);
+        EXPECT_LE(
+            timings["wait"].get<double>() + timings["download"].get<double>(), timings["total"].get<double>() + 0.001);
+    }
+}
+
 TEST(SendRequest, AHistoryEntrysBodyIsReadAndSavedByItsIdAlone)
 {
     TestServer server(http_router({{"/", echo_route()}}));
