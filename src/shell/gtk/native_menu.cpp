@@ -137,6 +137,23 @@ GtkWidget* make_entry(const app::MenuEntry& entry, NativeMenu::Handler& handler,
     return widget;
 }
 
+// GTK runs a window's accelerators before the focused widget sees the key, while a web
+// view hands keys to its page one after another: a shortcut typed right after some
+// letters would run before the page had them (a send with half the URL typed). So a
+// key goes to the web view first; the view gives back what the page did not handle,
+// and then the accelerators have it. Always handled here: the default handler would
+// give the key to the view once more.
+gboolean on_window_key_press(GtkWidget* widget, GdkEventKey* event, gpointer)
+{
+    GtkWindow* window = GTK_WINDOW(widget);
+    GtkWidget* focus = gtk_window_get_focus(window);
+    if (!focus || !WEBKIT_IS_WEB_VIEW(focus))
+        return GDK_EVENT_PROPAGATE;
+    if (!gtk_window_propagate_key_event(window, event))
+        gtk_window_activate_key(window, event);
+    return GDK_EVENT_STOP;
+}
+
 GtkWidget* find_named(GtkWidget* widget, const std::string& name)
 {
     if (!widget)
@@ -189,6 +206,8 @@ NativeMenu::~NativeMenu()
 {
     if (m_window && m_accels_on_window)
         gtk_window_remove_accel_group(m_window, m_accel_group);
+    if (m_window && m_key_handler != 0)
+        g_signal_handler_disconnect(m_window, m_key_handler);
     if (m_menu_bar) {
         gtk_widget_destroy(m_menu_bar);
         g_object_unref(m_menu_bar);
@@ -210,6 +229,7 @@ void NativeMenu::attach(GtkBox* box)
     if (m_window && !m_accels_on_window) {
         gtk_window_add_accel_group(m_window, m_accel_group);
         m_accels_on_window = true;
+        m_key_handler = g_signal_connect(m_window, "key-press-event", G_CALLBACK(on_window_key_press), nullptr);
     }
 }
 

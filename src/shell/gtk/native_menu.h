@@ -37,7 +37,9 @@ public:
     NativeMenu(const NativeMenu&) = delete;
     NativeMenu& operator=(const NativeMenu&) = delete;
 
-    // Packs the bar first into the box and adds the accelerators to the window.
+    // Packs the bar first into the box and adds the accelerators to the window. A key
+    // pressed in the focused web view reaches the page first and an accelerator only
+    // when the page leaves it, so that it runs after the keys typed before it.
     void attach(GtkBox* box);
 
     GtkWidget* menu_bar() const { return m_menu_bar; }
@@ -54,6 +56,7 @@ private:
     GtkWidget* m_menu_bar = nullptr;
     GtkAccelGroup* m_accel_group = nullptr;
     bool m_accels_on_window = false;
+    unsigned long m_key_handler = 0;
     std::unique_ptr<Handler> m_handler;
 };
 

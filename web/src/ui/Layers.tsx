@@ -42,7 +42,12 @@ function PromptDialog() {
           aria-label={prompt.label ?? prompt.title}
           onFocus={(event) => event.currentTarget.select()}
           onChange={(event) => setValue(event.target.value)}
-          onKeyDown={(event) => event.key === "Enter" && ok()}
+          onKeyDown={(event) => {
+            // Kept from the page: the key would go on to what takes the focus once the prompt closes.
+            if (event.key !== "Enter") return;
+            event.preventDefault();
+            ok();
+          }}
         />
       </label>
       {prompt.option && (

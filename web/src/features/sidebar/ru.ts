@@ -6,6 +6,7 @@ const sidebar: Dictionary = {
   Environments: "Окружения",
   History: "История",
   "Load tests": "Нагрузочные тесты",
+  "Load tests are not available in this version.": "Нагрузочных тестов в этой версии нет.",
   Sections: "Разделы",
   "Collapse all": "Свернуть всё",
   Name: "Название",

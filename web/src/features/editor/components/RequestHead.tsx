@@ -1,5 +1,5 @@
 // The request's place, its name, its undefined names, Save and the More menu.
-import { useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import type { BuiltRequest } from "../../../requests";
 import { t } from "../../../i18n";
 import { useUi } from "../../../stores/ui";
@@ -36,12 +36,19 @@ function showInSidebar(id: string) {
   useUi.setState({ section: "collections" });
 }
 
+// The name is the tab's as it is typed, so that a save from the keyboard (which never
+// blurs the field) takes it; a blank name is not taken, and Escape gives back the name
+// the field had when it got the focus.
 function NameField({ tab }: { tab: RequestTab }) {
   const [text, setText] = useState(tab.name);
-  const commit = () => {
-    const name = text.trim();
+  const atFocus = useRef(tab.name);
+  useEffect(() => {
+    setText((current) => (current.trim() === tab.name ? current : tab.name));
+  }, [tab.name]);
+  const change = (value: string) => {
+    setText(value);
+    const name = value.trim();
     if (name !== "" && name !== tab.name) patchTab(tab.id, { name });
-    else setText(tab.name);
   };
   return (
     <input
@@ -49,11 +56,12 @@ function NameField({ tab }: { tab: RequestTab }) {
       aria-label={t("Request name")}
       data-testid="request-name"
       value={text}
-      onChange={(event) => setText(event.target.value)}
-      onBlur={commit}
+      onFocus={() => (atFocus.current = tab.name)}
+      onChange={(event) => change(event.target.value)}
+      onBlur={() => setText(tab.name)}
       onKeyDown={(event) => {
         if (event.key === "Enter") event.currentTarget.blur();
-        if (event.key === "Escape") setText(tab.name);
+        if (event.key === "Escape") change(atFocus.current);
       }}
     />
   );
@@ -85,7 +93,7 @@ export function RequestHead({ tab, request, built }: { tab: RequestTab; request:
           </button>
         ))}
       </nav>
-      <NameField key={tab.name} tab={tab} />
+      <NameField key={tab.id} tab={tab} />
       <UndefinedChip names={built?.unresolved ?? []} collectionId={tab.collectionId} />
       <button
         type="button"

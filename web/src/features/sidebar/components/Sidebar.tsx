@@ -4,7 +4,7 @@ import { deferText, translate } from "../../../i18n";
 import { useUi } from "../../../stores/ui";
 import { shortcutText } from "../../../ui/shortcuts";
 import { useSidebarSections } from "../../../ui/slots";
-import { ActivityBar } from "./ActivityBar";
+import { ActivityBar, notBuiltText } from "./ActivityBar";
 import { CollectionTree } from "./CollectionTree";
 import { EnvironmentList } from "./EnvironmentList";
 import { CollectionsHead } from "./PanelHead";
@@ -35,11 +35,16 @@ function SectionPanel() {
   }
   if (section === "environments") return <EnvironmentList />;
   if (Section) return <Section />;
-  // Their lists come with their own views.
+  // A section kept from before whose feature is not in this version.
   return (
-    <header className="panel-head">
-      <h2>{translate(sectionTitles[section])}</h2>
-    </header>
+    <>
+      <header className="panel-head">
+        <h2>{translate(sectionTitles[section])}</h2>
+      </header>
+      <p className="section-unavailable" data-testid="section-unavailable">
+        {translate(notBuiltText)}
+      </p>
+    </>
   );
 }
 
