@@ -10,6 +10,7 @@ import { useUi } from "../stores/ui";
 import type { FeatureModule } from "../ui/feature";
 import { ConfirmLayer, MenuLayer, PromptLayer, Toasts } from "../ui/Layers";
 import { FeatureSlotsContext } from "../ui/slots";
+import { ViewBoundary } from "../ui/ViewBoundary";
 import { commandRouter } from "./commands";
 import { Palette, togglePalette } from "./palette/Palette";
 import { keyAction, menuAllowed, modalOpen, paletteOpen } from "./keyHandling";
@@ -153,7 +154,9 @@ function Root({ features }: { features: FeatureModule[] }) {
       {!sidebarHidden && (
         <>
           <aside className="sidebar" style={{ width: sidebarWidth }} data-testid="sidebar-slot">
-            <Sidebar />
+            <ViewBoundary name="sidebar">
+              <Sidebar />
+            </ViewBoundary>
           </aside>
           <Splitter
             orientation="vertical"
@@ -163,11 +166,15 @@ function Root({ features }: { features: FeatureModule[] }) {
         </>
       )}
       <main className="main-area" data-testid="main-slot">
-        {Main ? <Main welcome={<Welcome commands={commands} />} /> : <Welcome commands={commands} />}
-        <Panel />
+        <ViewBoundary name="main">{Main ? <Main welcome={<Welcome commands={commands} />} /> : <Welcome commands={commands} />}</ViewBoundary>
+        <ViewBoundary name="panel">
+          <Panel />
+        </ViewBoundary>
       </main>
       {dialogs.map((Dialog, index) => (
-        <Dialog key={index} />
+        <ViewBoundary key={index} name="dialog">
+          <Dialog />
+        </ViewBoundary>
       ))}
       <Palette router={commands} />
       <ConfirmLayer />

@@ -35,7 +35,7 @@ export function inProcessWorker(): SandboxWorker {
     if ("job" in message) {
       runJob(message.job, {
         log: (line) => post({ log: line }),
-        send: (request) => call((n) => ({ send: n, request })) as Promise<ScriptResponse>,
+        send: (request, source) => call((n) => ({ send: n, request, source })) as Promise<ScriptResponse>,
         ask: (op) => call((n) => ({ ask: n, op })),
       }).then(
         (result) => post({ run: result }),

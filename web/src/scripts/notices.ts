@@ -31,6 +31,14 @@ export function noticeText(notice: Notice): string {
       return t("The scripts did not finish in {seconds} s, time spent waiting on pm.sendRequest included, and were stopped.", { seconds: name });
     case "crashed":
       return t("The script sandbox stopped: {error}", { error: name });
+    case "fileRefused":
+      return t("A script may not add or change a file to upload: its changes to the request were refused and the request is sent as it was.");
+    case "sendFileRefused":
+      return t("pm.sendRequest may not upload a file: the call was refused.");
+    case "badMessage":
+      return t("The script sandbox sent what it may not ({error}): the scripts were stopped.", { error: name });
+    case "memory":
+      return t("The scripts used more than {size} of memory and were stopped.", { size: name });
   }
 }
 

@@ -59,7 +59,11 @@ export type NoticeCode =
   | "noFiles"
   | "timeout"
   | "timeoutTotal"
-  | "crashed";
+  | "crashed"
+  | "fileRefused"
+  | "sendFileRefused"
+  | "badMessage"
+  | "memory";
 
 export interface Notice {
   code: NoticeCode;
@@ -143,7 +147,7 @@ export type HostMessage =
 
 export type WorkerMessage =
   | { log: ConsoleLine }
-  | { send: number; request: ScriptSendRequest }
+  | { send: number; request: ScriptSendRequest; source?: string }
   | { ask: number; op: AskOperation }
   | { run: ScriptResult }
   | { error: string };

@@ -24,12 +24,15 @@ function answer(n: number, value: unknown, error: string | undefined): void {
   else entry.resolve(value);
 }
 
+// The runner is loaded after the doors are closed, as soon as the worker starts:
+// a worker waits loaded for its job.
+const runner = import("./worker/run");
+
 async function run(job: ScriptJob): Promise<void> {
-  // The runner is loaded after the doors are closed.
-  const { runJob } = await import("./worker/run");
+  const { runJob } = await runner;
   const result = await runJob(job, {
     log: (line) => post({ log: line }),
-    send: (request: ScriptSendRequest) => call((n) => ({ send: n, request })) as Promise<ScriptResponse>,
+    send: (request: ScriptSendRequest, source: string) => call((n) => ({ send: n, request, source })) as Promise<ScriptResponse>,
     ask: (op: AskOperation) => call((n) => ({ ask: n, op })),
   });
   post({ run: result });

@@ -6,6 +6,7 @@ const common: Dictionary = {
   Close: "Закрыть",
   Cancel: "Отмена",
   OK: "OK",
+  "This part of the window could not be shown: {error}": "Эту часть окна не удалось показать: {error}",
   Resize: "Изменить размер",
   Clear: "Очистить",
   "the clipboard refused the text": "буфер обмена не принял текст",

@@ -15,6 +15,11 @@ export default {
   "The scripts did not finish in {seconds} s, time spent waiting on pm.sendRequest included, and were stopped.":
     "Скрипты не завершились за {seconds} с, включая ожидание pm.sendRequest, и были остановлены.",
   "The script sandbox stopped: {error}": "Песочница скриптов остановилась: {error}",
+  "A script may not add or change a file to upload: its changes to the request were refused and the request is sent as it was.":
+    "Скрипт не может добавить или изменить файл для отправки: его изменения запроса отклонены, запрос отправлен без них.",
+  "pm.sendRequest may not upload a file: the call was refused.": "pm.sendRequest не может отправлять файлы: вызов отклонён.",
+  "The script sandbox sent what it may not ({error}): the scripts were stopped.": "Песочница скриптов передала недопустимые данные ({error}): скрипты остановлены.",
+  "The scripts used more than {size} of memory and were stopped.": "Скрипты заняли больше {size} памяти и были остановлены.",
   "script::Pre-request script": "Скрипт перед запросом",
   "script::Tests": "Тесты",
 };

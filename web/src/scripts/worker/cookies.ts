@@ -68,14 +68,14 @@ export function cookiesObject(cookies: Cookie[], jar: ((op: AskOperation, callba
     jar: () => {
       if (!jar) throw noJar();
       return {
-        get: (url: string, name: string, cb?: Callback) => jar({ op: "get", url, name }, cb),
-        getAll: (url: string, cb?: Callback) => jar({ op: "getAll", url }, cb),
-        set: (url: string, name: unknown, value?: unknown, cb?: Callback) => {
-          if (name && typeof name === "object") return jar({ op: "set", url, cookie: name as Record<string, unknown> }, value as Callback | undefined);
-          return jar({ op: "set", url, cookie: { name: String(name), value: String(value ?? "") } }, cb);
+        get: (url: unknown, name: unknown, cb?: Callback) => jar({ op: "get", url: String(url), name: String(name) }, cb),
+        getAll: (url: unknown, cb?: Callback) => jar({ op: "getAll", url: String(url) }, cb),
+        set: (url: unknown, name: unknown, value?: unknown, cb?: Callback) => {
+          if (name && typeof name === "object") return jar({ op: "set", url: String(url), cookie: { ...(name as Record<string, unknown>) } }, value as Callback | undefined);
+          return jar({ op: "set", url: String(url), cookie: { name: String(name), value: String(value ?? "") } }, cb);
         },
-        unset: (url: string, name: string, cb?: Callback) => jar({ op: "unset", url, name }, cb),
-        clear: (url: string, cb?: Callback) => jar({ op: "clear", url }, cb),
+        unset: (url: unknown, name: unknown, cb?: Callback) => jar({ op: "unset", url: String(url), name: String(name) }, cb),
+        clear: (url: unknown, cb?: Callback) => jar({ op: "clear", url: String(url) }, cb),
       };
     },
   };

@@ -1,9 +1,10 @@
 // The run's console: lines written by scripts and the sandbox's own notices.
 import type { ConsoleLevel, ConsoleLine, Notice, NoticeCode, ScriptEvent } from "../types";
+import { limits } from "../limits";
 import { cut, valueText } from "./texts";
 
-const maxLines = 500;
-const maxLineLength = 10_000;
+const maxLines = limits.lines;
+const maxLineLength = limits.lineLength;
 
 export class Recorder {
   readonly lines: ConsoleLine[] = [];

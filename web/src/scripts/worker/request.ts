@@ -88,12 +88,15 @@ export class ScriptRequest {
   private urlObject: Url;
   readonly headers: PropertyList;
   readonly body: ScriptRequestBody;
+  // Out of the scripts' reach: a script changes the request only through the members above.
+  readonly #document: RequestData;
 
   constructor(
-    private readonly document: RequestData,
+    document: RequestData,
     readonly name: string,
     readonly id: string,
   ) {
+    this.#document = document;
     this.methodText = String(document.method || "GET").toUpperCase();
     this.urlObject = new Url(String(document.url ?? ""));
     this.headers = new PropertyList("header", rowsOf(document.headers));
@@ -144,13 +147,13 @@ export class ScriptRequest {
   }
 
   changedDocument(): RequestData {
-    const next: RequestData = { ...this.document };
-    const originalMethod = String(this.document.method || "GET").toUpperCase();
+    const next: RequestData = { ...this.#document };
+    const originalMethod = String(this.#document.method || "GET").toUpperCase();
     if (this.methodText !== originalMethod) next.method = this.methodText;
     if (this.urlObject.isChanged()) next.url = this.urlObject.toString();
     if (this.headers.changed) next.headers = rowsFrom(this.headers);
-    next.body = this.body.applyTo(this.document.body);
-    if (!this.document.body && next.body?.mode === "none" && Object.keys(next.body).length === 1) delete next.body;
+    next.body = this.body.applyTo(this.#document.body);
+    if (!this.#document.body && next.body?.mode === "none" && Object.keys(next.body).length === 1) delete next.body;
     return next;
   }
 }

@@ -16,7 +16,8 @@ import { Work } from "./work";
 
 export interface HostLink {
   log(line: ConsoleLine): void;
-  send(request: ScriptSendRequest): Promise<ScriptResponse>;
+  // The source is the script's that calls pm.sendRequest.
+  send(request: ScriptSendRequest, source: string): Promise<ScriptResponse>;
   ask(op: AskOperation): Promise<unknown>;
 }
 
@@ -61,7 +62,7 @@ function sentSubject(request: ScriptSendRequest, outcome: ScriptResponse | strin
 
 function sendRequest(state: RunState, given: unknown, callback?: (error: unknown, response?: unknown) => void): Promise<unknown> {
   const request = normalizeSendRequest(given, () => state.recorder.notice("noFiles"));
-  const call = state.link.send(request).then(
+  const call = state.link.send(request, state.recorder.source).then(
     (answer) => {
       state.recorder.sent(sentSubject(request, answer));
       return assertable(new ScriptResponseObject(answer));

@@ -46,7 +46,8 @@ function bodyOf(given: unknown, droppedFiles: () => void): Loose | null {
       return null;
     case "graphql": {
       const graphql = (body.graphql ?? {}) as Loose;
-      return { mode: "graphql", query: String(graphql.query ?? ""), variables: graphql.variables ?? "" };
+      const variables = graphql.variables ?? "";
+      return { mode: "graphql", query: String(graphql.query ?? ""), variables: typeof variables === "string" ? variables : JSON.stringify(variables) };
     }
     default:
       return null;

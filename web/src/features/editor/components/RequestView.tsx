@@ -14,6 +14,7 @@ import { DiskBar } from "./DiskBar";
 import { UrlBar } from "./UrlBar";
 import { Panels } from "./Panels";
 import { EditorSplit } from "./EditorSplit";
+import { ViewBoundary } from "../../../ui/ViewBoundary";
 
 export function RequestView({ tab }: { tab: RequestTab }) {
   const ResponseView = useResponseView();
@@ -31,8 +32,19 @@ export function RequestView({ tab }: { tab: RequestTab }) {
       <RequestHead tab={tab} request={request} built={built} />
       <DiskBar tab={tab} />
       {bar}
-      <EditorSplit layout={layout} second={Second ? <Second tab={tab} /> : null}>
-        <Panels tab={tab} request={request} scope={scope} built={built} />
+      <EditorSplit
+        layout={layout}
+        second={
+          Second ? (
+            <ViewBoundary name="response">
+              <Second tab={tab} />
+            </ViewBoundary>
+          ) : null
+        }
+      >
+        <ViewBoundary name="request">
+          <Panels tab={tab} request={request} scope={scope} built={built} />
+        </ViewBoundary>
       </EditorSplit>
     </div>
   );

@@ -4,6 +4,7 @@ import type { ReactNode } from "react";
 import { translate } from "../../../i18n";
 import { activeTab, useTabs } from "../../../stores/tabs";
 import { useRequestView, useTabViews } from "../../../ui/slots";
+import { ViewBoundary } from "../../../ui/ViewBoundary";
 import { RequestPane } from "./RequestPane";
 import { TabBar } from "./TabBar";
 
@@ -17,8 +18,10 @@ export function TabView({ welcome }: { welcome: ReactNode }) {
       <TabBar />
       <div className="tab-body" data-testid="tab-body">
         {!tab && welcome}
-        {tab?.kind === "request" && <RequestView key={tab.id} tab={tab} />}
-        {tab && OtherView && <OtherView key={tab.id} tab={tab} />}
+        <ViewBoundary name="tab" resetKey={tab?.id}>
+          {tab?.kind === "request" && <RequestView key={tab.id} tab={tab} />}
+          {tab && OtherView && <OtherView key={tab.id} tab={tab} />}
+        </ViewBoundary>
         {tab && tab.kind !== "request" && !OtherView && (
           <div className="tab-placeholder">
             <h2>{tab.name}</h2>
