@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/base/child_memory.h"
 #include "app/base/data_dir.h"
 #include "app/base/version.h"
 #include "dispatch/app.h"
@@ -27,6 +28,13 @@ static CommandResult app_info(CommandContext&)
     return dispatch::written_answer(write_json_text(info));
 }
 
+// The memory the window's web process holds: the page bounds its script runs by it.
+static CommandResult page_memory(CommandContext&)
+{
+    auto bytes = children_resident_bytes("WebKitWebProcess");
+    return Json {{"bytes", bytes ? Json(*bytes) : Json()}};
+}
+
 static CommandResult set_language(CommandContext& context)
 {
     auto code = TRY(context.arg<std::string>("lang"));
@@ -49,6 +57,7 @@ static CommandResult postman_import_cancel(CommandContext& context)
 void register_app_commands(dispatch::CommandTable& table)
 {
     table.add("app_info", dispatch::RunMode::Quick, app_info);
+    table.add("page_memory", dispatch::RunMode::Quick, page_memory);
     table.add("set_language", dispatch::RunMode::Quick, set_language);
     table.add("postman_import_cancel", dispatch::RunMode::Quick, postman_import_cancel);
 }

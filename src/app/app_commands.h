@@ -15,7 +15,7 @@ struct AppInfo {
     std::string backup_dir;
 };
 
-// app_info, set_language, postman_import_cancel.
+// app_info, page_memory, set_language, postman_import_cancel.
 void register_app_commands(dispatch::CommandTable& table);
 
 } // namespace lk::app

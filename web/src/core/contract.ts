@@ -479,6 +479,8 @@ type None = Record<never, never>;
 
 export interface Commands {
   app_info: Cmd<None, AppInfo>;
+  // The resident memory of the window's web process; null where there is none to read.
+  page_memory: Cmd<None, { bytes: number | null }>;
   set_language: Cmd<{ lang: "en" | "ru" }, null>;
   set_network: Cmd<{ network: Network }, null>;
   system_proxy: Cmd<None, SystemProxy>;
@@ -580,6 +582,7 @@ export type ResultOf<K extends CommandName> = Commands[K]["result"];
 // Member name and argument keys of every command, in the order the member takes them.
 export const commandTable = {
   app_info: { member: "appInfo", keys: [] },
+  page_memory: { member: "pageMemory", keys: [] },
   set_language: { member: "setLanguage", keys: ["lang"] },
   set_network: { member: "setNetwork", keys: ["network"] },
   system_proxy: { member: "systemProxy", keys: [] },

@@ -45,6 +45,7 @@ function offerDownload(path: string, text: string): null {
 
 export const appPreview: PreviewModule = ({ data }) => ({
   app_info: () => previewInfo,
+  page_memory: () => ({ bytes: null }),
   set_language: ({ lang }) => {
     data.extra.set("language", lang);
     return null;

@@ -5,6 +5,7 @@ import type { RequestData } from "../core/contract";
 import { useConsole, type ConsoleSource, type NewConsoleEntry } from "../stores/console";
 import { refusal, noGrants, type ScriptGrants } from "./grants";
 import { limits } from "./limits";
+import { memoryBoundText, watchMemory } from "./memoryWatch";
 import { readWorkerMessage, type ReadMessage, type ReadResult } from "./messages";
 import { noticeText } from "./notices";
 import { takeWorker } from "./pool";
@@ -142,6 +143,7 @@ export function runScripts(job: ScriptJob, options: RunOptions): Promise<ScriptR
       if (!open) return;
       open = false;
       try {
+        unwatch();
         budget.stop();
         worker.terminate();
         for (const execId of sends) options.services.cancelSend(execId);
@@ -154,6 +156,7 @@ export function runScripts(job: ScriptJob, options: RunOptions): Promise<ScriptR
     const stopped = (code: "timeout" | "timeoutTotal", ms: number) => () =>
       finish(unchanged(job, [{ source: "", event: job.event, message: "", notice: { code, subject: String(ms / 1000) } }]));
     const budget = new Budget(stopped("timeout", scriptBudgetMs), stopped("timeoutTotal", scriptTotalMs));
+    const unwatch = watchMemory(() => finish(unchanged(job, [{ source: "", event: job.event, message: "", notice: { code: "memory", subject: memoryBoundText } }])));
     if (options.key) running.set(options.key, () => finish(unchanged(job, [], { cancelled: true })));
 
     const reply = (message: unknown) => {

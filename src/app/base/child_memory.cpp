@@ -1,0 +1,68 @@
+#include "app/base/child_memory.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace lk::app {
+
+namespace {
+
+struct ProcessStat {
+    std::string name;
+    long parent = 0;
+};
+
+// /proc/<pid>/stat: "pid (name) state ppid ...", where the name may hold spaces and parentheses.
+std::optional<ProcessStat> read_stat(const std::filesystem::path& folder)
+{
+    std::ifstream file(folder / "stat");
+    std::string text;
+    if (!std::getline(file, text))
+        return std::nullopt;
+    auto open = text.find('(');
+    auto close = text.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open)
+        return std::nullopt;
+    std::istringstream rest(text.substr(close + 1));
+    char state = 0;
+    ProcessStat stat {.name = text.substr(open + 1, close - open - 1)};
+    if (!(rest >> state >> stat.parent))
+        return std::nullopt;
+    return stat;
+}
+
+std::optional<std::uint64_t> resident_bytes(const std::filesystem::path& folder)
+{
+    std::ifstream file(folder / "statm");
+    std::uint64_t size = 0;
+    std::uint64_t resident = 0;
+    if (!(file >> size >> resident))
+        return std::nullopt;
+    return resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+} // namespace
+
+std::optional<std::uint64_t> children_resident_bytes(std::string_view name)
+{
+    constexpr std::size_t kernel_name_length = 15;
+    auto wanted = name.substr(0, kernel_name_length);
+    long self = static_cast<long>(getpid());
+    std::optional<std::uint64_t> total;
+    std::error_code error;
+    // Processes come and go while the folder is read: one that is gone is left out.
+    for (std::filesystem::directory_iterator entry("/proc", error), end; !error && entry != end;
+         entry.increment(error)) {
+        auto stat = read_stat(entry->path());
+        if (!stat || stat->parent != self || stat->name != wanted)
+            continue;
+        if (auto bytes = resident_bytes(entry->path()))
+            total = total.value_or(0) + *bytes;
+    }
+    return total;
+}
+
+} // namespace lk::app
