@@ -6,6 +6,7 @@ import { useSettings } from "../stores/settings";
 import { restoreUiState } from "../stores/uiState";
 import { useWorkspace } from "../stores/workspace";
 import type { FeatureModule } from "../ui/feature";
+import { tellRecovery } from "./recovery";
 
 export interface BootSteps {
   api: () => Promise<CoreApi>;
@@ -29,6 +30,7 @@ export async function boot({ api, features, render }: BootSteps): Promise<void> 
     return;
   }
   for (const feature of features) feature.start?.();
+  tellRecovery();
 }
 
 function showBootError(error: unknown): void {

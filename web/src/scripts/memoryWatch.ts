@@ -19,15 +19,18 @@ let reading = false;
 // Where the memory cannot be read (the browser preview, a test's core) nothing is watched.
 let readable = true;
 
+async function readMemory(): Promise<number | null> {
+  try {
+    return (await coreApi().pageMemory()).bytes;
+  } catch {
+    return null;
+  }
+}
+
 async function sample(): Promise<void> {
   timer = null;
   reading = true;
-  let bytes: number | null = null;
-  try {
-    bytes = (await coreApi().pageMemory()).bytes;
-  } catch {
-    bytes = null;
-  }
+  const bytes = await readMemory();
   reading = false;
   if (typeof bytes !== "number") {
     readable = false;

@@ -6,6 +6,10 @@ const common: Dictionary = {
   Close: "Закрыть",
   Cancel: "Отмена",
   OK: "OK",
+  "The window's page ran out of memory and was loaded again. Your tabs were reopened from their drafts.":
+    "Странице окна не хватило памяти, и она загружена заново. Вкладки открыты снова из черновиков.",
+  "The window's page stopped unexpectedly and was loaded again. Your tabs were reopened from their drafts.":
+    "Страница окна неожиданно остановилась и загружена заново. Вкладки открыты снова из черновиков.",
   "This part of the window could not be shown: {error}": "Эту часть окна не удалось показать: {error}",
   Resize: "Изменить размер",
   Clear: "Очистить",
