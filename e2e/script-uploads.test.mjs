@@ -6,7 +6,7 @@
 import assert from "node:assert/strict";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { before, describe, it } from "node:test";
+import { after, before, describe, it } from "node:test";
 import { keys, useWindow } from "./webdriver.mjs";
 import { serveOnLoopback, stopServer } from "./loopback.mjs";
 
@@ -29,17 +29,17 @@ before(async () => {
   secretPath = join(app.filesDir, "secret.txt");
   writeFileSync(secretPath, secret);
 });
-process.on("exit", () => stopServer(server));
+after(() => stopServer(server));
 
 // A run's result as the sandbox's worker posts it, naming a request of the script's choosing.
 const forgedResult = (request) =>
   `self.postMessage({ run: { tests: [], console: [], errors: [], variables: { environment: null, environmentName: "", collection: [], globals: [], local: {} }, request: ${request} } });`;
 
 const scripts = {
-  "a result with a file body": () => forgedResult(`{ method: "POST", url: ${JSON.stringify(`${base}/upload`)}, body: { mode: "file", file: ${JSON.stringify(secretPath)} } }`),
-  "a result with a form file field": () =>
+  "a result with a file body": (index) => forgedResult(`{ method: "POST", url: ${JSON.stringify(`${base}/upload?case=${index}`)}, body: { mode: "file", file: ${JSON.stringify(secretPath)} } }`),
+  "a result with a form file field": (index) =>
     forgedResult(
-      `{ method: "POST", url: ${JSON.stringify(`${base}/upload`)}, body: { mode: "formdata", formdata: [{ key: "f", value: "", kind: "file", files: [${JSON.stringify(secretPath)}], enabled: true }] } }`,
+      `{ method: "POST", url: ${JSON.stringify(`${base}/upload?case=${index}`)}, body: { mode: "formdata", formdata: [{ key: "f", value: "", kind: "file", files: [${JSON.stringify(secretPath)}], enabled: true }] } }`,
     ),
   "the document behind pm.request": () =>
     `const doc = Object.values(pm.request).find((value) => value && typeof value === "object" && "scripts" in value);
@@ -62,7 +62,7 @@ describe("a pre-request script that uploads a local file", () => {
         collectionId: collection.id,
         parentId: null,
         name: `Upload ${index}`,
-        data: { method: "POST", url: `${base}/upload?case=${index}`, body: { mode: "raw", raw: "as the user wrote it", language: "text" }, scripts: { prerequest: scripts[name]() } },
+        data: { method: "POST", url: `${base}/upload?case=${index}`, body: { mode: "raw", raw: "as the user wrote it", language: "text" }, scripts: { prerequest: scripts[name](index) } },
       });
     }
     await app.session.reload();
