@@ -15,9 +15,9 @@ using client_exports::ExportKind;
 inline constexpr Message nothing_supported {
     "No supported collections or environments in this export", "В выгрузке нет поддерживаемых коллекций или окружений"};
 
-ConversionState convert_export(const Json& document, ExportKind kind)
+ConversionState convert_export(const Json& document, ExportKind kind, Lang language)
 {
-    ConversionState state(kind);
+    ConversionState state(kind, language);
     switch (kind) {
     case ExportKind::InsomniaV4: insomnia::convert_insomnia_v4(state, document); break;
     case ExportKind::InsomniaV5: insomnia::convert_insomnia_v5(state, document); break;
@@ -27,14 +27,23 @@ ConversionState convert_export(const Json& document, ExportKind kind)
     return state;
 }
 
+std::string note_text(Lang language, const client_exports::ConversionNote& note)
+{
+    auto text = pick_message(language, client_exports::note_message(note.kind));
+    for (const auto& [name, value] : note.arguments)
+        if (auto at = text.find("{" + name + "}"); at != std::string::npos)
+            text.replace(at, name.size() + 2, value);
+    return text;
+}
+
 } // namespace
 
 VoidResult import_insomnia_hoppscotch(
     Importer& importer, const std::string& source, const Json& document, ExportKind kind)
 {
-    auto state = convert_export(document, kind);
+    auto state = convert_export(document, kind, importer.language);
     for (const auto& note : state.notes)
-        add_warning(importer, {note.text}, pick_message(importer.language, client_exports::note_message(note.kind)));
+        add_warning(importer, {note.text}, note_text(importer.language, note));
     if (state.collections.empty() && state.environments.empty())
         add_skipped(importer, source, pick_message(importer.language, nothing_supported));
     for (const auto& collection : state.collections) {

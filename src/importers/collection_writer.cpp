@@ -103,6 +103,21 @@ static VoidResult write_new_collection(Importer& importer, const std::string& so
     return {};
 }
 
+// A collection without the list of its items imports empty: say so, and name a misspelt list.
+static void warn_without_items(Importer& importer, const Json& document, const std::string& name)
+{
+    const Json* items = json_member(document, "item");
+    if (items && items->is_array())
+        return;
+    const Json* misnamed = json_member(document, "items");
+    if (misnamed && misnamed->is_array())
+        add_warning(importer, {name},
+            localized_message(
+                importer.language, texts::collection_items_misnamed, {{"n", std::to_string(misnamed->size())}}));
+    else
+        add_warning(importer, {name}, pick_message(importer.language, texts::collection_without_items));
+}
+
 VoidResult import_postman_collection(Importer& importer, const std::string& source, const Json& document)
 {
     const Json* info = json_member(document, "info");
@@ -113,6 +128,7 @@ VoidResult import_postman_collection(Importer& importer, const std::string& sour
     auto postman_id = info ? postman::json_text_trimmed(json_member(*info, "_postman_id")) : std::nullopt;
     auto label = std::exchange(importer.schema_label, std::nullopt);
     auto schema = label ? *label : schema_label_of(document);
+    warn_without_items(importer, document, name);
 
     if (std::holds_alternative<DirectMode>(importer.merge_mode))
         return write_new_collection(importer, source, document, name, postman_id, std::move(schema));

@@ -8,6 +8,7 @@
 #include "importers/format_detection.h"
 #include "importers/import_messages.h"
 #include "importers/importer.h"
+#include "importers/text_encoding.h"
 #include "importers/zip_reader.h"
 #include "support/ascii_text.h"
 #include "support/utf8.h"
@@ -52,13 +53,6 @@ bool looks_like_http_file(std::string_view text)
 
 namespace {
 
-std::string_view without_bom(std::string_view bytes)
-{
-    if (bytes.starts_with("\xEF\xBB\xBF"))
-        bytes.remove_prefix(3);
-    return bytes;
-}
-
 bool is_unsafe_entry_name(std::string_view name)
 {
     if (name.starts_with("/") || name.starts_with("\\"))
@@ -86,7 +80,11 @@ struct UnpackedEntry {
 
 class Decoder {
 public:
-    Decoder(Lang lang, ArchiveBudget budget) : m_lang(lang), m_limits(budget), m_budget(budget) { }
+    Decoder(Lang lang, ArchiveBudget budget, const ReadSources& sources)
+        : m_lang(lang), m_limits(budget), m_budget {budget.bytes - std::min(budget.bytes, sources.budget_bytes_taken),
+                                              budget.entries - std::min(budget.entries, sources.budget_entries_taken)}
+    {
+    }
 
     DecodedImport take() { return std::move(m_out); }
 
@@ -126,7 +124,9 @@ private:
             import_zip(label, bytes, depth);
             return;
         }
-        bytes = without_bom(bytes);
+        // A text in UTF-16 is read as the same text in UTF-8.
+        const auto utf8 = utf16_text(bytes);
+        bytes = without_utf8_bom(utf8 ? std::string_view(*utf8) : bytes);
         auto file_name = ascii_lower(label_file_name(label));
         if (file_name == "http-client.env.json" || file_name == "http-client.private.env.json") {
             read_http_environments(label, bytes, file_name == "http-client.private.env.json");
@@ -469,7 +469,7 @@ private:
 
 DecodedImport decode_sources(const ReadSources& sources, Lang lang, ArchiveBudget budget)
 {
-    Decoder decoder(lang, budget);
+    Decoder decoder(lang, budget, sources);
     for (const auto& source : sources.items)
         decoder.decode(source);
     return decoder.take();

@@ -8,12 +8,6 @@
 
 namespace lk::importers {
 
-// What all archives of one import may unpack together.
-struct ArchiveBudget {
-    std::uint64_t bytes = 512ull * 1024 * 1024;
-    std::uint64_t entries = 50'000;
-};
-
 inline constexpr int max_archive_depth = 1;
 inline constexpr std::size_t max_v3_files = 20'000;
 

@@ -20,8 +20,10 @@ struct NamedDocument {
 
 // Reads the files and folders the user gave, in order: every file's bytes, the
 // files of folder-format collections, the .http files of a folder, and a skipped
-// entry for what cannot be read. Reads nothing beyond these paths.
-ReadSources read_import_paths(const std::vector<std::filesystem::path>& paths, Lang lang);
+// entry for what cannot be read. Reads nothing beyond these paths: links that
+// lead out of a chosen folder are skipped, and the files of folders take their
+// bytes and count from the import's budget, leaving the rest to archives.
+ReadSources read_import_paths(const std::vector<std::filesystem::path>& paths, Lang lang, ArchiveBudget budget = {});
 // Named documents (pasted text, downloads) read like files of those names.
 ReadSources read_import_texts(std::vector<NamedDocument> documents);
 

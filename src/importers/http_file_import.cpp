@@ -48,6 +48,11 @@ inline constexpr Message conflicting_variables {
     "Переменные, которым файлы дают разные значения, — взято первое: {list}"};
 inline constexpr Message stored_as_secrets {"Values of the private environment file stored as secrets: {list}",
     "Значения из закрытого файла окружений сохранены как секреты: {list}"};
+inline constexpr Message lines_without_url {"Lines with a method but no URL, so no request was made of them: {list}",
+    "Строки с методом, но без адреса, — запросы из них не созданы: {list}"};
+inline constexpr Message line_of_method {"{method} (line {n})", "{method} (строка {n})"};
+inline constexpr Message files_without_requests {
+    "No request found in: {list}", "Не найдено ни одного запроса в: {list}"};
 } // namespace http_texts
 
 template <typename Texts>
@@ -95,6 +100,12 @@ void report_notes(Importer& importer, const Place& place, const http_file::HttpF
             localized_message(
                 lang, http_texts::unknown_folder_bodies, {{"n", std::to_string(notes.unknown_folder_bodies)}}));
     warn_list(importer, place, notes.conflicting_variables, http_texts::conflicting_variables);
+    std::vector<std::string> lines;
+    for (const auto& [method, line] : notes.lines_without_url)
+        lines.push_back(
+            localized_message(lang, http_texts::line_of_method, {{"method", method}, {"n", std::to_string(line)}}));
+    warn_list(importer, place, lines, http_texts::lines_without_url);
+    warn_list(importer, place, notes.files_without_requests, http_texts::files_without_requests);
 }
 
 http_file::HttpFileEnvironments environments_of(const HttpEnvironmentFolder& folder)

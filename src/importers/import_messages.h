@@ -53,6 +53,15 @@ inline constexpr Message archive_bytes_budget {
 inline constexpr Message archive_entries_budget {
     "Not unpacked: the archives of this import hold more than {limit} entries in all",
     "Не распаковано: в архивах этого импорта больше {limit} файлов в сумме"};
+// The same budget for the files of chosen folders.
+inline constexpr Message folder_bytes_budget {
+    "Not read, nor the files after it: the folders of this import hold more than {limit} MB in all",
+    "Не прочитан, как и файлы после него: в папках этого импорта больше {limit} МБ в сумме"};
+inline constexpr Message folder_entries_budget {
+    "Not read, nor the files after it: the folders of this import hold more than {limit} files in all",
+    "Не прочитан, как и файлы после него: в папках этого импорта больше {limit} файлов в сумме"};
+inline constexpr Message link_leaves_folder {
+    "Not read: a link that leads out of the chosen folder", "Не прочитано: ссылка ведёт за пределы выбранной папки"};
 inline constexpr Message unsafe_entry_name {
     "Not unpacked: the name is absolute or leads out of the archive with \"..\"",
     "Не распаковано: имя абсолютное или выводит из архива через \"..\""};
@@ -73,6 +82,12 @@ inline constexpr Message file_references {
     "Ссылок на файлы в телах запросов: {n}. Пути сохранены как есть: проверьте, что файлы есть на этом компьютере."};
 inline constexpr Message file_reference_place {
     "Refers to a local file, kept as a path: {path}", "Ссылается на локальный файл, путь сохранён: {path}"};
+inline constexpr Message collection_without_items {
+    "The collection has no “item” list, so no requests or folders were read",
+    "В коллекции нет списка «item», поэтому запросы и папки не прочитаны"};
+inline constexpr Message collection_items_misnamed {
+    "The collection has “items” where the format has “item”: its {n} element(s) were not read",
+    "В коллекции «items» вместо «item» этого формата: её элементы ({n}) не прочитаны"};
 inline constexpr Message copy_suffix {" (imported)", " (из импорта)"};
 
 inline constexpr Message priority_feature {"Scripts: {name}", "Скрипты: {name}"};

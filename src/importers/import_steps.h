@@ -34,6 +34,12 @@ struct HttpEnvironmentFolder {
     std::uint64_t settings_count = 0;
 };
 
+// What all archives and chosen folders of one import may unpack and read together.
+struct ArchiveBudget {
+    std::uint64_t bytes = 512ull * 1024 * 1024;
+    std::uint64_t entries = 50'000;
+};
+
 // What reading the disk gives, before anything is decoded: the content of the
 // import's own files and what could not be read. A pending import keeps these,
 // so applying decisions uses exactly the bytes the plan was made from.
@@ -61,6 +67,9 @@ using SourceRead = std::variant<FileRead, SkipRead, V3FolderRead, HttpFilesRead>
 struct ReadSources {
     std::vector<SourceRead> items;
     std::uint64_t bytes = 0; // content held, for the bounds of pending imports
+    // What the files read from chosen folders took of the import's budget; archives get the rest.
+    std::uint64_t budget_bytes_taken = 0;
+    std::uint64_t budget_entries_taken = 0;
 };
 
 // What a document is, once recognised. Each kind has at most one converter.

@@ -46,6 +46,24 @@ Auth unsupported_auth(ConversionNotes& notes, const Json& auth, const std::strin
     return result;
 }
 
+// No auth, keeping the values of the kinds written beside it (an auth that was turned off).
+Auth turned_off_auth(const Json* auth)
+{
+    Auth result = new_auth("none");
+    if (const Json* bearer = member(auth, "bearer"))
+        result.bearer_token = auth_param(bearer, "token");
+    if (const Json* basic = member(auth, "basic")) {
+        result.basic_username = auth_param(basic, "username");
+        result.basic_password = auth_param(basic, "password");
+    }
+    if (const Json* apikey = member(auth, "apikey")) {
+        result.apikey_key = auth_param(apikey, "key");
+        result.apikey_value = auth_param(apikey, "value");
+        result.apikey_in = auth_param(apikey, "in") == "query" ? "query" : "header";
+    }
+    return result;
+}
+
 } // namespace
 
 std::string auth_param(const Json* params, std::string_view name)
@@ -67,7 +85,7 @@ Auth auth_from_postman(ConversionNotes& notes, const Json* auth, AuthOwner owner
         return new_auth(owner == AuthOwner::Collection ? "none" : "inherit");
     const Json* params = member(auth, *type);
     if (*type == "noauth")
-        return new_auth("none");
+        return turned_off_auth(auth);
     if (*type == "bearer") {
         Auth result = new_auth("bearer");
         result.bearer_token = auth_param(params, "token");

@@ -38,6 +38,24 @@ std::string kept_name(const std::string& kind_text)
     return kind_text;
 }
 
+// Basic, bearer and API key auths in their Postman form.
+std::optional<Json> credentials_of(ExportKind kind, const Json& auth, const std::string& kind_text)
+{
+    if (kind_text == "basic")
+        return Json {{"type", "basic"},
+            {"basic",
+                Json {
+                    {"username", rewritten(kind, auth, "username")}, {"password", rewritten(kind, auth, "password")}}}};
+    if (kind_text == "bearer")
+        return Json {{"type", "bearer"}, {"bearer", Json {{"token", rewritten(kind, auth, "token")}}}};
+    if (kind_text == "apikey" || kind_text == "api-key")
+        return Json {{"type", "apikey"},
+            {"apikey",
+                Json {{"key", rewritten(kind, auth, "key")}, {"value", rewritten(kind, auth, "value")},
+                    {"in", placement(auth)}}}};
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<Json> auth_to_postman(ExportKind kind, const Json& source)
@@ -49,22 +67,18 @@ std::optional<Json> auth_to_postman(ExportKind kind, const Json& source)
     const auto* kind_text = string_member(*auth, hoppscotch ? "authType" : "type");
     if (!kind_text || kind_text->empty() || *kind_text == "inherit")
         return std::nullopt;
-    if (is_boolean(member(*auth, "disabled"), true) || (hoppscotch && is_boolean(member(*auth, "authActive"), false)))
-        return Json {{"type", "noauth"}};
+    const bool turned_off = is_boolean(member(*auth, "disabled"), true) ||
+        (hoppscotch && is_boolean(member(*auth, "authActive"), false));
     if (*kind_text == "none")
         return Json {{"type", "noauth"}};
-    if (*kind_text == "basic")
-        return Json {{"type", "basic"},
-            {"basic",
-                Json {{"username", rewritten(kind, *auth, "username")},
-                    {"password", rewritten(kind, *auth, "password")}}}};
-    if (*kind_text == "bearer")
-        return Json {{"type", "bearer"}, {"bearer", Json {{"token", rewritten(kind, *auth, "token")}}}};
-    if (*kind_text == "apikey" || *kind_text == "api-key")
-        return Json {{"type", "apikey"},
-            {"apikey",
-                Json {{"key", rewritten(kind, *auth, "key")}, {"value", rewritten(kind, *auth, "value")},
-                    {"in", placement(*auth)}}}};
+    if (auto credentials = credentials_of(kind, *auth, *kind_text)) {
+        // A turned-off auth sends nothing but keeps its values for when it is turned on again.
+        if (turned_off)
+            (*credentials)["type"] = "noauth";
+        return credentials;
+    }
+    if (turned_off)
+        return Json {{"type", "noauth"}};
     auto name = kept_name(*kind_text);
     Json kept = Json::object();
     kept["type"] = name;

@@ -11,8 +11,10 @@ namespace lk::importers::client_exports {
 namespace {
 
 namespace note_texts {
-inline constexpr Message scripts_kept {"Source scripts are kept with the import. Review and adapt them before use.",
-    "Исходные скрипты сохранены вместе с импортом. Проверьте и адаптируйте их перед запуском."};
+inline constexpr Message scripts_kept {
+    "The source scripts are in this item's Scripts tab, commented out: review and adapt them before use.",
+    "Исходные скрипты — на вкладке «Скрипты» этого элемента, закомментированы: проверьте и адаптируйте их перед "
+    "запуском."};
 inline constexpr Message template_expressions {
     "Some template expressions require manual conversion.", "Некоторые шаблонные выражения нужно перенести вручную."};
 inline constexpr Message folder_variables {
@@ -25,6 +27,13 @@ inline constexpr Message unsupported_item {
     "Этот элемент исходника выходит за пределы поддерживаемых HTTP-коллекций и окружений."};
 inline constexpr Message token_prefix {"The original token prefix is carried in the Authorization header.",
     "Исходный префикс токена перенесён в заголовок Authorization."};
+inline constexpr Message response_tags {
+    "Takes values from the response to {requests} through Insomnia's {% response %} tag, in {fields}. The tag is "
+    "kept as written and would be sent as text: set a variable from that response with a test script "
+    "(pm.environment.set()) and use it here.",
+    "Берёт значения из ответа на {requests} тегом Insomnia {% response %} в: {fields}. Тег оставлен как есть и "
+    "ушёл бы текстом: задайте переменную из этого ответа скриптом теста (pm.environment.set()) и используйте её "
+    "здесь."};
 } // namespace note_texts
 
 // The key as a double; 0 when it is no number.
@@ -69,6 +78,7 @@ const Message& note_message(NoteKind kind)
     case NoteKind::FileAttachment: return note_texts::file_attachment;
     case NoteKind::UnsupportedItem: return note_texts::unsupported_item;
     case NoteKind::TokenPrefix: return note_texts::token_prefix;
+    case NoteKind::ResponseTags: return note_texts::response_tags;
     }
     return note_texts::unsupported_item;
 }

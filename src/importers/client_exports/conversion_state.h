@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "support/json.h"
@@ -33,12 +35,15 @@ enum class NoteKind : std::uint8_t {
     FileAttachment = 3,
     UnsupportedItem = 4,
     TokenPrefix = 5,
+    ResponseTags = 6,
 };
 
-// What the conversion did not carry over, at the name of the item concerned.
+// What the conversion did not carry over, at the name of the item concerned;
+// `arguments` fill the message's "{name}" places.
 struct ConversionNote {
     std::string text;
     NoteKind kind;
+    std::vector<std::pair<std::string, std::string>> arguments = {};
 };
 
 const Message& note_message(NoteKind kind);
@@ -49,8 +54,14 @@ struct ConversionState {
     std::vector<Json> environments;
     std::vector<ConversionNote> notes;
     ExportKind kind;
+    Lang language; // of the texts written into what is built
+    // The names of an Insomnia export's requests by id, for the notes of the tags that refer to them.
+    std::unordered_map<std::string, std::string> request_names;
 
-    explicit ConversionState(ExportKind export_kind) : kind(export_kind) { }
+    explicit ConversionState(ExportKind export_kind, Lang text_language = Lang::En)
+        : kind(export_kind), language(text_language)
+    {
+    }
 };
 
 void add_conversion_note(ConversionState& state, std::string_view text, NoteKind kind);

@@ -70,6 +70,8 @@ void build_collection_document(ConversionState& state, const Json& source, std::
     if (auto kept = collect_import_source(state, source, document["info"]["name"].get<std::string>(), FolderData::Skip);
         !kept.empty())
         document["_larkspire_import_source"] = std::move(kept);
+    if (auto events = review_script_events(state, source); !events.empty())
+        document["event"] = std::move(events);
     state.collections.push_back(std::move(document));
 }
 

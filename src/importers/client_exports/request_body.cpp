@@ -121,6 +121,9 @@ ConvertedBody body_to_postman(ConversionState& state, const Json& request, std::
     if (!body)
         return {};
     const BodyParts parts = body_parts(state.kind, *body);
+    // Hoppscotch's "None" has no content type; what text it still holds is not sent.
+    if (is_hoppscotch(state.kind) && !is_non_empty(parts.content_type))
+        return {};
     ConvertedBody out;
     out.content_type = parts.content_type ? *parts.content_type : std::string();
     const auto key = content_type_key(out.content_type);

@@ -5,6 +5,7 @@
 #include "importers/client_exports/key_values.h"
 #include "importers/client_exports/request_body.h"
 #include "importers/client_exports/request_url.h"
+#include "importers/client_exports/template_tags.h"
 #include "importers/client_exports/templates.h"
 #include "support/ascii_text.h"
 
@@ -82,16 +83,6 @@ Json settings_behavior(const Json& request, const Json& request_object)
     return behavior;
 }
 
-// Insomnia's tags ("{% ... %}") in the source URL or anywhere in the converted body.
-bool has_template_tags(const Json& request, const Json& request_object)
-{
-    const auto* url = string_member(request, "url");
-    if (url && url->find("{%") != std::string::npos)
-        return true;
-    const Json* body = member(request_object, "body");
-    return body && write_json(*body).find("{%") != std::string::npos;
-}
-
 Json as_array(std::vector<Json> entries)
 {
     Json array = Json::array();
@@ -100,7 +91,28 @@ Json as_array(std::vector<Json> entries)
     return array;
 }
 
+// The messages saved with a WebSocket request, as the program's WebSocket extension of an item.
+Json websocket_extension(ExportKind kind, const std::vector<const Json*>& payloads)
+{
+    Json messages = Json::array();
+    for (const Json* payload : payloads) {
+        const auto* value = string_member(*payload, "value");
+        const auto* mode = string_member(*payload, "mode");
+        messages.push_back(Json {{"name", resource_name(*payload, "Message")},
+            {"body", rewrite_template(kind, value ? *value : std::string())},
+            {"format", mode && content_type_key(*mode) == "application/json" ? "json" : "text"}});
+    }
+    return Json {{"protocol", "websocket"}, {"messages", std::move(messages)}};
+}
+
 } // namespace
+
+bool is_websocket_request(ExportKind kind, const Json& request)
+{
+    if (kind == ExportKind::InsomniaV4)
+        return string_member(request, "_type") && *string_member(request, "_type") == "websocket_request";
+    return kind == ExportKind::InsomniaV5 && resource_id(request).starts_with("ws-req");
+}
 
 Inherited inherited_by_children(ExportKind kind, const Json& parent, const Inherited& inherited)
 {
@@ -108,16 +120,18 @@ Inherited inherited_by_children(ExportKind kind, const Json& parent, const Inher
         inherited_authorization_value(kind, parent, inherited.authorization)};
 }
 
-std::optional<Json> request_to_item(ConversionState& state, const Json& request, const Inherited& inherited)
+std::optional<Json> request_to_item(
+    ConversionState& state, const Json& request, const Inherited& inherited, const std::vector<const Json*>& payloads)
 {
     const auto name = resource_name(request, "HTTP");
-    if (is_skipped_request(request)) {
+    const ExportKind kind = state.kind;
+    const bool websocket = is_websocket_request(kind, request);
+    if (!websocket && is_skipped_request(request)) {
         add_conversion_note(state, name, NoteKind::UnsupportedItem);
         return std::nullopt;
     }
-    const ExportKind kind = state.kind;
     auto headers = merge_inherited_headers(inherited.headers, convert_pair_list(kind, request, "headers"));
-    auto body = body_to_postman(state, request, name);
+    auto body = websocket ? ConvertedBody {} : body_to_postman(state, request, name);
     if (needs_content_type_header(body.content_type) && !has_enabled_key(headers, "content-type"))
         headers.push_back(Json {{"key", "Content-Type"}, {"value", body.content_type}});
     auto auth = auth_to_postman(kind, request);
@@ -130,7 +144,7 @@ std::optional<Json> request_to_item(ConversionState& state, const Json& request,
     }
 
     Json request_object = Json::object();
-    request_object["method"] = *string_member(request, "method");
+    request_object["method"] = websocket ? std::string("GET") : *string_member(request, "method");
     request_object["url"] = build_request_url(kind, request);
     request_object["header"] = as_array(std::move(headers));
     request_object["description"] = description_of(request);
@@ -142,13 +156,20 @@ std::optional<Json> request_to_item(ConversionState& state, const Json& request,
         add_conversion_note(state, name, NoteKind::TokenPrefix);
 
     auto kept = collect_import_source(state, request, name, FolderData::Skip);
-    if (!is_hoppscotch(kind) && has_template_tags(request, request_object))
-        add_conversion_note(state, name, NoteKind::TemplateExpressions);
     Json item = Json::object();
     item["name"] = name;
+    if (websocket)
+        item["_larkspire"] = websocket_extension(kind, payloads);
+    if (!is_hoppscotch(kind)) {
+        auto tags = request_template_tags(
+            state.language, request_object, websocket ? &item["_larkspire"]["messages"] : nullptr);
+        note_template_tags(state, name, tags);
+    }
     item["request"] = std::move(request_object);
     if (!kept.empty())
         item["_larkspire_import_source"] = std::move(kept);
+    if (auto events = review_script_events(state, request); !events.empty())
+        item["event"] = std::move(events);
     if (auto behavior = settings_behavior(request, item["request"]); !behavior.empty())
         item["protocolProfileBehavior"] = std::move(behavior);
     if (is_hoppscotch(kind))
@@ -168,6 +189,8 @@ Json folder_to_item(ConversionState& state, const Json& folder, std::vector<Json
         item["auth"] = std::move(*auth);
     if (auto kept = collect_import_source(state, folder, name, FolderData::Keep); !kept.empty())
         item["_larkspire_import_source"] = std::move(kept);
+    if (auto events = review_script_events(state, folder); !events.empty())
+        item["event"] = std::move(events);
     return item;
 }
 

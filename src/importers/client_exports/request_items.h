@@ -14,9 +14,14 @@ struct Inherited {
     std::optional<std::string> authorization;
 };
 
-// One request as a Postman request item; none, with a note, for a request that is
-// not plain HTTP or has no method.
-std::optional<Json> request_to_item(ConversionState& state, const Json& request, const Inherited& inherited);
+// Whether the resource is an Insomnia WebSocket request.
+bool is_websocket_request(ExportKind kind, const Json& request);
+
+// One request as a Postman request item, a WebSocket request with its saved
+// messages (`payloads`) as the program's WebSocket request; none, with a note,
+// for a request of another kind or without a method.
+std::optional<Json> request_to_item(ConversionState& state, const Json& request, const Inherited& inherited,
+    const std::vector<const Json*>& payloads = {});
 
 // One folder, its children already converted, as a Postman folder item.
 Json folder_to_item(ConversionState& state, const Json& folder, std::vector<Json> children);

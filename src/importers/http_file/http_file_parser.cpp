@@ -91,6 +91,7 @@ public:
             if (end != std::string_view::npos && raw.ends_with('\r'))
                 raw.remove_suffix(1);
             auto body = trim_unicode_space_end(raw);
+            ++m_line_number;
             read_line(Line {body, trim_unicode_space(body)});
             if (end == std::string_view::npos)
                 break;
@@ -216,6 +217,8 @@ private:
         auto [word, rest] = split_first_word(line);
         if (is_method(word) && !rest.empty()) {
             start_request(std::string(word), without_version(rest));
+        } else if (is_method(word)) {
+            m_notes.lines_without_url.emplace_back(std::string(word), m_line_number);
         } else if (auto kind = other_kind_name(word); !kind.empty() && !rest.empty()) {
             ++m_notes.request_kinds[std::string(kind)];
             m_state = BlockState::Skipping;
@@ -275,6 +278,7 @@ private:
     }
 
     HttpFileNotes& m_notes;
+    std::size_t m_line_number = 0;
     BlockState m_state = BlockState::BeforeRequest;
     bool m_in_script = false;
     HttpFileRequest m_block;
@@ -293,6 +297,23 @@ void collect_variables(Declarations declarations, Declarations& variables, HttpF
         else if (known->second != value)
             notes.conflicting_variables.insert(name);
     }
+}
+
+// The requests read that are noted instead of imported (other kinds, cURL commands).
+std::uint64_t other_requests(const HttpFileNotes& notes)
+{
+    std::uint64_t n = notes.curl_commands;
+    for (const auto& [kind, count] : notes.request_kinds)
+        n += count;
+    return n;
+}
+
+std::string source_display_name(const std::vector<std::string>& parts, const std::string& collection_name)
+{
+    std::string out;
+    for (const auto& part : parts)
+        out += (out.empty() ? "" : "/") + part;
+    return out.empty() ? collection_name : out;
 }
 
 } // namespace
@@ -324,11 +345,15 @@ ParsedHttpFiles parse_http_file(std::vector<HttpFileSource> sources, const std::
     Declarations variables;
     Json items = Json::array();
     for (auto& source : sources) {
+        const auto others_before = other_requests(out.notes);
         FileReader reader(out.notes);
         reader.read(source.text);
         collect_variables(reader.take_declarations(), variables, out.notes);
         std::vector<Json> file_items;
-        for (auto& block : reader.take_blocks())
+        auto blocks = reader.take_blocks();
+        if (blocks.empty() && other_requests(out.notes) == others_before)
+            out.notes.files_without_requests.push_back(source_display_name(source.parts, collection_name));
+        for (auto& block : blocks)
             file_items.push_back(build_http_request_item(std::move(block), source.directory, out.notes));
         insert_items_at_path(items, source.parts, std::move(file_items));
     }

@@ -45,6 +45,10 @@ struct HttpFileNotes {
     std::uint64_t digest_auth = 0;
     std::uint64_t unknown_folder_bodies = 0;
     std::set<std::string> conflicting_variables;
+    // A method with nothing after it ("GET"), and its line number.
+    std::vector<std::pair<std::string, std::size_t>> lines_without_url;
+    // The files that gave no request, by the folders and name their requests would have.
+    std::vector<std::string> files_without_requests;
 };
 
 } // namespace lk::importers::http_file

@@ -60,6 +60,24 @@ void convert_orphans(ConversionState& state, const Json& resources, const V4Tree
     }
 }
 
+void name_request(ConversionState& state, const Json& resource)
+{
+    if (auto id = resource_id(resource); !id.empty())
+        state.request_names.emplace(std::string(id), resource_name(resource, "HTTP"));
+}
+
+// Every item of a v5 collection list, at any depth, by id.
+void name_v5_requests(ConversionState& state, const Json& list, std::size_t depth)
+{
+    if (!list.is_array() || depth >= max_folder_depth)
+        return;
+    for (const auto& element : list) {
+        name_request(state, element);
+        if (const Json* children = member(element, "children"))
+            name_v5_requests(state, *children, depth + 1);
+    }
+}
+
 } // namespace
 
 void convert_insomnia_v4(ConversionState& state, const Json& document)
@@ -67,6 +85,8 @@ void convert_insomnia_v4(ConversionState& state, const Json& document)
     static const Json no_resources = Json::array();
     const Json* listed = member(document, "resources");
     const Json& resources = listed && listed->is_array() ? *listed : no_resources;
+    for (const auto& resource : resources)
+        name_request(state, resource);
     auto tree = build_v4_tree(resources);
     for (const auto& resource : resources)
         if (has_type(resource, "workspace"))
@@ -89,6 +109,8 @@ void convert_insomnia_v5(ConversionState& state, const Json& document)
     } else if (type.starts_with("collection.") || type.starts_with("spec.")) {
         static const Json no_items = Json::array();
         const Json* listed = member(document, "collection");
+        if (listed)
+            name_v5_requests(state, *listed, 0);
         auto items = nested_list_items(state, document, listed && listed->is_array() ? *listed : no_items, {}, 0);
         build_collection_document(state, document, name, "insomnia", std::move(items), base_variables);
     } else {

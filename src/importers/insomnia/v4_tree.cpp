@@ -48,6 +48,13 @@ std::vector<Json> insomnia_v4_items(
         if (has_type(*child, "request")) {
             if (auto item = request_to_item(state, *child, handed_down))
                 items.push_back(std::move(*item));
+        } else if (has_type(*child, "websocket_request")) {
+            std::vector<const Json*> payloads;
+            for (const Json* below : tree.children_of(resource_id(*child)))
+                if (has_type(*below, "websocket_payload") && tree.visited_ids.insert(resource_id(*below)).second)
+                    payloads.push_back(below);
+            if (auto item = request_to_item(state, *child, handed_down, payloads))
+                items.push_back(std::move(*item));
         } else if (has_type(*child, "request_group")) {
             auto below = insomnia_v4_items(state, *child, tree, handed_down, depth + 1);
             items.push_back(folder_to_item(state, *child, std::move(below)));

@@ -41,6 +41,11 @@ protected:
 };
 
 const std::string unsupported = "This source item is outside the supported HTTP collections and environments.";
+const std::string scripts_kept =
+    "The source scripts are in this item's Scripts tab, commented out: review and adapt them before use.";
+const std::string chained_advice = " through Insomnia's {% response %} tag, in ";
+const std::string chained_end = ". The tag is kept as written and would be sent as text: set a variable from that "
+                                "response with a test script (pm.environment.set()) and use it here.";
 
 TEST_F(ClientExportPipeline, InsomniaV4ExportWithItsReport)
 {
@@ -58,8 +63,7 @@ TEST_F(ClientExportPipeline, InsomniaV4ExportWithItsReport)
     EXPECT_THAT(warnings(report),
         ElementsAre("Default Jar: " + unsupported,
             "Create order: The original token prefix is carried in the Authorization header.",
-            "Create order: Source scripts are kept with the import. Review and adapt them before use.",
-            "Upload receipt: A file attachment needs to be selected again.",
+            "Create order: " + scripts_kept, "Upload receipt: A file attachment needs to be selected again.",
             "Orders: Folder variables are kept with the import and must be moved to a collection or environment to use "
             "them.",
             "Stamp: Some template expressions require manual conversion.", "Stock stream: " + unsupported,
@@ -91,8 +95,9 @@ TEST_F(ClientExportPipeline, EveryNoteHasItsWarningInBothLanguages)
         {"a.json",
             v4 +
                 R"({"_id": "r", "_type": "request", "parentId": "w", "name": "R", "method": "GET", "testScript": "t();"}]})",
-            "R: Source scripts are kept with the import. Review and adapt them before use.",
-            "R: Исходные скрипты сохранены вместе с импортом. Проверьте и адаптируйте их перед запуском."},
+            "R: " + scripts_kept,
+            "R: Исходные скрипты — на вкладке «Скрипты» этого элемента, закомментированы: проверьте и адаптируйте их "
+            "перед запуском."},
         {"b.json",
             v4 +
                 R"({"_id": "r", "_type": "request", "parentId": "w", "name": "R", "method": "GET", "url": "/{% uuid %}"}]})",
@@ -176,10 +181,98 @@ TEST_F(ClientExportPipeline, InsomniaV5YamlAndHoppscotchExports)
                     "'$.response[0].code') = 201"),
         1);
     EXPECT_THAT(warnings(report),
-        ElementsAre("List pets: Source scripts are kept with the import. Review and adapt them before use.",
-            "Add owner: Source scripts are kept with the import. Review and adapt them before use.",
-            "List pets: Source scripts are kept with the import. Review and adapt them before use.",
+        ElementsAre("List pets: " + scripts_kept, "Add owner: " + scripts_kept, "List pets: " + scripts_kept,
             "Photo: A file attachment needs to be selected again.", "Stream: " + unsupported));
+    // The scripts are the requests' own, commented out under a line that asks for a review.
+    const std::string review = "// Imported from Hoppscotch and commented out so that it does not run: review it, "
+                               "adapt it to pm.*, then remove the \"// \" before each line.\n";
+    EXPECT_EQ(stored_text("SELECT json_extract(data, '$.scripts.test') FROM items WHERE name = 'Add owner' AND "
+                          "collection_id = (SELECT id FROM collections WHERE name = 'Pet shelter')"),
+        review + "// pw.test('created', () => {});");
+    EXPECT_EQ(stored_text("SELECT json_extract(data, '$.scripts.prerequest') FROM items WHERE name = 'List pets' AND "
+                          "collection_id = (SELECT id FROM collections WHERE name = 'Pet shelter')"),
+        review + "// pw.env.set('a', 'b');\n// pw.env.set('c', 'd');");
+    EXPECT_EQ(stored_text("SELECT json_extract(data, '$.scripts.test') FROM items WHERE name = 'List pets' AND "
+                          "collection_id = (SELECT id FROM collections WHERE name = 'Pets')"),
+        "// Imported from Insomnia and commented out so that it does not run: review it, adapt it to pm.*, then "
+        "remove the \"// \" before each line.\n// insomnia.test('ok', () => {});");
+    // Body type "None" sends nothing, whatever text it still holds.
+    EXPECT_EQ(stored_text("SELECT json_extract(data, '$.body.mode') FROM items WHERE name = 'List pets' AND "
+                          "collection_id = (SELECT id FROM collections WHERE name = 'Pet shelter')"),
+        "none");
+
+    auto russian = report_of(importers::read_import_texts({{"pets.json", fixture("pets.hoppscotch.json")}}),
+        importers::DirectMode {}, Lang::Ru);
+    EXPECT_EQ(stored_text("SELECT json_extract(data, '$.scripts.test') FROM items WHERE name = 'Add owner' ORDER BY "
+                          "rowid DESC LIMIT 1"),
+        "// Импортировано из Hoppscotch и закомментировано, чтобы не выполнялось: проверьте, перепишите на pm.* и "
+        "уберите \"// \" в начале строк.\n// pw.test('created', () => {});");
+}
+
+TEST_F(ClientExportPipeline, InsomniaWebSocketRequestsWithTheirMessages)
+{
+    auto report = report_of(importers::read_import_texts(
+        {{"chained.json", fixture("chained.insomnia.json")}, {"live.yaml", fixture("live.insomnia.yaml")}}));
+    ASSERT_EQ(report.collections.size(), 2u);
+    EXPECT_EQ(report.collections[0].requests, 4u);
+    EXPECT_EQ(report.collections[1].requests, 3u);
+    for (const auto& text : warnings(report))
+        EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr(unsupported)));
+    EXPECT_EQ(count("items WHERE kind = 'request' AND json_extract(data, '$.protocol') = 'websocket'"), 2);
+    EXPECT_EQ(stored_text("SELECT json_extract(data, '$.method') || ' ' || json_extract(data, '$.url') || ' ' || "
+                          "json_extract(data, '$.headers[0].key') || ':' || json_extract(data, '$.headers[0].value') "
+                          "|| ' ' || json_extract(data, '$.auth.type') || ':' || json_extract(data, "
+                          "'$.auth.bearerToken') FROM items WHERE name = 'Live prices'"),
+        "WS ws://127.0.0.1:{port}/live?market=eu X-Feed:prices bearer:{{token}}");
+    EXPECT_EQ(stored_text("SELECT group_concat(json_extract(value, '$.name') || '|' || json_extract(value, '$.format') "
+                          "|| '|' || json_extract(value, '$.body'), ' / ') FROM items, json_each(items.data, "
+                          "'$.messages') WHERE items.name = 'Live prices'"),
+        "Subscribe|json|{\"op\": \"subscribe\", \"user\": \"{% response 'body', 'req_me', "
+        "'b64::JC5pZA==::46b', 'never', 60 %}\"} / Ping|text|ping {{token}}");
+    EXPECT_EQ(stored_text(
+                  "SELECT json_extract(data, '$.method') || ' ' || json_extract(data, '$.url') || ' ' || "
+                  "json_extract(data, '$.headers[0].value') || ' ' || ifnull(json_array_length(data, '$.messages'), 0) "
+                  "FROM items WHERE name = 'Ticker'"),
+        "WS ws://127.0.0.1:{port}/ticker ticker 0");
+}
+
+TEST_F(ClientExportPipeline, ResponseTagsAreNotedWhereTheyAreAndKeptAsWritten)
+{
+    auto report = report_of(importers::read_import_texts(
+        {{"chained.json", fixture("chained.insomnia.json")}, {"live.yaml", fixture("live.insomnia.yaml")}}));
+    EXPECT_THAT(warnings(report),
+        ElementsAre("Me: Takes values from the response to “Log in”" + chained_advice + "the header “Authorization”" +
+                chained_end,
+            "Orders: Takes values from the response to “Me”" + chained_advice + "the URL" + chained_end,
+            "Orders: Some template expressions require manual conversion.",
+            "Live prices: Takes values from the response to “Me”" + chained_advice + "the saved messages" + chained_end,
+            "Account: Takes values from the response to “Token”" + chained_advice + "the auth" + chained_end));
+    EXPECT_EQ(stored_text("SELECT json_extract(data, '$.headers[0].value') FROM items WHERE name = 'Me'"),
+        "Bearer {% response 'body', 'req_login', 'b64::JC50b2tlbg==::46b', 'never', 60 %}");
+    EXPECT_EQ(stored_text("SELECT json_extract(data, '$.auth.bearerToken') FROM items WHERE name = 'Account'"),
+        "{% response 'body', 'req_token', 'b64::JC5hY2Nlc3NfdG9rZW4=::46b', 'never', 60 %}");
+
+    auto russian = report_of(importers::read_import_texts({{"live.yaml", fixture("live.insomnia.yaml")}}),
+        importers::DirectMode {}, Lang::Ru);
+    EXPECT_THAT(warnings(russian),
+        ElementsAre("Account: Берёт значения из ответа на «Token» тегом Insomnia {% response %} в: авторизации. Тег "
+                    "оставлен как есть и ушёл бы текстом: задайте переменную из этого ответа скриптом теста "
+                    "(pm.environment.set()) и используйте её здесь."));
+}
+
+TEST_F(ClientExportPipeline, ATurnedOffBearerAuthKeepsItsToken)
+{
+    import_one("chained.json", fixture("chained.insomnia.json"));
+    EXPECT_EQ(stored_text("SELECT json_extract(data, '$.auth.type') || ':' || json_extract(data, '$.auth.bearerToken') "
+                          "FROM items WHERE name = 'Me'"),
+        "none:kept-token");
+    import_one("pets.json",
+        R"({"v": 2, "name": "P", "folders": [], "requests": [{"name": "Off", "method": "GET", "endpoint": "/x",
+            "auth": {"authType": "basic", "authActive": false, "username": "ann", "password": "pw"}}]})");
+    EXPECT_EQ(stored_text("SELECT json_extract(data, '$.auth.type') || ':' || json_extract(data, "
+                          "'$.auth.basicUsername') || ':' || json_extract(data, '$.auth.basicPassword') FROM items "
+                          "WHERE name = 'Off'"),
+        "none:ann:pw");
 }
 
 TEST_F(ClientExportPipeline, HoppscotchListsOfCollectionsAndEnvironments)

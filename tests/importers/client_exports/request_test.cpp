@@ -97,8 +97,12 @@ TEST(ClientExportAuth, KindsAndSwitches)
         std::string auth; // "none" for no auth
     };
     const Case cases[] = {
-        {V4, R"({"authentication": {"type": "basic", "disabled": true, "username": "u"}})", R"({"type":"noauth"})"},
-        {Hopp, R"({"auth": {"authType": "bearer", "authActive": false, "token": "t"}})", R"({"type":"noauth"})"},
+        // Turned off: nothing is sent, the values stay.
+        {V4, R"({"authentication": {"type": "basic", "disabled": true, "username": "u"}})",
+            R"({"type":"noauth","basic":{"username":"u","password":""}})"},
+        {Hopp, R"({"auth": {"authType": "bearer", "authActive": false, "token": "t"}})",
+            R"({"type":"noauth","bearer":{"token":"t"}})"},
+        {V4, R"({"authentication": {"type": "oauth2", "disabled": true, "clientId": "c"}})", R"({"type":"noauth"})"},
         {V4, R"({"authentication": {"type": "bearer", "authActive": false, "token": "{{ _.t }}"}})",
             R"({"type":"bearer","bearer":{"token":"{{t}}"}})"},
         {V4, R"({"authentication": {"type": "inherit"}})", "none"},
@@ -248,6 +252,9 @@ TEST(ClientExportRequests, WholeItem)
         R"("header":[{"key":"Content-Type","value":"x","disabled":true,"description":""},{"key":"Content-Type","value":"application/json"},)"
         R"({"key":"Authorization","value":"Token {{t}}"}],"description":"d","body":{"mode":"raw","raw":"{}","options":{"raw":{"language":"json"}}},)"
         R"("auth":{"type":"noauth"}},"_larkspire_import_source":{"preRequest":"p();"},)"
+        R"("event":[{"listen":"prerequest","script":{"type":"text/javascript","exec":["// Imported from Insomnia and )"
+        R"(commented out so that it does not run: review it, adapt it to pm.*, then remove the \"// \" before each )"
+        R"(line.","// p();"]}}],)"
         R"("protocolProfileBehavior":{"disableBodyPruning":true,"disableCookies":true}})");
     EXPECT_EQ(notes, "TokenPrefix@r ScriptsKept@r TemplateExpressions@r ");
 }
