@@ -122,6 +122,16 @@ describe("the Russian dictionary", () => {
     const plurals = Object.entries(russian).filter(([, entry]) => typeof entry !== "string");
     expect(plurals.filter(([, entry]) => !["one", "few", "many"].every((form) => form in (entry as object))).map(([key]) => key)).toEqual([]);
   });
+
+  // "2 теста прошли", "5 вызовов не сохранены": a verb after the counted words is plural
+  // for more than one, never the neuter singular ("2 запроса отправлено").
+  it("puts a verb after a count of several in the plural", () => {
+    const neuterAfterCount = /\{count\}(\s+[\p{L}-]+){1,3}\s+(не\s+)?[\p{L}]+(ено|ано|ято|ыто|ло)(?=[\s.,:;!?]|$)/u;
+    const faults = Object.entries(russian).flatMap(([key, entry]) =>
+      typeof entry === "string" ? [] : (["few", "many"] as const).filter((form) => neuterAfterCount.test(entry[form] ?? "")).map((form) => `${key} (${form}): ${entry[form]}`),
+    );
+    expect(faults).toEqual([]);
+  });
 });
 
 describe("days and clock times", () => {

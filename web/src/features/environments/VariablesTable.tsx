@@ -70,7 +70,7 @@ function VariableRow({ row, unused, scope, collectionId, onChange, onRemove }: R
       <td>
         <input aria-label={t("Description")} value={row.description ?? ""} onChange={(event) => onChange({ ...row, description: event.target.value })} />
       </td>
-      <td>
+      <td className="variable-secret">
         <input type="checkbox" aria-label={t("Secret")} data-testid="variable-secret" checked={row.secret === true} onChange={(event) => onChange({ ...row, secret: event.target.checked })} />
       </td>
       <td>
@@ -123,13 +123,21 @@ export function VariablesTable({ rows, onChange, collectionId = null }: { rows: 
       {bulkToggle}
       <input type="search" aria-label={t("Search variables")} data-testid="variables-search" placeholder={t("Search variables")} value={search} onChange={(event) => setSearch(event.target.value)} />
       <table>
+        <colgroup>
+          <col className="variable-enabled" />
+          <col />
+          <col />
+          <col />
+          <col className="variable-secret" />
+          <col className="variable-remove" />
+        </colgroup>
         <thead>
           <tr>
             <th />
             <th>{t("Key")}</th>
             <th>{t("Value")}</th>
             <th>{t("Description")}</th>
-            <th>{t("Secret")}</th>
+            <th className="variable-secret">{t("Secret")}</th>
             <th />
           </tr>
         </thead>

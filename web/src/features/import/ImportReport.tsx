@@ -32,12 +32,12 @@ export function Report({ report }: { report: ImportReport }) {
   const warnings = report.warnings.length + report.warningsTruncated;
   return (
     <div className="import-report" data-testid="import-report">
-      <div className="tiles">
-        <span data-testid="tile-collections">{t("{count} collection|{count} collections", { count: tiles.collections })}</span>
-        <span data-testid="tile-requests">{t("{count} request|{count} requests", { count: tiles.requests })}</span>
-        <span>{t("{count} folder|{count} folders", { count: tiles.folders })}</span>
-        <span>{t("{count} environment|{count} environments", { count: tiles.environments })}</span>
-      </div>
+      <ul className="tiles" data-testid="report-tiles">
+        <li data-testid="tile-collections">{t("{count} collection|{count} collections", { count: tiles.collections })}</li>
+        <li data-testid="tile-requests">{t("{count} request|{count} requests", { count: tiles.requests })}</li>
+        <li>{t("{count} folder|{count} folders", { count: tiles.folders })}</li>
+        <li>{t("{count} environment|{count} environments", { count: tiles.environments })}</li>
+      </ul>
       {nothingImported(report) && <p>{t("Nothing was imported. See the skipped files below.")}</p>}
       {!nothingImported(report) && (
         <>

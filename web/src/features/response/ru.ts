@@ -68,7 +68,7 @@ const response: Dictionary = {
   "{count} earlier event is not kept.|{count} earlier events are not kept.": {
     one: "{count} более раннее событие не сохранено.",
     few: "{count} более ранних события не сохранены.",
-    many: "{count} более ранних событий не сохранено.",
+    many: "{count} более ранних событий не сохранены.",
     other: "{count} более ранних события не сохранены.",
   },
   "No events in this stream.": "В этом потоке нет событий.",
@@ -99,9 +99,9 @@ const response: Dictionary = {
   "header::Name": "Имя",
   "{passed} of {count} test passed|{passed} of {count} tests passed": {
     one: "{passed} из {count} теста пройден",
-    few: "{passed} из {count} тестов пройдено",
-    many: "{passed} из {count} тестов пройдено",
-    other: "{passed} из {count} тестов пройдено",
+    few: "{passed} из {count} тестов пройдены",
+    many: "{passed} из {count} тестов пройдены",
+    other: "{passed} из {count} тестов пройдены",
   },
   "(no name)": "(без имени)",
   "No tests: the scripts do not call pm.test.": "Тестов нет: скрипты не вызывают pm.test.",

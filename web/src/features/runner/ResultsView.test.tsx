@@ -61,6 +61,6 @@ describe("the results of a long run", () => {
     const steps = allSteps();
     render(<ResultsView record={record(steps.slice(0, steps.length - 1), "running")} />);
     expect(screen.getByTestId("run-status").textContent).toBe("Идёт: итерация 10\u00a0000 из 10\u00a0000");
-    expect(screen.getByTestId("run-counts").textContent).toContain("29\u00a0999 запросов отправлено");
+    expect(screen.getByTestId("run-counts").textContent).toContain("29\u00a0999 запросов отправлены");
   });
 });

@@ -51,7 +51,7 @@ export default {
   "{count} earlier entry is not kept.|{count} earlier entries are not kept.": {
     one: "{count} более ранняя запись не сохранена.",
     few: "{count} более ранние записи не сохранены.",
-    many: "{count} более ранних записей не сохранено.",
+    many: "{count} более ранних записей не сохранены.",
     other: "{count} более ранней записи не сохранено.",
   },
   "{count} new entry|{count} new entries": {

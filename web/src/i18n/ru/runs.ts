@@ -16,7 +16,7 @@ export default {
     many: "{failed} из {count} запросов с ошибкой",
     other: "{failed} из {count} запроса с ошибкой",
   },
-  "{count} request sent|{count} requests sent": { one: "{count} запрос отправлен", few: "{count} запроса отправлено", many: "{count} запросов отправлено", other: "{count} запроса отправлено" },
+  "{count} request sent|{count} requests sent": { one: "{count} запрос отправлен", few: "{count} запроса отправлены", many: "{count} запросов отправлены", other: "{count} запроса отправлены" },
   "{count} test failed|{count} tests failed": { one: "{count} тест не прошёл", few: "{count} теста не прошли", many: "{count} тестов не прошли", other: "{count} теста не прошли" },
   "{count} test passed|{count} tests passed": { one: "{count} тест прошёл", few: "{count} теста прошли", many: "{count} тестов прошли", other: "{count} теста прошли" },
   "Save the results": "Сохранить результаты",

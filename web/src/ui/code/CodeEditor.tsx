@@ -3,7 +3,7 @@
 // given a scope. A text arriving from outside replaces the editor's own silently.
 import { closeBrackets, completionKeymap } from "@codemirror/autocomplete";
 import { defaultKeymap, history, historyKeymap, indentWithTab } from "@codemirror/commands";
-import { bracketMatching, foldGutter, indentOnInput, indentUnit, syntaxHighlighting, defaultHighlightStyle } from "@codemirror/language";
+import { bracketMatching, foldGutter, indentOnInput, indentUnit } from "@codemirror/language";
 import { highlightSelectionMatches, search, searchKeymap } from "@codemirror/search";
 import { Annotation, Compartment, EditorState, type Extension } from "@codemirror/state";
 import { EditorView, keymap, lineNumbers, placeholder as placeholderText } from "@codemirror/view";
@@ -12,6 +12,7 @@ import type { VariableScope } from "../../variables";
 import { variableCompletion } from "./completion";
 import { variableHover } from "./hoverCard";
 import { languageLoader } from "./languages";
+import { codeTheme } from "./theme";
 import { fromEditorText, toEditorText, usesCrlf } from "./lineBreaks";
 import { variableMarks } from "./marks";
 import { editorPhrases } from "./phrases";
@@ -47,7 +48,7 @@ function baseExtensions(props: CodeEditorProps, emit: (text: string) => void): E
     indentOnInput(),
     highlightSelectionMatches(),
     search({ top: true }),
-    syntaxHighlighting(defaultHighlightStyle, { fallback: true }),
+    codeTheme,
     keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap, ...completionKeymap, indentWithTab]),
     languageCompartment.of([]),
     scopeExtension(props.scope ? { scope: props.scope, collectionId: props.collectionId ?? null } : null),
