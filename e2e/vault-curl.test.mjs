@@ -65,7 +65,8 @@ describe("cURL paste and the vault in the real window", () => {
     assert.equal(await app.session.textOf("[data-testid=request-url]"), "{{host}}/echo?key={{vault:apiToken}}");
     await app.session.click("[data-testid=panel-headers]");
     const headers = await app.session.execute("return [...document.querySelectorAll('[data-testid=panel-body-headers] .kv-key')].map((cell) => cell.textContent).filter(Boolean)");
-    assert.deepEqual(headers, ["X-Token", "X-Host"]);
+    // curl sends data without a type of its own as a form, and so does the pasted request.
+    assert.deepEqual(headers, ["X-Token", "X-Host", "Content-Type"]);
 
     await app.session.click("[data-testid=request-more]");
     await app.session.execute("[...document.querySelectorAll('[role=menuitem]')].find((item) => item.textContent === 'Request preview').click()");
