@@ -101,6 +101,7 @@ describe("what the request leaves out of the command", () => {
     ["headers from a file", "curl -H @headers.txt https://h.test", [/headers\.txt/]],
     ["a header the application sends anyway", "curl -H 'User-Agent:' https://h.test", [/“user-agent”/]],
     ["two data files", "curl -d @a.txt --data-binary @b.bin https://h.test", [/a\.txt is not read/, /b\.bin is not read/]],
+    ["a query piece from a file", "curl --url-query 'q@a.txt' --url-query 'x=1' https://h.test", [/a\.txt is not read/]],
     ["a form field and data", "curl -F a=1 -d b=2 https://h.test", [/either form fields or data/]],
     ["a form field without a value", "curl -F novalue https://h.test", [/“novalue” has no “=”/]],
     ["a form parameter curl skips", "curl -F 'a=1;headers=X-A: 1' https://h.test", [/leaves out “headers=X-A: 1”/]],

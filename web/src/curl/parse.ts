@@ -212,14 +212,16 @@ function bodyFrom(found: Gathered): Body {
 const appended = (url: string, pieces: string[]) => (pieces.length === 0 ? url : `${url}${url.includes("?") ? "&" : "?"}${pieces.join("&")}`);
 
 // "--url-query" takes the forms of "--data-urlencode"; after "+" the text goes as it is.
-function queryPiece(text: string): string {
-  if (text.startsWith("+")) return text.slice(1);
+function queryPiece(text: string, found: Gathered): string[] {
+  if (text.startsWith("+")) return [text.slice(1)];
   const piece = encodedPiece(text);
-  return isFilePiece(piece) ? "" : piece.text;
+  if (!isFilePiece(piece)) return [piece.text];
+  found.warnings.push(notRead(piece.file));
+  return [];
 }
 
 function urlOf(given: string, found: Gathered): string {
-  let url = appended(given, found.query.map(queryPiece).filter(Boolean));
+  let url = appended(given, found.query.flatMap((text) => queryPiece(text, found)));
   // With the get option the data goes into the query as curl joins it.
   if (found.get) {
     const pieces = found.pieces.flatMap((piece) => (isFilePiece(piece) ? (found.warnings.push(notRead(piece.file)), []) : [piece.text]));
