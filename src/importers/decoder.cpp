@@ -290,18 +290,16 @@ private:
 
     bool take_from_budget(const std::string& archive_label, std::uint64_t bytes)
     {
-        if (m_budget.entries == 0) {
+        switch (m_budget.take(bytes)) {
+        case ArchiveBudget::Taken::Yes: return true;
+        case ArchiveBudget::Taken::NoEntriesLeft:
             budget_refusal(archive_label, texts::archive_entries_budget, std::to_string(m_limits.entries));
             return false;
-        }
-        if (bytes > m_budget.bytes) {
-            m_budget.bytes = 0;
+        case ArchiveBudget::Taken::TooManyBytes:
             budget_refusal(archive_label, texts::archive_bytes_budget, std::to_string(m_limits.bytes >> 20));
             return false;
         }
-        --m_budget.entries;
-        m_budget.bytes -= bytes;
-        return true;
+        return false;
     }
 
     void budget_refusal(const std::string& archive_label, const Message& message, std::string limit)

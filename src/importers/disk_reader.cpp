@@ -169,18 +169,16 @@ private:
     // in a chosen folder is reported at the file it fell on.
     bool take_from_budget(std::uint64_t size, const std::string& label)
     {
-        if (m_left.entries == 0) {
+        switch (m_left.take(size)) {
+        case ArchiveBudget::Taken::Yes: return true;
+        case ArchiveBudget::Taken::NoEntriesLeft:
             refuse_once(label, texts::folder_entries_budget, std::to_string(m_limits.entries));
             return false;
-        }
-        if (size > m_left.bytes) {
-            m_left.bytes = 0;
+        case ArchiveBudget::Taken::TooManyBytes:
             refuse_once(label, texts::folder_bytes_budget, std::to_string(m_limits.bytes >> 20));
             return false;
         }
-        --m_left.entries;
-        m_left.bytes -= size;
-        return true;
+        return false;
     }
 
     void refuse_once(const std::string& label, const Message& message, std::string limit)

@@ -38,6 +38,21 @@ struct HttpEnvironmentFolder {
 struct ArchiveBudget {
     std::uint64_t bytes = 512ull * 1024 * 1024;
     std::uint64_t entries = 50'000;
+
+    enum class Taken { Yes, NoEntriesLeft, TooManyBytes };
+    // Takes one entry of that size from what is left; too many bytes leave none for later entries.
+    Taken take(std::uint64_t size)
+    {
+        if (entries == 0)
+            return Taken::NoEntriesLeft;
+        if (size > bytes) {
+            bytes = 0;
+            return Taken::TooManyBytes;
+        }
+        --entries;
+        bytes -= size;
+        return Taken::Yes;
+    }
 };
 
 // What reading the disk gives, before anything is decoded: the content of the

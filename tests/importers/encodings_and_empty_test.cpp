@@ -55,14 +55,6 @@ protected:
             out.push_back(statement.value().text(0));
         return out;
     }
-
-    static std::vector<std::string> warning_texts(const importers::ImportReport& report)
-    {
-        std::vector<std::string> out;
-        for (const auto& warning : report.warnings)
-            out.push_back(warning.location + ": " + warning.message);
-        return out;
-    }
 };
 
 TEST_F(EncodingsAndEmptyFiles, CollectionsWithAByteOrderMarkAreReadAsNewmanReadsThem)

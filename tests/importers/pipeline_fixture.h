@@ -58,6 +58,15 @@ protected:
         return report_of(importers::read_import_texts({{label, bytes}}), importers::PlanMode {}, lang);
     }
 
+    // Each warning of the report as "location: message".
+    static std::vector<std::string> warning_texts(const importers::ImportReport& report)
+    {
+        std::vector<std::string> texts;
+        for (const auto& warning : report.warnings)
+            texts.push_back(warning.location + ": " + warning.message);
+        return texts;
+    }
+
     std::int64_t count(const std::string& table_and_where)
     {
         auto guard = db->lock();

@@ -22,14 +22,6 @@ protected:
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
-    static std::vector<std::string> warnings(const importers::ImportReport& report)
-    {
-        std::vector<std::string> texts;
-        for (const auto& warning : report.warnings)
-            texts.push_back(warning.location + ": " + warning.message);
-        return texts;
-    }
-
     std::string stored_text(const std::string& sql)
     {
         auto guard = db->lock();
@@ -60,7 +52,7 @@ TEST_F(ClientExportPipeline, InsomniaV4ExportWithItsReport)
     ASSERT_EQ(report.environments.size(), 2u);
     EXPECT_EQ(report.environments[0].name, "Dev");
     EXPECT_EQ(report.environments[1].name, "Prod");
-    EXPECT_THAT(warnings(report),
+    EXPECT_THAT(warning_texts(report),
         ElementsAre("Default Jar: " + unsupported,
             "Create order: The original token prefix is carried in the Authorization header.",
             "Create order: " + scripts_kept, "Upload receipt: A file attachment needs to be selected again.",
@@ -125,11 +117,11 @@ TEST_F(ClientExportPipeline, EveryNoteHasItsWarningInBothLanguages)
         auto english = report_of(
             importers::read_import_texts({{c.file, c.export_text}}), importers::DirectMode {}, Lang::En);
         ASSERT_FALSE(english.warnings.empty()) << c.file;
-        EXPECT_EQ(warnings(english)[0], c.english) << c.file;
+        EXPECT_EQ(warning_texts(english)[0], c.english) << c.file;
         auto russian = report_of(
             importers::read_import_texts({{c.file, c.export_text}}), importers::DirectMode {}, Lang::Ru);
         ASSERT_FALSE(russian.warnings.empty()) << c.file;
-        EXPECT_EQ(warnings(russian)[0], c.russian) << c.file;
+        EXPECT_EQ(warning_texts(russian)[0], c.russian) << c.file;
         EXPECT_EQ(russian.collections.size(), 1u);
     }
 }
@@ -148,7 +140,7 @@ TEST_F(ClientExportPipeline, ExportsWithNothingToImportAreSkipped)
     };
     for (const auto& c : cases) {
         auto report = import_one(c.file, c.text);
-        EXPECT_EQ(warnings(report), c.warnings) << c.file;
+        EXPECT_EQ(warning_texts(report), c.warnings) << c.file;
         ASSERT_EQ(report.skipped.size(), 1u) << c.file;
         EXPECT_EQ(report.skipped[0].source, c.file);
         EXPECT_EQ(report.skipped[0].reason, "No supported collections or environments in this export");
@@ -180,7 +172,7 @@ TEST_F(ClientExportPipeline, InsomniaV5YamlAndHoppscotchExports)
     EXPECT_EQ(count("items WHERE kind = 'request' AND name = 'Add owner' AND json_extract(postman_raw, "
                     "'$.response[0].code') = 201"),
         1);
-    EXPECT_THAT(warnings(report),
+    EXPECT_THAT(warning_texts(report),
         ElementsAre("List pets: " + scripts_kept, "Add owner: " + scripts_kept, "List pets: " + scripts_kept,
             "Photo: A file attachment needs to be selected again.", "Stream: " + unsupported));
     // The scripts are the requests' own, commented out under a line that asks for a review.
@@ -216,7 +208,7 @@ TEST_F(ClientExportPipeline, InsomniaWebSocketRequestsWithTheirMessages)
     ASSERT_EQ(report.collections.size(), 2u);
     EXPECT_EQ(report.collections[0].requests, 4u);
     EXPECT_EQ(report.collections[1].requests, 3u);
-    for (const auto& text : warnings(report))
+    for (const auto& text : warning_texts(report))
         EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr(unsupported)));
     EXPECT_EQ(count("items WHERE kind = 'request' AND json_extract(data, '$.protocol') = 'websocket'"), 2);
     EXPECT_EQ(stored_text("SELECT json_extract(data, '$.method') || ' ' || json_extract(data, '$.url') || ' ' || "
@@ -240,7 +232,7 @@ TEST_F(ClientExportPipeline, ResponseTagsAreNotedWhereTheyAreAndKeptAsWritten)
 {
     auto report = report_of(importers::read_import_texts(
         {{"chained.json", fixture("chained.insomnia.json")}, {"live.yaml", fixture("live.insomnia.yaml")}}));
-    EXPECT_THAT(warnings(report),
+    EXPECT_THAT(warning_texts(report),
         ElementsAre("Me: Takes values from the response to “Log in”" + chained_advice + "the header “Authorization”" +
                 chained_end,
             "Orders: Takes values from the response to “Me”" + chained_advice + "the URL" + chained_end,
@@ -254,7 +246,7 @@ TEST_F(ClientExportPipeline, ResponseTagsAreNotedWhereTheyAreAndKeptAsWritten)
 
     auto russian = report_of(importers::read_import_texts({{"live.yaml", fixture("live.insomnia.yaml")}}),
         importers::DirectMode {}, Lang::Ru);
-    EXPECT_THAT(warnings(russian),
+    EXPECT_THAT(warning_texts(russian),
         ElementsAre("Account: Берёт значения из ответа на «Token» тегом Insomnia {% response %} в: авторизации. Тег "
                     "оставлен как есть и ушёл бы текстом: задайте переменную из этого ответа скриптом теста "
                     "(pm.environment.set()) и используйте её здесь."));
@@ -318,7 +310,7 @@ TEST_F(ClientExportPipeline, DeepNestingEndsInTheReport)
     auto report = import_one("deep.json", R"({"name": "Deep", "folders": [)" + nested + R"(], "requests": []})");
     ASSERT_EQ(report.collections.size(), 1u);
     EXPECT_EQ(report.collections[0].folders, 56u);
-    EXPECT_THAT(warnings(report), ElementsAre("L56: " + unsupported));
+    EXPECT_THAT(warning_texts(report), ElementsAre("L56: " + unsupported));
 
     std::string yaml_folders = "{name: Bottom, children: [{name: lost, method: GET}]}";
     for (int level = 58; level >= 1; --level)
@@ -327,7 +319,7 @@ TEST_F(ClientExportPipeline, DeepNestingEndsInTheReport)
         "deep.yaml", "type: collection.insomnia.rest/5.0\nname: Deep\ncollection: [" + yaml_folders + "]\n");
     ASSERT_EQ(yaml.collections.size(), 1u);
     EXPECT_EQ(yaml.collections[0].folders, 56u);
-    EXPECT_THAT(warnings(yaml), ElementsAre("Y56: " + unsupported));
+    EXPECT_THAT(warning_texts(yaml), ElementsAre("Y56: " + unsupported));
 
     std::string too_deep = R"({"name": "x", "folders": [], "requests": []})";
     for (int level = 0; level < 200; ++level)

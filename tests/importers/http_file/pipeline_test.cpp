@@ -11,14 +11,6 @@ namespace {
 
 class HttpFilePipeline : public PipelineFixture {
 protected:
-    static std::vector<std::string> warning_texts(const importers::ImportReport& report)
-    {
-        std::vector<std::string> texts;
-        for (const auto& warning : report.warnings)
-            texts.push_back(warning.location + ": " + warning.message);
-        return texts;
-    }
-
     static std::vector<std::string> feature_texts(const importers::ImportReport& report)
     {
         std::vector<std::string> texts;
