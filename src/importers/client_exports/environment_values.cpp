@@ -1,5 +1,6 @@
 #include "importers/client_exports/environment_values.h"
 
+#include "importers/client_exports/template_tags.h"
 #include "importers/client_exports/templates.h"
 #include "postman/json_texts.h"
 
@@ -132,7 +133,9 @@ void push_insomnia_environment(
     ConversionState& state, const Json& environment, const std::vector<Json>& base_values, std::string_view prefix)
 {
     auto name = resource_name(environment, "Insomnia");
-    auto values = merge_variable_lists(base_values, insomnia_environment_variables(state.kind, environment));
+    auto own = insomnia_environment_variables(state.kind, environment);
+    note_variable_tags(state, name, own);
+    auto values = merge_variable_lists(base_values, std::move(own));
     auto label = std::string(prefix) + "/" + name;
     Json document = Json::object();
     document["name"] = name;

@@ -14,6 +14,7 @@ inline constexpr Message header {"the header “{name}”", "заголовке 
 inline constexpr Message body {"the body", "теле"};
 inline constexpr Message auth {"the auth", "авторизации"};
 inline constexpr Message messages {"the saved messages", "сохранённых сообщениях"};
+inline constexpr Message variable {"the variable “{name}”", "переменной «{name}»"};
 } // namespace field_texts
 
 void add_once(std::vector<std::string>& list, std::string text)
@@ -119,6 +120,17 @@ void note_template_tags(ConversionState& state, std::string_view name, const Tem
     }
     if (tags.other_tags)
         add_conversion_note(state, name, NoteKind::TemplateExpressions);
+}
+
+void note_variable_tags(ConversionState& state, std::string_view name, const std::vector<Json>& variables)
+{
+    TemplateTags tags;
+    for (const auto& variable : variables)
+        if (const auto* value = string_member(variable, "value")) {
+            const auto* key = string_member(variable, "key");
+            scan_template_tags(*value, filled(state.language, field_texts::variable, key ? *key : std::string()), tags);
+        }
+    note_template_tags(state, name, tags);
 }
 
 } // namespace lk::importers::client_exports

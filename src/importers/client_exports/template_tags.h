@@ -26,4 +26,7 @@ TemplateTags request_template_tags(Lang language, const Json& request_object, co
 // refers to and where it is, any other tag as a template expression to convert.
 void note_template_tags(ConversionState& state, std::string_view name, const TemplateTags& tags);
 
+// The tags in the values of variables, noted at the name of their environment or collection.
+void note_variable_tags(ConversionState& state, std::string_view name, const std::vector<Json>& variables);
+
 } // namespace lk::importers::client_exports

@@ -2,6 +2,7 @@
 
 #include "importers/client_exports/environment_values.h"
 #include "importers/client_exports/item_walkers.h"
+#include "importers/client_exports/template_tags.h"
 #include "importers/insomnia/v4_tree.h"
 
 namespace lk::importers::insomnia {
@@ -21,10 +22,12 @@ std::vector<Json> convert_workspace_environments(ConversionState& state, const J
             continue;
         tree.visited_ids.insert(resource_id(*child));
         auto own = insomnia_environment_variables(state.kind, *child);
-        if (environment_scope)
+        if (environment_scope) {
             push_insomnia_environment(state, *child, {}, workspace_name);
-        else
+        } else {
+            note_variable_tags(state, workspace_name, own);
             accumulated = merge_variable_lists(accumulated, own);
+        }
         for (const Json* sub : tree.children_of(resource_id(*child))) {
             if (!has_type(*sub, "environment"))
                 continue;
@@ -111,6 +114,7 @@ void convert_insomnia_v5(ConversionState& state, const Json& document)
         const Json* listed = member(document, "collection");
         if (listed)
             name_v5_requests(state, *listed, 0);
+        note_variable_tags(state, name, base_variables);
         auto items = nested_list_items(state, document, listed && listed->is_array() ? *listed : no_items, {}, 0);
         build_collection_document(state, document, name, "insomnia", std::move(items), base_variables);
     } else {

@@ -233,7 +233,10 @@ TEST_F(ClientExportPipeline, ResponseTagsAreNotedWhereTheyAreAndKeptAsWritten)
     auto report = report_of(importers::read_import_texts(
         {{"chained.json", fixture("chained.insomnia.json")}, {"live.yaml", fixture("live.insomnia.yaml")}}));
     EXPECT_THAT(warning_texts(report),
-        ElementsAre("Me: Takes values from the response to “Log in”" + chained_advice + "the header “Authorization”" +
+        ElementsAre("Live shop: Takes values from the response to “Log in”" + chained_advice +
+                "the variable “session”" + chained_end,
+            "Stage: Some template expressions require manual conversion.",
+            "Me: Takes values from the response to “Log in”" + chained_advice + "the header “Authorization”" +
                 chained_end,
             "Orders: Takes values from the response to “Me”" + chained_advice + "the URL" + chained_end,
             "Orders: Some template expressions require manual conversion.",
