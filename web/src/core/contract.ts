@@ -454,6 +454,8 @@ export interface MockLogEntry {
   created?: ItemRow[];
   saved?: "new" | "updated";
   examples?: number;
+  // Calls of this batch the core left out, on its first entry.
+  skipped?: number;
 }
 export interface Recording {
   target: string;

@@ -14,6 +14,17 @@ describe("the mock servers' rules", () => {
     expect(appendEntries(log, [entry(2101)]).dropped).toBe(101);
   });
 
+  it("counts the calls a busy batch of the core left out", () => {
+    const batch = [{ ...entry(500), skipped: 399 }, entry(501)];
+    const log = appendEntries({ entries: [entry(1)], dropped: 3 }, batch);
+    expect(log.entries.map((e) => e.id)).toEqual([1, 500, 501]);
+    expect(log.dropped).toBe(402);
+    const full = appendEntries(log, Array.from({ length: 2500 }, (_, index) => entry(index + 600)));
+    expect(full.entries).toHaveLength(2000);
+    expect(full.entries[0].id).toBe(1100);
+    expect(full.dropped).toBe(402 + 3 + 500);
+  });
+
   it("reads delays and ports as the fields allow", () => {
     expect([90000, -5, 12.6, "abc", "250"].map(clampDelay)).toEqual([60000, 0, 13, 0, 250]);
     expect(["70000", "0", "4010", " 8080 ", "12a", ""].map(portOf)).toEqual([null, null, 4010, 8080, null, null]);

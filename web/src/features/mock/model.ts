@@ -10,11 +10,14 @@ export interface LogState {
   dropped: number;
 }
 
-// Appends under the limit; the oldest entries go and are counted.
+// Appends under the limit; the oldest entries go and are counted, with the
+// calls the core left out of a busy batch.
 export function appendEntries(log: LogState, batch: MockLogEntry[], limit = logLimit): LogState {
-  const all = log.entries.concat(batch);
-  const over = Math.max(0, all.length - limit);
-  return { entries: over > 0 ? all.slice(over) : all, dropped: log.dropped + over };
+  const skipped = batch.reduce((sum, entry) => sum + (typeof entry.skipped === "number" ? entry.skipped : 0), 0);
+  const kept = batch.length > limit ? batch.slice(batch.length - limit) : batch;
+  const all = log.entries.concat(kept);
+  const over = Math.max(0, all.length - limit) + (batch.length - kept.length);
+  return { entries: all.length > limit ? all.slice(all.length - limit) : all, dropped: log.dropped + over + skipped };
 }
 
 // Rounded, 0 for what is not a number, within 0..60000.

@@ -26,7 +26,10 @@ const cards: Record<string, { title: string; hint?: string }> = {
       "For a company or self-signed certificate, add its CA certificate in Settings → Network, or turn off certificate verification for this request (Settings tab).",
     ),
   },
-  too_large: { title: deferText("The response is too large") },
+  too_large: {
+    title: deferText("The response is too large"),
+    hint: deferText("Larkspire reads a body of up to 512 MB and a header of up to 100 KB."),
+  },
   redirects: { title: deferText("Too many redirects") },
   url: { title: deferText("The URL is not valid"), hint: deferText("Check the URL; undefined {{variables}} are shown in red.") },
   file: { title: deferText("Cannot read a file"), hint: deferText("A file in the body was moved or deleted.") },

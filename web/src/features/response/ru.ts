@@ -45,6 +45,7 @@ const response: Dictionary = {
   "For a company or self-signed certificate, add its CA certificate in Settings → Network, or turn off certificate verification for this request (Settings tab).":
     "Для корпоративного или самоподписанного сертификата добавьте его сертификат ЦС в «Настройки → Сеть» или отключите проверку сертификата для этого запроса (вкладка «Настройки»).",
   "The response is too large": "Ответ слишком велик",
+  "Larkspire reads a body of up to 512 MB and a header of up to 100 KB.": "Larkspire читает тело размером до 512 МБ и заголовок до 100 КБ.",
   "Too many redirects": "Слишком много перенаправлений",
   "The URL is not valid": "Неверный URL",
   "Check the URL; undefined {{variables}} are shown in red.": "Проверьте URL; незаданные {{переменные}} выделены красным.",
