@@ -73,6 +73,7 @@ void Connection::read_header()
         return finish();
     m_parser.emplace();
     m_parser->body_limit(boost::none);
+    m_stream.expires_after(m_server->options().header_timeout);
     http::async_read_header(m_stream, m_buffer, *m_parser,
         [self = shared_from_this()](beast::error_code error, std::size_t) { self->on_header(error); });
 }
@@ -81,6 +82,7 @@ void Connection::on_header(boost::system::error_code error)
 {
     if (error || m_closed)
         return finish();
+    m_stream.expires_never();
     const auto& message = m_parser->get();
     m_head = message.method() == http::verb::head;
     m_keep_alive = m_keep_alive_allowed && message.keep_alive();

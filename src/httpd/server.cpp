@@ -103,6 +103,9 @@ void Server::accept_with(tcp::acceptor& acceptor, PermitPool::PermitPtr permit)
                 return;
             if (!error) {
                 close_on_exec(socket.native_handle());
+                // Answers are written whole: nothing is gained by waiting to fill a segment.
+                boost::system::error_code ignored;
+                socket.set_option(tcp::no_delay(true), ignored);
                 bool keep_alive = !self->m_options.permits ||
                     self->m_options.permits->available() >= self->m_options.keep_alive_threshold;
                 auto connection = std::make_shared<Connection>(std::move(socket), self, permit, keep_alive);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,6 +26,10 @@ struct ServerOptions {
     std::shared_ptr<PermitPool> permits;
     // With fewer free permits than this, a new connection closes after one exchange.
     std::size_t keep_alive_threshold = 0;
+    // How long a connection may take to send a request's header, counted from
+    // when it was opened or its last answer was written. Idle and trickling
+    // callers are closed then, and give their permit back.
+    std::chrono::milliseconds header_timeout {10000};
 };
 
 // The listening sockets of one port: 127.0.0.1 and, when it could be bound, [::1].

@@ -136,8 +136,14 @@ private:
             m_permit.reset();
             return finish(answer_from_examples(*m_server, m_forwarded.call, m_forwarded.entry));
         }
-        auto prepared = http::prepare_transfer(
-            outgoing_request(), std::make_shared<std::atomic<bool>>(false), nullptr, {}, m_server->http->engine());
+        auto url = forward_url(m_recording->target, m_forwarded.request.target);
+        if (!url) {
+            m_permit.reset();
+            return fall_back(messages::service_silent_example, messages::service_silent,
+                std::string(messages::not_a_path.in(m_server->language)));
+        }
+        auto prepared = http::prepare_transfer(outgoing_request(std::move(*url)),
+            std::make_shared<std::atomic<bool>>(false), nullptr, {}, m_server->http->engine());
         if (prepared.is_error()) {
             m_permit.reset();
             return fall_back(messages::service_silent_example, messages::service_silent, prepared.error().message);
@@ -149,13 +155,13 @@ private:
         });
     }
 
-    http::HttpRequest outgoing_request() const
+    http::HttpRequest outgoing_request(std::string url) const
     {
         const auto& request = m_forwarded.request;
         http::HttpRequest out;
         out.exec_id = "mock-" + std::to_string(m_forwarded.entry.id);
         out.method = m_forwarded.call.method;
-        out.url = m_recording->target + path_and_query();
+        out.url = std::move(url);
         out.headers = forwarded_request_headers(request);
         if (!request.body.empty()) {
             out.body.kind = http::OutBody::Kind::Bytes;

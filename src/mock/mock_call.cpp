@@ -1,11 +1,13 @@
 #include "mock/mock_call.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 
 #include "mock/example_choice.h"
 #include "mock/forwarding.h"
 #include "mock/mock_messages.h"
+#include "mock/self_address.h"
 #include "support/ascii_text.h"
 #include "support/clock.h"
 #include "support/utf8.h"
@@ -37,6 +39,22 @@ std::string upper(std::string text)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
     return text;
+}
+
+std::size_t header_count(const httpd::Request& request, std::string_view name)
+{
+    return static_cast<std::size_t>(std::count_if(request.headers.begin(), request.headers.end(),
+        [&](const auto& header) { return ascii_lower(header.first) == name; }));
+}
+
+// A browser names the page that made the call in Origin, or says in
+// Sec-Fetch-Site that a site did; "none" is the user's own address bar.
+bool from_a_web_page(const httpd::Request& request)
+{
+    if (request.header("origin"))
+        return true;
+    auto site = header_text(request, "sec-fetch-site");
+    return site && !iequals_ascii(*site, "none");
 }
 
 MockCall call_of(const httpd::Request& request, std::string method, std::string path, std::string_view query)
@@ -157,6 +175,10 @@ void handle_mock_call(const std::shared_ptr<MockServerShared>& server, httpd::Re
         path = "/";
     entry.path = path;
 
+    if (header_count(request, "host") > 1) {
+        entry.note = std::string(messages::second_host.in(server->language));
+        return run.finish(json_error_answer(400, *entry.note), 0);
+    }
     // A page on a name that only resolves here (DNS rebinding) must not reach the server.
     auto host = request.header("host");
     if (!host || !httpd::host_is_loopback(*host, server->port)) {
@@ -169,7 +191,7 @@ void handle_mock_call(const std::shared_ptr<MockServerShared>& server, httpd::Re
         return run.finish(preflight_answer(request), 0);
 
     auto recording = server->recording();
-    if (recording && request.header("origin")) {
+    if (recording && from_a_web_page(request)) {
         entry.note = std::string(messages::browser_origin.in(server->language));
         return run.finish(json_error_answer(403, *entry.note), 0);
     }
@@ -189,6 +211,10 @@ void handle_mock_call(const std::shared_ptr<MockServerShared>& server, httpd::Re
         !call.wanted_name && !call.wanted_status;
     if (!forwarded)
         return run.finish(answer_from_examples(*server, call, entry), delay);
+    if (!forward_url(recording->target, request.target)) {
+        entry.note = std::string(messages::not_a_path.in(server->language));
+        return run.finish(json_error_answer(400, *entry.note), 0);
+    }
     auto waiting = std::make_shared<CallRun>(std::move(run));
     ForwardedCall forwarding {std::move(request), std::move(call), std::move(waiting->entry())};
     forward_call(

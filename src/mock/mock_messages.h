@@ -27,6 +27,10 @@ inline constexpr Message foreign_host {"The Host header must name this computer 
     "Заголовок Host должен указывать этот компьютер и порт {port}."};
 inline constexpr Message browser_origin {"Calls from a web page are refused while the mock server forwards or records.",
     "Пока мок-сервер пересылает или записывает вызовы, вызовы с веб-страниц не принимаются."};
+inline constexpr Message second_host {
+    "The call has more than one Host header.", "В вызове больше одного заголовка Host."};
+inline constexpr Message not_a_path {"Only a call to a path (starting with “/”, without “#”) is forwarded.",
+    "Пересылается только вызов пути (начинается с «/», без «#»)."};
 inline constexpr Message forwarding_busy {
     "Too many calls are being forwarded at once ({error}): a saved example answered.",
     "Слишком много вызовов пересылается одновременно ({error}), ответил сохранённый пример."};

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -37,10 +39,16 @@ struct RecordingOutcome;
 // Writes a forwarded exchange into the server's collection.
 using Recorder = std::function<Result<RecordingOutcome>(const RecordedExchange&)>;
 
-// The call log of one server: entries wait at most 50 ms, then go to the
-// page's channel as one batch. The channel can be replaced (a reloaded page).
+// The call log of one server. The first entry after a quiet spell goes to the
+// page's channel at once, later ones as one batch when 50 ms have passed since
+// the last. A batch holds at most `batch_limit` plain entries, the newest; the
+// first entry sent counts those left out in "skipped". Entries that recorded
+// something are always sent. The channel can be replaced (a reloaded page).
 class LogQueue : public std::enable_shared_from_this<LogQueue> {
 public:
+    static constexpr std::size_t batch_limit = 100;
+    static constexpr std::chrono::milliseconds interval {50};
+
     LogQueue(boost::asio::io_context& io, shell::ChannelPtr channel) : m_timer(io), m_channel(std::move(channel)) { }
 
     void push(MockLogEntry entry);
@@ -50,11 +58,15 @@ public:
 
 private:
     void flush();
+    void leave_out_oldest_plain();
 
     std::mutex m_mutex;
     boost::asio::steady_timer m_timer;
     shell::ChannelPtr m_channel;
-    std::vector<MockLogEntry> m_batch;
+    std::deque<MockLogEntry> m_batch;
+    std::size_t m_plain = 0;
+    std::uint64_t m_skipped = 0;
+    std::chrono::steady_clock::time_point m_last_flush {};
     bool m_scheduled = false;
     bool m_closed = false;
 };

@@ -1,5 +1,7 @@
 #include "mock/self_address.h"
 
+#include <algorithm>
+
 #include <boost/asio/ip/address.hpp>
 
 #include "support/ascii_text.h"
@@ -24,7 +26,38 @@ bool v4_reaches_here(const boost::asio::ip::address_v4& address)
     return address.to_bytes()[0] == 127 || address.is_unspecified();
 }
 
+bool path_target(std::string_view target)
+{
+    if (!target.starts_with('/'))
+        return false;
+    return std::none_of(target.begin(), target.end(), [](char c) {
+        auto byte = static_cast<unsigned char>(c);
+        return byte <= ' ' || byte == 127 || c == '#' || c == '\\';
+    });
+}
+
 } // namespace
+
+std::optional<std::string> forward_url(std::string_view service, std::string_view target)
+{
+    if (!path_target(target))
+        return std::nullopt;
+    CurlUrlPtr url(curl_url());
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, std::string(service).c_str(), 0) != CURLUE_OK)
+        return std::nullopt;
+    auto base = url_part(url.get(), CURLUPART_PATH).value_or("/");
+    while (base.ends_with('/'))
+        base.pop_back();
+    auto question = target.find('?');
+    auto path = base + std::string(target.substr(0, question));
+    if (curl_url_set(url.get(), CURLUPART_PATH, path.c_str(), 0) != CURLUE_OK)
+        return std::nullopt;
+    auto query = question == std::string_view::npos ? std::string() : std::string(target.substr(question + 1));
+    if (curl_url_set(url.get(), CURLUPART_QUERY, query.empty() ? nullptr : query.c_str(), 0) != CURLUE_OK ||
+        curl_url_set(url.get(), CURLUPART_FRAGMENT, nullptr, 0) != CURLUE_OK)
+        return std::nullopt;
+    return url_part(url.get(), CURLUPART_URL);
+}
 
 std::optional<ServiceAddress> parse_service_address(std::string_view address)
 {

@@ -1,4 +1,8 @@
+#include <sys/socket.h>
+
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
 
 #include "mock_fixture.h"
 
@@ -103,6 +107,78 @@ TEST_F(MockCalls, RefusesAHostThatIsNotThisComputer)
     }
     EXPECT_EQ(get("/users/7", "-H 'Host: localhost:" + std::to_string(port) + "'").status, 200);
     EXPECT_EQ(curl("'http://[::1]:" + std::to_string(port) + "/users/7'").status, 200);
+}
+
+TEST_F(MockCalls, RefusesACallWithTwoHostHeaders)
+{
+    auto right = "127.0.0.1:" + std::to_string(port);
+    for (const auto& headers : std::vector<std::string> {
+             "-H 'Host: " + right + "' -H 'Host: evil.example'", "-H 'Host: evil.example' -H 'Host: " + right + "'"}) {
+        SCOPED_TRACE(headers);
+        auto answer = get("/users/7", headers);
+        EXPECT_EQ(answer.status, 400);
+        EXPECT_EQ(Json::parse(answer.body)["error"], "The call has more than one Host header.");
+    }
+    EXPECT_EQ(get("/users/7", "-H 'Host: " + right + "'").status, 200);
+}
+
+TEST_F(MockCalls, IdleAndTricklingConnectionsGiveWayToANormalCall)
+{
+    // More callers than the servers' permits hold their connections: half
+    // never send a byte, half stop in the middle of a header.
+    boost::asio::io_context client_io;
+    std::vector<boost::asio::ip::tcp::socket> slow;
+    auto partial = "GET /users/7 HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nX-Slow: a";
+    for (int i = 0; i < 300; ++i) {
+        auto& socket = slow.emplace_back(client_io);
+        socket.connect({boost::asio::ip::address_v4::loopback(), port});
+        if (i % 2)
+            boost::asio::write(socket, boost::asio::buffer(partial));
+    }
+    auto answer = get("/users/7", "--max-time 40");
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body, R"({"id": 7, "name": "Ann"})");
+    // The first of them was closed by the server, not left waiting (a read
+    // that would wait for good gives up after 30 s instead).
+    timeval limit {30, 0};
+    ::setsockopt(slow.front().native_handle(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    char byte = 0;
+    EXPECT_EQ(::recv(slow.front().native_handle(), &byte, 1, 0), 0);
+}
+
+TEST_F(MockCalls, ABusyLogSendsCappedBatchesAndCountsWhatItLeftOut)
+{
+    // Four callers pipeline 150 calls each, faster than batches leave.
+    constexpr int callers = 4;
+    constexpr int calls = 150;
+    boost::asio::io_context client_io;
+    std::vector<boost::asio::ip::tcp::socket> sockets;
+    auto line = "GET /users/7 HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n";
+    for (int c = 0; c < callers; ++c) {
+        std::string requests;
+        for (int i = 0; i < calls; ++i)
+            requests += line + (i + 1 == calls ? "Connection: close\r\n\r\n" : "\r\n");
+        auto& socket = sockets.emplace_back(client_io);
+        socket.connect({boost::asio::ip::address_v4::loopback(), port});
+        boost::asio::write(socket, boost::asio::buffer(requests));
+    }
+    for (auto& socket : sockets) {
+        std::string answers;
+        boost::system::error_code error;
+        boost::asio::read(socket, boost::asio::dynamic_buffer(answers), error);
+    }
+    std::uint64_t accounted = 0;
+    while (accounted < callers * calls) {
+        auto batches = app.shell().channel_messages(log_channel);
+        accounted = 0;
+        for (const auto& batch : batches) {
+            EXPECT_LE(batch.size(), mock::LogQueue::batch_limit);
+            accounted += batch.size() + batch.front().value("skipped", std::uint64_t(0));
+        }
+        if (accounted < callers * calls && !app.shell().wait_for_channel(log_channel, batches.size() + 1, 30000))
+            break;
+    }
+    EXPECT_EQ(accounted, std::uint64_t(callers * calls));
 }
 
 TEST_F(MockCalls, LogsEachCallInOrderWithItsExample)

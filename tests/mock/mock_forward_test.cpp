@@ -1,3 +1,4 @@
+#include <atomic>
 #include <thread>
 
 #include "httpd/server.h"
@@ -259,6 +260,73 @@ TEST_F(MockForward, NeverForwardsToAMockServerThatStartedOnTheTargetLater)
     EXPECT_FALSE(entry.contains("live"));
     EXPECT_NE(entry.value("note", "").find("This is the address of the mock server itself"), std::string::npos)
         << entry;
+}
+
+TEST_F(MockForward, RefusesCallsThatABrowserMadeForAWebPage)
+{
+    struct Case {
+        std::string headers;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        // An <img> on another site: no Origin, only the fetch metadata.
+        {"-H 'Sec-Fetch-Site: cross-site' -H 'Sec-Fetch-Mode: no-cors' -H 'Sec-Fetch-Dest: image'", 403},
+        {"-H 'Sec-Fetch-Site: same-site' -H 'Sec-Fetch-Mode: navigate'", 403},
+        {"-H 'Sec-Fetch-Site: same-origin'", 403},
+        {"-H 'Sec-Fetch-Site: CROSS-SITE'", 403},
+        {"-H 'Origin: https://evil.example' -H 'Sec-Fetch-Site: none'", 403},
+        {"-H 'Origin: null'", 403},
+        // Typed into the address bar, or not from a browser at all.
+        {"-H 'Sec-Fetch-Site: none' -H 'Sec-Fetch-Mode: navigate'", 200},
+        {"", 200},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].headers);
+        auto answer = get("/admin/delete?id=" + std::to_string(i), cases[i].headers);
+        EXPECT_EQ(answer.status, cases[i].status);
+        auto entry = last_entry(i + 1);
+        EXPECT_EQ(entry.contains("live"), cases[i].status == 200) << entry;
+        if (cases[i].status == 403) {
+            EXPECT_EQ(entry["note"], "Calls from a web page are refused while the mock server forwards or records.");
+        }
+    }
+    EXPECT_EQ(count("items WHERE name = '/admin/delete'"), 1);
+}
+
+TEST_F(MockForward, SendsOnlyPathsToTheServiceItself)
+{
+    // Another local server a crafted target could reach as the user.
+    std::atomic<int> stolen {0};
+    auto listeners = httpd::bind_loopback(io, 0);
+    ASSERT_TRUE(listeners.ok());
+    auto other = httpd::Server::start(io, listeners.release_value(), {}, [&](httpd::Request, httpd::Responder respond) {
+        ++stolen;
+        respond(httpd::Answer {200, {}, "stolen"});
+    });
+    auto other_port = std::to_string(other->port());
+    record("http://127.0.0.1:" + std::to_string(service->port()) + "/api");
+    const std::vector<std::string> refused = {"@127.0.0.1:" + other_port + "/stolen", ":" + other_port + "/stolen",
+        "@localhost:" + other_port, "http://127.0.0.1:" + other_port + "/stolen", "*",
+        "/a#@127.0.0.1:" + other_port + "/stolen"};
+    for (std::size_t i = 0; i < refused.size(); ++i) {
+        SCOPED_TRACE(refused[i]);
+        auto answer = curl("--request-target '" + refused[i] + "' '" + url("/") + "'");
+        EXPECT_EQ(answer.status, 400) << answer.body;
+        EXPECT_EQ(last_entry(i + 1)["note"], "Only a call to a path (starting with “/”, without “#”) is forwarded.");
+    }
+    EXPECT_EQ(stolen.load(), 0);
+
+    // A path, even one that looks like an address, stays on the service under its path.
+    for (const auto& [target, seen] : std::vector<std::pair<std::string, std::string>> {
+             {"//127.0.0.1:" + other_port + "/x", "GET /api//127.0.0.1:" + other_port + "/x"},
+             {"/users/@127.0.0.1:" + other_port + "?q=@x", "GET /api/users/@127.0.0.1:" + other_port + "?q=@x"}}) {
+        SCOPED_TRACE(target);
+        auto answer = curl("--request-target '" + target + "' '" + url("/") + "'");
+        ASSERT_EQ(answer.status, 200) << answer.body;
+        EXPECT_EQ(service_saw(answer)["call"], seen);
+    }
+    EXPECT_EQ(stolen.load(), 0);
+    other->stop();
 }
 
 } // namespace
