@@ -14,6 +14,7 @@
 #include <boost/beast/websocket/ssl.hpp>
 
 #include "support/ascii_text.h"
+#include "websocket/closing_stream.h"
 #include "websocket/event_outbox.h"
 #include "websocket/socket_events.h"
 #include "websocket/tls_context.h"
@@ -176,6 +177,8 @@ asio::awaitable<void> run_socket(
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began).count();
     std::string protocol(response[beast::http::field::sec_websocket_protocol]);
     session.outbox->push(connected_event(ms, response.result_int(), header_list(response), protocol));
+    // From now on the limit bounds a close handshake, ours or the server's.
+    socket.set_option(ws::stream_base::timeout {close_deadline, ws::stream_base::none(), false});
     auto reading = read_loop(socket, session);
     auto writing = write_loop(socket, session);
     co_await (std::move(reading) && std::move(writing));
@@ -194,7 +197,7 @@ void set_host_checks(SSL* ssl, const WsTarget& target, bool verify)
         SSL_set1_host(ssl, target.host.c_str());
 }
 
-asio::awaitable<Opened> open_tls(beast::ssl_stream<beast::tcp_stream>& stream, const ConnectionStart& start)
+asio::awaitable<Opened> open_tls(beast::ssl_stream<ClosingStream>& stream, const ConnectionStart& start)
 {
     set_host_checks(stream.native_handle(), start.target, start.request.verify_tls);
     auto [error] = co_await stream.async_handshake(asio::ssl::stream_base::client, awaitable_tuple);
@@ -209,7 +212,7 @@ asio::awaitable<void> run_connection(ConnectionStart start, Session& session)
     auto executor = co_await asio::this_coro::executor;
     auto timeout = std::chrono::milliseconds(
         start.request.timeout_ms ? start.request.timeout_ms : default_open_timeout_ms);
-    beast::tcp_stream tcp(executor);
+    ClosingStream tcp(executor);
     tcp.expires_after(timeout);
     auto opened = co_await open_transport(tcp, start.rules, start.target);
     if (opened.is_error()) {
@@ -217,8 +220,11 @@ asio::awaitable<void> run_connection(ConnectionStart start, Session& session)
         session.ending.push_back(closed_event(std::nullopt, "", false));
         co_return;
     }
+    // Small messages go out at once instead of waiting for the last one's acknowledgement.
+    error_code ignored;
+    tcp.socket().set_option(asio::ip::tcp::no_delay(true), ignored);
     if (!start.target.tls) {
-        ws::stream<beast::tcp_stream> socket(std::move(tcp));
+        ws::stream<ClosingStream> socket(std::move(tcp));
         beast::get_lowest_layer(socket).expires_never();
         co_await run_socket(socket, start, session, began);
         co_return;
@@ -230,7 +236,7 @@ asio::awaitable<void> run_connection(ConnectionStart start, Session& session)
         session.ending.push_back(closed_event(std::nullopt, "", false));
         co_return;
     }
-    ws::stream<beast::ssl_stream<beast::tcp_stream>> socket(std::move(tcp), context);
+    ws::stream<beast::ssl_stream<ClosingStream>> socket(std::move(tcp), context);
     auto secured = co_await open_tls(socket.next_layer(), start);
     if (secured.is_error()) {
         session.ending.push_back(error_event(secured.error()));

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -206,6 +207,33 @@ TEST(WebSocket, MessageOverTheCapClosesWithAnError)
     EXPECT_EQ(client.wait_for_type("closed")["code"], 1009);
     for (const auto& event : client.events())
         EXPECT_NE(event["type"], "message");
+}
+
+TEST(WebSocket, AServerThatIgnoresTheCloseHandshakeIsDroppedAfterADeadline)
+{
+    // The old wait had no end (after our 1007) or took the 30 s opening limit.
+    struct Case {
+        const char* path;
+        bool user_closes;
+        Json code;
+    };
+    WsPeer peer;
+    TestApp app;
+    std::uint64_t channel = 1;
+    for (const auto& c : {Case {"/deaf/bad-utf8", false, 1006}, Case {"/deaf", true, 4001}}) {
+        SCOPED_TRACE(c.path);
+        WsClient client(app, channel++);
+        ASSERT_EQ(connect_to(client, peer.url(c.path))["type"], "connected");
+        auto began = std::chrono::steady_clock::now();
+        if (c.user_closes) {
+            ASSERT_TRUE(client.close(4001, "leaving").ok);
+        }
+        Json closed = client.wait_for_type("closed");
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(20));
+        EXPECT_EQ(closed["code"], c.code) << closed.dump();
+        EXPECT_EQ(closed["byServer"], false);
+        EXPECT_EQ(client.send_text("late").failure_text(), "The socket is not open");
+    }
 }
 
 TEST(WebSocket, FragmentsJoinAndPingsAreAnswered)

@@ -1,7 +1,9 @@
 """WebSocket test peer for the socket tests and the benchmark.
 
 Usage: ws_server.py PORT [--tls CERT KEY] [--client-ca CA]
-Paths: /echo, /digest, /headers, /deny, /close/CODE, /big, /fragments.
+Paths: /echo, /digest, /headers, /deny, /close/CODE, /big, /fragments,
+/deaf (reads nothing more, never closes) and /deaf/bad-utf8 (the same after a
+text message that is not UTF-8).
 """
 import asyncio
 import hashlib
@@ -49,6 +51,14 @@ async def fragments(ws):
     await ws.wait_closed()
 
 
+async def deaf(ws, first_frame):
+    # Stops reading, so a close frame is never seen nor answered.
+    ws.transport.pause_reading()
+    if first_frame:
+        ws.transport.write(first_frame)
+    await asyncio.Future()
+
+
 async def handler(ws):
     path = ws.path
     if path == "/echo":
@@ -63,6 +73,10 @@ async def handler(ws):
         await big(ws)
     elif path == "/fragments":
         await fragments(ws)
+    elif path == "/deaf":
+        await deaf(ws, None)
+    elif path == "/deaf/bad-utf8":
+        await deaf(ws, b"\x81\x02\xc3\x28")
 
 
 async def refuse(path, request_headers):
