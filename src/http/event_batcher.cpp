@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 namespace lk::http {
-
-namespace {
-constexpr auto flush_period = std::chrono::milliseconds(50);
-}
 
 EventSink channel_event_sink(shell::ChannelPtr channel)
 {
@@ -26,7 +23,7 @@ std::unique_ptr<EventBatcher> EventBatcher::start(EventSink sink, std::shared_pt
     std::unique_ptr<EventBatcher> batcher(new EventBatcher());
     batcher->m_shared = std::make_shared<Shared>();
     batcher->m_shared->sink = std::move(sink);
-    flusher->add(batcher->m_shared);
+    flusher->add(batcher->m_shared.get());
     batcher->m_flusher = std::move(flusher);
     return batcher;
 }
@@ -35,13 +32,24 @@ EventBatcher::~EventBatcher() { finish(); }
 
 void EventBatcher::push(StreamBatch events)
 {
-    std::lock_guard lock(m_shared->mutex);
-    if (m_shared->pending.empty()) {
-        m_shared->pending = std::move(events);
-        return;
+    auto now = std::chrono::steady_clock::now();
+    std::optional<std::chrono::steady_clock::time_point> wait_until;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        bool quiet = m_shared->pending.empty() && !m_shared->due;
+        for (auto& event : events)
+            m_shared->pending.push_back(std::move(event));
+        if (!quiet)
+            return;
+        auto next = m_shared->last_sent + period;
+        if (next > now) {
+            m_shared->due = true;
+            wait_until = next;
+        }
     }
-    for (auto& event : events)
-        m_shared->pending.push_back(std::move(event));
+    if (wait_until)
+        return m_flusher->send_at(*wait_until, m_shared);
+    flush(*m_shared);
 }
 
 void EventBatcher::finish()
@@ -62,6 +70,9 @@ void EventBatcher::flush(Shared& shared)
     {
         std::lock_guard lock(shared.mutex);
         taken.swap(shared.pending);
+        shared.due = false;
+        if (!taken.empty())
+            shared.last_sent = std::chrono::steady_clock::now();
     }
     if (!taken.empty() && shared.sink && *shared.sink)
         (*shared.sink)(taken);
@@ -82,37 +93,52 @@ EventFlusher::~EventFlusher()
 std::size_t EventFlusher::streams() const
 {
     std::lock_guard lock(m_mutex);
-    return m_streams.size();
+    return m_streams;
 }
 
-void EventFlusher::add(std::shared_ptr<EventBatcher::Shared> shared)
+void EventFlusher::add(const EventBatcher::Shared*)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_streams.push_back(std::move(shared));
-    }
-    m_wake.notify_all();
+    std::lock_guard lock(m_mutex);
+    ++m_streams;
 }
 
 void EventFlusher::remove(const EventBatcher::Shared* shared)
 {
     std::lock_guard lock(m_mutex);
-    std::erase_if(m_streams, [&](const auto& entry) { return entry.get() == shared; });
+    --m_streams;
+    std::erase_if(m_due, [&](const auto& entry) { return entry.second.get() == shared; });
+}
+
+void EventFlusher::send_at(Clock::time_point when, std::shared_ptr<EventBatcher::Shared> shared)
+{
+    bool earliest = false;
+    {
+        std::lock_guard lock(m_mutex);
+        earliest = m_due.empty() || when < m_due.begin()->first;
+        m_due.emplace(when, std::move(shared));
+    }
+    if (earliest)
+        m_wake.notify_all();
 }
 
 void EventFlusher::run()
 {
     std::unique_lock lock(m_mutex);
     while (!m_stopping) {
-        if (m_streams.empty()) {
-            m_wake.wait(lock, [&] { return m_stopping || !m_streams.empty(); });
+        if (m_due.empty()) {
+            m_wake.wait(lock);
             continue;
         }
-        m_wake.wait_for(lock, flush_period, [&] { return m_stopping; });
-        auto streams = m_streams;
+        auto next = m_due.begin()->first;
+        if (Clock::now() < next) {
+            m_wake.wait_until(lock, next);
+            continue;
+        }
+        auto shared = std::move(m_due.begin()->second);
+        m_due.erase(m_due.begin());
         lock.unlock();
-        for (const auto& shared : streams)
-            EventBatcher::flush(*shared);
+        EventBatcher::flush(*shared);
+        shared.reset();
         lock.lock();
     }
 }

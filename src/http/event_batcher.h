@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -16,9 +18,11 @@ EventSink channel_event_sink(shell::ChannelPtr channel);
 
 class EventFlusher;
 
-// Gathers the events of one stream from the transfer's thread; the flusher
-// hands all that has gathered to the sink at most every 50 ms. `finish` sends
-// the rest, after any batch already on its way, and the stream leaves the flusher.
+// Gathers the events of one stream from the transfer's thread. The first
+// events after a quiet spell go to the sink at once; later ones wait until 50 ms
+// have passed since the last batch, and the flusher sends them together then.
+// `finish` sends the rest, after any batch already on its way, and the stream
+// leaves the flusher.
 class EventBatcher {
 public:
     static std::unique_ptr<EventBatcher> start(EventSink sink, std::shared_ptr<EventFlusher> flusher);
@@ -29,6 +33,8 @@ public:
     void push(StreamBatch events);
     void finish();
 
+    static constexpr std::chrono::milliseconds period {50};
+
 private:
     friend class EventFlusher;
     struct Shared {
@@ -37,6 +43,9 @@ private:
         std::mutex sending;
         std::mutex mutex;
         StreamBatch pending;
+        std::chrono::steady_clock::time_point last_sent {};
+        // The flusher holds a due time for the pending events.
+        bool due = false;
     };
     static void flush(Shared& shared);
 
@@ -46,8 +55,8 @@ private:
     std::shared_ptr<EventFlusher> m_flusher;
 };
 
-// The one thread that flushes every open stream's batcher each 50 ms; it
-// sleeps while no stream is open.
+// The one thread that sends the events that had to wait, each stream's when
+// its 50 ms are over; it sleeps while nothing waits.
 class EventFlusher {
 public:
     EventFlusher();
@@ -59,13 +68,16 @@ public:
 
 private:
     friend class EventBatcher;
-    void add(std::shared_ptr<EventBatcher::Shared> shared);
+    using Clock = std::chrono::steady_clock;
+    void add(const EventBatcher::Shared* shared);
     void remove(const EventBatcher::Shared* shared);
+    void send_at(Clock::time_point when, std::shared_ptr<EventBatcher::Shared> shared);
     void run();
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::vector<std::shared_ptr<EventBatcher::Shared>> m_streams;
+    std::size_t m_streams = 0;
+    std::multimap<Clock::time_point, std::shared_ptr<EventBatcher::Shared>> m_due;
     bool m_stopping = false;
     std::thread m_thread;
 };
