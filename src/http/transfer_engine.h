@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <deque>
 #include <functional>
 #include <map>
@@ -15,12 +17,15 @@
 #include "http/event_batcher.h"
 #include "http/proxy_resolution.h"
 #include "support/curl_owners.h"
+#include "support/unique_fd.h"
 
 namespace lk::http {
 
 // Runs every outgoing HTTP transfer of the program on one libcurl multi handle
 // driven by a thread of its own. A transfer is a configured easy handle; its
 // callbacks and its completion run on that thread, so both must be short.
+// The thread waits in epoll on the sockets libcurl names and acts only on the
+// ones that are ready, so many quiet streams cost nothing per send.
 class TransferEngine {
 public:
     using TransferId = std::uint64_t;
@@ -66,7 +71,11 @@ private:
     };
 
     void run();
+    void wake();
+    void wait_and_act();
     void take_orders();
+    static int on_socket(CURL* easy, curl_socket_t socket, int what, void* engine, void* socket_data);
+    static int on_timer(CURLM* multi, long timeout_ms, void* engine);
     void finish_completed();
     void finish(std::map<TransferId, Running>::iterator it, CURLcode code);
 
@@ -75,6 +84,10 @@ private:
     ProxyCache m_proxies;
     std::shared_ptr<EventFlusher> m_event_flusher = std::make_shared<EventFlusher>();
     CurlMultiPtr m_multi;
+    UniqueFd m_epoll;
+    UniqueFd m_wakeup;
+    // When libcurl wants to be called for its timeouts; none when it wants no call.
+    std::optional<std::chrono::steady_clock::time_point> m_timer_due;
 
     mutable std::mutex m_mutex;
     std::deque<Order> m_orders;
