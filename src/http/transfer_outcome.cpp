@@ -13,6 +13,9 @@ namespace lk::http {
 
 namespace {
 
+constexpr std::string_view header_too_large =
+    "The server sent a response header larger than 100 KB, the most that is read: the response was not read";
+
 std::string remote_address(CURL* handle)
 {
     char* ip = nullptr;
@@ -53,7 +56,8 @@ StreamSummary stream_summary(Transfer& transfer, CURLcode code)
         summary.end = "broken";
         summary.message = code == CURLE_WRITE_ERROR && transfer.state.too_large
             ? "The stream is longer than 512 MB: reading stopped"
-            : transfer.easy.take_error(code);
+            : code == CURLE_OUT_OF_MEMORY ? std::string(header_too_large)
+                                          : transfer.easy.take_error(code);
     }
     return summary;
 }
@@ -85,6 +89,10 @@ SendError transfer_failure(Transfer& transfer, CURLcode code, const Timings& tim
     } else if (code == CURLE_WRITE_ERROR) {
         error.kind = state.too_large ? FailureKind::TooLarge : FailureKind::Network;
         error.message = state.too_large ? "The response is larger than 512 MB" : transfer.easy.take_error(code);
+    } else if (code == CURLE_OUT_OF_MEMORY) {
+        // libcurl refuses a header over its limit with this code and no text of its own.
+        error.kind = FailureKind::TooLarge;
+        error.message = std::string(header_too_large);
     } else {
         error.kind = curl_error_kind(code);
         error.message = error.kind == FailureKind::Cancelled ? "Request cancelled" : transfer.easy.take_error(code);

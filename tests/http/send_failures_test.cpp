@@ -64,6 +64,10 @@ TEST(SendFailures, EachKindComesFromARealPeer)
                                  connection.write(http_response(200, "OK", {}, "secret"));
                              }}}),
         TlsFiles {TestCa::shared().server_cert, TestCa::shared().server_key, std::nullopt});
+    TestServer huge_header(
+        http_router({{"/", [](const PeerRequest&, PeerConnection& connection) {
+                          connection.write(http_response(200, "OK", {{"X-Big", std::string(150000, 'a')}}, "ok"));
+                      }}}));
     std::uint16_t h2c_port = free_port();
     ChildProcess nghttpd({"nghttpd", "--no-tls", "-a", "127.0.0.1", std::to_string(h2c_port)});
     ASSERT_TRUE(wait_for_port(h2c_port, 5000));
@@ -104,6 +108,8 @@ TEST(SendFailures, EachKindComesFromARealPeer)
             Json::object(), "http2_only", "00 00", true},
         {"SSH banner", ssh.url("/"), Json {{"kind", "none"}}, Json::object(), "not_http", "SSH-2.0-OpenSSH_", true},
         {"empty reply", empty_reply.url("/"), Json {{"kind", "none"}}, Json::object(), "network", "", true},
+        {"header over 100 KB", huge_header.url("/"), Json {{"kind", "none"}}, Json::object(), "too_large",
+            "The server sent a response header larger than 100 KB", true},
     };
     std::int64_t rows = 0;
     for (const auto& c : cases) {
