@@ -148,7 +148,7 @@ asio::awaitable<void> write_loop(ws::stream<Stream>& socket, Session& session)
         auto [error, written] = co_await socket.async_write(asio::buffer(frame.payload), awaitable_tuple);
         if (error)
             co_return;
-        session.outbox->push(message_event(true, frame.binary, frame.payload));
+        session.outbox->push(message_event(true, frame.binary, frame.payload), EventOutbox::Urgency::CanWait);
     }
 }
 
