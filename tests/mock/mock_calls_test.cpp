@@ -111,15 +111,30 @@ TEST_F(MockCalls, RefusesAHostThatIsNotThisComputer)
 
 TEST_F(MockCalls, RefusesACallWithTwoHostHeaders)
 {
+    // Sent by hand: curl keeps only one Host header of those it is given.
+    auto call = [&](const std::vector<std::string>& hosts) {
+        boost::asio::io_context client_io;
+        boost::asio::ip::tcp::socket socket(client_io);
+        socket.connect({boost::asio::ip::address_v4::loopback(), port});
+        std::string request = "GET /users/7 HTTP/1.1\r\n";
+        for (const auto& host : hosts)
+            request += "Host: " + host + "\r\n";
+        request += "Connection: close\r\n\r\n";
+        boost::asio::write(socket, boost::asio::buffer(request));
+        std::string answer;
+        boost::system::error_code error;
+        boost::asio::read(socket, boost::asio::dynamic_buffer(answer), error);
+        return answer;
+    };
     auto right = "127.0.0.1:" + std::to_string(port);
-    for (const auto& headers : std::vector<std::string> {
-             "-H 'Host: " + right + "' -H 'Host: evil.example'", "-H 'Host: evil.example' -H 'Host: " + right + "'"}) {
-        SCOPED_TRACE(headers);
-        auto answer = get("/users/7", headers);
-        EXPECT_EQ(answer.status, 400);
-        EXPECT_EQ(Json::parse(answer.body)["error"], "The call has more than one Host header.");
+    for (const auto& hosts :
+        std::vector<std::vector<std::string>> {{right, "evil.example"}, {"evil.example", right}, {right, right}}) {
+        SCOPED_TRACE(hosts.front() + " " + hosts.back());
+        auto answer = call(hosts);
+        EXPECT_TRUE(answer.starts_with("HTTP/1.1 400")) << answer;
+        EXPECT_NE(answer.find("The call has more than one Host header."), std::string::npos) << answer;
     }
-    EXPECT_EQ(get("/users/7", "-H 'Host: " + right + "'").status, 200);
+    EXPECT_TRUE(call({right}).starts_with("HTTP/1.1 200"));
 }
 
 TEST_F(MockCalls, IdleAndTricklingConnectionsGiveWayToANormalCall)
