@@ -2,6 +2,9 @@
 // (the built program under Xvfb, driven by WebDriver): the page sends through the
 // core and times until the echo's event reaches it. Beside it, in the same run and
 // against the same Python echo server on 127.0.0.1, a plain Python websockets client.
+// Two ways: back to back (the next send as soon as the echo is in), where the
+// page's events come at most once in 50 ms, and spaced (a quiet 60 ms between
+// round trips, not timed), where each echo is the first event after a quiet spell.
 // Run: LARKSPIRE_BINARY=build/src/larkspire xvfb-run -a node bench/ws_window_bench.mjs
 import { spawn, execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
@@ -14,7 +17,8 @@ const binary = process.env.LARKSPIRE_BINARY;
 if (!binary) throw new Error("LARKSPIRE_BINARY names the executable");
 const root = join(dirname(fileURLToPath(import.meta.url)), "..");
 const peer = join(root, "tests", "websocket", "ws_server.py");
-const trips = Number(process.env.TRIPS ?? 300);
+const trips = Number(process.env.TRIPS ?? 200);
+const gapMs = 60;
 const sizes = [64, 65536];
 
 const port = await freePort();
@@ -27,7 +31,7 @@ function waitForPort() {
 }
 
 // The plain client: one connection, sequential round trips, milliseconds each.
-function pythonTrips(size) {
+function pythonTrips(size, gap) {
   const script = `
 import asyncio, json, time, websockets
 async def main():
@@ -35,6 +39,7 @@ async def main():
         message = "x" * ${size}
         out = []
         for _ in range(${trips}):
+            await asyncio.sleep(${gap / 1000})
             began = time.perf_counter()
             await ws.send(message)
             await ws.recv()
@@ -46,9 +51,9 @@ asyncio.run(main())`;
 
 // The window: the page opens a socket through the core and times each echo.
 const windowTrips = `
-  const [url, size, trips] = arguments;
+  const [url, size, trips, gap] = arguments;
   const api = window.larkspireCore;
-  const connId = "bench-" + size;
+  const connId = "bench-" + size + "-" + gap;
   let wake = null;
   let echoes = 0;
   let connected = false;
@@ -64,6 +69,7 @@ const windowTrips = `
   const message = "x".repeat(size);
   const out = [];
   for (let i = 0; i < trips; i++) {
+    if (gap) await new Promise((resolve) => setTimeout(resolve, gap));
     const began = performance.now();
     await api.wsSend(connId, { kind: "text", text: message });
     await until(() => echoes > i);
@@ -84,16 +90,19 @@ try {
   waitForPort();
   driver = await Driver.start({ LARKSPIRE_DATA_DIR: dataDir });
   session = await driver.launch(binary);
-  for (const size of sizes) {
-    const plain = pythonTrips(size);
-    const window = await session.executeAsync(windowTrips, [url, size, trips]);
-    if (!Array.isArray(window)) throw new Error(JSON.stringify(window));
-    const difference = median(window) - median(plain);
-    console.log(
-      `${size} B echo, ${trips} round trips: window median ${ms(median(window))} ms (p95 ${ms(p95(window))}), ` +
-        `python websockets median ${ms(median(plain))} ms (p95 ${ms(p95(plain))}); ` +
-        `difference ${ms(difference)} ms, ratio ${(median(window) / median(plain)).toFixed(2)}x`,
-    );
+  for (const gap of [0, gapMs]) {
+    for (const size of sizes) {
+      const plain = pythonTrips(size, gap);
+      const window = await session.executeAsync(windowTrips, [url, size, trips, gap]);
+      if (!Array.isArray(window)) throw new Error(JSON.stringify(window));
+      const difference = median(window) - median(plain);
+      console.log(
+        `${size} B echo, ${trips} round trips ${gap ? `spaced by ${gap} ms` : "back to back"}: ` +
+          `window median ${ms(median(window))} ms (p95 ${ms(p95(window))}), ` +
+          `python websockets median ${ms(median(plain))} ms (p95 ${ms(p95(plain))}); ` +
+          `difference of medians ${ms(difference)} ms, ratio ${(median(window) / median(plain)).toFixed(2)}x`,
+      );
+    }
   }
 } finally {
   await session?.close().catch(() => {});
