@@ -95,6 +95,8 @@ TEST(SendRequest, AnswersMetaKeepsBodyAndWritesHistory)
     EXPECT_EQ(echo["body"], "hello");
     EXPECT_EQ(echo_header(echo, "user-agent"), "Larkspire/0.8.1");
     EXPECT_EQ(echo_header(echo, "expect"), "<absent>");
+    // libcurl's own list of the decoders it has; the page's request preview shows the same.
+    EXPECT_EQ(echo_header(echo, "accept-encoding"), "deflate, gzip, br, zstd");
     EXPECT_EQ(echo_header(echo, "content-type"), "<absent>");
     EXPECT_EQ(meta["bodySize"], echo.dump().size());
 

@@ -178,7 +178,7 @@ describe("implicit headers", () => {
       ["Host", "u@api.test:8080"],
       ["User-Agent", "Larkspire/9"],
       ["Accept", "*/*"],
-      ["Accept-Encoding", "deflate, gzip"],
+      ["Accept-Encoding", "deflate, gzip, br, zstd"],
       ["Content-Length", "<calculated when sent>"],
     ]);
     expect(built.request.headers.map((entry) => entry.key)).toEqual(["Content-Type"]);

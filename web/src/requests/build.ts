@@ -243,7 +243,8 @@ export function buildRequest(request: RequestDocument, scope: VariableScope, aut
   building.showImplicit("Host", hostOf(url), t("From URL"));
   building.showImplicit("User-Agent", options.userAgent, "Larkspire");
   building.showImplicit("Accept", "*/*", t("Default"));
-  building.showImplicit("Accept-Encoding", "deflate, gzip", t("Default"));
+  // What libcurl sends with its gzip, brotli and zstd decoders.
+  building.showImplicit("Accept-Encoding", "deflate, gzip, br, zstd", t("Default"));
   if (body.kind === "text" || body.kind === "file") building.showImplicit("Content-Length", calculatedWhenSent, t("Body"));
   const unresolvedTexts = [url, ...building.headers.flatMap((header) => [header.key, header.value]), body.kind === "text" ? body.text : ""];
   const unresolved = [...new Set(unresolvedTexts.flatMap((text) => variableRefs(text)))];

@@ -5,6 +5,8 @@ import { useSettings } from "../../stores/settings";
 import { useVault } from "../../stores/vault";
 import { useWorkspace } from "../../stores/workspace";
 import { useTabs, type Tab } from "../../stores/tabs";
+import { useUi } from "../../stores/ui";
+import { translate } from "../../i18n";
 import { serverAddress } from "./model";
 import { useMockServers, type MockServersState } from "./store";
 
@@ -22,11 +24,16 @@ function syncLayer(state: MockServersState): void {
 
 const mockTabs = (tabs: Tab[]) => new Set(tabs.flatMap((tab) => (tab.kind === "mock" ? [tab.collectionId] : [])));
 
-// A closed mock tab stops its collection's server.
+// A closed mock tab stops its collection's server, and the notice says so.
 function stopClosedTabs(before: Set<string>, after: Set<string>): void {
   const servers = useMockServers.getState();
-  for (const collectionId of before)
-    if (!after.has(collectionId) && servers.servers[collectionId]?.status !== "stopped") void servers.stop(collectionId);
+  for (const collectionId of before) {
+    if (after.has(collectionId) || (servers.servers[collectionId]?.status ?? "stopped") === "stopped") continue;
+    void servers.stop(collectionId);
+    // A deleted collection's tab goes with it; that needs no notice.
+    const collection = useWorkspace.getState().collections[collectionId];
+    if (collection) useUi.getState().toast(translate("The mock server of “{name}” stopped with its tab.", { name: collection.name }));
+  }
 }
 
 // What the recording setting is made of: the scope of the service's address, the

@@ -1,6 +1,7 @@
 export default {
   "http::Status": "Статус",
   "Recording": "Запись",
+  "The mock server of “{name}” stopped with its tab.": "Мок-сервер «{name}» остановлен вместе со своей вкладкой.",
   "Running": "Работает",
   "Address copied": "Адрес скопирован",
   "Copy the address": "Скопировать адрес",

@@ -7,6 +7,7 @@ const sidebar: Dictionary = {
   History: "История",
   "Load tests": "Нагрузочные тесты",
   "Load tests are not available in this version.": "Нагрузочных тестов в этой версии нет.",
+  "{count} secret|{count} secrets": { one: "{count} секрет", few: "{count} секрета", many: "{count} секретов", other: "{count} секрета" },
   Sections: "Разделы",
   "Collapse all": "Свернуть всё",
   Name: "Название",

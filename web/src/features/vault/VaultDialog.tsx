@@ -28,7 +28,10 @@ function SecretRow({ name, value }: { name: string; value: string }) {
         {shown ? t("vault::Hide") : t("vault::Show")}
       </button>
       <button type="button" className="icon-button" aria-label={t("Copy {reference}", { reference })} title={t("Copy {reference}", { reference })} onClick={() => void copyReference(name)}>
-        ⧉
+        <svg className="copy-icon" viewBox="0 0 16 16" width="14" height="14" aria-hidden="true" data-testid="vault-copy-icon">
+          <rect x="5" y="5" width="9" height="9" rx="1.5" fill="none" stroke="currentColor" strokeWidth="1.4" />
+          <path d="M11 5V3.5A1.5 1.5 0 0 0 9.5 2h-6A1.5 1.5 0 0 0 2 3.5v6A1.5 1.5 0 0 0 3.5 11H5" fill="none" stroke="currentColor" strokeWidth="1.4" />
+        </svg>
       </button>
       <button type="button" className="link error-text" onClick={() => deleteSecret(name)}>
         {t("Delete")}

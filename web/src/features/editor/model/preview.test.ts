@@ -34,7 +34,7 @@ describe("the request preview", () => {
       ["Host", "shop.test", "From URL", true],
       ["User-Agent", "Larkspire/9", "Larkspire", true],
       ["Accept", "*/*", "Default", true],
-      ["Accept-Encoding", "deflate, gzip", "Default", true],
+      ["Accept-Encoding", "deflate, gzip, br, zstd", "Default", true],
       ["Content-Length", "<calculated when sent>", "Body", true],
     ]);
     expect(preview.body).toEqual({ kind: "text", text: `{"k": "${bullets}" \n}` });

@@ -40,7 +40,7 @@ function TextBody({ entry, meta, view }: { entry: Extract<BodyEntry, { state: "t
       )}
       {large && (
         <p className="body-banner" data-testid="body-plain">
-          {t("Large response ({size}): syntax highlighting is off to keep things fast.", { size: formatSize(entry.text.length) })}
+          {t("Large response ({size}): syntax highlighting is off to keep things fast.", { size: formatSize(meta.bodySize) })}
         </p>
       )}
       <CodeView text={entry.text} rowStarts={entry.rowStarts} language={large ? "text" : languageOf(meta.bodyKind, meta.contentType)} wrap={wrap} foldable={!large} />

@@ -40,7 +40,7 @@ export function ActivityBar() {
       <div className="activity-head" data-drag-region />
       {sectionButtons.map(({ section: id, label, icon }) => {
         const available = ownSections.has(id) || Boolean(sections[id]);
-        const title = id === "collections" ? collectionsTooltip(collections, requests) : available ? translate(label) : `${translate(label)}: ${translate(notBuiltText)}`;
+        const title = id === "collections" ? collectionsTooltip(collections, requests) : available ? translate(label) : translate(notBuiltText);
         return (
           <button
             key={id}

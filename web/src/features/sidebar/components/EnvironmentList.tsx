@@ -5,6 +5,8 @@ import { t, translate } from "../../../i18n";
 import { activeTab, openEnvironment, useTabs } from "../../../stores/tabs";
 import { useUi, type MenuItem } from "../../../stores/ui";
 import { useWorkspace } from "../../../stores/workspace";
+import { useVault } from "../../../stores/vault";
+import { useRunCommand } from "../../../ui/slots";
 import { deleteEnvironment, duplicateEnvironment, newEnvironment, renameEnvironment, toggleActive } from "../environmentActions";
 import { openEnvironmentExport } from "./EnvironmentExportDialog";
 
@@ -38,6 +40,20 @@ function GlobalsRow({ globals }: { globals: Environment }) {
     <li className={`environment-row${shown ? " selected" : ""}`} data-testid="environment-row" onClick={() => openEnvironment(globals.id)} onContextMenu={menu}>
       <span data-testid="environment-name">{t("Globals")}</span>
       <span className="environment-count">{globals.variables.length}</span>
+    </li>
+  );
+}
+
+// The vault's secrets are this computer's, apart from every environment.
+function VaultRow() {
+  const count = useVault((state) => state.secrets.size);
+  const run = useRunCommand();
+  return (
+    <li className="environment-row" data-testid="vault-row" onClick={() => run("vault")}>
+      <span data-testid="environment-name">{t("Vault")}</span>
+      <span className="environment-count" title={t("{count} secret|{count} secrets", { count })}>
+        {count}
+      </span>
     </li>
   );
 }
@@ -95,6 +111,8 @@ export function EnvironmentList() {
       </header>
       <ul className="environment-list" data-testid="environment-list">
         {globals && <GlobalsRow globals={globals} />}
+        <VaultRow />
+        {environments.length > 0 && <li className="environment-separator" role="separator" />}
         {environments.map((environment) => (
           <EnvironmentRow key={environment.id} environment={environment} />
         ))}
