@@ -1,11 +1,12 @@
 // Converts one description with openapi-to-postmanv2 and prints how long reading
-// the text and converting the parsed document took, and the requests it made
-// (method and path template).
+// the file, parsing the text and converting the parsed document took, its peak
+// memory, and the requests it made (method and path template).
 import { readFileSync } from 'node:fs';
 import converter from 'openapi-to-postmanv2';
 
-const text = readFileSync(process.argv[2], 'utf8');
 const started = performance.now();
+const text = readFileSync(process.argv[2], 'utf8');
+const read = performance.now();
 const document = JSON.parse(text);
 const parsed = performance.now();
 converter.convert({ type: 'json', data: document }, { folderStrategy: 'Tags' }, (error, result) => {
@@ -23,5 +24,8 @@ converter.convert({ type: 'json', data: document }, { folderStrategy: 'Tags' }, 
     }
   };
   walk(result.output[0].data.item);
-  process.stdout.write(JSON.stringify({ parse_ms: parsed - started, convert_ms: converted - parsed, requests }));
+  process.stdout.write(JSON.stringify({
+    read_ms: read - started, parse_ms: parsed - read, convert_ms: converted - parsed,
+    peak_kib: process.resourceUsage().maxRSS, requests,
+  }));
 });

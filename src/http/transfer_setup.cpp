@@ -99,6 +99,7 @@ Step set_transfer_options(Setup& setup)
     EasyHandle& h = setup.easy();
     const HttpOptions& options = setup.request.options;
     // A connection of its own per send, closed afterwards, as with a handle of its own.
+    // The path goes as the page built it: dot segments are not resolved away.
     if (!h.set(CURLOPT_VERBOSE, 1L) || !h.set(CURLOPT_NOPROGRESS, 0L) || !h.set(CURLOPT_ACCEPT_ENCODING, "") ||
         !h.set(CURLOPT_HTTP09_ALLOWED, 1L) || !h.set(CURLOPT_PROTOCOLS_STR, allowed_protocols) ||
         !h.set(CURLOPT_REDIR_PROTOCOLS_STR, allowed_protocols) ||
@@ -107,7 +108,7 @@ Step set_transfer_options(Setup& setup)
         !h.set(CURLOPT_SSL_VERIFYPEER, options.verify_tls ? 1L : 0L) ||
         !h.set(CURLOPT_SSL_VERIFYHOST, options.verify_tls ? 2L : 0L) ||
         !h.set(CURLOPT_CONNECTTIMEOUT_MS, connect_timeout_ms) || !h.set(CURLOPT_FRESH_CONNECT, 1L) ||
-        !h.set(CURLOPT_FORBID_REUSE, 1L))
+        !h.set(CURLOPT_FORBID_REUSE, 1L) || !h.set(CURLOPT_PATH_AS_IS, 1L))
         return setup.refused(FailureKind::Internal);
     if (options.timeout_ms != 0) {
         bool ok = options.timeout_ms <= static_cast<std::uint64_t>(INT_MAX)

@@ -137,7 +137,7 @@ private:
             ++m_out.documents;
             auto parsed = parse_json(bytes);
             if (parsed.is_error())
-                skip(label, texts::broken_json, parsed.error().display());
+                skip_broken_json(label, parsed.error());
             else
                 import_json(label, parsed.value());
             return;
@@ -164,8 +164,32 @@ private:
             m_out.steps.push_back(std::move(step));
             return;
         }
+        if (!quiet && loads_as_yaml_mapping(bytes)) {
+            import_yaml(label, bytes, quiet);
+            return;
+        }
         if (!quiet)
             skip(label, texts::not_json_yaml_zip);
+    }
+
+    // A text without a name that tells its format (a pasted one) is YAML when it
+    // reads as a mapping.
+    static bool loads_as_yaml_mapping(std::string_view bytes)
+    {
+        auto loaded = yaml::load_yaml(bytes);
+        return !loaded.is_error() && loaded.value().is_mapping() && !loaded.value().entries.empty();
+    }
+
+    // The reader's nesting limit is told as what it is: the text may well be valid.
+    void skip_broken_json(const std::string& label, const JsonError& error)
+    {
+        if (error.message == "recursion limit exceeded") {
+            skip(label,
+                localized_message(m_lang, texts::json_too_deep,
+                    {{"line", std::to_string(error.line)}, {"column", std::to_string(error.column)}}));
+            return;
+        }
+        skip(label, texts::broken_json, error.display());
     }
 
     void import_json(const std::string& name, const Json& value)

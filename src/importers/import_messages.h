@@ -29,6 +29,10 @@ inline constexpr Message not_converted_yet {"Recognised as {format}, but Larkspi
     "Распознано как {format}, но Larkspire пока не импортирует этот формат"};
 
 inline constexpr Message broken_json {"Broken JSON: {e}", "Повреждённый JSON: {e}"};
+inline constexpr Message json_too_deep {"Nested too deep: values go more than 127 levels deep at line {line} column "
+                                        "{column}, and Larkspire reads 127 at most",
+    "Слишком глубокая вложенность: значения уходят глубже 127 уровней в строке {line}, столбце {column}, а Larkspire "
+    "читает не больше 127"};
 inline constexpr Message not_http_environments {"Not environments of HTTP files", "Это не окружения HTTP-файлов"};
 inline constexpr Message binary_charles {
     "Binary Charles sessions must be exported from Charles as JSON (.chlsj) or HAR.",

@@ -16,8 +16,8 @@ inline constexpr Message external_reference {
 inline constexpr Message no_server {"The description gives no server address: fill in the collection variable baseUrl",
     "В описании нет адреса сервера: заполните переменную коллекции baseUrl"};
 inline constexpr Message server_overrides {
-    "Paths or operations with servers of their own: {n}. Their requests go to baseUrl too",
-    "Пути и операции со своими серверами: {n}. Их запросы тоже идут на baseUrl"};
+    "Operations whose own servers give no full address: {n}. Their requests go to baseUrl",
+    "Операции, чьи собственные серверы не дают полного адреса: {n}. Их запросы идут на baseUrl"};
 inline constexpr Message webhooks_feature {"Webhooks and callbacks", "Вебхуки и обратные вызовы"};
 inline constexpr Message webhooks_note {"Not imported: the server sends these requests, not the client.",
     "Не импортируются: такие запросы отправляет сервер, а не клиент."};

@@ -92,17 +92,26 @@ std::vector<KeyValue> url_variables(const Json* variables)
     return rows;
 }
 
-bool is_variable_name(std::string_view name)
+bool is_name_char(char c)
 {
-    if (name.empty())
-        return false;
-    for (char c : name) {
-        bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-            c == '_';
-        if (!allowed)
-            return false;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
+// The ":name" path variables of one segment, as the page reads them: a name at the
+// segment's start or after a character no name holds.
+std::vector<std::string> path_variables_in(std::string_view segment)
+{
+    std::vector<std::string> names;
+    for (std::size_t at = segment.find(':'); at != std::string_view::npos; at = segment.find(':', at + 1)) {
+        if (at > 0 && is_name_char(segment[at - 1]))
+            continue;
+        std::size_t end = at + 1;
+        while (end < segment.size() && is_name_char(segment[end]))
+            ++end;
+        if (end > at + 1)
+            names.emplace_back(segment.substr(at + 1, end - at - 1));
     }
-    return true;
+    return names;
 }
 
 } // namespace
@@ -138,14 +147,13 @@ void add_path_variables_from_url(RequestData& request)
         path.remove_prefix(1);
         std::string_view segment = path.substr(0, path.find('/'));
         path.remove_prefix(segment.size());
-        if (!segment.starts_with(':') || !is_variable_name(segment.substr(1)))
-            continue;
-        std::string name(segment.substr(1));
-        bool known = false;
-        for (const auto& row : request.path_variables)
-            known = known || row.key == name;
-        if (!known)
-            request.path_variables.push_back(KeyValue {.key = name});
+        for (std::string name : path_variables_in(segment)) {
+            bool known = false;
+            for (const auto& row : request.path_variables)
+                known = known || row.key == name;
+            if (!known)
+                request.path_variables.push_back(KeyValue {.key = name});
+        }
     }
 }
 

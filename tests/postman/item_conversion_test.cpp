@@ -80,8 +80,10 @@ TEST(ItemConversion, UrlObjects)
 
     EXPECT_EQ(convert(R"({"request":{"url":{"raw":"","host":"h"}}})").request.url, "");
 
-    auto segments = convert(R"({"request":{"url":"{{scheme}}://{{host}}:3000/a/:b-c/:d.e/:/:f_1"}})");
-    EXPECT_EQ(keys(segments.request.path_variables), (std::vector<std::string> {"b-c", "f_1"}));
+    // Variables inside segments as the page reads them: after a character no name holds.
+    auto segments = convert(
+        R"({"request":{"url":"{{scheme}}://{{host}}:3000/a/:b-c/:d.e/:/:f_1/:x...:y/12:30/:n:undo"}})");
+    EXPECT_EQ(keys(segments.request.path_variables), (std::vector<std::string> {"b-c", "d", "f_1", "x", "y", "n"}));
 }
 
 TEST(ItemConversion, RawBodyLanguage)

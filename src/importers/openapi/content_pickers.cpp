@@ -1,5 +1,6 @@
 #include "importers/openapi/content_pickers.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "importers/openapi/json_access.h"
@@ -14,12 +15,39 @@ bool json_like(std::string_view name)
     return name.starts_with("application/json") || name.find("+json") != std::string_view::npos || name == "*/*";
 }
 
-// A whole segment of one "{name}". A segment of several, such as
-// "{base}...{head}", is no one variable and stays as written.
-bool is_single_template(std::string_view segment)
+bool is_name_char(char c)
 {
-    return segment.size() >= 2 && segment.front() == '{' && segment.back() == '}' &&
-        segment.find_first_of("{}", 1) == segment.size() - 1;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+
+// The segment with each "{name}" as ":name", the form the page reads back as a path
+// variable: a name of letters, digits, "_" and "-", at the segment's start or after
+// a character no name holds, and not followed by one. A segment that cannot be
+// written so stays as it is.
+std::string templated_segment(std::string_view segment)
+{
+    std::string out;
+    std::size_t at = 0;
+    while (at < segment.size()) {
+        std::size_t open = segment.find('{', at);
+        if (open == std::string_view::npos)
+            break;
+        std::size_t close = segment.find('}', open);
+        if (close == std::string_view::npos)
+            return std::string(segment);
+        std::string_view name = segment.substr(open + 1, close - open - 1);
+        bool fits = !name.empty() && std::all_of(name.begin(), name.end(), is_name_char) &&
+            (open == 0 || (!is_name_char(segment[open - 1]) && segment[open - 1] != '}')) &&
+            (close + 1 == segment.size() || !is_name_char(segment[close + 1]));
+        if (!fits)
+            return std::string(segment);
+        out.append(segment.substr(at, open - at));
+        out += ':';
+        out.append(name);
+        at = close + 1;
+    }
+    out.append(segment.substr(at));
+    return out;
 }
 
 } // namespace
@@ -82,10 +110,7 @@ std::vector<std::string> path_template_segments(std::string_view path_template)
         std::size_t end = path_template.find('/', start);
         std::string_view segment = path_template.substr(
             start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (is_single_template(segment))
-            segments.push_back(":" + std::string(segment.substr(1, segment.size() - 2)));
-        else
-            segments.emplace_back(segment);
+        segments.push_back(templated_segment(segment));
         if (end == std::string_view::npos)
             break;
         start = end + 1;

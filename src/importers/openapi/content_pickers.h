@@ -28,7 +28,8 @@ std::optional<Json> first_example(OpenApiContext& context, const Json& examples)
 // "examples", else one made from "schema", else null.
 Json media_example(OpenApiContext& context, const Json& object, ExampleUse use);
 
-// The template cut at "/"; a segment that is one whole "{name}" becomes ":name".
+// The template cut at "/", each "{name}" as the path variable ":name" where the
+// segment can be read back so ("{Sid}.json", "{base}...{head}").
 std::vector<std::string> path_template_segments(std::string_view path_template);
 
 // The segments joined again with "/".

@@ -18,7 +18,7 @@ namespace lk::openapi {
 enum class NoteKind {
     ExternalReference, // text: the reference as written
     NoServer,
-    ServerOverrides, // count: paths and operations with servers of their own
+    ServerOverrides, // count: operations whose own servers have no absolute address
     Webhooks, // count: webhooks and callbacks
     UnappliedAuth, // text: the label of the scheme
     CookieParameters, // count

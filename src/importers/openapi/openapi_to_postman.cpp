@@ -63,9 +63,9 @@ void replace_all(std::string& text, std::string_view from, std::string_view to)
         text.replace(at, from.size(), to);
 }
 
-std::string base_url(OpenApiContext& context)
+// The first server's address, its variables at their defaults, without a trailing "/".
+std::string server_url(const Json* servers)
 {
-    const Json* servers = array_member(context.document(), "servers");
     const Json* first = servers && !servers->empty() ? &servers->front() : nullptr;
     const std::string* url_text = first ? text_member(*first, "url") : nullptr;
     std::string url = url_text ? *url_text : std::string();
@@ -76,9 +76,24 @@ std::string base_url(OpenApiContext& context)
         }
     while (url.ends_with('/'))
         url.pop_back();
-    if (url.find("://") == std::string::npos)
+    return url;
+}
+
+bool is_absolute(std::string_view url) { return url.find("://") != std::string_view::npos; }
+
+std::string base_url(OpenApiContext& context)
+{
+    std::string url = server_url(array_member(context.document(), "servers"));
+    if (!is_absolute(url))
         context.add_note({.kind = NoteKind::NoServer});
     return url;
+}
+
+// The servers a path item or operation gives of its own; an empty list gives none.
+const Json* own_servers(const Json& owner)
+{
+    const Json* servers = array_member(owner, "servers");
+    return servers && !servers->empty() ? servers : nullptr;
 }
 
 void declare_tags(const Json& document, TagFolders& folders)
@@ -120,7 +135,7 @@ struct PathWalk {
     TagFolders folders;
     Json untagged = Json::array();
     Json records = Json::array();
-    std::uint64_t own_servers = 0;
+    std::uint64_t unapplied_servers = 0;
 };
 
 void place_item(PathWalk& walk, const Json& operation, Json item)
@@ -132,10 +147,26 @@ void place_item(PathWalk& walk, const Json& operation, Json item)
         walk.untagged.push_back(std::move(item));
 }
 
-void convert_operation(OpenApiContext& context, PathWalk& walk, const OperationSource& source)
+// The nearest servers win: the operation's, then the path's, then the document's
+// ({{baseUrl}}). An address that is not absolute cannot stand alone and is noted.
+std::string operation_base(PathWalk& walk, const Json* path_servers, const Json& operation)
 {
-    if (has_member(source.operation, "servers"))
-        ++walk.own_servers;
+    const Json* servers = own_servers(operation);
+    if (!servers)
+        servers = path_servers;
+    if (!servers)
+        return "{{baseUrl}}";
+    std::string url = server_url(servers);
+    if (is_absolute(url))
+        return url;
+    ++walk.unapplied_servers;
+    return "{{baseUrl}}";
+}
+
+void convert_operation(OpenApiContext& context, PathWalk& walk, const Json* path_servers, OperationSource source)
+{
+    std::string base = operation_base(walk, path_servers, source.operation);
+    source.base = base;
     if (const Json* callbacks = object_member(source.operation, "callbacks"); callbacks && !callbacks->empty())
         context.add_note({.kind = NoteKind::Webhooks, .count = callbacks->size()});
     Json item = operation_to_item(context, source);
@@ -153,11 +184,11 @@ void walk_paths(OpenApiContext& context, PathWalk& walk, const Json* document_se
         const Json* path_item = resolve_reference(context, value);
         if (!path_item || !path_item->is_object())
             continue;
-        if (has_member(*path_item, "servers"))
-            ++walk.own_servers;
+        const Json* path_servers = own_servers(*path_item);
         for (const char* method : operation_methods)
             if (const Json* operation = object_member(*path_item, method))
-                convert_operation(context, walk, {path, method, *path_item, *operation, document_security});
+                convert_operation(
+                    context, walk, path_servers, {path, method, *path_item, *operation, document_security});
     }
 }
 
@@ -249,8 +280,8 @@ ConvertedCollection openapi_to_postman(const Json& document, std::string_view fa
     if (document_security)
         collection_auth = security_to_auth(context, *document_security);
     walk_paths(context, walk, document_security);
-    if (walk.own_servers > 0)
-        context.add_note({.kind = NoteKind::ServerOverrides, .count = walk.own_servers});
+    if (walk.unapplied_servers > 0)
+        context.add_note({.kind = NoteKind::ServerOverrides, .count = walk.unapplied_servers});
     if (const Json* webhooks = object_member(working, "webhooks"); webhooks && !webhooks->empty())
         context.add_note({.kind = NoteKind::Webhooks, .count = webhooks->size()});
     add_bound_notes(context);

@@ -165,7 +165,7 @@ Json request_object(OpenApiContext& context, const OperationSource& source, bool
     append_new_member(request, "header", std::move(parameters.headers));
     if (body)
         append_new_member(request, "body", std::move(body->body));
-    append_new_member(request, "url", request_url(source.path, parameters));
+    append_new_member(request, "url", request_url(source.base, source.path, parameters));
     if (auto auth = operation_auth(context, source))
         append_new_member(request, "auth", std::move(*auth));
     if (const std::string* description = text_member(source.operation, "description"))

@@ -4,6 +4,7 @@
 
 #include "importers/openapi/content_pickers.h"
 #include "importers/openapi/json_access.h"
+#include "importers/openapi/parameter_styles.h"
 #include "importers/openapi/schema_examples.h"
 #include "importers/openapi/url_encoding.h"
 #include "support/ascii_text.h"
@@ -19,24 +20,36 @@ bool same_member(const Json& a, const Json& b, std::string_view key)
     return left && right ? *left == *right : left == right;
 }
 
-std::string parameter_value(OpenApiContext& context, const Json& parameter)
+// The value given for a schema: its example, default or first choice.
+const Json* given_value(const Json& schema)
+{
+    for (std::string_view key : {"example", "default"})
+        if (const Json* value = member(schema, key))
+            return value;
+    if (const Json* options = array_member(schema, "enum"); options && !options->empty())
+        return &options->front();
+    return nullptr;
+}
+
+// The parameter's value as the description gives it; an array schema without one
+// of its own takes the value given for its items.
+Json parameter_value(OpenApiContext& context, const Json& parameter)
 {
     if (const Json* example = member(parameter, "example"))
-        return value_text(*example);
+        return *example;
     if (const Json* examples = member(parameter, "examples"))
         if (auto value = first_example(context, *examples))
-            return value_text(*value);
+            return std::move(*value);
     const Json* schema_member = member(parameter, "schema");
     const Json* schema = schema_member ? resolve_reference(context, *schema_member) : nullptr;
-    if (!schema)
-        return {};
-    if (const Json* example = member(*schema, "example"))
-        return value_text(*example);
-    if (const Json* fallback = member(*schema, "default"))
-        return value_text(*fallback);
-    if (const Json* options = array_member(*schema, "enum"); options && !options->empty())
-        return value_text(options->front());
-    return {};
+    if (!schema || !schema->is_object())
+        return nullptr;
+    if (const Json* value = given_value(*schema))
+        return *value;
+    const Json* items_member = member(*schema, "items");
+    const Json* items = items_member ? resolve_reference(context, *items_member) : nullptr;
+    const Json* item = items && items->is_object() ? given_value(*items) : nullptr;
+    return item ? Json::array({*item}) : Json(nullptr);
 }
 
 bool is_true(const Json* value) { return value && value->is_boolean() && value->get<bool>(); }
@@ -47,7 +60,7 @@ bool is_dropped_header(std::string_view name)
     return lower == "authorization" || lower == "content-type" || lower == "accept";
 }
 
-std::string cookie_header(const std::vector<std::pair<std::string, std::string>>& cookies)
+std::string cookie_header(const std::vector<NamedValue>& cookies)
 {
     std::string header;
     for (const auto& [name, value] : cookies) {
@@ -79,38 +92,59 @@ bool is_file_field(const Json& property)
     return (format && (*format == "binary" || *format == "base64")) || has_member(property, "contentMediaType");
 }
 
-Json form_field(OpenApiContext& context, const std::string& name, const Json& property_schema, bool multipart,
+struct FormFieldSource {
+    const std::string& name;
+    const Json& property;
+    const Json* encoding;
+};
+
+// The fields one property makes: a file field, or a text field per value its style
+// gives (an exploded array repeats the name).
+void add_form_fields(Json& fields, OpenApiContext& context, const FormFieldSource& source, bool multipart,
     const Json& example, const std::vector<std::string>& required)
 {
-    const Json& property = resolved_or_null(context, property_schema);
-    Json field = Json::object();
-    append_new_member(field, "key", name);
+    const Json& property = resolved_or_null(context, source.property);
+    const std::string* description = text_member(property, "description");
+    bool optional = std::find(required.begin(), required.end(), source.name) == required.end();
+    auto add = [&](Json field) {
+        if (description && !description->empty())
+            append_new_member(field, "description", *description);
+        if (optional)
+            append_new_member(field, "disabled", true);
+        fields.push_back(std::move(field));
+    };
     if (multipart && is_file_field(property)) {
-        append_new_member(field, "type", "file");
-        append_new_member(field, "src", "");
-    } else {
-        const Json* given = member(example, name);
-        append_new_member(
-            field, "value", value_text(given ? *given : example_from_schema(context, property, ExampleUse::Request)));
+        add(Json {{"key", source.name}, {"type", "file"}, {"src", ""}});
+        return;
+    }
+    const Json* given = member(example, source.name);
+    Json value = given ? *given : example_from_schema(context, property, ExampleUse::Request);
+    // An object without a style of its own goes as JSON text, as before styles were read.
+    bool styled = !value.is_object() || (source.encoding && has_member(*source.encoding, "style"));
+    std::vector<NamedValue> pairs = styled ? styled_pairs(field_style(source.encoding), source.name, value)
+                                           : std::vector<NamedValue> {{source.name, value_text(value)}};
+    for (auto& [key, text] : pairs) {
+        Json field = Json::object();
+        append_new_member(field, "key", std::move(key));
+        append_new_member(field, "value", std::move(text));
         if (multipart)
             append_new_member(field, "type", "text");
+        add(std::move(field));
     }
-    if (const std::string* description = text_member(property, "description"); description && !description->empty())
-        append_new_member(field, "description", *description);
-    if (std::find(required.begin(), required.end(), name) == required.end())
-        append_new_member(field, "disabled", true);
-    return field;
 }
 
 Json form_body(OpenApiContext& context, const Json& media, bool multipart)
 {
     const Json* schema_member = member(media, "schema");
     const Json& schema = schema_member ? resolved_or_null(context, *schema_member) : null_json();
+    const Json* encodings = object_member(media, "encoding");
     std::vector<std::string> required = required_names(schema);
     Json example = media_example(context, media, ExampleUse::Request);
     Json fields = Json::array();
-    for (const auto& [name, property] : collect_properties(context, schema))
-        fields.push_back(form_field(context, name, *property, multipart, example, required));
+    for (const auto& [name, property] : collect_properties(context, schema)) {
+        const Json* encoding = encodings ? object_member(*encodings, name) : nullptr;
+        add_form_fields(fields, context, {name, *property, encoding}, multipart, example, required);
+    }
     const char* mode = multipart ? "formdata" : "urlencoded";
     return Json {{"mode", mode}, {mode, std::move(fields)}};
 }
@@ -162,30 +196,38 @@ Json parameter_row(const Json& parameter, std::string_view in, std::string name,
 RequestParameters sort_parameters(OpenApiContext& context, const std::vector<Json>& parameters)
 {
     RequestParameters sorted;
-    std::vector<std::pair<std::string, std::string>> cookies;
+    std::vector<NamedValue> cookies;
+    std::size_t cookie_parameters = 0;
     for (const auto& parameter : parameters) {
         const std::string* name_text = text_member(parameter, "name");
         std::string name = name_text ? *name_text : std::string();
-        std::string value = parameter_value(context, parameter);
+        Json value = parameter_value(context, parameter);
         const std::string* in_text = text_member(parameter, "in");
         std::string_view in = in_text ? std::string_view(*in_text) : std::string_view();
-        if (in == "cookie")
-            cookies.emplace_back(std::move(name), std::move(value));
-        else if (in == "query")
-            sorted.query.push_back(parameter_row(parameter, in, std::move(name), std::move(value)));
-        else if (in == "path")
-            sorted.path_variables.push_back(parameter_row(parameter, in, std::move(name), std::move(value)));
-        else if (in == "header" && !is_dropped_header(name))
-            sorted.headers.push_back(parameter_row(parameter, in, std::move(name), std::move(value)));
+        ParameterStyle style = parameter_style(parameter, in);
+        if (in == "cookie") {
+            ++cookie_parameters;
+            for (auto& pair : styled_pairs(style, name, value))
+                cookies.push_back(std::move(pair));
+        } else if (in == "query") {
+            for (auto& [key, text] : styled_pairs(style, name, value))
+                sorted.query.push_back(parameter_row(parameter, in, std::move(key), std::move(text)));
+        } else if (in == "path") {
+            std::string text = styled_text(style, name, value);
+            sorted.path_variables.push_back(parameter_row(parameter, in, std::move(name), std::move(text)));
+        } else if (in == "header" && !is_dropped_header(name)) {
+            std::string text = styled_text(style, name, value);
+            sorted.headers.push_back(parameter_row(parameter, in, std::move(name), std::move(text)));
+        }
     }
     if (!cookies.empty()) {
-        context.add_note({.kind = NoteKind::CookieParameters, .count = cookies.size()});
+        context.add_note({.kind = NoteKind::CookieParameters, .count = cookie_parameters});
         sorted.headers.push_back(Json {{"key", "Cookie"}, {"value", cookie_header(cookies)}});
     }
     return sorted;
 }
 
-Json request_url(std::string_view path_template, const RequestParameters& parameters)
+Json request_url(std::string_view base, std::string_view path_template, const RequestParameters& parameters)
 {
     std::string query;
     for (const auto& entry : parameters.query) {
@@ -195,7 +237,7 @@ Json request_url(std::string_view path_template, const RequestParameters& parame
             query += '&';
         query += entry.at("key").get_ref<const std::string&>() + "=" + entry.at("value").get_ref<const std::string&>();
     }
-    std::string raw = "{{baseUrl}}" + postman_path(path_template);
+    std::string raw = std::string(base) + postman_path(path_template);
     if (!query.empty())
         raw += "?" + query;
     Json url = Json::object();

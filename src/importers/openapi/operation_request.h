@@ -25,8 +25,8 @@ std::vector<Json> merged_parameters(OpenApiContext& context, const Json& path_it
 // cookie parameters, noted in the context).
 RequestParameters sort_parameters(OpenApiContext& context, const std::vector<Json>& parameters);
 
-// The URL object: "raw" on {{baseUrl}} with the enabled query, "query", "variable".
-Json request_url(std::string_view path_template, const RequestParameters& parameters);
+// The URL object: "raw" on the base with the enabled query, "query", "variable".
+Json request_url(std::string_view base, std::string_view path_template, const RequestParameters& parameters);
 
 // The text and language of a body in that media type (lower case) from its example.
 struct BodyText {

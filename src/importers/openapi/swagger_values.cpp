@@ -85,12 +85,36 @@ Json swagger_parameter_schema(const Json& parameter)
     return schema;
 }
 
+namespace {
+
+// An array's collectionFormat as a style and explode: csv (the default) and tsv
+// joined in one value, ssv and pipes with their separators, multi repeating the name.
+void add_array_style(Json& upgraded, const Json& parameter)
+{
+    const std::string* type = text_member(parameter, "type");
+    if (!type || *type != "array")
+        return;
+    const std::string* format = text_member(parameter, "collectionFormat");
+    std::string_view given = format ? std::string_view(*format) : std::string_view("csv");
+    const std::string* in = text_member(parameter, "in");
+    bool query = in && *in == "query";
+    if (given == "ssv" && query)
+        append_new_member(upgraded, "style", "spaceDelimited");
+    else if (given == "pipes" && query)
+        append_new_member(upgraded, "style", "pipeDelimited");
+    append_new_member(upgraded, "explode", given == "multi");
+}
+
+} // namespace
+
 Json upgrade_swagger_parameter(const Json& parameter)
 {
     if (!parameter.is_object() || has_member(parameter, "$ref") || has_member(parameter, "schema"))
         return parameter;
     Json upgraded = parameter;
     append_new_member(upgraded, "schema", swagger_parameter_schema(parameter));
+    if (!has_member(parameter, "style") && !has_member(parameter, "explode"))
+        add_array_style(upgraded, parameter);
     if (const Json* example = member(parameter, "x-example"))
         upgraded["example"] = *example;
     return upgraded;

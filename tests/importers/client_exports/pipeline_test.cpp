@@ -329,7 +329,7 @@ TEST_F(ClientExportPipeline, DeepNestingEndsInTheReport)
         too_deep = R"({"name": "L", "folders": [)" + too_deep + R"(], "requests": []})";
     auto refused = import_one("too-deep.json", too_deep);
     ASSERT_EQ(refused.skipped.size(), 1u);
-    EXPECT_THAT(refused.skipped[0].reason, ::testing::StartsWith("Broken JSON: "));
+    EXPECT_THAT(refused.skipped[0].reason, ::testing::StartsWith("Nested too deep: "));
 
     std::string yaml_too_deep = "{name: x}";
     for (int level = 0; level < 200; ++level)

@@ -70,7 +70,7 @@ TEST_F(HarPipeline, DeepNestingInsideALogEndsWithAClearReport)
     EXPECT_TRUE(report.collections.empty());
     ASSERT_EQ(report.skipped.size(), 1u);
     EXPECT_EQ(report.skipped[0].source, "deep.har");
-    EXPECT_NE(report.skipped[0].reason.find("recursion limit"), std::string::npos) << report.skipped[0].reason;
+    EXPECT_TRUE(report.skipped[0].reason.starts_with("Nested too deep: ")) << report.skipped[0].reason;
 }
 
 } // namespace

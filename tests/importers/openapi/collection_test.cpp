@@ -89,7 +89,6 @@ TEST(OpenApiCollection, NotesInOrderWithoutRepeatedNeighbours)
         {.kind = NoteKind::UnappliedAuth, .text = "digest"},
         {.kind = NoteKind::UnappliedAuth, .text = "negotiate"},
         {.kind = NoteKind::UnappliedAuth, .text = "digest"},
-        {.kind = NoteKind::ServerOverrides, .count = 3},
         {.kind = NoteKind::Webhooks, .count = 3},
     };
     EXPECT_EQ(converted.notes, expected);

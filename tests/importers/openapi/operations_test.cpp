@@ -49,8 +49,9 @@ TEST(OpenApiOperations, ParametersAndUrl)
         {"name": "odd", "in": "body"}]})",
         "/pets/{id}/")
                     .item;
-    EXPECT_EQ(item["request"]["url"], json(R"({"raw": "{{baseUrl}}/pets/:id/?limit=10&ids=1,2",
-        "query": [{"key": "limit", "value": "10"}, {"key": "tag", "value": "a", "disabled": true}, {"key": "ids", "value": "1,2"}],
+    EXPECT_EQ(item["request"]["url"], json(R"({"raw": "{{baseUrl}}/pets/:id/?limit=10&ids=1&ids=2",
+        "query": [{"key": "limit", "value": "10"}, {"key": "tag", "value": "a", "disabled": true},
+                  {"key": "ids", "value": "1"}, {"key": "ids", "value": "2"}],
         "variable": [{"key": "id", "value": "7", "description": "the id"}]})"));
     EXPECT_EQ(item["request"]["header"], json(R"([{"key": "X-Trace", "value": "t", "disabled": true}])"));
 }

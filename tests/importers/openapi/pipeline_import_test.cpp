@@ -62,7 +62,7 @@ TEST_F(OpenApiPipeline, NotesBecomeWarningsAndUnsupportedFeatures)
         "components": {"securitySchemes": {"d": {"type": "http", "scheme": "digest"},
                                            "k": {"type": "apiKey", "name": "k"}}},
         "paths": {
-          "/a": {"servers": [], "get": {"security": [{"d": []}], "callbacks": {"x": {}},
+          "/a": {"servers": [{"url": "/relative"}], "get": {"security": [{"d": []}], "callbacks": {"x": {}},
                   "parameters": [{"name": "s", "in": "cookie", "example": "1"}, {"$ref": "other.yaml#/p"}]}},
           "/b": {"get": {"security": [{"k": []}]}, "put": {"security": [{"d": []}]}}},
         "webhooks": {"w": {}}})";
@@ -73,7 +73,7 @@ TEST_F(OpenApiPipeline, NotesBecomeWarningsAndUnsupportedFeatures)
             "Notes: The description gives no server address: fill in the collection variable baseUrl",
             "Notes: A reference to another file, other.yaml#/p, is not followed: what it describes is left empty",
             "Notes: Cookie parameters go in a Cookie header: 1",
-            "Notes: Paths or operations with servers of their own: 1. Their requests go to baseUrl too"}));
+            "Notes: Operations whose own servers give no full address: 1. Their requests go to baseUrl"}));
     auto feature = [&](const std::string& name) {
         auto found = std::find_if(report.unsupported.begin(), report.unsupported.end(),
             [&](const auto& entry) { return entry.feature == name; });

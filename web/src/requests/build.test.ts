@@ -7,6 +7,7 @@ import { normaliseRequestDocument, type RequestDocument } from "./document";
 import { stripJsonComments } from "./jsonComments";
 import { buildScriptRequest } from "./scriptRequest";
 import { urlProblem } from "./urlProblem";
+import { pathVariableNames } from "./urlParts";
 
 const options: BuildOptions = { followRedirects: true, verifyTls: true, timeoutMs: 0, httpVersion: "1.1", cookies: true, userAgent: "Larkspire/9", jar: [] };
 
@@ -40,6 +41,27 @@ describe("the URL", () => {
     const built = build({ url: "http://api.test/:id/{{v}}?q={{v}}", pathVariables: [{ key: "id", value: "", enabled: true }] });
     expect(built.request.url).toBe("http://api.test/:id/%7B%7Bv%7D%7D?q={{v}}");
     expect(built.unresolved).toEqual(["v"]);
+  });
+
+  it("fills path variables inside segments, each value as one segment", () => {
+    const cases: Array<{ url: string; values: Record<string, string>; sent: string }> = [
+      { url: "http://api.test/Calls/:Sid.json", values: { Sid: "CA1" }, sent: "http://api.test/Calls/CA1.json" },
+      { url: "http://api.test/compare/:base...:head", values: { base: "main", head: "dev" }, sent: "http://api.test/compare/main...dev" },
+      // A value cannot end its segment, start the query or make a dot segment.
+      { url: "http://api.test/files/:name?x=1", values: { name: "a b/c?d#e" }, sent: "http://api.test/files/a%20b%2Fc%3Fd%23e?x=1" },
+      { url: "http://api.test/up/:dir/x", values: { dir: ".." }, sent: "http://api.test/up/%2E%2E/x" },
+      // A colon after a name's character starts no variable; a template's own dot segments stay.
+      { url: "http://api.test/v1/:name:cancel/12:30", values: { name: "n", cancel: "no", "30": "no" }, sent: "http://api.test/v1/n:cancel/12:30" },
+      { url: "http://api.test/a/../:id/./b", values: { id: "7" }, sent: "http://api.test/a/../7/./b" },
+    ];
+    for (const { url, values, sent } of cases) {
+      const pathVariables = Object.entries(values).map(([key, value]) => ({ key, value, enabled: true }));
+      expect(build({ url, pathVariables }).request.url, url).toBe(sent);
+    }
+  });
+
+  it("names the path variables of every segment once", () => {
+    expect(pathVariableNames("http://h:8080/a/:x.json/:y...:x/12:30/:id:undo?q=:z")).toEqual(["x", "y", "id"]);
   });
 
   it("puts an API key in the query before the fragment", () => {

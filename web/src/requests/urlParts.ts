@@ -62,7 +62,30 @@ export function setQuery(url: string, params: KeyValue[]): string {
   return joinUrl({ ...splitUrl(url), query: text === "" ? null : text });
 }
 
-const pathVariable = /^:([A-Za-z0-9_-]+)$/;
+// A path variable is ":name" (letters, digits, "_" and "-") at a segment's start or
+// after a character no name holds: "/calls/:sid.json" and "/compare/:base...:head"
+// hold two, "/time/12:30" and "/items/:id:cancel" one and none past the first.
+const pathVariable = /(^|[^A-Za-z0-9_-]):([A-Za-z0-9_-]+)/g;
+
+function segmentPieces(segment: string): Array<{ text: string; name?: string }> {
+  const pieces: Array<{ text: string; name?: string }> = [];
+  let at = 0;
+  for (const match of segment.matchAll(pathVariable)) {
+    const start = (match.index ?? 0) + match[1].length;
+    if (start > at) pieces.push({ text: segment.slice(at, start) });
+    pieces.push({ text: `:${match[2]}`, name: match[2] });
+    at = start + match[2].length + 1;
+  }
+  if (at < segment.length) pieces.push({ text: segment.slice(at) });
+  return pieces;
+}
+
+// A value put in as one segment: "/", "?" and "#" would end it and a value that is
+// "." or ".." would be a dot segment, so they go percent-encoded.
+export function encodePathValue(value: string): string {
+  if (value === "." || value === "..") return value.replace(/\./g, "%2E");
+  return value.replace(/[/?#]/g, (c) => `%${c.charCodeAt(0).toString(16).toUpperCase()}`);
+}
 
 function pathOf(url: string): string {
   const { base } = splitUrl(url);
@@ -74,8 +97,9 @@ function pathOf(url: string): string {
 export function pathVariableNames(url: string): string[] {
   const names: string[] = [];
   for (const segment of pathOf(url).split("/")) {
-    const name = pathVariable.exec(segment)?.[1];
-    if (name && !names.includes(name)) names.push(name);
+    for (const piece of segmentPieces(segment)) {
+      if (piece.name && !names.includes(piece.name)) names.push(piece.name);
+    }
   }
   return names;
 }
@@ -86,7 +110,7 @@ export function syncPathVariables(url: string, list: KeyValue[]): KeyValue[] {
   return names.map((name) => list.find((row) => row.key === name) ?? { key: name, value: "", enabled: true });
 }
 
-// Each `:name` segment of the path whose name gets a value takes that value.
+// Each path variable whose name gets a value takes that value, encoded as part of its segment.
 export function fillPathVariables(url: string, valueOf: (name: string) => string | null | undefined): string {
   const pieces = splitUrl(url);
   const path = pathOf(url);
@@ -94,11 +118,14 @@ export function fillPathVariables(url: string, valueOf: (name: string) => string
   const head = pieces.base.slice(0, pieces.base.length - path.length);
   const filled = path
     .split("/")
-    .map((segment) => {
-      const name = pathVariable.exec(segment)?.[1];
-      const value = name ? valueOf(name) : null;
-      return name && value ? value : segment;
-    })
+    .map((segment) =>
+      segmentPieces(segment)
+        .map((piece) => {
+          const value = piece.name ? valueOf(piece.name) : null;
+          return piece.name && value ? encodePathValue(value) : piece.text;
+        })
+        .join(""),
+    )
     .join("/");
   return joinUrl({ ...pieces, base: head + filled });
 }
