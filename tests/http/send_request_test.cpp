@@ -235,6 +235,23 @@ TEST(SendRequest, MethodsHeadersAndBodiesAreSentAsBuilt)
     EXPECT_EQ(outcome.value["bodyKind"], "empty");
 }
 
+// The path goes as the page built it: dot segments are not resolved away and an
+// encoded slash stays encoded.
+TEST(SendRequest, TargetsAreSentAsWritten)
+{
+    TestServer server(http_router({{"/", echo_route()}}));
+    TestApp app;
+    const char* targets[] = {"/api/up/../admin", "/a/./b/../../c?x=../y", "/files/a%20b%2Fc%3Fd.json", "/plain/path"};
+    int index = 0;
+    for (const char* target : targets) {
+        Json args = request_args(server.url(target), "GET", Json {{"kind", "none"}});
+        args["request"]["execId"] = "target-" + std::to_string(index++);
+        auto outcome = app.call("send_request", args);
+        ASSERT_TRUE(outcome.ok) << target << ": " << outcome.failure_text();
+        EXPECT_EQ(echo_of(app, args["request"]["execId"])["target"], target);
+    }
+}
+
 TEST(SendRequest, MultipartFormsCarryValuesAndFiles)
 {
     TestServer server(http_router({{"/", echo_route()}}));
