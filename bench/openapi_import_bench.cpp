@@ -113,7 +113,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "run npm ci in %s first\n", here.c_str());
         return 2;
     }
-    measure("GitHub", here, github, temp);
-    measure("Kubernetes 1.13 (Swagger 2.0)", here, kubernetes, temp);
+    measure("GitHub", here, github, temp.path());
+    measure("Kubernetes 1.13 (Swagger 2.0)", here, kubernetes, temp.path());
     return 0;
 }

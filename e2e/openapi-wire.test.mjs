@@ -109,7 +109,7 @@ describe("an imported OpenAPI description on the wire", () => {
     writeFileSync(file, JSON.stringify(description()));
     const answer = await call("import_paths", { paths: [file] });
     assert.equal(answer.report.collections.length, 1, JSON.stringify(answer));
-    assert.deepEqual(answer.report.warnings, []);
+    assert.deepEqual(answer.report.warnings.map((warning) => warning.message), ["Cookie parameters go in a Cookie header: 1"]);
 
     const workspace = await call("load_workspace");
     await call("kv_set", { key: "ui", value: JSON.stringify({ expanded: [workspace.collections[0].id], section: "collections" }) });
