@@ -44,3 +44,12 @@ export async function openRequest(page, folder, name) {
   await treeRow(page, name).dblclick();
   await page.getByTestId("request-view").waitFor();
 }
+
+// A new request tab with the address typed in, sent with Ctrl+Enter; waits for the answer.
+export async function sendFromNewTab(page, url) {
+  await page.evaluate(() => window.larkspireMock.menu("new_request"));
+  const field = page.getByTestId("request-url");
+  await field.fill(url);
+  await field.press("Control+Enter");
+  await page.getByTestId("response-status").first().waitFor();
+}

@@ -3,19 +3,11 @@
 // answer's size, and a mock server that stops with its tab.
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { openPage, useBrowser } from "./harness.mjs";
+import { openPage, sendFromNewTab, useBrowser } from "./harness.mjs";
 
 useBrowser();
 
 const row = (page, name) => page.locator(`[data-testid=tree-row]:has([data-testid=tree-name]:text-is("${name}"))`);
-
-async function sendNew(page, url) {
-  await page.evaluate(() => window.larkspireMock.menu("new_request"));
-  const field = page.getByTestId("request-url");
-  await field.fill(url);
-  await field.press("Control+Enter");
-  await page.getByTestId("response-status").first().waitFor();
-}
 
 describe("what the page says", () => {
   it("opens the vault from its row in the environments section, which counts the secrets", async () => {
@@ -56,7 +48,7 @@ describe("what the page says", () => {
 
   it("names a large answer by the size the bar shows", async () => {
     const { page, context } = await openPage();
-    await sendNew(page, `https://api.acme-store.example/v2/large/${Math.round(2.32 * 1024 * 1024)}`);
+    await sendFromNewTab(page, `https://api.acme-store.example/v2/large/${Math.round(2.32 * 1024 * 1024)}`);
     const banner = page.getByTestId("body-plain");
     await banner.waitFor();
     const size = await page.getByTestId("response-size").textContent();

@@ -3,19 +3,11 @@
 // history rows and the variables table.
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { openPage, useBrowser } from "./harness.mjs";
+import { openPage, sendFromNewTab, useBrowser } from "./harness.mjs";
 
 useBrowser();
 
 const seeded = (settings) => ({ init: (text) => (window.larkspirePreviewSeed = { kv: { settings: text } }), initArg: JSON.stringify(settings) });
-
-async function sendNew(page, url) {
-  await page.evaluate(() => window.larkspireMock.menu("new_request"));
-  const field = page.getByTestId("request-url");
-  await field.fill(url);
-  await field.press("Control+Enter");
-  await page.getByTestId("response-status").first().waitFor();
-}
 
 // The controls under `scope` whose words wrap onto a second line or are cut: a text node
 // drawn as more than one line box, a control narrower than its content, or a control
@@ -75,7 +67,7 @@ describe("Russian bars", () => {
     it(`keeps every word of the request and response bars whole at ${width} px`, async () => {
       const { page, context } = await openPage(seeded({ language: "ru" }));
       await page.setViewportSize({ width, height: 860 });
-      await sendNew(page, "https://api.acme-store.example/v2/products");
+      await sendFromNewTab(page, "https://api.acme-store.example/v2/products");
       await page.getByTestId("body-view").waitFor();
       const faults = await page.evaluate(
         ({ scopes, check }) => {
@@ -143,7 +135,7 @@ describe("lists and tables", () => {
 
   it("keeps a history row's figures on one line at the default sidebar width", async () => {
     const { page, context } = await openPage();
-    for (const path of ["v2/products", "v2/users/1"]) await sendNew(page, `https://api.acme-store.example/${path}`);
+    for (const path of ["v2/products", "v2/users/1"]) await sendFromNewTab(page, `https://api.acme-store.example/${path}`);
     await page.getByTestId("section-history").click();
     await page.waitForFunction(() => document.querySelectorAll("[data-testid=history-row]").length >= 2);
     const faults = await page.getByTestId("history-row").evaluateAll((rows) =>
