@@ -50,7 +50,9 @@ Result<CompiledBody, std::string> compile_body(const http::OutBody& body)
     case Kind::Bytes:
         return CompiledBody {
             .kind = CompiledBody::Kind::Bytes, .bytes = std::make_shared<const std::string>(body.text)};
-    case Kind::File: return CompiledBody {.kind = CompiledBody::Kind::Bytes, .bytes = TRY(read_file_body(body.text))};
+    case Kind::File:
+        return CompiledBody {
+            .kind = CompiledBody::Kind::Bytes, .bytes = TRY(read_file_body(body.text)), .from_file = true};
     case Kind::Multipart: break;
     }
     for (const auto& part : body.parts) {

@@ -65,6 +65,7 @@ struct CompiledBody {
     Kind kind = Kind::None;
     // a text's bytes, or a file's content read once and shared by every send
     std::shared_ptr<const std::string> bytes;
+    bool from_file = false; // sent as read, never expanded
     std::vector<http::MultipartPart> parts;
 };
 
