@@ -56,10 +56,10 @@ static CommandResult postman_import_cancel(CommandContext& context)
 
 void register_app_commands(dispatch::CommandTable& table)
 {
-    table.add("app_info", dispatch::RunMode::Quick, app_info);
-    table.add("page_memory", dispatch::RunMode::Quick, page_memory);
-    table.add("set_language", dispatch::RunMode::Quick, set_language);
-    table.add("postman_import_cancel", dispatch::RunMode::Quick, postman_import_cancel);
+    table.add("app_info", dispatch::RunMode::Quick, {}, app_info);
+    table.add("page_memory", dispatch::RunMode::Quick, {}, page_memory);
+    table.add("set_language", dispatch::RunMode::Quick, {"lang"}, set_language);
+    table.add("postman_import_cancel", dispatch::RunMode::Quick, {}, postman_import_cancel);
 }
 
 } // namespace lk::app

@@ -88,11 +88,11 @@ static CommandResult backup_restore(CommandContext& context)
 
 void register_backup_commands(dispatch::CommandTable& table)
 {
-    table.add("backup_create", dispatch::RunMode::Task, backup_create);
-    table.add("backup_auto", dispatch::RunMode::Task, backup_auto);
-    table.add("backup_auto_state", dispatch::RunMode::Task, backup_auto_state);
-    table.add("backup_inspect", dispatch::RunMode::Task, backup_inspect);
-    table.add("backup_restore", dispatch::RunMode::Task, backup_restore);
+    table.add("backup_create", dispatch::RunMode::Task, {"path", "password"}, backup_create);
+    table.add("backup_auto", dispatch::RunMode::Task, {"dir", "stamp", "keep", "everyHours"}, backup_auto);
+    table.add("backup_auto_state", dispatch::RunMode::Task, {"dir"}, backup_auto_state);
+    table.add("backup_inspect", dispatch::RunMode::Task, {"path"}, backup_inspect);
+    table.add("backup_restore", dispatch::RunMode::Task, {"path", "password", "stamp", "dir"}, backup_restore);
 }
 
 } // namespace lk::backup

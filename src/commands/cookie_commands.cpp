@@ -132,10 +132,10 @@ CommandResult cookies_clear(CommandContext& context)
 
 void register_cookie_commands(dispatch::CommandTable& table)
 {
-    table.add("cookies_list", dispatch::RunMode::Task, cookies_list);
-    table.add("cookie_save", dispatch::RunMode::Task, cookie_save);
-    table.add("cookie_delete", dispatch::RunMode::Task, cookie_delete);
-    table.add("cookies_clear", dispatch::RunMode::Task, cookies_clear);
+    table.add("cookies_list", dispatch::RunMode::Task, {}, cookies_list);
+    table.add("cookie_save", dispatch::RunMode::Task, {"cookie", "original"}, cookie_save);
+    table.add("cookie_delete", dispatch::RunMode::Task, {"domain", "path", "name"}, cookie_delete);
+    table.add("cookies_clear", dispatch::RunMode::Task, {"domain"}, cookies_clear);
 }
 
 } // namespace lk::commands

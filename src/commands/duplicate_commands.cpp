@@ -34,8 +34,8 @@ static CommandResult find_duplicates(CommandContext& context)
 
 void register_duplicate_commands(dispatch::CommandTable& table)
 {
-    table.add("similar_requests", dispatch::RunMode::Task, similar_requests);
-    table.add("find_duplicates", dispatch::RunMode::Task, find_duplicates);
+    table.add("similar_requests", dispatch::RunMode::Task, {"collectionId", "data", "except"}, similar_requests);
+    table.add("find_duplicates", dispatch::RunMode::Task, {"collectionId"}, find_duplicates);
 }
 
 } // namespace lk::commands

@@ -54,9 +54,9 @@ CommandResult delete_environment(CommandContext& context)
 
 void register_environment_commands(dispatch::CommandTable& table)
 {
-    table.add("create_environment", dispatch::RunMode::Task, create_environment);
-    table.add("save_environment", dispatch::RunMode::Task, save_environment);
-    table.add("delete_environment", dispatch::RunMode::Task, delete_environment);
+    table.add("create_environment", dispatch::RunMode::Task, {"name", "variables"}, create_environment);
+    table.add("save_environment", dispatch::RunMode::Task, {"id", "name", "variables"}, save_environment);
+    table.add("delete_environment", dispatch::RunMode::Task, {"id"}, delete_environment);
 }
 
 } // namespace lk::commands

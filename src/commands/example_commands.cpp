@@ -96,11 +96,11 @@ CommandResult delete_response_example(CommandContext& context)
 
 void register_example_commands(dispatch::CommandTable& table)
 {
-    table.add("request_examples", dispatch::RunMode::Task, request_examples);
-    table.add("collection_examples", dispatch::RunMode::Task, collection_examples);
-    table.add("collection_openapi", dispatch::RunMode::Task, collection_openapi);
-    table.add("save_response_example", dispatch::RunMode::Task, save_response_example);
-    table.add("delete_response_example", dispatch::RunMode::Task, delete_response_example);
+    table.add("request_examples", dispatch::RunMode::Task, {"id"}, request_examples);
+    table.add("collection_examples", dispatch::RunMode::Task, {"id"}, collection_examples);
+    table.add("collection_openapi", dispatch::RunMode::Task, {"id"}, collection_openapi);
+    table.add("save_response_example", dispatch::RunMode::Task, {"id", "example"}, save_response_example);
+    table.add("delete_response_example", dispatch::RunMode::Task, {"id"}, delete_response_example);
 }
 
 } // namespace lk::commands

@@ -58,8 +58,8 @@ CommandResult export_environment(CommandContext& context)
 
 void register_export_commands(dispatch::CommandTable& table)
 {
-    table.add("export_collection", dispatch::RunMode::Task, export_collection);
-    table.add("export_environment", dispatch::RunMode::Task, export_environment);
+    table.add("export_collection", dispatch::RunMode::Task, {"id", "path"}, export_collection);
+    table.add("export_environment", dispatch::RunMode::Task, {"id", "path", "includeSecrets"}, export_environment);
 }
 
 } // namespace lk::commands

@@ -73,11 +73,11 @@ bool is_web_address(std::string_view address)
 
 void register_file_commands(dispatch::CommandTable& table)
 {
-    table.add("open_url", dispatch::RunMode::Task, open_url);
-    table.add("reveal_file", dispatch::RunMode::Task, reveal_file);
-    table.add("copy_load_report", dispatch::RunMode::Task, copy_load_report);
-    table.add("save_load_report", dispatch::RunMode::Task, save_text);
-    table.add("save_text_file", dispatch::RunMode::Task, save_text);
+    table.add("open_url", dispatch::RunMode::Task, {"url"}, open_url);
+    table.add("reveal_file", dispatch::RunMode::Task, {"path"}, reveal_file);
+    table.add("copy_load_report", dispatch::RunMode::Task, {"text"}, copy_load_report);
+    table.add("save_load_report", dispatch::RunMode::Task, {"path", "text"}, save_text);
+    table.add("save_text_file", dispatch::RunMode::Task, {"path", "text"}, save_text);
 }
 
 } // namespace lk::commands

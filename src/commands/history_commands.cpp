@@ -90,10 +90,10 @@ CommandResult history_clear(CommandContext& context)
 
 void register_history_commands(dispatch::CommandTable& table)
 {
-    table.add("history_list", dispatch::RunMode::Task, history_list);
-    table.add("history_get", dispatch::RunMode::Task, history_get);
-    table.add("history_delete", dispatch::RunMode::Task, history_delete);
-    table.add("history_clear", dispatch::RunMode::Task, history_clear);
+    table.add("history_list", dispatch::RunMode::Task, {"limit", "before"}, history_list);
+    table.add("history_get", dispatch::RunMode::Task, {"id"}, history_get);
+    table.add("history_delete", dispatch::RunMode::Task, {"id"}, history_delete);
+    table.add("history_clear", dispatch::RunMode::Task, {}, history_clear);
 }
 
 } // namespace lk::commands

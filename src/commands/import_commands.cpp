@@ -118,10 +118,10 @@ dispatch::CommandValue merge_answer(std::string token, std::vector<importers::Me
 
 void register_import_commands(dispatch::CommandTable& table)
 {
-    table.add("import_paths", dispatch::RunMode::Task, import_paths);
-    table.add("import_text", dispatch::RunMode::Task, import_text);
-    table.add("import_apply", dispatch::RunMode::Task, import_apply);
-    table.add("import_discard", dispatch::RunMode::Quick, import_discard);
+    table.add("import_paths", dispatch::RunMode::Task, {"paths"}, import_paths);
+    table.add("import_text", dispatch::RunMode::Task, {"text"}, import_text);
+    table.add("import_apply", dispatch::RunMode::Task, {"token", "decisions"}, import_apply);
+    table.add("import_discard", dispatch::RunMode::Quick, {"token"}, import_discard);
 }
 
 } // namespace lk::commands

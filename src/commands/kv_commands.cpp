@@ -93,8 +93,8 @@ CommandResult kv_set(CommandContext& context)
 
 void register_kv_commands(dispatch::CommandTable& table)
 {
-    table.add("kv_get", dispatch::RunMode::Task, kv_get);
-    table.add("kv_set", dispatch::RunMode::Task, kv_set);
+    table.add("kv_get", dispatch::RunMode::Task, {"key"}, kv_get);
+    table.add("kv_set", dispatch::RunMode::Task, {"key", "value"}, kv_set);
 }
 
 } // namespace lk::commands

@@ -62,10 +62,10 @@ CommandResult runs_clear(CommandContext& context)
 
 void register_run_commands(dispatch::CommandTable& table)
 {
-    table.add("run_save", dispatch::RunMode::Task, run_save);
-    table.add("runs_list", dispatch::RunMode::Task, runs_list);
-    table.add("run_steps", dispatch::RunMode::Task, run_steps);
-    table.add("runs_clear", dispatch::RunMode::Task, runs_clear);
+    table.add("run_save", dispatch::RunMode::Task, {"run"}, run_save);
+    table.add("runs_list", dispatch::RunMode::Task, {"scheduleId", "limit"}, runs_list);
+    table.add("run_steps", dispatch::RunMode::Task, {"id"}, run_steps);
+    table.add("runs_clear", dispatch::RunMode::Task, {"scheduleId"}, runs_clear);
 }
 
 } // namespace lk::commands

@@ -118,7 +118,7 @@ CommandResult save_changes(CommandContext& context)
 
 void register_save_changes_command(dispatch::CommandTable& table)
 {
-    table.add("save_changes", dispatch::RunMode::Task, save_changes);
+    table.add("save_changes", dispatch::RunMode::Task, {"changes"}, save_changes);
 }
 
 } // namespace lk::commands

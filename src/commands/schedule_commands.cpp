@@ -54,9 +54,9 @@ CommandResult schedule_delete(CommandContext& context)
 
 void register_schedule_commands(dispatch::CommandTable& table)
 {
-    table.add("schedules_list", dispatch::RunMode::Task, schedules_list);
-    table.add("schedule_save", dispatch::RunMode::Task, schedule_save);
-    table.add("schedule_delete", dispatch::RunMode::Task, schedule_delete);
+    table.add("schedules_list", dispatch::RunMode::Task, {}, schedules_list);
+    table.add("schedule_save", dispatch::RunMode::Task, {"schedule"}, schedule_save);
+    table.add("schedule_delete", dispatch::RunMode::Task, {"id"}, schedule_delete);
 }
 
 } // namespace lk::commands

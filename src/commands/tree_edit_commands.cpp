@@ -99,12 +99,12 @@ CommandResult save_request(CommandContext& context)
 
 void register_tree_edit_commands(dispatch::CommandTable& table)
 {
-    table.add("create_collection", dispatch::RunMode::Task, create_collection);
-    table.add("create_folder", dispatch::RunMode::Task, create_folder);
-    table.add("create_request", dispatch::RunMode::Task, create_request);
-    table.add("save_collection", dispatch::RunMode::Task, save_collection);
-    table.add("save_folder", dispatch::RunMode::Task, save_folder);
-    table.add("save_request", dispatch::RunMode::Task, save_request);
+    table.add("create_collection", dispatch::RunMode::Task, {"name", "data"}, create_collection);
+    table.add("create_folder", dispatch::RunMode::Task, {"collectionId", "parentId", "name"}, create_folder);
+    table.add("create_request", dispatch::RunMode::Task, {"collectionId", "parentId", "name", "data"}, create_request);
+    table.add("save_collection", dispatch::RunMode::Task, {"id", "name", "data"}, save_collection);
+    table.add("save_folder", dispatch::RunMode::Task, {"id", "name", "data"}, save_folder);
+    table.add("save_request", dispatch::RunMode::Task, {"id", "name", "data"}, save_request);
 }
 
 } // namespace lk::commands

@@ -51,10 +51,10 @@ CommandResult get_request(CommandContext& context)
 
 void register_tree_read_commands(dispatch::CommandTable& table)
 {
-    table.add("load_workspace", dispatch::RunMode::Task, load_workspace);
-    table.add("records", dispatch::RunMode::Task, records);
-    table.add("get_folder", dispatch::RunMode::Task, get_folder);
-    table.add("get_request", dispatch::RunMode::Task, get_request);
+    table.add("load_workspace", dispatch::RunMode::Task, {}, load_workspace);
+    table.add("records", dispatch::RunMode::Task, {"collectionId"}, records);
+    table.add("get_folder", dispatch::RunMode::Task, {"id"}, get_folder);
+    table.add("get_request", dispatch::RunMode::Task, {"id"}, get_request);
 }
 
 } // namespace lk::commands

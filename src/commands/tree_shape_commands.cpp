@@ -105,11 +105,11 @@ CommandResult delete_node(CommandContext& context)
 
 void register_tree_shape_commands(dispatch::CommandTable& table)
 {
-    table.add("move_item", dispatch::RunMode::Task, move_item);
-    table.add("duplicate_item", dispatch::RunMode::Task, duplicate_item);
-    table.add("rename_node", dispatch::RunMode::Task, rename_node);
-    table.add("reorder_collections", dispatch::RunMode::Task, reorder_collections);
-    table.add("delete_node", dispatch::RunMode::Task, delete_node);
+    table.add("move_item", dispatch::RunMode::Task, {"id", "collectionId", "parentId", "index"}, move_item);
+    table.add("duplicate_item", dispatch::RunMode::Task, {"id"}, duplicate_item);
+    table.add("rename_node", dispatch::RunMode::Task, {"kind", "id", "name"}, rename_node);
+    table.add("reorder_collections", dispatch::RunMode::Task, {"ids"}, reorder_collections);
+    table.add("delete_node", dispatch::RunMode::Task, {"kind", "id"}, delete_node);
 }
 
 } // namespace lk::commands

@@ -111,7 +111,7 @@ CommandResult variable_usage(CommandContext& context)
 
 void register_variable_usage_command(dispatch::CommandTable& table)
 {
-    table.add("variable_usage", dispatch::RunMode::Task, variable_usage);
+    table.add("variable_usage", dispatch::RunMode::Task, {"collectionId"}, variable_usage);
 }
 
 } // namespace lk::commands

@@ -1,5 +1,6 @@
 #include "dispatch/command.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -22,6 +23,11 @@ const Json& CommandValue::json() const
     return *m_read;
 }
 
+CommandContext::CommandContext(App& app, const Command& command, const Payload& payload)
+    : m_app(app), m_command(command.name), m_keys(command.keys), m_payload(payload)
+{
+}
+
 CommandFailure CommandContext::invalid_args(std::string_view key, std::string_view reason) const
 {
     return CommandFailure::text(fmt::format("invalid args `{}` for command `{}`: {}", key, m_command, reason));
@@ -29,6 +35,9 @@ CommandFailure CommandContext::invalid_args(std::string_view key, std::string_vi
 
 ArgResult<const Json*> CommandContext::raw_arg(std::string_view key, Presence presence) const
 {
+    // A key the command does not declare is a drift between the table and its body.
+    if (std::find(m_keys.begin(), m_keys.end(), key) == m_keys.end())
+        return invalid_args(key, fmt::format("command {} does not declare the key {}", m_command, key));
     if (std::holds_alternative<Bytes>(m_payload)) {
         return invalid_args(key,
             fmt::format(

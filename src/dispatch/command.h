@@ -17,6 +17,10 @@
 namespace lk::dispatch {
 
 class App;
+struct Command;
+
+// The argument keys a command reads, as the page sends them.
+using ArgKeys = std::vector<std::string_view>;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -78,10 +82,7 @@ using ArgResult = Result<T, CommandFailure>;
 // Argument and state reading fail with the shell's exact argument texts.
 class CommandContext {
 public:
-    CommandContext(App& app, std::string_view command, const Payload& payload)
-        : m_app(app), m_command(command), m_payload(payload)
-    {
-    }
+    CommandContext(App& app, const Command& command, const Payload& payload);
 
     App& app() { return m_app; }
     std::string_view command() const { return m_command; }
@@ -135,6 +136,7 @@ private:
 
     App& m_app;
     std::string_view m_command;
+    const ArgKeys& m_keys;
     const Payload& m_payload;
 };
 
@@ -152,6 +154,7 @@ using DeferredHandler = std::function<void(CommandContext&, Reply)>;
 struct Command {
     std::string name;
     RunMode mode;
+    ArgKeys keys;
     CommandHandler handler;
     DeferredHandler deferred;
 };

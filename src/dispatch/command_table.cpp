@@ -5,14 +5,14 @@
 
 namespace lk::dispatch {
 
-void CommandTable::add(std::string name, RunMode mode, CommandHandler handler)
+void CommandTable::add(std::string name, RunMode mode, ArgKeys keys, CommandHandler handler)
 {
-    insert(Command {std::move(name), mode, std::move(handler), {}});
+    insert(Command {std::move(name), mode, std::move(keys), std::move(handler), {}});
 }
 
-void CommandTable::add_deferred(std::string name, DeferredHandler handler)
+void CommandTable::add_deferred(std::string name, ArgKeys keys, DeferredHandler handler)
 {
-    insert(Command {std::move(name), RunMode::Task, {}, std::move(handler)});
+    insert(Command {std::move(name), RunMode::Task, std::move(keys), {}, std::move(handler)});
 }
 
 void CommandTable::insert(Command command)

@@ -9,12 +9,13 @@
 
 namespace lk::dispatch {
 
-// The name -> command table. Names are matched byte for byte.
+// The name -> command table. Names are matched byte for byte. Each command
+// declares the argument keys it reads; reading any other key fails.
 class CommandTable {
 public:
-    void add(std::string name, RunMode mode, CommandHandler handler);
+    void add(std::string name, RunMode mode, ArgKeys keys, CommandHandler handler);
     // A command started as a task that answers when its work completes.
-    void add_deferred(std::string name, DeferredHandler handler);
+    void add_deferred(std::string name, ArgKeys keys, DeferredHandler handler);
     const Command* find(std::string_view name) const;
     std::size_t size() const { return m_commands.size(); }
 

@@ -14,7 +14,7 @@ std::string command_not_found_text(std::string_view name) { return fmt::format("
 static CommandResult run_guarded(App& app, const Command& command, const Payload& payload)
 {
     try {
-        CommandContext context(app, command.name, payload);
+        CommandContext context(app, command, payload);
         return command.handler(context);
     } catch (const std::exception& error) {
         return CommandFailure::text(fmt::format("Background task failed: {}", error.what()));
@@ -34,7 +34,7 @@ static Reply reply_once(Reply reply)
 static void run_deferred_guarded(App& app, const Command& command, const Payload& payload, Reply reply)
 {
     try {
-        CommandContext context(app, command.name, payload);
+        CommandContext context(app, command, payload);
         command.deferred(context, reply);
     } catch (const std::exception& error) {
         reply(CommandFailure::text(fmt::format("Background task failed: {}", error.what())));

@@ -131,12 +131,12 @@ CommandResult system_proxy(CommandContext& context)
 
 void register_http_commands(dispatch::CommandTable& table)
 {
-    table.add_deferred("send_request", send_request);
-    table.add("cancel_request", dispatch::RunMode::Quick, cancel_request);
-    table.add("response_body", dispatch::RunMode::Task, response_body);
-    table.add("save_response_body", dispatch::RunMode::Task, save_response_body);
-    table.add("set_network", dispatch::RunMode::Quick, set_network);
-    table.add("system_proxy", dispatch::RunMode::Task, system_proxy);
+    table.add_deferred("send_request", {"request", "history", "onEvents"}, send_request);
+    table.add("cancel_request", dispatch::RunMode::Quick, {"execId"}, cancel_request);
+    table.add("response_body", dispatch::RunMode::Task, {"execId", "historyId", "pretty"}, response_body);
+    table.add("save_response_body", dispatch::RunMode::Task, {"execId", "historyId", "path"}, save_response_body);
+    table.add("set_network", dispatch::RunMode::Quick, {"network"}, set_network);
+    table.add("system_proxy", dispatch::RunMode::Task, {}, system_proxy);
 }
 
 } // namespace lk::http

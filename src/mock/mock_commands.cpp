@@ -120,12 +120,12 @@ CommandResult mock_routes(CommandContext& context)
 
 void register_mock_commands(dispatch::CommandTable& table)
 {
-    table.add("mock_start", dispatch::RunMode::Task, mock_start);
-    table.add("mock_stop", dispatch::RunMode::Quick, mock_stop);
-    table.add("mock_running", dispatch::RunMode::Quick, mock_running);
-    table.add("mock_set_delay", dispatch::RunMode::Quick, mock_set_delay);
-    table.add("mock_record", dispatch::RunMode::Quick, mock_record);
-    table.add("mock_routes", dispatch::RunMode::Task, mock_routes);
+    table.add("mock_start", dispatch::RunMode::Task, {"collectionId", "port", "delay", "onEvent"}, mock_start);
+    table.add("mock_stop", dispatch::RunMode::Quick, {"collectionId"}, mock_stop);
+    table.add("mock_running", dispatch::RunMode::Quick, {}, mock_running);
+    table.add("mock_set_delay", dispatch::RunMode::Quick, {"collectionId", "delay"}, mock_set_delay);
+    table.add("mock_record", dispatch::RunMode::Quick, {"collectionId", "recording"}, mock_record);
+    table.add("mock_routes", dispatch::RunMode::Task, {"collectionId"}, mock_routes);
 }
 
 } // namespace lk::mock

@@ -38,10 +38,10 @@ static CommandResult notify_settings(CommandContext&)
 
 void register_notify_commands(dispatch::CommandTable& table)
 {
-    table.add("notify", dispatch::RunMode::Task, notify);
-    table.add("notify_permission", dispatch::RunMode::Task, notify_permission);
-    table.add("notify_ask", dispatch::RunMode::Task, notify_permission);
-    table.add("notify_settings", dispatch::RunMode::Quick, notify_settings);
+    table.add("notify", dispatch::RunMode::Task, {"id", "title", "body"}, notify);
+    table.add("notify_permission", dispatch::RunMode::Task, {}, notify_permission);
+    table.add("notify_ask", dispatch::RunMode::Task, {}, notify_permission);
+    table.add("notify_settings", dispatch::RunMode::Quick, {}, notify_settings);
 }
 
 } // namespace lk::notify

@@ -124,8 +124,8 @@ void postman_import(CommandContext& context, Reply reply)
 
 void register_postman_commands(dispatch::CommandTable& table)
 {
-    table.add_deferred("postman_account", postman_account);
-    table.add_deferred("postman_import", postman_import);
+    table.add_deferred("postman_account", {"key"}, postman_account);
+    table.add_deferred("postman_import", {"key", "picks"}, postman_import);
 }
 
 } // namespace lk::postman_api

@@ -95,9 +95,9 @@ static CommandResult update_install(CommandContext& context)
 
 void register_update_commands(dispatch::CommandTable& table)
 {
-    table.add("update_status", dispatch::RunMode::Quick, update_status);
-    table.add("update_check", dispatch::RunMode::Task, update_check);
-    table.add("update_install", dispatch::RunMode::Task, update_install);
+    table.add("update_status", dispatch::RunMode::Quick, {}, update_status);
+    table.add("update_check", dispatch::RunMode::Task, {"beta"}, update_check);
+    table.add("update_install", dispatch::RunMode::Task, {}, update_install);
 }
 
 } // namespace lk::updater

@@ -16,7 +16,7 @@ static CommandResult visualization_page(CommandContext& context)
 
 void register_visualize_commands(dispatch::CommandTable& table)
 {
-    table.add("visualization_page", dispatch::RunMode::Quick, visualization_page);
+    table.add("visualization_page", dispatch::RunMode::Quick, {"html"}, visualization_page);
 }
 
 } // namespace lk::visualize

@@ -78,9 +78,9 @@ CommandResult ws_close(CommandContext& context)
 
 void register_websocket_commands(dispatch::CommandTable& table)
 {
-    table.add("ws_connect", dispatch::RunMode::Task, ws_connect);
-    table.add("ws_send", dispatch::RunMode::Quick, ws_send);
-    table.add("ws_close", dispatch::RunMode::Quick, ws_close);
+    table.add("ws_connect", dispatch::RunMode::Task, {"request", "onEvent"}, ws_connect);
+    table.add("ws_send", dispatch::RunMode::Quick, {"connId", "message"}, ws_send);
+    table.add("ws_close", dispatch::RunMode::Quick, {"connId", "code", "reason"}, ws_close);
 }
 
 } // namespace lk::websocket

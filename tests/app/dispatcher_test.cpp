@@ -55,6 +55,44 @@ TEST(Dispatcher, ArgumentFailureTexts)
         "key key but the IPC call used a bytes payload");
 }
 
+// A body that reads a key its command did not declare fails, whether the page
+// sent the key or not, so a test running the command catches the drift.
+TEST(Dispatcher, UndeclaredKeysAreRefused)
+{
+    shell::RecordingShell shell;
+    dispatch::Runtime runtime(1, 1);
+    dispatch::CommandTable table;
+    auto body = [](dispatch::CommandContext& context) -> dispatch::CommandResult {
+        auto name = TRY(context.arg<std::string>("name"));
+        auto extra = TRY(context.optional_arg<std::string>("extra"));
+        return Json(name + extra.value_or(""));
+    };
+    table.add("declared", dispatch::RunMode::Quick, {"name", "extra"}, body);
+    table.add("undeclared", dispatch::RunMode::Quick, {"name"}, body);
+    dispatch::App app(shell, runtime, std::move(table));
+    const char* refused =
+        "invalid args `extra` for command `undeclared`: command undeclared does not declare the key extra";
+    struct Case {
+        const char* command;
+        Json args;
+        Json answer;
+    };
+    const Case cases[] = {
+        {"declared", Json {{"name", "a"}}, "a"},
+        {"declared", Json {{"name", "a"}, {"extra", "b"}}, "ab"},
+        {"undeclared", Json {{"name", "a"}}, refused},
+        {"undeclared", Json {{"name", "a"}, {"extra", "b"}}, refused},
+    };
+    for (const auto& c : cases) {
+        std::optional<dispatch::CommandResult> result;
+        ASSERT_TRUE(dispatch::dispatch(
+            app, dispatch::Call {c.command, c.args, [&](dispatch::CommandResult r) { result = std::move(r); }}));
+        ASSERT_TRUE(result.has_value());
+        EXPECT_EQ(result->is_error() ? Json(result->error().message()) : result->value().json(), c.answer)
+            << c.command << " " << write_json(c.args);
+    }
+}
+
 TEST(Dispatcher, UnmanagedStateIsNamed)
 {
     TestApp app(TestApp::Setup::StatesOnly);

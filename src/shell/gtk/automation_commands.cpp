@@ -55,19 +55,19 @@ static CommandResult automation_copy(CommandContext& context)
 
 void register_automation_commands(dispatch::CommandTable& table, GtkShell& shell)
 {
-    table.add("automation_emit", RunMode::Task, automation_emit);
-    table.add("automation_stream", RunMode::Task, automation_stream);
-    table.add("automation_bytes", RunMode::Task, automation_bytes);
-    table.add("automation_copy", RunMode::Task, automation_copy);
-    table.add("automation_echo", RunMode::Task, automation_echo);
+    table.add("automation_emit", RunMode::Task, {"event", "payload"}, automation_emit);
+    table.add("automation_stream", RunMode::Task, {"count", "onEvent"}, automation_stream);
+    table.add("automation_bytes", RunMode::Task, {"size"}, automation_bytes);
+    table.add("automation_copy", RunMode::Task, {"text"}, automation_copy);
+    table.add("automation_echo", RunMode::Task, {"value"}, automation_echo);
     // Quick: these run on the main thread, where GTK may be asked.
     // Closes the window the way its close button does.
-    table.add("automation_close", RunMode::Quick, [&shell](CommandContext&) -> CommandResult {
+    table.add("automation_close", RunMode::Quick, {}, [&shell](CommandContext&) -> CommandResult {
         if (GtkWindow* window = shell.main_window())
             gtk_window_close(window);
         return Json();
     });
-    table.add("automation_window", RunMode::Quick, [&shell](CommandContext&) -> CommandResult {
+    table.add("automation_window", RunMode::Quick, {}, [&shell](CommandContext&) -> CommandResult {
         Json report = Json::object();
         report["zoom"] = shell.main_zoom();
         g_autofree gchar* clipboard = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));

@@ -2,6 +2,8 @@
 // desktop bridge and the browser preview are only transports of it.
 import {
   commandTable,
+  shellArgs,
+  type ShellCommandName,
   type Args,
   type ArgsOf,
   type ChannelHandle,
@@ -133,7 +135,8 @@ export function createApi(transport: Transport): CoreApi {
       transport.listen<Events[E]>(event, callback);
   // Events whose payload the page does not read: the callback gets no argument.
   const onBare = (event: EventName) => (callback: () => void) => transport.listen(event, () => callback());
-  const shell = (command: string, args: Args = {}) => transport.invoke<void>(command, args);
+  const shell = <T = void>(command: ShellCommandName, values: Record<string, unknown> = {}) =>
+    transport.invoke<T>(command, shellArgs(command, values));
 
   const special: SpecialMembers & EventMembers & ShellMembers = {
     sendRequest: (request, history, onEvents) =>
@@ -171,11 +174,11 @@ export function createApi(transport: Transport): CoreApi {
     onCloudInvitations: onBare("cloud-invitations"),
 
     pickPaths: async (options) => {
-      const chosen = await transport.invoke<string | string[] | null>("plugin:dialog|open", { ...options });
+      const chosen = await shell<string | string[] | null>("plugin:dialog|open", { ...options });
       if (chosen === null || chosen === undefined) return null;
       return Array.isArray(chosen) ? chosen : [chosen];
     },
-    pickSavePath: async (options) => (await transport.invoke<string | null>("plugin:dialog|save", { ...options })) ?? null,
+    pickSavePath: async (options) => (await shell<string | null>("plugin:dialog|save", { ...options })) ?? null,
     onFileDrop: (callback) => transport.listen<FileDrop>("file-drop", callback),
     onCloseRequested: (callback) => transport.listen<null>("close-requested", () => callback()),
     closeWindow: () => shell("plugin:window|close"),

@@ -10,13 +10,15 @@
 //   listen(event, callback)  an event of the core or of the shell; resolves to the remover
 //   channel(callback)        a channel for one call, passed as an argument value; its
 //                            messages reach the callback in order, once each
-// The shell's own commands (any others are refused):
+// The shell's own commands, with their keys in contract.ts's `shellCommandTable`
+// (any others are refused):
 //   "plugin:dialog|open"     {directory, multiple, filters, title, defaultPath}: null
 //                            when cancelled, otherwise an array of paths
 //   "plugin:dialog|save"     {defaultPath, filters, title}: the chosen path or null
 //   "plugin:window|set_theme"       {theme: "light" | "dark" | null (follow the system)}
 //   "plugin:webview|set_zoom"       {factor}
 //   "plugin:window|start_dragging"  moves the window with the pointer (from a drag region)
+//   "plugin:window|close"           closes the window
 // The shell's own event:
 //   "file-drop"              {type: "over" | "drop" | "leave", paths}: files dragged
 //                            onto the window from outside, with their real paths

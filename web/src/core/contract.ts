@@ -736,4 +736,24 @@ export interface PickSavePathOptions {
   title?: string;
 }
 
+// The shell's own commands the page calls, with the argument keys each takes;
+// the page sends these keys and no others.
+export const shellCommandTable = {
+  "plugin:dialog|open": { keys: ["directory", "multiple", "filters", "title", "defaultPath"] },
+  "plugin:dialog|save": { keys: ["defaultPath", "filters", "title"] },
+  "plugin:window|close": { keys: [] },
+  "plugin:window|set_theme": { keys: ["theme"] },
+  "plugin:webview|set_zoom": { keys: ["factor"] },
+  "plugin:window|start_dragging": { keys: [] },
+} as const satisfies Record<`plugin:${string}`, { keys: readonly string[] }>;
+
+export type ShellCommandName = keyof typeof shellCommandTable;
+
+// The arguments of a shell command: exactly its keys, taken from `values`.
+export function shellArgs(command: ShellCommandName, values: Record<string, unknown>): Args {
+  const args: Args = {};
+  for (const key of shellCommandTable[command].keys) if (values[key] !== undefined) args[key] = values[key];
+  return args;
+}
+
 export type FileDrop = { type: "over" | "drop" | "leave"; paths: string[] };
