@@ -11,12 +11,14 @@ export interface PreviewData {
   items: Map<string, PreviewItem>;
   environments: Map<string, Environment>;
   kv: Map<string, string>;
+  // Whether the sample workspace is planted: feature areas then start with their own samples.
+  sample: boolean;
   // Feature areas keep their own preview state here, under their own key.
   extra: Map<string, unknown>;
 }
 
 export function emptyPreviewData(): PreviewData {
-  return { collections: new Map(), items: new Map(), environments: new Map(), kv: new Map(), extra: new Map() };
+  return { collections: new Map(), items: new Map(), environments: new Map(), kv: new Map(), sample: false, extra: new Map() };
 }
 
 // A feature's own slot of preview state, made on first use.

@@ -108,6 +108,7 @@ const environments: Environment[] = [
 ];
 
 export function plantSampleWorkspace(data: PreviewData): void {
+  data.sample = true;
   let planted = 0;
   const nextId = () => `sample-${++planted}`;
   const acme = addCollection(data, "Acme Store API", {

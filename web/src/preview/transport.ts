@@ -1,7 +1,7 @@
 // The browser preview's transport: commands answered by handlers over data in
 // memory, deep-copied on the way in and out so callers never share objects.
 import type { Transport } from "../core/api";
-import type { Args, ArgsOf, ChannelHandle, CommandName, ResultOf, Unlisten } from "../core/contract";
+import { commandTable, shellCommandTable, type Args, type ArgsOf, type ChannelHandle, type CommandName, type ResultOf, type Unlisten } from "../core/contract";
 import { emptyPreviewData, type PreviewData } from "./data";
 
 export interface PreviewContext {
@@ -18,6 +18,13 @@ export type PreviewHandlers = { [K in CommandName]?: PreviewHandler<K> } & {
 };
 // A feature's preview handlers, made once per preview over its shared data.
 export type PreviewModule = (ctx: PreviewContext) => PreviewHandlers;
+
+// The argument keys the contract gives a command; none for a command outside it.
+function contractKeys(command: string): readonly string[] | undefined {
+  if (Object.hasOwn(commandTable, command)) return commandTable[command as CommandName].keys;
+  if (Object.hasOwn(shellCommandTable, command)) return shellCommandTable[command as keyof typeof shellCommandTable].keys;
+  return undefined;
+}
 
 const copy = <T>(value: T): T => (value === undefined || value instanceof ArrayBuffer ? value : structuredClone(value));
 
@@ -58,6 +65,8 @@ export function createPreviewTransport(modules: PreviewModule[], data: PreviewDa
 
   const handlers: Record<string, (args: Args, ctx: PreviewContext) => unknown> = {};
   for (const module of modules) Object.assign(handlers, module(ctx));
+  const outside = Object.keys(handlers).filter((command) => !contractKeys(command));
+  if (outside.length) throw new Error(`the preview answers commands outside the contract: ${outside.join(", ")}`);
 
   return {
     isDesktop: false,
@@ -66,10 +75,14 @@ export function createPreviewTransport(modules: PreviewModule[], data: PreviewDa
       const handler = handlers[command];
       const entry = typeof args.key === "string" ? `${command} ${args.key}` : command;
       log.push(entry);
-      if (!handler) throw `Command ${command} not found`;
+      const keys = contractKeys(command);
+      if (!handler || !keys) throw `Command ${command} not found`;
+      // The handler gets the contract's keys only, as the core reads no others.
       // Channels pass by reference: only the other values are copied.
       const copied: Args = {};
-      for (const [key, value] of Object.entries(args)) {
+      for (const key of keys) {
+        if (!Object.hasOwn(args, key)) continue;
+        const value = args[key];
         copied[key] = value && typeof value === "object" && "channel" in value ? value : copy(value ?? null);
       }
       try {

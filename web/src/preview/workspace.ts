@@ -1,5 +1,5 @@
 // The workspace commands over the preview's data, acting as the core acts on the database.
-import type { CollectionRow, Environment, FolderData, ItemRow, RequestData, Workspace } from "../core/contract";
+import type { Auth, CollectionRow, Environment, FolderData, ItemRow, RequestData, Workspace } from "../core/contract";
 import type { PreviewData, PreviewItem } from "./data";
 import type { PreviewModule } from "./transport";
 
@@ -136,6 +136,18 @@ function record(item: PreviewItem) {
   return { id: item.id, collectionId: item.collectionId, parentId: item.parentId, name: item.name, data: item.data };
 }
 
+// A folder's document as the core keeps it: its three parts, each with every field.
+function folderDocument(folder: FolderData): FolderData {
+  const auth: Auth = { type: "inherit", bearerToken: "", basicUsername: "", basicPassword: "", apikeyKey: "", apikeyValue: "", apikeyIn: "header", ...folder.auth };
+  return { description: folder.description ?? "", auth, scripts: { prerequest: folder.scripts?.prerequest ?? "", test: folder.scripts?.test ?? "" } };
+}
+
+function needKind(data: PreviewData, id: string, kind: PreviewItem["kind"]): PreviewItem {
+  const item = data.items.get(id);
+  if (!item || item.kind !== kind) throw `Not found: ${kind} ${id}`;
+  return item;
+}
+
 function needEnvironment(data: PreviewData, id: string): Environment {
   const environment = data.environments.get(id);
   if (!environment) throw `Not found: environment ${id}`;
@@ -144,15 +156,10 @@ function needEnvironment(data: PreviewData, id: string): Environment {
 
 export const workspacePreview: PreviewModule = ({ data }) => ({
   load_workspace: () => workspaceOf(data),
-  get_request: ({ id }) => {
-    const item = data.items.get(id);
-    if (!item || item.kind !== "request") throw `Not found: request ${id}`;
-    return record(item) as ReturnType<typeof record> & { data: RequestData };
-  },
+  get_request: ({ id }) => record(needKind(data, id, "request")) as ReturnType<typeof record> & { data: RequestData },
   get_folder: ({ id }) => {
-    const item = data.items.get(id);
-    if (!item || item.kind !== "folder") throw `Not found: folder ${id}`;
-    return record(item);
+    const folder = record(needKind(data, id, "folder"));
+    return { ...folder, data: folderDocument(folder.data) };
   },
   records: ({ collectionId }) => {
     const chosen = sortedItems(data).filter((item) => collectionId === null || item.collectionId === collectionId);
@@ -197,10 +204,15 @@ export const workspacePreview: PreviewModule = ({ data }) => ({
     deleteNode(data, kind, id);
     return null;
   },
+  // All or nothing, as the core's one transaction; a missing list changes nothing.
   save_changes: ({ changes }) => {
-    for (const { id, data: document } of [...changes.requests, ...changes.folders]) saveItem(data, id, needItem(data, id).name, document);
-    for (const { id, data: document } of changes.collections) needCollection(data, id).data = document;
-    for (const { id, data: variables } of changes.environments) needEnvironment(data, id).variables = variables;
+    const requests = (changes.requests ?? []).map(({ id, data: document }) => [needKind(data, id, "request"), document] as const);
+    const folders = (changes.folders ?? []).map(({ id, data: document }) => [needKind(data, id, "folder"), document] as const);
+    const collections = (changes.collections ?? []).map(({ id, data: document }) => [needCollection(data, id), document] as const);
+    const environments = (changes.environments ?? []).map(({ id, data: variables }) => [needEnvironment(data, id), variables] as const);
+    for (const [item, document] of [...requests, ...folders]) saveItem(data, item.id, item.name, document);
+    for (const [collection, document] of collections) collection.data = document;
+    for (const [environment, variables] of environments) environment.variables = variables;
     return null;
   },
   create_environment: ({ name, variables }) => {

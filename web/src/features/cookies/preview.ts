@@ -15,7 +15,7 @@ function sampleJar(): JarCookie[] {
   ];
 }
 
-export const previewJar = (data: PreviewData) => previewSlot(data, "cookies", sampleJar);
+export const previewJar = (data: PreviewData) => previewSlot(data, "cookies", () => (data.sample ? sampleJar() : []));
 
 const sameKey = (a: Pick<Cookie, "domain" | "path" | "name">, b: Pick<Cookie, "domain" | "path" | "name">) =>
   a.domain === b.domain && a.path === b.path && a.name === b.name;

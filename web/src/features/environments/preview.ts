@@ -12,7 +12,9 @@ function textsOf(value: unknown): string[] {
 
 export const preview: PreviewModule = ({ data }) => ({
   variable_usage: ({ collectionId }) => {
-    const documents = [data.collections.get(collectionId)?.data, ...[...data.items.values()].filter((item) => item.collectionId === collectionId).map((item) => item.data)];
+    const collection = data.collections.get(collectionId);
+    if (!collection) throw `Not found: collection ${collectionId}`;
+    const documents = [collection.data, ...[...data.items.values()].filter((item) => item.collectionId === collectionId).map((item) => item.data)];
     const usage = new Map<string, VariableUse>();
     for (const document of documents) {
       const seen = new Set<string>();

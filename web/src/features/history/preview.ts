@@ -34,10 +34,7 @@ export const preview: PreviewModule = (ctx) => ({
     sends(ctx.data).history = [];
     return null;
   },
-  request_examples: ({ id }) => {
-    if (!ctx.data.items.has(id)) throw `Not found: request ${id}`;
-    return examples(ctx.data).byRequest.get(id) ?? [];
-  },
+  request_examples: ({ id }) => examples(ctx.data).byRequest.get(id) ?? [],
   save_response_example: ({ id, example }) => {
     const item = ctx.data.items.get(id);
     if (!item) throw `Not found: request ${id}`;
