@@ -52,7 +52,10 @@ async function peer(scripted) {
   writeFileSync(join(work, "c.json"), JSON.stringify(collection));
   writeFileSync(join(work, "e.json"), JSON.stringify({ name: "Bench", values: [{ key: "base", value: base, enabled: true }] }));
   const started = performance.now();
-  await promisify(execFile)(process.execPath, [newman, "run", join(work, "c.json"), "-e", join(work, "e.json"), "-n", String(iterations), "-r", "json", "--reporter-json-export", join(work, "r.json")], { maxBuffer: 1 << 26 });
+  // newman ends with status 1 when a test failed, as half of them do here.
+  await promisify(execFile)(process.execPath, [newman, "run", join(work, "c.json"), "-e", join(work, "e.json"), "-n", String(iterations), "-r", "json", "--reporter-json-export", join(work, "r.json")], { maxBuffer: 1 << 26 }).catch((error) => {
+    if (error.code !== 1) throw error;
+  });
   const ms = performance.now() - started;
   const { run } = JSON.parse(readFileSync(join(work, "r.json"), "utf8"));
   const { assertions, requests: sent } = run.stats;
@@ -101,6 +104,8 @@ const driver = await Driver.start({ LARKSPIRE_DATA_DIR: dataDir });
 try {
   const session = await driver.session(binary, ["--automation"]);
   await session.element("html.is-desktop [data-testid=app-root]");
+  // A run takes longer than WebDriver's default 30 s for a script.
+  await session.request("POST", "/timeouts", { script: 600_000 });
   const environment = await session.invoke("create_environment", { name: "Bench", variables: [{ key: "base", value: base, enabled: true }] });
   for (const scripted of [true, false]) {
     const collection = await session.invoke("create_collection", { name: scripted ? "Scripted" : "Plain", data: null });

@@ -44,6 +44,11 @@ void on_view_close(WebKitWebView*, gpointer data) { static_cast<ShellWindow*>(da
 
 void on_destroy(GtkWidget*, gpointer) { gtk_main_quit(); }
 
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data)
+{
+    static_cast<ShellWindow*>(data)->page_process_ended(static_cast<int>(reason));
+}
+
 } // namespace
 
 ShellWindow::ShellWindow(const ShellContext& context, Options options, WebKitWebView* view)
@@ -52,6 +57,7 @@ ShellWindow::ShellWindow(const ShellContext& context, Options options, WebKitWeb
     const auto& window_config = config();
     g_signal_connect(m_view, "script-dialog", G_CALLBACK(on_script_dialog), this);
     g_signal_connect(m_view, "close", G_CALLBACK(on_view_close), this);
+    g_signal_connect(m_view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
 
     m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(m_window), window_config.title.c_str());
@@ -99,6 +105,21 @@ void ShellWindow::show()
     webkit_web_view_load_uri(m_view, address.c_str());
     gtk_widget_show_all(m_window);
     gtk_widget_grab_focus(GTK_WIDGET(m_view));
+}
+
+void ShellWindow::page_process_ended(int reason)
+{
+    // A page that ends again at once is not loaded in a loop.
+    constexpr std::int64_t again_within_us = 10'000'000;
+    if (!m_view || reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API)
+        return;
+    std::int64_t now = g_get_monotonic_time();
+    if (m_recovered_at != 0 && now - m_recovered_at < again_within_us)
+        return;
+    m_recovered_at = now;
+    const char* why = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "memory" : "crashed";
+    std::string address = std::string(app_origin) + config().content + "?recovered=" + why;
+    webkit_web_view_load_uri(m_view, address.c_str());
 }
 
 void ShellWindow::set_menu(std::unique_ptr<NativeMenu> menu)

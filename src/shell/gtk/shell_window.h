@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -57,6 +58,9 @@ public:
 
     // Signal handlers.
     bool script_dialog(WebKitScriptDialog* dialog);
+    // The web process ended (a crash, or the system ended it for its memory): the page
+    // is loaded again with the reason, reopens its tabs from their drafts and says so.
+    void page_process_ended(int reason);
     void configured();
     void state_changed(const GdkEventWindowState* event);
 
@@ -72,6 +76,8 @@ private:
     std::unique_ptr<NativeMenu> m_menu;
     WindowState m_state;
     unsigned m_close_fallback = 0;
+    // When the page was last loaded again after its process ended (monotonic µs).
+    std::int64_t m_recovered_at = 0;
     bool m_prefer_dark_at_start = false;
 };
 

@@ -27,9 +27,13 @@ function answer(n: number, value: unknown, error: string | undefined): void {
 // The runner is loaded after the doors are closed, as soon as the worker starts:
 // a worker waits loaded for its job.
 const runner = import("./worker/run");
+const warmed = Promise.all([runner, import("./worker/warmUp")])
+  .then(([{ runJob }, { warmUpJob, quietLink }]) => runJob(warmUpJob, quietLink))
+  .catch(() => undefined);
 
 async function run(job: ScriptJob): Promise<void> {
   const { runJob } = await runner;
+  await warmed;
   const result = await runJob(job, {
     log: (line) => post({ log: line }),
     send: (request: ScriptSendRequest, source: string) => call((n) => ({ send: n, request, source })) as Promise<ScriptResponse>,
