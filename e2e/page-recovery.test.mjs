@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { readFileSync, readdirSync } from "node:fs";
-import { describe, it } from "node:test";
+import { after, describe, it } from "node:test";
 import { useWindow } from "./webdriver.mjs";
 
 const app = useWindow("recovery");
@@ -31,6 +31,12 @@ function webProcesses() {
     .map(Number);
 }
 
+// The driver loses the program with the web process it drove: the program is ended here.
+let program = 0;
+after(() => {
+  if (program && parentOf(program)) process.kill(program, "SIGTERM");
+});
+
 // The colours in the middle of the screen: one for a blank page, many for a drawn one.
 const coloursDrawn = () => Number(execFileSync("sh", ["-c", "import -window root -crop 600x300+300+300 png:- | identify -format %k -"], { encoding: "utf8" }));
 
@@ -44,6 +50,7 @@ describe("when the web process dies", () => {
     await session.until("the draft kept", async () => ((await app.call("kv_get", { key: "tabs" })) ?? "").includes("kept-draft"));
     const [pid] = webProcesses();
     assert.ok(pid, "the window's web process");
+    program = parentOf(pid).parent;
     assert.ok(coloursDrawn() > 20, "the window is drawn before");
     process.kill(pid, "SIGKILL");
     await session.until("a new web process", async () => webProcesses().some((other) => other !== pid), 30_000);
