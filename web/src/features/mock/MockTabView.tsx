@@ -111,10 +111,14 @@ function CallRow({ entry }: { entry: MockLogEntry }) {
       {serviceChip(entry)}
       <span className="mock-call-name">{entry.live ? entry.request : entry.example}</span>
       <span className="mock-call-ms">{entry.ms} ms</span>
-      {entry.note && <div className="mock-call-note">{entry.note}</div>}
+      {entry.note && <div className="mock-call-note" title={entry.note}>{entry.note}</div>}
     </div>
   );
 }
+
+// Rows of one line, or two with a note: drawn at these heights, never measured.
+const lineRow = 23;
+const noteRow = 39;
 
 // The log follows new calls; scrolled up, it keeps what it shows and counts what came.
 function CallList({ server }: { server: MockServerState }) {
@@ -126,6 +130,7 @@ function CallList({ server }: { server: MockServerState }) {
       <LiveList
         items={rows}
         keyOf={(row) => row.place}
+        sizeOf={(row) => (row.entry.note ? noteRow : lineRow)}
         row={(row) => <CallRow entry={row.entry} />}
         newText={(count) => t("{count} new call|{count} new calls", { count })}
         testId="mock-call-list"

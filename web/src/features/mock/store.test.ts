@@ -85,4 +85,27 @@ describe("useMockServers", () => {
     expect(tab.exampleRevision).toBe(1);
     expect(isDirty(tab)).toBe(false);
   });
+
+  it("draws a busy server's log a few times, not once a batch, and counts every call", async () => {
+    const acme = collectionNamed("Acme Store API");
+    await useMockServers.getState().start(acme, null);
+    const { run } = serverOf(useMockServers.getState(), acme);
+    await vi.waitFor(() => expect(serverOf(useMockServers.getState(), acme).entries.length).toBeGreaterThan(0));
+    const before = serverOf(useMockServers.getState(), acme);
+    const calls = before.entries.length + before.dropped;
+    let redraws = 0;
+    const unsubscribe = useMockServers.subscribe((state, previous) => {
+      if (serverOf(state, acme).entries !== serverOf(previous, acme).entries) redraws += 1;
+    });
+    const entry = (id: number) => ({ id, at: 0, method: "GET", path: "/users/7", status: 200, ms: 0 });
+    for (let batch = 0; batch < 40; batch++)
+      useMockServers.getState().receive(acme, run, [{ ...entry(batch * 100), skipped: 5 }, ...Array.from({ length: 99 }, (_, i) => entry(batch * 100 + i + 1))]);
+    await vi.waitFor(() => {
+      const server = serverOf(useMockServers.getState(), acme);
+      expect(server.entries.length + server.dropped).toBe(calls + 40 * 105);
+    });
+    unsubscribe();
+    expect(redraws).toBeLessThanOrEqual(2);
+    expect(serverOf(useMockServers.getState(), acme).entries).toHaveLength(2000);
+  });
 });

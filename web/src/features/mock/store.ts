@@ -9,6 +9,7 @@ import { defineStore } from "../../stores/store";
 import { useWorkspace } from "../../stores/workspace";
 import { useVault } from "../../stores/vault";
 import { buildScope } from "../../variables/build";
+import { pacedBatches, type BatchPacer } from "./logPace";
 import { appendEntries, baseVariable, clampDelay, detectedOrigin, recordingSetting, serverAddress } from "./model";
 
 export type MockStatus = "stopped" | "starting" | "running";
@@ -126,6 +127,24 @@ export const useMockServers = defineStore<MockServersState>((set, get) => {
     set({ runs: run });
     return run;
   };
+  // Each running server's log on its way to the view, paced so a busy server
+  // redraws the log a few times a second rather than with every batch.
+  const pacers = new Map<string, { run: number; pacer: BatchPacer<MockLogEntry> }>();
+  const pacerOf = (collectionId: string, run: number) => {
+    const known = pacers.get(collectionId);
+    if (known?.run === run) return known.pacer;
+    known?.pacer.drop();
+    const pacer = pacedBatches<MockLogEntry>((entries) => {
+      const server = serverOf(get(), collectionId);
+      if (server.run === run) patch(collectionId, appendEntries(server, entries));
+    });
+    pacers.set(collectionId, { run, pacer });
+    return pacer;
+  };
+  const dropPacer = (collectionId: string) => {
+    pacers.get(collectionId)?.pacer.drop();
+    pacers.delete(collectionId);
+  };
   const refreshRoutes = (collectionId: string) =>
     coreApi().mockRoutes(collectionId).then((routes) => patch(collectionId, { routes }), () => {});
   const stopRecording = (collectionId: string, recordError: string | null) => {
@@ -156,6 +175,7 @@ export const useMockServers = defineStore<MockServersState>((set, get) => {
     async start(collectionId, port) {
       if (serverOf(get(), collectionId).status !== "stopped") return;
       forgetKey(collectionId);
+      dropPacer(collectionId);
       const run = nextRun();
       patch(collectionId, { status: "starting", error: null, run, entries: [], dropped: 0, override: null });
       const [ports, delays] = await Promise.all([kvObject("mock.ports"), kvObject("mock.delays")]);
@@ -201,12 +221,13 @@ export const useMockServers = defineStore<MockServersState>((set, get) => {
       patch(collectionId, { override: on ? collectionBaseVariable(collectionId) : null });
     },
     clearLog(collectionId) {
+      pacers.get(collectionId)?.pacer.drop();
       patch(collectionId, { entries: [], dropped: 0 });
     },
     receive(collectionId, run, batch) {
       const server = serverOf(get(), collectionId);
       if (server.run !== run) return;
-      patch(collectionId, appendEntries(server, batch));
+      pacerOf(collectionId, run).push(batch);
       let recorded = false;
       for (const entry of batch) {
         for (const row of entry.created ?? []) useWorkspace.getState().upsertItem(row);

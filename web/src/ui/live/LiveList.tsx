@@ -12,6 +12,9 @@ interface LiveListProps<T> {
   // The button's text for rows that arrived while frozen.
   newText: (count: number) => string;
   testId?: string;
+  // A row's height in pixels when it is known ahead: such rows are not measured
+  // and each keeps its layout to itself, so a fast list redraws cheaply.
+  sizeOf?: (item: T) => number;
 }
 
 const followWithin = 24;
@@ -19,7 +22,7 @@ const rowHeight = 24;
 
 const nearEnd = (element: HTMLElement) => element.scrollHeight - element.scrollTop - element.clientHeight <= followWithin;
 
-export function LiveList<T>({ items, keyOf, row, newText, testId }: LiveListProps<T>) {
+export function LiveList<T>({ items, keyOf, row, newText, testId, sizeOf }: LiveListProps<T>) {
   const scroller = useRef<HTMLDivElement>(null);
   const lastTop = useRef(0);
   // The key of the last row shown while frozen; null while following.
@@ -27,7 +30,14 @@ export function LiveList<T>({ items, keyOf, row, newText, testId }: LiveListProp
   const [opened, setOpened] = useState<ReadonlySet<number>>(new Set());
   const shown = frozenAt === null ? items : items.filter((item) => keyOf(item) <= frozenAt);
   const arrived = items.length - shown.length;
-  const rows = useVirtualizer({ count: shown.length, getScrollElement: () => scroller.current, estimateSize: () => rowHeight, overscan: 12 });
+  const rows = useVirtualizer({
+    count: shown.length,
+    getScrollElement: () => scroller.current,
+    estimateSize: sizeOf ? (index) => sizeOf(shown[index]) : () => rowHeight,
+    // Sizes follow their rows, not their places, as old rows leave the front.
+    ...(sizeOf ? { getItemKey: (index: number) => keyOf(shown[index]) } : {}),
+    overscan: 12,
+  });
 
   useLayoutEffect(() => {
     const element = scroller.current;
@@ -66,7 +76,13 @@ export function LiveList<T>({ items, keyOf, row, newText, testId }: LiveListProp
             const item = shown[virtual.index];
             const key = keyOf(item);
             return (
-              <div key={key} ref={rows.measureElement} data-index={virtual.index} className="live-row" style={{ transform: `translateY(${virtual.start}px)` }}>
+              <div
+                key={key}
+                ref={sizeOf ? undefined : rows.measureElement}
+                data-index={virtual.index}
+                className={sizeOf ? "live-row sized" : "live-row"}
+                style={{ transform: `translateY(${virtual.start}px)`, height: sizeOf ? virtual.size : undefined }}
+              >
                 {row(item, opened.has(key), toggle(key))}
               </div>
             );
