@@ -8,6 +8,7 @@
 #include "commands/import_commands.h"
 #include "commands/kv_commands.h"
 #include "http/http_commands.h"
+#include "load/load_commands.h"
 #include "mock/mock_commands.h"
 #include "notify/notify_commands.h"
 #include "postman_api/postman_commands.h"
@@ -36,6 +37,7 @@ dispatch::CommandTable build_command_table()
     commands::register_export_commands(table);
     postman_api::register_postman_commands(table);
     mock::register_mock_commands(table);
+    load::register_load_commands(table);
     return table;
 }
 

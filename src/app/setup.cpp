@@ -11,6 +11,7 @@
 #include "http/http_state.h"
 #include "i18n/language.h"
 #include "importers/pending_imports.h"
+#include "load/load_runs.h"
 #include "mock/mock_servers.h"
 #include "network/network_settings.h"
 #include "notify/notifications.h"
@@ -70,6 +71,7 @@ VoidResult setup_app(dispatch::App& app)
     states.manage(std::make_shared<visualize::Pages>());
     states.manage(std::make_shared<mock::MockServers>());
     states.manage(std::make_shared<network::NetworkState>());
+    states.manage(std::make_shared<load::LoadRuns>());
     states.manage(std::make_shared<websocket::Sockets>());
     // Our own platform layers, after the listed states.
     states.manage(std::make_shared<notify::Notifications>(application_identifier));

@@ -367,7 +367,7 @@ std::string RunStats::report_json(const EndRecord& end) const
     return out;
 }
 
-std::string RunStats::seconds_document() const
+std::string RunStats::chart_document() const
 {
     std::string out;
     append_list(out, m_seconds, [](std::string& o, const SecondRecord& record) {
@@ -380,7 +380,7 @@ std::string RunStats::seconds_document() const
     return out;
 }
 
-std::string RunStats::points_document() const
+std::string RunStats::kept_document() const
 {
     std::string out = "{";
     key(out, "requests", true);
@@ -428,8 +428,9 @@ void RunStats::finish_run(std::uint64_t users, double late, std::uint64_t droppe
         record.finished_at = now_unix_ms();
         record.meta = m_plan->meta;
         record.result = report_json(end);
-        record.seconds = raw_deflate(seconds_document());
-        record.points = raw_deflate(points_document());
+        // "points" keeps the charts (one record a second), "seconds" the re-countable statistics.
+        record.points = raw_deflate(chart_document());
+        record.seconds = raw_deflate(kept_document());
         m_points.clear();
         end.save_error = m_sinks.store(std::move(record));
     }

@@ -95,8 +95,8 @@ struct RunRecord {
     std::int64_t finished_at = 0;
     Json meta;
     std::string result; // compact JSON text
-    std::string points; // raw DEFLATE of the points document
-    std::string seconds; // raw DEFLATE of the seconds document
+    std::string points; // raw DEFLATE of the charts: one record a second
+    std::string seconds; // raw DEFLATE of the statistics a window can be recounted from
 };
 
 struct RunSinks {
@@ -123,8 +123,10 @@ public:
     const std::vector<ErrorEntry>& errors() const { return m_errors; }
     // The run's report: {end, total, totals, errors}.
     std::string report_json(const EndRecord& end) const;
-    std::string seconds_document() const;
-    std::string points_document() const;
+    // The charts: one record a second, as the ticks carried them.
+    std::string chart_document() const;
+    // {requests, apdex, seconds}: each second's statistics per entry, to be added up again.
+    std::string kept_document() const;
 
 private:
     using ErrorKey = std::tuple<std::uint64_t, std::string, std::uint32_t, std::optional<std::uint64_t>>;

@@ -91,6 +91,9 @@ struct ShardPlan {
     std::atomic<std::uint64_t> queue_row {0};
     ArrivalQueue arrivals;
     std::atomic<bool> finished {false};
+    // Users whose handle or cookie jar could not be set up, and those that could.
+    std::atomic<std::uint64_t> unprepared_users {0};
+    std::atomic<std::uint64_t> prepared_users {0};
     // The proxy choices of the shard's transfers (thread-safe).
     mutable http::ProxyCache proxies;
 };

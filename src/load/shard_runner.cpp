@@ -10,6 +10,8 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr auto stop_grace = std::chrono::seconds(30);
+constexpr std::string_view unprepared_message =
+    "The virtual users cannot start: libcurl refused their handle or cookies";
 
 bool any_alive(const ShardRunner& runner)
 {
@@ -119,6 +121,10 @@ private:
     {
         if (m_plan.control.stopping())
             return;
+        if (no_user_could_start()) {
+            m_plan.control.stop("failed", std::string(unprepared_message), true);
+            return;
+        }
         if (m_plan.pass_limit && m_runner.active >= m_plan.max_users && !any_alive(m_runner)) {
             m_plan.control.stop(m_plan.data_exhausted ? "data" : "done", std::nullopt, false);
             return;
@@ -142,6 +148,13 @@ private:
         }
         m_plan.control.wake_all();
         m_deadline = Clock::now() + stop_grace;
+    }
+
+    // Every user started so far failed to set up its handle or cookies, and none runs.
+    bool no_user_could_start() const
+    {
+        return m_plan.prepared_users == 0 && m_plan.unprepared_users > 0 &&
+            m_plan.unprepared_users == m_runner.started && !any_alive(m_runner);
     }
 
     void check_data()

@@ -55,6 +55,7 @@ public:
     void run()
     {
         bool ready = set_up();
+        ++(ready ? m_plan.prepared_users : m_plan.unprepared_users);
         if (m_plan.model == LoadModel::Rate)
             --m_plan.arrivals.starting;
         if (!ready || !take_fixed_row())

@@ -74,7 +74,7 @@ TEST(RunStats, ASecondClosesIntoItsSummaryAndItsPoints)
         0u)
         << json;
     EXPECT_NE(json.find(R"("errors":[],"health":{"cpu":)"), std::string::npos) << json;
-    EXPECT_EQ(stats.points_document(),
+    EXPECT_EQ(stats.kept_document(),
         R"({"requests":1,"apdex":false,"seconds":[[{"c":3,"e":0,"a":3,"s":91.5,"x":33.5,"n":28.0,)"
         R"("p":[3.0,6.0,0.0,75.0,7.5],"r":1536,"st":[[200,3]],"sa":0,"to":0,"t":[[28031,1],[30079,1],[33535,1]]}]]})");
     // A late sample counts in the oldest open second; an empty second still ticks.
@@ -192,12 +192,12 @@ TEST(RunStats, AnInProcessRunTicksStoresAndEnds)
     EXPECT_EQ(stored->meta, Json::parse(R"({"name":"n"})"));
     EXPECT_EQ(stored->result.find(R"({"end":{"reason":"done","seconds":1.3)"), 0u) << stored->result;
     EXPECT_NE(stored->result.find(R"("apdex":)"), std::string::npos);
-    std::string seconds = python_inflate(stored->seconds);
+    std::string seconds = python_inflate(stored->points);
     auto seconds_doc = Json::parse(seconds);
     ASSERT_EQ(seconds_doc.size(), 2u) << seconds;
     EXPECT_EQ(seconds_doc[0]["second"], 1);
     EXPECT_LT(seconds_doc[1]["span"].get<double>(), 1.0);
-    auto points_doc = Json::parse(python_inflate(stored->points));
+    auto points_doc = Json::parse(python_inflate(stored->seconds));
     EXPECT_EQ(points_doc["requests"], 1);
     EXPECT_EQ(points_doc["apdex"], true);
     EXPECT_EQ(points_doc["seconds"].size(), 2u);

@@ -40,7 +40,7 @@ struct PreparedRun {
     ShardRunner runner;
 };
 
-PreparedRun prepare(const std::string& json, std::uint64_t max_users)
+PreparedRun prepare(const std::string& json, std::uint64_t max_users, std::vector<std::string> jar = {})
 {
     auto plan = read_load_plan(Json::parse(json));
     EXPECT_TRUE(plan.ok()) << plan.error();
@@ -48,7 +48,7 @@ PreparedRun prepare(const std::string& json, std::uint64_t max_users)
     EXPECT_TRUE(schedule.ok()) << schedule.error();
     auto start = Clock::now();
     auto shard = build_shard_plan(plan.value(), schedule.release_value(), std::make_shared<const network::Network>(),
-        {}, nullptr, std::nullopt, start, ShardPlace {0, 1, max_users});
+        std::move(jar), nullptr, std::nullopt, start, ShardPlace {0, 1, max_users});
     EXPECT_TRUE(shard.ok()) << shard.error();
     PreparedRun run;
     run.plan = shard.release_value();
@@ -180,6 +180,21 @@ TEST(ShardRun, ArrivalsComeAtTheRateAndEachRunsOnePass)
         with_number += request.target.starts_with("/a?q=") && request.target.find("{{") == std::string::npos;
     EXPECT_EQ(with_number, 10);
     EXPECT_LE(run.output->peak, 3u);
+}
+
+TEST(ShardRun, UsersWhoseCookiesAreRefusedEndTheRunAsFailed)
+{
+    testing::RecordingServer server;
+    PreparedRun run = prepare(R"({"id":"r","model":"users","points":[[0,2],[600000,2]],"cookies":true,
+        "requests":[{"name":"a","method":"GET","url":")" +
+            server.base_url() + R"(/","body":{"kind":"none"}}]})",
+        2, {std::string("127.0.0.1\tFALSE\t/\tFALSE\t0\ta\tb\0c", 31)});
+    run_shard(run.runner);
+    auto outcome = run.plan->control.outcome();
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->first, "failed");
+    EXPECT_TRUE(run.output->samples.empty());
+    EXPECT_TRUE(server.take().empty());
 }
 
 TEST(UserSchedule, TheCurveGivesUsersArrivalsAndScenarios)

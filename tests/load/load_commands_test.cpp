@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "http/test_servers.h"
+#include "testing/test_app.h"
+
+namespace lk::load {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The CA files of running load tests in the temporary folder.
+std::vector<fs::path> run_ca_files()
+{
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
+        if (entry.path().filename().string().starts_with("larkspire-load-"))
+            files.push_back(entry.path());
+    return files;
+}
+
+// Waits, within 10 s, until the count of run CA files is `count`.
+bool ca_files_become(std::size_t count)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (run_ca_files().size() != count) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+using testing::CallOutcome;
+
+class LoadCommands : public ::testing::Test {
+protected:
+    static constexpr std::uint64_t channel = 9;
+
+    void SetUp() override
+    {
+        auto created = app.call("create_collection", {{"name", "Shop"}, {"data", nullptr}});
+        ASSERT_TRUE(created.ok) << created.failure_text();
+        collection = created.value["id"].get<std::string>();
+    }
+
+    Json plan(const std::string& id, double users, double length_ms, const std::string& path = "/")
+    {
+        return Json::parse(R"({"id":")" + id + R"(","model":"users","points":[[0,)" + std::to_string(users) + "],[" +
+            std::to_string(length_ms) + "," + std::to_string(users) + R"(]],"target":{"collectionId":")" + collection +
+            R"(","folderId":null},"meta":{"name":"smoke"},"requests":[{"name":"home","method":"GET",)" + R"("url":")" +
+            server.base_url() + path + R"(","body":{"kind":"none"}}]})");
+    }
+
+    CallOutcome start(Json plan, Json schedule = nullptr)
+    {
+        return app.call(
+            "load_start", {{"plan", std::move(plan)}, {"scheduleId", schedule}, {"onEvent", {{"channel", channel}}}});
+    }
+
+    // Waits for the end message and answers every message the run sent.
+    std::vector<Json> wait_for_end()
+    {
+        for (std::size_t seen = 1;; ++seen) {
+            if (!app.shell().wait_for_channel(channel, seen, 30000))
+                return {};
+            auto messages = app.shell().channel_messages(channel);
+            if (messages.back()["kind"] == "end")
+                return messages;
+            seen = messages.size();
+        }
+    }
+
+    testing::RecordingServer server;
+    testing::TestApp app;
+    std::string collection;
+};
+
+TEST_F(LoadCommands, ARunTicksEndsAndIsStoredForItsTarget)
+{
+    auto started = start(plan("run-1", 2, 1200));
+    ASSERT_TRUE(started.ok) << started.failure_text();
+    EXPECT_TRUE(started.value.is_null());
+    auto messages = wait_for_end();
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_EQ(messages[0]["kind"], "tick");
+    EXPECT_EQ(messages[0]["second"], 1);
+    EXPECT_EQ(messages[0]["requests"].size(), 1u);
+    const Json& end = messages.back();
+    EXPECT_EQ(end["reason"], "done");
+    EXPECT_FALSE(end.contains("saveError")) << end.dump();
+
+    auto listed = app.call("load_runs_list", {{"collectionId", collection}, {"folderId", nullptr}});
+    ASSERT_TRUE(listed.ok) << listed.failure_text();
+    ASSERT_EQ(listed.value.size(), 1u);
+    EXPECT_EQ(listed.value[0]["id"], "run-1");
+    EXPECT_EQ(listed.value[0]["meta"], Json::parse(R"({"name":"smoke"})"));
+    EXPECT_EQ(listed.value[0]["result"]["end"]["reason"], "done");
+    auto sent = listed.value[0]["result"]["total"]["count"].get<std::size_t>();
+    EXPECT_EQ(sent, server.take().size());
+
+    auto points = app.call("load_run_points", {{"id", "run-1"}});
+    ASSERT_TRUE(points.ok) << points.failure_text();
+    ASSERT_TRUE(points.value.is_array());
+    EXPECT_EQ(points.value[0]["second"], 1);
+
+    ASSERT_TRUE(app.call("load_run_delete", {{"id", "run-1"}}).ok);
+    EXPECT_EQ(app.call("load_run_points", {{"id", "run-1"}}).failure_text(), "Not found: load test run-1");
+}
+
+TEST_F(LoadCommands, AStopEndsTheRunAndARunningIdIsRefused)
+{
+    std::size_t before = run_ca_files().size();
+    ASSERT_TRUE(start(plan("run-2", 1, 600000)).ok);
+    auto files = run_ca_files();
+    ASSERT_EQ(files.size(), before + 1);
+    for (const auto& file : files)
+        if (fs::status(file).permissions() != (fs::perms::owner_read | fs::perms::owner_write))
+            ADD_FAILURE() << file << " is readable by others";
+    auto again = start(plan("run-2", 1, 600000));
+    EXPECT_EQ(again.failure_text(), "The load test run-2 is already running");
+    ASSERT_TRUE(app.shell().wait_for_channel(channel, 1, 30000)); // a first tick: the run is under way
+    ASSERT_TRUE(app.call("load_stop", {{"id", "run-2"}}).ok);
+    auto messages = wait_for_end();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back()["reason"], "stopped");
+    EXPECT_FALSE(messages.back().contains("message"));
+    EXPECT_TRUE(ca_files_become(before)) << "the run's CA file stays after its end";
+    // Ended, the id may run again; a stop of an unknown id does nothing.
+    EXPECT_TRUE(app.call("load_stop", {{"id", "nothing"}}).ok);
+}
+
+TEST_F(LoadCommands, StartsAreRefusedBeforeAnythingRuns)
+{
+    auto bad = start(Json::parse(R"({"id":"x","model":"Users","points":[],"requests":[]})"));
+    ASSERT_FALSE(bad.ok);
+    EXPECT_NE(bad.failure_text().find("plan"), std::string::npos) << bad.failure_text();
+    Json no_target = plan("x", 1, 1000);
+    no_target.erase("target");
+    no_target["requests"] = Json::array();
+    EXPECT_EQ(start(no_target, "schedule-1").failure_text(), "A scheduled load test needs a target");
+    EXPECT_EQ(start(plan("x", 1, 1000), "schedule-1").failure_text(), "The load test schedule is no longer available.");
+    EXPECT_EQ(start(plan("x", 1, 0)).failure_text(), "A load test lasts up to a day");
+    EXPECT_EQ(start(plan("x", 101, 1000)).failure_text(),
+        "A load test of more than 100 users runs in crew processes, which this version cannot start yet");
+    EXPECT_TRUE(app.shell().channel_messages(channel).empty());
+    auto listed = app.call("load_runs_list", {{"collectionId", collection}, {"folderId", nullptr}});
+    EXPECT_TRUE(listed.value.empty());
+}
+
+} // namespace
+} // namespace lk::load
