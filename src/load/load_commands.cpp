@@ -220,13 +220,14 @@ CommandResult check_load_schedule(CommandContext& context)
 
 void register_load_commands(dispatch::CommandTable& table)
 {
-    table.add("load_start", dispatch::RunMode::Task, load_start);
-    table.add("load_stop", dispatch::RunMode::Quick, load_stop);
-    table.add("load_runs_list", dispatch::RunMode::Task, load_runs_list);
-    table.add("load_run_delete", dispatch::RunMode::Task, load_run_delete);
-    table.add("load_runs_clear", dispatch::RunMode::Task, load_runs_clear);
-    table.add("load_run_points", dispatch::RunMode::Task, load_run_points);
-    table.add("check_load_schedule", dispatch::RunMode::Task, check_load_schedule);
+    table.add("load_start", dispatch::RunMode::Task, {"plan", "scheduleId", "onEvent"}, load_start);
+    table.add("load_stop", dispatch::RunMode::Quick, {"id"}, load_stop);
+    table.add("load_runs_list", dispatch::RunMode::Task, {"collectionId", "folderId"}, load_runs_list);
+    table.add("load_run_delete", dispatch::RunMode::Task, {"id"}, load_run_delete);
+    table.add("load_runs_clear", dispatch::RunMode::Task, {"collectionId", "folderId"}, load_runs_clear);
+    table.add("load_run_points", dispatch::RunMode::Task, {"id"}, load_run_points);
+    table.add("check_load_schedule", dispatch::RunMode::Task, {"scheduleId", "collectionId", "folderId"},
+        check_load_schedule);
 }
 
 } // namespace lk::load

@@ -557,6 +557,13 @@ export interface Commands {
   mock_set_delay: Cmd<{ collectionId: string; delay: number }, null>;
   mock_routes: Cmd<{ collectionId: string }, MockRoute[]>;
   mock_running: Cmd<None, Record<string, number>>;
+  load_start: Cmd<{ plan: Json; scheduleId: string | null; onEvent: ChannelHandle | null }, null>;
+  load_stop: Cmd<{ id: string }, null>;
+  load_runs_list: Cmd<{ collectionId: string; folderId: string | null }, Json[]>;
+  load_run_delete: Cmd<{ id: string }, null>;
+  load_runs_clear: Cmd<{ collectionId: string; folderId: string | null }, null>;
+  load_run_points: Cmd<{ id: string }, Json>;
+  check_load_schedule: Cmd<{ scheduleId: string; collectionId: string; folderId: string | null }, null>;
   response_body: Cmd<{ execId: string | null; historyId: number | null; pretty: boolean }, ArrayBuffer>;
   save_response_body: Cmd<{ execId: string | null; historyId: number | null; path: string }, null>;
 
@@ -659,6 +666,13 @@ export const commandTable = {
   mock_set_delay: { member: "mockSetDelay", keys: ["collectionId", "delay"] },
   mock_routes: { member: "mockRoutes", keys: ["collectionId"] },
   mock_running: { member: "mockRunning", keys: [] },
+  load_start: { member: "loadStartRaw", keys: ["plan", "scheduleId", "onEvent"] },
+  load_stop: { member: "loadStop", keys: ["id"] },
+  load_runs_list: { member: "loadRunsList", keys: ["collectionId", "folderId"] },
+  load_run_delete: { member: "loadRunDelete", keys: ["id"] },
+  load_runs_clear: { member: "loadRunsClear", keys: ["collectionId", "folderId"] },
+  load_run_points: { member: "loadRunPoints", keys: ["id"] },
+  check_load_schedule: { member: "checkLoadSchedule", keys: ["scheduleId", "collectionId", "folderId"] },
   response_body: { member: "responseBody", keys: ["execId", "historyId", "pretty"] },
   save_response_body: { member: "saveResponseBody", keys: ["execId", "historyId", "path"] },
 
