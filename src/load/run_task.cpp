@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include "http/curl_lines.h"
+#include "load/crew_launcher.h"
+#include "load/crew_process.h"
+#include "load/crew_relay.h"
 #include "load/in_process_output.h"
 #include "load/plan_validation.h"
 #include "load/run_stats.h"
@@ -63,6 +66,36 @@ std::optional<std::string> start_conductor(ShardRunner runner)
     return std::nullopt;
 }
 
+struct RunStatsSetup {
+    std::optional<double> apdex;
+    RunCallbacks callbacks;
+};
+
+// A run of more than 100 users: its crews started and ready, the go line, the relay.
+Result<SharedShardPlan, std::string> run_over_crews(const LoadPlan& plan, std::vector<LoadPoint> schedule,
+    network::NetworkPtr network, std::vector<std::string> lines, std::unique_ptr<TempCaFile> ca_file,
+    std::optional<std::string> ca_path, std::uint64_t peak, RunStatsSetup setup)
+{
+    auto shard = TRY(build_shard_plan(plan, std::move(schedule), network, {}, std::move(ca_file), ca_path,
+        std::chrono::steady_clock::now(), ShardPlace {0, 1, peak}));
+    auto crews = TRY(launch_crews(CrewLaunch {plan, *network, lines, ca_path, crew_count(peak), peak, {}}));
+    shard->start = std::chrono::steady_clock::now();
+    std::string go = "go " + std::to_string(performance_counter_ns()) + "\n";
+    for (auto& crew : crews.crews)
+        crew->write_input(go);
+    auto stats = std::make_unique<RunStats>(shard, setup.apdex, sinks_of(std::move(setup.callbacks)));
+    auto state = std::make_shared<std::tuple<CrewSet, std::unique_ptr<RunStats>>>(std::move(crews), std::move(stats));
+    try {
+        std::thread([state, shard] {
+            pthread_setname_np(pthread_self(), "load-relay");
+            drive_load_run(std::move(std::get<0>(*state)), std::move(std::get<1>(*state)), shard);
+        }).detach();
+    } catch (const std::system_error& error) {
+        return "Cannot start the load test: " + std::string(error.what());
+    }
+    return shard;
+}
+
 } // namespace
 
 Result<std::unique_ptr<TempCaFile>, std::string> write_run_ca_file(const std::string& bundle)
@@ -102,11 +135,11 @@ Result<SharedShardPlan, std::string> run_load_test(LoadPlan plan, network::Netwo
         ca_path = ca_file->path().string();
     }
     std::uint64_t peak = peak_users(plan, schedule);
-    if (peak > in_process_users)
-        return std::string("A load test of more than 100 users runs in crew processes, which this version cannot "
-                           "start yet");
     std::optional<double> apdex = plan.apdex_ms && *plan.apdex_ms > 0 ? plan.apdex_ms : std::nullopt;
     auto lines = cookie_lines(plan, jar);
+    if (peak > in_process_users)
+        return run_over_crews(plan, std::move(schedule), std::move(network), std::move(lines), std::move(ca_file),
+            std::move(ca_path), peak, RunStatsSetup {apdex, std::move(callbacks)});
     auto shard = TRY(build_shard_plan(plan, std::move(schedule), std::move(network), std::move(lines),
         std::move(ca_file), std::move(ca_path), std::chrono::steady_clock::now(), ShardPlace {0, 1, peak}));
     auto stats = std::make_unique<RunStats>(shard, apdex, sinks_of(std::move(callbacks)));

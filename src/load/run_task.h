@@ -19,7 +19,7 @@
 
 namespace lk::load {
 
-// The most users a run may have inside the application; more go to crew processes.
+// The most users a run has inside the application; more go to crew processes, one per 150.
 constexpr std::uint64_t in_process_users = 100;
 
 struct RunCallbacks {

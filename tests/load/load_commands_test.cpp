@@ -143,8 +143,6 @@ TEST_F(LoadCommands, StartsAreRefusedBeforeAnythingRuns)
     EXPECT_EQ(start(no_target, "schedule-1").failure_text(), "A scheduled load test needs a target");
     EXPECT_EQ(start(plan("x", 1, 1000), "schedule-1").failure_text(), "The load test schedule is no longer available.");
     EXPECT_EQ(start(plan("x", 1, 0)).failure_text(), "A load test lasts up to a day");
-    EXPECT_EQ(start(plan("x", 101, 1000)).failure_text(),
-        "A load test of more than 100 users runs in crew processes, which this version cannot start yet");
     EXPECT_TRUE(app.shell().channel_messages(channel).empty());
     auto listed = app.call("load_runs_list", {{"collectionId", collection}, {"folderId", nullptr}});
     EXPECT_TRUE(listed.value.empty());
