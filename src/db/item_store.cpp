@@ -144,7 +144,7 @@ Result<std::string> insert_item(Connection& connection, const NewItem& item)
     std::string id = new_uuid_v4();
     auto now = now_unix_ms();
     std::int64_t sort = item.sort ? *item.sort : TRY(next_item_sort(connection, item.collection_id, item.parent_id));
-    auto statement = TRY(Statement::prepare(connection,
+    auto statement = TRY(Statement::prepare_kept(connection,
         "INSERT INTO items (id, collection_id, parent_id, kind, name, sort, method, url, data, postman_raw, "
         "created_at, updated_at)\n"
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?11)"));
@@ -158,7 +158,7 @@ Result<std::string> insert_item(Connection& connection, const NewItem& item)
 Result<std::int64_t> next_item_sort(
     Connection& connection, std::string_view collection_id, const std::optional<std::string>& parent_id)
 {
-    auto statement = TRY(Statement::prepare(
+    auto statement = TRY(Statement::prepare_kept(
         connection, "SELECT COALESCE(MAX(sort), -1) + 1 FROM items WHERE collection_id = ?1 AND parent_id IS ?2"));
     statement.bind(1, collection_id).bind(2, parent_id);
     TRY(statement.step());

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace lk::db {
 
 static AppError error_of(sqlite3* handle)
@@ -29,23 +31,56 @@ Result<Connection> Connection::open(const std::string& path, Mode mode)
 
 Result<Connection> Connection::open_memory() { return open(":memory:"); }
 
-Connection::Connection(Connection&& other) noexcept : m_handle(other.m_handle) { other.m_handle = nullptr; }
+Connection::Connection(Connection&& other) noexcept : m_handle(other.m_handle), m_kept(std::move(other.m_kept))
+{
+    other.m_handle = nullptr;
+    other.m_kept.clear();
+}
 
 Connection& Connection::operator=(Connection&& other) noexcept
 {
     if (this != &other) {
-        if (m_handle)
-            sqlite3_close_v2(m_handle);
+        close();
         m_handle = other.m_handle;
+        m_kept = std::move(other.m_kept);
         other.m_handle = nullptr;
+        other.m_kept.clear();
     }
     return *this;
 }
 
-Connection::~Connection()
+Connection::~Connection() { close(); }
+
+void Connection::close()
 {
+    for (auto& kept : m_kept)
+        sqlite3_finalize(kept.handle);
+    m_kept.clear();
     if (m_handle)
         sqlite3_close_v2(m_handle); // an error from closing is ignored
+    m_handle = nullptr;
+}
+
+sqlite3_stmt* Connection::borrow_kept(std::string_view sql)
+{
+    for (auto& kept : m_kept)
+        if (!kept.lent && kept.sql == sql) {
+            kept.lent = true;
+            return kept.handle;
+        }
+    return nullptr;
+}
+
+void Connection::keep(std::string_view sql, sqlite3_stmt* handle)
+{
+    m_kept.push_back({std::string(sql), handle, true});
+}
+
+void Connection::give_back(sqlite3_stmt* handle)
+{
+    for (auto& kept : m_kept)
+        if (kept.handle == handle)
+            kept.lent = false;
 }
 
 VoidResult Connection::exec(std::string_view sql)
@@ -77,8 +112,29 @@ Result<Statement> Statement::prepare(Connection& connection, std::string_view sq
     return Statement(connection, handle);
 }
 
+Result<Statement> Statement::prepare_kept(Connection& connection, std::string_view sql)
+{
+    if (sqlite3_stmt* kept = connection.borrow_kept(sql))
+        return Statement(connection, kept, true);
+    // One kept statement per text: a second user meanwhile gets a passing one.
+    bool first = std::none_of(connection.m_kept.begin(), connection.m_kept.end(),
+        [&](const Connection::KeptStatement& kept) { return kept.sql == sql; });
+    if (!first)
+        return prepare(connection, sql);
+    sqlite3_stmt* handle = nullptr;
+    int rc = sqlite3_prepare_v3(
+        connection.raw(), sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &handle, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(handle);
+        return connection.last_error();
+    }
+    connection.keep(sql, handle);
+    return Statement(connection, handle, true);
+}
+
 Statement::Statement(Statement&& other) noexcept
-    : m_connection(other.m_connection), m_handle(other.m_handle), m_bind_error(std::move(other.m_bind_error))
+    : m_connection(other.m_connection), m_handle(other.m_handle), m_kept(other.m_kept),
+      m_bind_error(std::move(other.m_bind_error))
 {
     other.m_handle = nullptr;
 }
@@ -86,20 +142,31 @@ Statement::Statement(Statement&& other) noexcept
 Statement& Statement::operator=(Statement&& other) noexcept
 {
     if (this != &other) {
-        if (m_handle)
-            sqlite3_finalize(m_handle);
+        release();
         m_connection = other.m_connection;
         m_handle = other.m_handle;
+        m_kept = other.m_kept;
         m_bind_error = std::move(other.m_bind_error);
         other.m_handle = nullptr;
     }
     return *this;
 }
 
-Statement::~Statement()
+Statement::~Statement() { release(); }
+
+// A kept statement goes back reset and unbound, so that no row or value outlives its use.
+void Statement::release()
 {
-    if (m_handle)
+    if (!m_handle)
+        return;
+    if (m_kept) {
+        sqlite3_reset(m_handle);
+        sqlite3_clear_bindings(m_handle);
+        m_connection->give_back(m_handle);
+    } else {
         sqlite3_finalize(m_handle);
+    }
+    m_handle = nullptr;
 }
 
 #define LK_CHECK_BIND(call)                            \

@@ -40,8 +40,22 @@ public:
     sqlite3* raw() const { return m_handle; }
 
 private:
+    friend class Statement;
+    // A statement kept prepared for the connection's life, lent to one user at a time.
+    struct KeptStatement {
+        std::string sql;
+        sqlite3_stmt* handle = nullptr;
+        bool lent = false;
+    };
+
     explicit Connection(sqlite3* handle) : m_handle(handle) { }
+    sqlite3_stmt* borrow_kept(std::string_view sql);
+    void keep(std::string_view sql, sqlite3_stmt* handle);
+    void give_back(sqlite3_stmt* handle);
+    void close();
+
     sqlite3* m_handle = nullptr;
+    std::vector<KeptStatement> m_kept;
 };
 
 // One prepared statement. Binds copy their values; the first bind failure is
@@ -49,6 +63,9 @@ private:
 class Statement {
 public:
     static Result<Statement> prepare(Connection& connection, std::string_view sql);
+    // The same, prepared once per connection and reused: for statements that run once
+    // a row. While one user holds it, another gets a statement of its own.
+    static Result<Statement> prepare_kept(Connection& connection, std::string_view sql);
 
     Statement(Statement&& other) noexcept;
     Statement& operator=(Statement&& other) noexcept;
@@ -91,10 +108,15 @@ public:
     std::vector<std::uint8_t> blob(int column) const;
 
 private:
-    Statement(Connection& connection, sqlite3_stmt* handle) : m_connection(&connection), m_handle(handle) { }
+    Statement(Connection& connection, sqlite3_stmt* handle, bool kept = false)
+        : m_connection(&connection), m_handle(handle), m_kept(kept)
+    {
+    }
+    void release();
 
     Connection* m_connection = nullptr;
     sqlite3_stmt* m_handle = nullptr;
+    bool m_kept = false; // lent by the connection: given back, not finalized
     std::optional<AppError> m_bind_error;
 };
 

@@ -14,12 +14,22 @@
 
 namespace lk::importers {
 
-Json collection_raw_without_items(const Json& value)
+std::string collection_raw_without_items(const Json& value)
 {
-    Json copy = value;
-    if (copy.is_object())
-        copy.erase("item");
-    return copy;
+    if (!value.is_object())
+        return write_json(value);
+    std::string out = "{";
+    for (const auto& [key, member] : value.get_ref<const Json::object_t&>()) {
+        if (key == "item")
+            continue;
+        if (out.size() > 1)
+            out += ',';
+        append_json_string(out, key);
+        out += ':';
+        append_json(out, member);
+    }
+    out += '}';
+    return out;
 }
 
 std::string name_key(std::string_view name) { return db::lower_case_text(trim_unicode_space(name)); }
@@ -43,7 +53,7 @@ VoidResult write_item_tree(Importer& importer, const std::string& collection_id,
     if (is_folder) {
         auto data = postman_folder_data(importer, element, place);
         db::NewItem row {collection_id, parent_id, "folder", name, sort, std::nullopt, std::nullopt,
-            documents::write_folder_data(data), write_json(collection_raw_without_items(element))};
+            documents::write_folder_data(data), collection_raw_without_items(element)};
         auto id = TRY(db::insert_item(connection, row));
         ++counts.folders;
         std::int64_t index = 0;
@@ -81,7 +91,7 @@ static VoidResult write_new_collection(Importer& importer, const std::string& so
     const std::string& name, const std::optional<std::string>& postman_id, std::string schema)
 {
     auto data = postman_collection_data(importer, document, {name});
-    auto raw = write_json(collection_raw_without_items(document));
+    auto raw = collection_raw_without_items(document);
     bool duplicate = false;
     if (postman_id)
         duplicate = !importer.known_postman_ids.insert(*postman_id).second;

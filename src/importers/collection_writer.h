@@ -19,8 +19,9 @@ VoidResult write_item_tree(Importer& importer, const std::string& collection_id,
     const std::optional<std::string>& parent_id, std::int64_t sort, const Json& element, const Place& parent_place,
     ItemCounts& counts);
 
-// The document without its root `item`, the other members in order.
-Json collection_raw_without_items(const Json& value);
+// The document's JSON text without its root `item`, the other members in order;
+// the items are not copied on the way.
+std::string collection_raw_without_items(const Json& value);
 // Trimmed and lower-cased: two names with one key are the same.
 std::string name_key(std::string_view name);
 

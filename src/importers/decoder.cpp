@@ -192,16 +192,18 @@ private:
         skip(label, texts::broken_json, error.display());
     }
 
-    void import_json(const std::string& name, const Json& value)
+    // The document found moves into its step when it is the whole value; only a
+    // document wrapped in another is copied out.
+    void import_json(const std::string& name, Json& value)
     {
         auto lower = ascii_lower(name);
         if (looks_like_charles_session(value) || (lower.size() >= 6 && lower.ends_with(".chlsj"))) {
-            m_out.steps.push_back(DocumentStep {DocumentKind::CharlesSession, name, value});
+            m_out.steps.push_back(DocumentStep {DocumentKind::CharlesSession, name, std::move(value)});
             return;
         }
         if (value.is_array()) {
-            std::vector<const Json*> kept;
-            for (const auto& element : value)
+            std::vector<Json*> kept;
+            for (auto& element : value)
                 if (detect_import_format(element).outcome != DetectedFormat::Outcome::Unrecognized)
                     kept.push_back(&element);
             if (kept.empty()) {
@@ -215,7 +217,10 @@ private:
         auto format = detect_import_format(value);
         using Outcome = DetectedFormat::Outcome;
         switch (format.outcome) {
-        case Outcome::Document: m_out.steps.push_back(DocumentStep {format.kind, name, *format.document}); return;
+        case Outcome::Document:
+            m_out.steps.push_back(DocumentStep {
+                format.kind, name, format.document == &value ? std::move(value) : Json(*format.document)});
+            return;
         case Outcome::PostmanV1Collection: skip(name, texts::postman_v1_collection); return;
         case Outcome::PostmanV1Dump: skip(name, texts::postman_v1_dump); return;
         case Outcome::Ignored: return;

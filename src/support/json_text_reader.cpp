@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <unordered_set>
 #include <vector>
 
 #include <fmt/format.h>
@@ -370,71 +369,102 @@ Result<JsonNumber, JsonError> JsonTextReader::read_number()
     return number;
 }
 
+// Whether the member just pushed at the top of the stack repeats a key of the
+// members from `first` on: small objects compare in place, large ones keep a set.
+bool JsonTextReader::repeats_key(std::size_t first, MemberIndex& index)
+{
+    const std::size_t last = m_members.size() - 1;
+    const std::string& key = m_members[last].first;
+    if (last - first < 16) {
+        for (std::size_t i = first; i < last; ++i)
+            if (m_members[i].first == key)
+                return true;
+        return false;
+    }
+    if (index.empty())
+        for (std::size_t i = first; i < last; ++i)
+            index.insert(i);
+    return !index.insert(last).second;
+}
+
+// The members from `first` on move into one object, sized once.
+Json JsonTextReader::take_members(std::size_t first)
+{
+    Json object = Json::object();
+    auto& members = static_cast<Json::object_t::Container&>(object.get_ref<Json::object_t&>());
+    members.reserve(m_members.size() - first);
+    for (std::size_t i = first; i < m_members.size(); ++i)
+        members.emplace_back(std::move(m_members[i].first), std::move(m_members[i].second));
+    m_members.resize(first);
+    return object;
+}
+
 Result<Json, JsonError> JsonTextReader::read_object()
 {
     TRY(enter_level());
     bump();
-    Json object = Json::object();
-    // Small objects look repeated keys up in the object itself; large ones in a set.
-    std::unordered_set<std::string> keys;
+    // Members wait on the reader's stack until the object closes: the object's own
+    // list is then filled once, never grown (growing it would copy every member).
+    const std::size_t first_member = m_members.size();
+    auto hash = [this](std::size_t i) { return std::hash<std::string>()(m_members[i].first); };
+    auto equal = [this](std::size_t a, std::size_t b) { return m_members[a].first == m_members[b].first; };
+    MemberIndex index(0, hash, equal);
     bool first = true;
+    auto fail = [&](JsonError error) -> Result<Json, JsonError> {
+        m_members.resize(first_member);
+        return error;
+    };
     while (true) {
         auto next = peek();
         if (!next)
-            return error_next("EOF while parsing an object");
+            return fail(error_next("EOF while parsing an object"));
         if (*next == '}') {
             if (!first)
-                return error_next("trailing comma");
+                return fail(error_next("trailing comma"));
             break;
         }
         if (!first) {
             if (*next != ',')
-                return error_next("expected `,` or `}`");
+                return fail(error_next("expected `,` or `}`"));
             bump();
             next = peek();
             if (!next)
-                return error_next("EOF while parsing a value");
+                return fail(error_next("EOF while parsing a value"));
             if (*next == '}')
-                return error_next("trailing comma");
+                return fail(error_next("trailing comma"));
         }
         first = false;
         if (*next != '"')
-            return error_next("key must be a string");
+            return fail(error_next("key must be a string"));
         bump();
-        std::string key = TRY(read_string_body());
-        bool repeated = false;
-        if (object.size() < 16) {
-            repeated = object.contains(key);
-        } else {
-            if (keys.empty())
-                for (const auto& member : object.items())
-                    keys.insert(member.key());
-            repeated = !keys.insert(key).second;
-        }
-        if (repeated)
-            return error_taken(fmt::format("duplicate key `{}`", key));
+        auto key = read_string_body();
+        if (key.is_error())
+            return fail(key.release_error());
+        m_members.emplace_back(key.release_value(), Json());
+        if (repeats_key(first_member, index))
+            return fail(error_taken(fmt::format("duplicate key `{}`", m_members.back().first)));
         auto colon = peek();
         if (!colon)
-            return error_next("EOF while parsing an object");
+            return fail(error_next("EOF while parsing an object"));
         if (*colon != ':')
-            return error_next("expected `:`");
+            return fail(error_next("expected `:`"));
         bump();
-        Json value = TRY(read_value());
-        // Repeated keys were refused above: append without the map's own linear search.
-        auto& members = static_cast<Json::object_t::Container&>(object.get_ref<Json::object_t&>());
-        members.emplace_back(std::move(key), std::move(value));
+        auto value = read_value();
+        if (value.is_error())
+            return fail(value.release_error());
+        m_members.back().second = value.release_value();
         // The loop's next turn wants "," or "}".
         auto after = peek();
         if (!after)
-            return error_next("EOF while parsing an object");
+            return fail(error_next("EOF while parsing an object"));
         if (*after == '}')
             break;
         if (*after != ',')
-            return error_next("expected `,` or `}`");
+            return fail(error_next("expected `,` or `}`"));
     }
     bump();
     leave_level();
-    return object;
+    return take_members(first_member);
 }
 
 Result<Json, JsonError> JsonTextReader::read_array()

@@ -5,6 +5,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <functional>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "support/json.h"
 #include "support/result.h"
@@ -67,6 +71,11 @@ private:
     Result<void, JsonError> scan_number(bool& is_integer);
     Result<void, JsonError> scan_escape(std::string* out);
     Result<void, JsonError> string_body(std::string* out);
+    // Members of the objects being read, by their place on `m_members`.
+    using MemberIndex = std::unordered_set<std::size_t, std::function<std::size_t(std::size_t)>,
+        std::function<bool(std::size_t, std::size_t)>>;
+    bool repeats_key(std::size_t first, MemberIndex& index);
+    Json take_members(std::size_t first);
     Result<Json, JsonError> read_object();
     Result<Json, JsonError> read_array();
     JsonError error_at(std::size_t offset, std::string message) const;
@@ -74,6 +83,7 @@ private:
     std::string_view m_text;
     std::size_t m_index = 0;
     int m_remaining_depth = max_depth + 1;
+    std::vector<std::pair<std::string, Json>> m_members;
 };
 
 } // namespace lk

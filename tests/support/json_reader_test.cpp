@@ -78,6 +78,30 @@ TEST(JsonReader, DuplicateKeysAreFoundInLargeObjects)
     EXPECT_EQ(repeated.error().message, "duplicate key `k3`");
 }
 
+// Objects inside objects, large and small, each with the other's keys: a key counts
+// only against its own object's members, before and after the inner one.
+TEST(JsonReader, KeysRepeatOnlyWithinTheirOwnObject)
+{
+    auto members = [](int from, int to) {
+        std::string text;
+        for (int i = from; i < to; ++i)
+            text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+        return text;
+    };
+    for (int size : {3, 40}) {
+        std::string inner = "{" + members(0, size) + "\"last\":[{" + members(0, size) + "\"z\":1}]}";
+        std::string text = "{" + members(0, size / 2) + "\"inner\":" + inner + "," + members(size / 2, size);
+        auto unique = parse_json(text + "\"end\":0}");
+        ASSERT_TRUE(unique.ok()) << unique.error().display();
+        EXPECT_EQ(unique.value().size(), static_cast<std::size_t>(size + 2));
+        EXPECT_EQ(unique.value()["inner"].size(), static_cast<std::size_t>(size + 1));
+        EXPECT_EQ(write_json(parse_json(write_json(unique.value())).value()), write_json(unique.value()));
+        auto repeated = parse_json(text + "\"inner\":0}");
+        ASSERT_TRUE(repeated.is_error()) << size;
+        EXPECT_EQ(repeated.error().message, "duplicate key `inner`");
+    }
+}
+
 TEST(JsonReader, NestsAtMost127Levels)
 {
     auto nested = [](int levels, char open, char close) {

@@ -25,6 +25,9 @@ public:
     // Charges one value; false (and the example marked cut) when it does not fit.
     bool charge(std::size_t nodes, std::size_t bytes);
     bool spent() const { return m_current_cut; }
+    // What the current example has been charged so far.
+    std::size_t example_nodes() const { return m_example_nodes; }
+    std::size_t example_bytes() const { return m_example_bytes; }
     // Ends the example: counts it when something in it was cut.
     void finish_example();
 

@@ -45,13 +45,21 @@ inline const Json* array_member(const Json& value, std::string_view key)
 }
 
 // Appends a member whose key the object is known not to hold yet, without the
-// linear search that insertion by key makes.
+// linear search that insertion by key makes. The member list grows by moving its
+// values: the list's own growth would copy each of them whole (its keys are const).
 inline void append_new_member(Json& object, std::string key, Json value)
 {
     if (!object.is_object())
         object = Json::object();
-    auto& members = object.get_ref<Json::object_t&>();
-    static_cast<Json::object_t::Container&>(members).emplace_back(std::move(key), std::move(value));
+    auto& members = static_cast<Json::object_t::Container&>(object.get_ref<Json::object_t&>());
+    if (members.size() == members.capacity()) {
+        Json::object_t::Container grown;
+        grown.reserve(members.empty() ? 4 : members.size() * 2);
+        for (auto& [old_key, old_value] : members)
+            grown.emplace_back(old_key, std::move(old_value));
+        members.swap(grown);
+    }
+    members.emplace_back(std::move(key), std::move(value));
 }
 
 // The text with Unicode white space removed at both ends.

@@ -64,6 +64,15 @@ public:
     const Json* resolve_ref_text(const std::string& ref);
 
     ExampleBudget& examples() { return m_examples; }
+
+    // An outermost example made whole from a reference, with what it was charged: the
+    // same reference makes the same value again, so a later use repeats the charge only.
+    struct MadeExample {
+        Json value;
+        std::size_t nodes = 0;
+        std::size_t bytes = 0;
+    };
+    std::unordered_map<std::string, MadeExample>& made_examples() { return m_made_examples; }
     std::size_t reference_loops() const { return m_loops.size(); }
 
 private:
@@ -79,6 +88,7 @@ private:
     std::unordered_set<std::string> m_loops;
     std::unordered_map<std::string, const Json*> m_resolved;
     ExampleBudget m_examples;
+    std::unordered_map<std::string, MadeExample> m_made_examples;
 };
 
 // The value a `$ref` chain leads to: the value itself when it is no reference,

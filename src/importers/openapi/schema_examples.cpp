@@ -1,6 +1,7 @@
 #include "importers/openapi/schema_examples.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -285,12 +286,43 @@ Json example_from_schema(
     return ExampleMaker(context, use, ref_path).make(schema, depth);
 }
 
+namespace {
+
+// A bare reference names the example made from it: its copies all over a document
+// make one example. Other schemas are made each time.
+std::optional<std::string> made_example_key(const Json& schema, ExampleUse use)
+{
+    if (!schema.is_object() || schema.size() != 1)
+        return std::nullopt;
+    const std::string* ref = text_member(schema, "$ref");
+    if (!ref)
+        return std::nullopt;
+    return (use == ExampleUse::Request ? "request " : "response ") + *ref;
+}
+
+} // namespace
+
 Json example_from_schema(OpenApiContext& context, const Json& schema, ExampleUse use)
 {
+    ExampleBudget& budget = context.examples();
+    auto& made = context.made_examples();
+    auto key = made_example_key(schema, use);
+    budget.start_example();
+    // A repeat is charged at once; where that does not fit, it is made again and
+    // cut where the making runs out, as the first one would have been.
+    if (auto found = key ? made.find(*key) : made.end(); found != made.end()) {
+        if (budget.charge(found->second.nodes, found->second.bytes)) {
+            budget.finish_example();
+            return found->second.value;
+        }
+        budget.start_example();
+    }
     std::vector<std::string> ref_path;
-    context.examples().start_example();
     Json value = example_from_schema(context, schema, use, 0, ref_path);
-    context.examples().finish_example();
+    if (key && !budget.spent())
+        made.insert_or_assign(
+            *key, OpenApiContext::MadeExample {value, budget.example_nodes(), budget.example_bytes()});
+    budget.finish_example();
     return value;
 }
 

@@ -24,6 +24,7 @@ PropertyList collect_properties(OpenApiContext& context, const Json& schema);
 Json example_from_schema(
     OpenApiContext& context, const Json& schema, ExampleUse use, int depth, std::vector<std::string>& ref_path);
 // The same as an outermost call: depth 0, an empty path, an allowance of its own.
+// The example made from a bare reference is kept: its next use repeats the charge.
 Json example_from_schema(OpenApiContext& context, const Json& schema, ExampleUse use);
 
 } // namespace lk::openapi

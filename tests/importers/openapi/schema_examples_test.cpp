@@ -146,5 +146,27 @@ TEST(OpenApiExamples, TheBudgetCutsExamplesThatDoublePerLevel)
         example_from_schema(context, Json {{"$ref", "#/components/schemas/D0"}}, ExampleUse::Response).is_null());
 }
 
+// A reference met again gives the same example and costs the allowance again: the
+// third use no longer fits the import's allowance and is cut.
+TEST(OpenApiExamples, AReferenceMadeAgainIsChargedAgain)
+{
+    Json document = json(R"({"components": {"schemas": {"A": {"type": "object", "properties": {
+        "one": {"type": "string"}, "two": {"type": "integer"}, "three": {"type": "boolean"}}}}}})");
+    OpenApiContext fresh {Json(document)};
+    Json whole = example_from_schema(fresh, json(R"({"type": "object", "properties": {
+        "one": {"type": "string"}, "two": {"type": "integer"}, "three": {"type": "boolean"}}})"),
+        ExampleUse::Response);
+    ASSERT_EQ(whole, json(R"({"one": "string", "two": 0, "three": true})"));
+    const std::size_t nodes = fresh.examples().example_nodes();
+
+    OpenApiContext context(std::move(document), ExampleLimits {.nodes_per_import = nodes * 2 + nodes / 2});
+    const Json reference = json(R"({"$ref": "#/components/schemas/A"})");
+    EXPECT_EQ(example_from_schema(context, reference, ExampleUse::Response), whole);
+    EXPECT_EQ(example_from_schema(context, Json(reference), ExampleUse::Response), whole);
+    EXPECT_EQ(context.examples().cut_examples(), 0u);
+    EXPECT_NE(example_from_schema(context, reference, ExampleUse::Response), whole);
+    EXPECT_EQ(context.examples().cut_examples(), 1u);
+}
+
 } // namespace
 } // namespace lk::openapi
