@@ -18,4 +18,15 @@ export default tseslint.config(
       "@typescript-eslint/no-unused-vars": ["error", { argsIgnorePattern: "^_", varsIgnorePattern: "^_", destructuredArrayIgnorePattern: "^_" }],
     },
   },
+  {
+    // A store changes only through its own actions; tests may set a state up directly.
+    files: ["src/**/*.{ts,tsx}"],
+    ignores: ["src/**/*.test.{ts,tsx}", "src/**/*.bench.ts"],
+    rules: {
+      "no-restricted-syntax": [
+        "error",
+        { selector: "CallExpression[callee.property.name='setState'][callee.object.name=/^use[A-Z]/]", message: "Change a store through an action of its own, not setState from outside." },
+      ],
+    },
+  },
 );

@@ -54,10 +54,10 @@ function useGlobalSubscriptions(run: (id: string) => boolean) {
     const stops = [
       api.onMenu((id) => menuAllowed(id, modalOpen()) && runOnce(id, "menu")),
       api.onFileDrop((drop) => {
-        if (drop.type === "over") useUi.setState({ dropActive: true });
-        else if (drop.type === "leave") useUi.setState({ dropActive: false });
+        if (drop.type === "over") useUi.getState().set({ dropActive: true });
+        else if (drop.type === "leave") useUi.getState().set({ dropActive: false });
         else {
-          useUi.setState({ dropActive: false });
+          useUi.getState().set({ dropActive: false });
           if (drop.paths.length > 0) useUi.getState().openDialog("importPaths", drop.paths);
         }
       }),

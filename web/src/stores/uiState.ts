@@ -23,13 +23,13 @@ function apply(value: StoredUi) {
     const known = value.expanded.filter(
       (id): id is string => typeof id === "string" && (id in workspace.collections || id in workspace.items),
     );
-    useWorkspace.setState({ expanded: Object.fromEntries(known.map((id) => [id, true as const])) });
+    workspace.restoreExpanded(known);
   }
   if ("activeEnvId" in value) {
     const id = value.activeEnvId;
-    useWorkspace.setState({ activeEnvId: workspace.environments.some((environment) => environment.id === id) ? (id as string) : null });
+    workspace.setActiveEnv(workspace.environments.some((environment) => environment.id === id) ? (id as string) : null);
   }
-  if (sections.includes(value.section as Section)) useUi.setState({ section: value.section as Section });
+  if (sections.includes(value.section as Section)) useUi.getState().set({ section: value.section as Section });
 }
 
 let restored = false;

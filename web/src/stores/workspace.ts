@@ -32,6 +32,8 @@ export interface WorkspaceState extends WorkspaceData {
   setActiveEnv(id: string | null): void;
   toggle(id: string): void;
   setExpanded(id: string, open: boolean): void;
+  // The expanded nodes as the stored ui state names them, in place of the current ones.
+  restoreExpanded(ids: string[]): void;
   expandTo(itemId: string): void;
   collapseAll(): void;
   select(id: string | null): void;
@@ -139,6 +141,7 @@ export const useWorkspace = defineStore<WorkspaceState>((set, get) => {
       for (const id of ancestorsOf(itemId, get().items).slice(1)) expanded[id] = true;
       set({ expanded });
     },
+    restoreExpanded: (ids) => set({ expanded: Object.fromEntries(ids.map((id) => [id, true as const])) }),
     collapseAll: () => set({ expanded: {} }),
     select: (id) => set({ selectedId: id }),
     startRename: (id) => set({ renamingId: id }),

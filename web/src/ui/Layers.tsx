@@ -114,7 +114,7 @@ function Menu({ menu }: { menu: OpenMenu }) {
   const box = useRef<HTMLDivElement>(null);
   const [place, setPlace] = useState<{ left: number; top: number } | null>(null);
   const [active, setActive] = useState(-1);
-  const close = () => useUi.setState({ menu: null });
+  const close = () => useUi.getState().set({ menu: null });
 
   useLayoutEffect(() => {
     const rect = box.current!.getBoundingClientRect();

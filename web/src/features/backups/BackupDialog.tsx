@@ -5,7 +5,6 @@ import { useUi } from "../../stores/ui";
 import { useVault } from "../../stores/vault";
 import { Dialog } from "../../ui/Dialog";
 import { Switch } from "../../ui/controls";
-import { backUp } from "./actions";
 import { dialogNames, useBackup } from "./store";
 
 // Whether the vault holds secrets.
@@ -25,7 +24,7 @@ function BackupForm({ withVault }: { withVault: boolean }) {
   const [again, setAgain] = useState("");
   const differ = again !== "" && again !== password;
   const ready = !saving && (!sealed || (password !== "" && password === again));
-  const save = () => ready && void backUp(sealed ? password : null);
+  const save = () => ready && void useBackup.getState().backUp(sealed ? password : null);
 
   return (
     <Dialog

@@ -4,10 +4,9 @@ import { coreApi } from "../../core/current";
 import { dateTimeShort, t } from "../../i18n";
 import { useSettings } from "../../stores/settings";
 import { Row, Segmented } from "../../ui/controls";
-import { chooseRestore, openBackupDialog, showInFolder } from "./actions";
-import { readAutoState } from "./autoBackup";
+import { chooseRestore, openBackupDialog } from "./actions";
 import { keptBackups } from "./stamp";
-import { useBackup } from "./store";
+import { showInFolder, useBackup } from "./store";
 
 export function DataPage() {
   const { autoBackup, autoBackupKeep, autoBackupDir, update } = useSettings((state) => ({
@@ -25,7 +24,7 @@ export function DataPage() {
       .then((info) => setDefaultDir(info.backupDir))
       .catch(() => {});
   }, []);
-  useEffect(() => void readAutoState(), [autoBackupDir]);
+  useEffect(() => void useBackup.getState().readAutoState(), [autoBackupDir]);
 
   const chooseFolder = async () => {
     const chosen = await coreApi()

@@ -6,7 +6,7 @@ import { clockTime, t } from "../../i18n";
 import { useSettings } from "../../stores/settings";
 import { Row, Segmented, Switch } from "../../ui/controls";
 import { useUpdates } from "./store";
-import { checkAsked, checkForUpdates, installUpdate } from "./updates";
+import { installUpdate } from "./updates";
 
 export function statusText(status: UpdateStatus): string {
   const version = status.version ?? "";
@@ -64,7 +64,7 @@ export function UpdatesPage() {
   const busy = ["disabled", "checking", "downloading"].includes(status.state);
   const chooseChannel = (channel: "stable" | "beta") => {
     update({ updateChannel: channel });
-    if (channel === "beta" && status.state !== "disabled") void checkForUpdates();
+    if (channel === "beta" && status.state !== "disabled") void useUpdates.getState().checkForUpdates();
   };
   return (
     <>
@@ -91,7 +91,7 @@ export function UpdatesPage() {
               {t("Restart to update")}
             </button>
           ) : (
-            <button type="button" disabled={busy} onClick={() => void checkAsked()}>
+            <button type="button" disabled={busy} onClick={() => void useUpdates.getState().checkAsked()}>
               {t("Check now")}
             </button>
           )}

@@ -10,14 +10,7 @@ import { useBackup } from "./store";
 export const firstRunMs = 60_000;
 export const everyMs = 900_000;
 
-export async function readAutoState(): Promise<void> {
-  try {
-    const auto = await coreApi().backupAutoState(chosenFolder(useSettings.getState().autoBackupDir));
-    useBackup.setState({ auto });
-  } catch {
-    // a background read: its failure is silent
-  }
-}
+const readAutoState = () => useBackup.getState().readAutoState();
 
 export function automaticBackups() {
   let running = false;

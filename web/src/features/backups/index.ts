@@ -7,7 +7,8 @@ import { DataPage } from "./DataPage";
 import { RestoreDialog } from "./RestoreDialog";
 import { UpdateButton } from "./UpdateButton";
 import { UpdatesPage } from "./UpdatesPage";
-import { checkAsked, openWhatsNew, startUpdates } from "./updates";
+import { useUpdates } from "./store";
+import { openWhatsNew, startUpdates } from "./updates";
 import { WhatsNewDialog } from "./WhatsNewDialog";
 import { coreApi } from "../../core/current";
 
@@ -28,7 +29,7 @@ export const backupsFeature: FeatureModule = {
   menu: {
     backup: openBackupDialog,
     restore_backup: () => void chooseRestore(),
-    check_updates: () => void checkAsked(),
+    check_updates: () => void useUpdates.getState().checkAsked(),
     whats_new: () =>
       void coreApi()
         .appInfo()

@@ -1,11 +1,14 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { createApi } from "../../core/api";
-import type { Args } from "../../core/contract";
+import type { Args, UpdateStatus } from "../../core/contract";
 import { chooseCoreApi } from "../../core/current";
 import { resetAllStores } from "../../stores/store";
 import { useUi } from "../../stores/ui";
 import { useUpdates } from "./store";
-import { afterUpdate, checkAsked, storeStatus } from "./updates";
+import { afterUpdate } from "./updates";
+
+const checkAsked = () => useUpdates.getState().checkAsked();
+const storeStatus = (status: UpdateStatus) => useUpdates.getState().storeStatus(status);
 
 // A core with a key-value store, the running version and a scripted update check.
 function core(kv: Record<string, string> = {}, check: Args = { state: "upToDate", checkedAt: 1 }) {

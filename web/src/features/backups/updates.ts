@@ -1,53 +1,13 @@
 // The updater in the page: status and its notices, timed checks, installing, and
 // the What's new dialog after an update.
-import type { UpdateStatus } from "../../core/contract";
 import { coreApi } from "../../core/current";
-import { t } from "../../i18n";
 import { flushAll } from "../../stores/persist";
 import { useSettings } from "../../stores/settings";
-import { errorText, useUi, withErrorToast } from "../../stores/ui";
+import { useUi, withErrorToast } from "../../stores/ui";
 import { dialogNames, useUpdates, type WhatsNewRequest } from "./store";
 
 export const firstCheckMs = 8_000;
 export const checkEveryMs = 14_400_000;
-
-// Stores a status; while a check asked by the user runs, tells how it went.
-export function storeStatus(status: UpdateStatus): void {
-  const { status: previous, manual } = useUpdates.getState();
-  useUpdates.setState({ status });
-  if (!manual) return;
-  const toast = useUi.getState().toast;
-  const version = status.version ?? "";
-  if (status.state === "upToDate") {
-    toast(t("Larkspire is up to date"), "success");
-    useUpdates.setState({ manual: false });
-  } else if (status.state === "downloading" && previous.state !== "downloading") {
-    toast(t("Downloading Larkspire {version}…", { version }));
-  } else if (status.state === "ready") {
-    toast(t("Larkspire {version} is ready: click “Update” to restart", { version }), "success");
-    useUpdates.setState({ manual: false });
-  } else if (status.state === "error") {
-    toast(t("Cannot check for updates: {error}", { error: status.message ?? "" }), "error");
-    useUpdates.setState({ manual: false });
-  }
-}
-
-export async function checkForUpdates(): Promise<void> {
-  try {
-    storeStatus(await coreApi().updateCheck(useSettings.getState().updateChannel === "beta"));
-  } catch (error) {
-    storeStatus({ state: "error", message: errorText(error) });
-  }
-}
-
-export async function checkAsked(): Promise<void> {
-  const { status } = useUpdates.getState();
-  const toast = useUi.getState().toast;
-  if (status.state === "disabled") return toast(t("Updates are off in development builds"));
-  if (status.state === "ready") return toast(t("Larkspire {version} is ready: click “Update” to restart", { version: status.version ?? "" }), "success");
-  useUpdates.setState({ manual: true });
-  await checkForUpdates();
-}
 
 export async function installUpdate(): Promise<void> {
   const { status } = useUpdates.getState();
@@ -85,13 +45,13 @@ export async function startUpdates(): Promise<() => void> {
   const api = coreApi();
   try {
     const status = await api.updateStatus();
-    storeStatus(status);
-    await api.onUpdateStatus(storeStatus);
+    useUpdates.getState().storeStatus(status);
+    await api.onUpdateStatus(useUpdates.getState().storeStatus);
     if (status.state === "disabled") return () => {};
   } catch {
     return () => {};
   }
-  const checkWhenOn = () => useSettings.getState().autoUpdate && void checkForUpdates();
+  const checkWhenOn = () => useSettings.getState().autoUpdate && void useUpdates.getState().checkForUpdates();
   let repeat: ReturnType<typeof setInterval> | undefined;
   const first = setTimeout(() => {
     checkWhenOn();

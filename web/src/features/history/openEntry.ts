@@ -59,12 +59,12 @@ export async function openHistoryEntry(historyId: number, { newTab = false }: { 
   }
   const history = useHistory.getState();
   if (history.opening.includes(historyId)) return;
-  useHistory.setState({ opening: [...history.opening, historyId] });
+  history.beginOpening(historyId);
   try {
     addTab(await coreApi().historyGet(historyId), historyId);
   } catch (error) {
     useUi.getState().toast(translate("Cannot open the history entry: {error}", { error: errorText(error) }), "error");
   } finally {
-    useHistory.setState({ opening: useHistory.getState().opening.filter((id) => id !== historyId) });
+    useHistory.getState().endOpening(historyId);
   }
 }

@@ -19,6 +19,8 @@ interface HistoryState {
   remove(id: number): Promise<void>;
   clear(): Promise<void>;
   setFilter(filter: string): void;
+  beginOpening(id: number): void;
+  endOpening(id: number): void;
 }
 
 const initialHistory = () => ({ entries: [] as HistoryEntry[], loadedFor: null as number | null, filter: "", opening: [] as number[] });
@@ -62,4 +64,6 @@ export const useHistory = defineStore<HistoryState>((set, get) => ({
     }
   },
   setFilter: (filter) => set({ filter }),
+  beginOpening: (id) => set({ opening: [...get().opening, id] }),
+  endOpening: (id) => set({ opening: get().opening.filter((other) => other !== id) }),
 }));

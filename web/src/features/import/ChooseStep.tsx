@@ -1,8 +1,6 @@
 // The first step of the import: drop, choose or paste what to import, and how to get it out of Postman.
 import { deferText, t } from "../../i18n";
 import { Switch } from "../../ui/controls";
-import { chooseFiles, chooseFolder, importText } from "./actions";
-import { openAccount } from "./postman/actions";
 import { useImport } from "./store";
 
 const otherFormats: [string, string][] = [
@@ -23,9 +21,9 @@ export function ChooseStep() {
         <strong>{t("Drop files, folders or a .zip here")}</strong>
         <p className="muted">{t("Collections and environments from Postman, Insomnia and Hoppscotch. OpenAPI, Swagger, HAR, Fiddler and Charles sessions, .http and .rest files.")}</p>
         <div className="row">
-          <button type="button" onClick={() => void chooseFiles()}>{t("Choose files…")}</button>
-          <button type="button" onClick={() => void chooseFolder()}>{t("Choose a folder…")}</button>
-          <Switch label={t("Paste JSON")} checked={pasteOpen} onChange={(checked) => useImport.setState({ pasteOpen: checked })} testId="import-paste-toggle" />
+          <button type="button" onClick={() => void useImport.getState().chooseFiles()}>{t("Choose files…")}</button>
+          <button type="button" onClick={() => void useImport.getState().chooseFolder()}>{t("Choose a folder…")}</button>
+          <Switch label={t("Paste JSON")} checked={pasteOpen} onChange={(checked) => useImport.getState().setPasteOpen(checked)} testId="import-paste-toggle" />
         </div>
       </div>
       {pasteOpen && (
@@ -36,9 +34,9 @@ export function ChooseStep() {
             rows={8}
             placeholder={pastePlaceholder}
             value={pasteText}
-            onChange={(event) => useImport.setState({ pasteText: event.target.value })}
+            onChange={(event) => useImport.getState().setPasteText(event.target.value)}
           />
-          <button type="button" className="primary" data-testid="import-paste-run" disabled={pasteText.trim() === ""} onClick={() => void importText(pasteText)}>
+          <button type="button" className="primary" data-testid="import-paste-run" disabled={pasteText.trim() === ""} onClick={() => void useImport.getState().importText(pasteText)}>
             {t("Import the pasted JSON")}
           </button>
         </div>
@@ -46,7 +44,7 @@ export function ChooseStep() {
       <div className="import-account">
         <strong>{t("From your Postman account")}</strong>
         <p className="muted">{t("Workspaces, collections, environments and globals, with an API key.")}</p>
-        <button type="button" data-testid="import-account" onClick={openAccount}>{t("Connect…")}</button>
+        <button type="button" data-testid="import-account" onClick={() => useImport.getState().openAccount()}>{t("Connect…")}</button>
       </div>
       <h4>{t("How to get the data out of Postman")}</h4>
       <p>

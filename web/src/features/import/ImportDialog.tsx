@@ -4,7 +4,6 @@ import { useEffect } from "react";
 import { t } from "../../i18n";
 import { useUi } from "../../stores/ui";
 import { Dialog } from "../../ui/Dialog";
-import { applyMerge, closeImport, importPaths } from "./actions";
 import { ChooseStep } from "./ChooseStep";
 import { Report } from "./ImportReport";
 import { MergeReview } from "./MergeReview";
@@ -19,13 +18,13 @@ export function ImportDialog() {
     if (!handedPaths || handedPaths.length === 0) return;
     useUi.getState().closeDialog(dialogNames.paths);
     useUi.getState().openDialog(dialogNames.open, true);
-    void importPaths(handedPaths);
+    void useImport.getState().importPaths(handedPaths);
   }, [handedPaths]);
   return open ? <ImportBox /> : null;
 }
 
-// Escape while comparing goes back to the review instead of closing the dialog.
-const closeOrGoBack = () => (useImport.getState().comparing ? useImport.setState({ comparing: null }) : closeImport());
+const closeOrGoBack = () => useImport.getState().closeOrGoBack();
+const closeImport = () => useImport.getState().close();
 
 function ImportBox() {
   const step = useImport((state) => state.step);
@@ -57,12 +56,12 @@ function ImportBox() {
 
 function Footer() {
   const step = useImport((state) => state.step);
-  const back = () => useImport.setState({ step: { kind: "choose" } });
+  const back = () => useImport.getState().backToChoose();
   if (step.kind === "merge")
     return (
       <>
         <button type="button" onClick={closeImport}>{t("Cancel")}</button>
-        <button type="button" className="primary" data-testid="import-apply" onClick={() => void applyMerge()}>{t("Import")}</button>
+        <button type="button" className="primary" data-testid="import-apply" onClick={() => void useImport.getState().applyMerge()}>{t("Import")}</button>
       </>
     );
   if (step.kind === "account") return <AccountFooter />;

@@ -1,7 +1,6 @@
 // The report of a finished import: what came in, what was kept but is not supported, what was skipped.
 import type { ImportReport, MergeCounts } from "../../core/contract";
 import { t } from "../../i18n";
-import { showDuplicates } from "./actions";
 import { nothingImported, reportTiles } from "./decisions";
 import { useImport } from "./store";
 
@@ -11,7 +10,7 @@ function DuplicatesLink({ collectionId }: { collectionId: string }) {
   return (
     <>
       {" "}
-      <button type="button" className="link" data-testid="report-duplicates" onClick={() => showDuplicates(collectionId)}>
+      <button type="button" className="link" data-testid="report-duplicates" onClick={() => useImport.getState().showDuplicates(collectionId)}>
         {t("{count} group of duplicates|{count} groups of duplicates", { count })}
       </button>
     </>

@@ -23,13 +23,9 @@ function introText(plans: MergePlan[]): string {
   return t("Larkspire already has what is listed here. Choose which values to take from the import; nothing is deleted.");
 }
 
-function updateDecision(index: number, decision: MergeDecision): void {
-  const step = useImport.getState().step;
-  if (step.kind !== "merge") return;
-  useImport.setState({ step: { ...step, decisions: step.decisions.map((old, i) => (i === index ? decision : old)) } });
-}
+const updateDecision = (index: number, decision: MergeDecision) => useImport.getState().decide(index, decision);
 
-const compare = (comparing: Comparing | null) => useImport.setState({ comparing });
+const compare = (comparing: Comparing | null) => useImport.getState().compare(comparing);
 
 // While an item is compared the list stays built but hidden, and its scroll position comes back on return.
 function useKeptScroll(comparing: Comparing | null) {

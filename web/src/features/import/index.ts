@@ -1,11 +1,9 @@
 import type { FeatureModule } from "../../ui/feature";
-import { openImport } from "./actions";
 import { DropOverlay, ImportDialog } from "./ImportDialog";
-
-export { openImport } from "./actions";
+import { useImport } from "./store";
 
 export const importFeature: FeatureModule = {
   name: "import",
   dialogs: [ImportDialog, DropOverlay],
-  menu: { import: openImport },
+  menu: { import: () => useImport.getState().open() },
 };

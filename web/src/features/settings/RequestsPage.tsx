@@ -22,7 +22,7 @@ export function RequestsPage() {
   }));
   const { update } = settings;
   const manageCookies = () => {
-    useUi.setState({ settingsOpen: false });
+    useUi.getState().set({ settingsOpen: false });
     useUi.getState().openDialog("cookies", { domain: null });
   };
   return (

@@ -38,7 +38,7 @@ function SettingsFrame() {
   };
 
   return (
-    <Dialog title={t("Settings")} onClose={() => useUi.setState({ settingsOpen: false })} width={840} autoFocus={false} testId="settings">
+    <Dialog title={t("Settings")} onClose={() => useUi.getState().set({ settingsOpen: false })} width={840} autoFocus={false} testId="settings">
       <div className="settings-layout">
         <nav className="settings-nav">
           <div role="tablist" aria-orientation="vertical" aria-label={t("Settings")} onKeyDown={onKeyDown}>

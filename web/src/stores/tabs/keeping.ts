@@ -42,6 +42,6 @@ export async function restoreTabsAtStart(): Promise<void> {
     normaliseRequest,
     emptyRequest: defaultRequestData,
   });
-  useTabs.setState({ ...stored, restored: true });
+  useTabs.getState().restore(stored);
   keepTabs();
 }

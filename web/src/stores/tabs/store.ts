@@ -1,6 +1,7 @@
 // `useTabs`: the open tabs in bar order, the active one, and each tab's response.
 import { defineStore } from "../store";
 import { isDirty, type Tab } from "./model/tab";
+import type { StoredTabs } from "./model/storedTabs";
 import { addTab, moveTab, removeTab, replaceTab } from "./model/tabList";
 import { tabsMoved, tabsRemoved, tabsRenamed } from "./model/workspaceSync";
 
@@ -9,6 +10,8 @@ export interface TabsState {
   activeId: string | null;
   responses: Record<string, unknown>;
   restored: boolean;
+  // The tabs read at start; `restored` becomes true also when reading failed.
+  restore(stored: StoredTabs): void;
   activate(id: string): void;
   add(tab: Tab): void;
   patch(id: string, change: Partial<Tab>): void;
@@ -28,6 +31,7 @@ export const useTabs = defineStore<TabsState>((set, get) => ({
   activeId: null,
   responses: {},
   restored: false,
+  restore: (stored) => set({ ...stored, restored: true }),
   activate: (id) => {
     if (get().tabs.some((t) => t.id === id)) set({ activeId: id });
   },

@@ -33,7 +33,7 @@ function showInSidebar(id: string) {
   const workspace = useWorkspace.getState();
   if (workspace.items[id]) workspace.expandTo(id);
   workspace.setExpanded(id, true);
-  useUi.setState({ section: "collections" });
+  useUi.getState().set({ section: "collections" });
 }
 
 // The name is the tab's as it is typed, so that a save from the keyboard (which never

@@ -1,9 +1,9 @@
 // The Postman account steps of the import dialog: the key, the picks, the download.
 import { useEffect, useRef } from "react";
 import { t } from "../../../i18n";
-import { accountPicks, backToChoose, cancelDownload, changeKey, connect, importSelected } from "./actions";
 import { allPicks, pickKey, tickState, withPicks, type Pick, type WorkspacePicks } from "./picks";
-import { usePostmanAccount } from "./store";
+import { useImport } from "../store";
+import { accountPicks, usePostmanAccount } from "./store";
 import "./account.css";
 
 const keyPlaceholder = "PMAK-0123456789abcdef01234567-0123456789abcdef0123456789abcdef01";
@@ -22,7 +22,7 @@ function KeyStep() {
   useEffect(() => field.current?.focus(), []);
   return (
     <div className="postman-key" data-testid="postman-key-step">
-      <button type="button" disabled={connecting} onClick={backToChoose}>{t("Back")}</button>
+      <button type="button" disabled={connecting} onClick={() => useImport.getState().backToChoose()}>{t("Back")}</button>
       <label className="postman-key-field">
         <span>{t("Postman API key")}</span>
         <input
@@ -33,13 +33,13 @@ function KeyStep() {
           data-testid="postman-key"
           placeholder={keyPlaceholder}
           value={key}
-          onChange={(event) => usePostmanAccount.setState({ key: event.target.value })}
+          onChange={(event) => usePostmanAccount.getState().setKey(event.target.value)}
           onKeyDown={(event) => {
-            if (event.key === "Enter") void connect();
+            if (event.key === "Enter") void usePostmanAccount.getState().connect();
           }}
         />
       </label>
-      <button type="button" className="primary" data-testid="postman-connect" disabled={key.trim() === "" || connecting} onClick={() => void connect()}>
+      <button type="button" className="primary" data-testid="postman-connect" disabled={key.trim() === "" || connecting} onClick={() => void usePostmanAccount.getState().connect()}>
         {t("Connect")}
       </button>
       {error && <p className="error-text" data-testid="postman-error">{error}</p>}
@@ -71,7 +71,7 @@ function PickRow({ pick, selected, detail }: { pick: Pick; selected: string[]; d
   const on = selected.includes(pickKey(pick));
   return (
     <label className="postman-pick" data-testid="postman-pick">
-      <Tick label={pick.label} state={on ? "all" : "none"} onChange={(checked) => usePostmanAccount.setState({ selected: withPicks(selected, [pick], checked) })} />
+      <Tick label={pick.label} state={on ? "all" : "none"} onChange={(checked) => usePostmanAccount.getState().select(withPicks(selected, [pick], checked))} />
       <span>{pick.label}</span>
       {detail && <span className="muted"> {detail}</span>}
       {pick.imported && (
@@ -91,7 +91,7 @@ function WorkspaceSection({ section, selected }: { section: WorkspacePicks; sele
   return (
     <section className="postman-workspace" data-testid="postman-workspace">
       <h5>
-        <Tick label={workspace.name} state={tickState(picks, selected)} disabled={picks.length === 0} onChange={(on) => usePostmanAccount.setState({ selected: withPicks(selected, picks, on) })} />{" "}
+        <Tick label={workspace.name} state={tickState(picks, selected)} disabled={picks.length === 0} onChange={(on) => usePostmanAccount.getState().select(withPicks(selected, picks, on))} />{" "}
         {workspace.name} {kind && <span className="muted">{t(kind)}</span>}
       </h5>
       {picks.length === 0 && <p className="muted">{t("Nothing to import here.")}</p>}
@@ -115,12 +115,12 @@ function WorkspaceSection({ section, selected }: { section: WorkspacePicks; sele
 
 function PickStep() {
   const { account, selected, error } = usePostmanAccount((state) => ({ account: state.account, selected: state.selected, error: state.error }));
-  const sections = accountPicks();
+  const sections = accountPicks(account);
   return (
     <div className="postman-picks" data-testid="postman-pick-step">
       <div className="row">
         <span data-testid="postman-user">{account?.user ? t("Account: {user}", { user: account.user }) : t("Connected to Postman")}</span>
-        <button type="button" onClick={changeKey}>{t("Change the key")}</button>
+        <button type="button" onClick={() => usePostmanAccount.getState().changeKey()}>{t("Change the key")}</button>
       </div>
       {error && <p className="error-text" data-testid="postman-error">{error}</p>}
       {sections.length === 0 && <p className="muted">{t("This account has no workspaces.")}</p>}
@@ -145,21 +145,21 @@ function DownloadStep() {
 }
 
 export function AccountFooter() {
-  const { phase, selected, progress } = usePostmanAccount((state) => ({ phase: state.phase, selected: state.selected, progress: state.progress }));
+  const { phase, selected, progress, account } = usePostmanAccount((state) => ({ phase: state.phase, selected: state.selected, progress: state.progress, account: state.account }));
   if (phase === "download") {
     if (progress && progress.done >= progress.total) return null;
-    return <button type="button" data-testid="postman-cancel" onClick={cancelDownload}>{t("Cancel")}</button>;
+    return <button type="button" data-testid="postman-cancel" onClick={() => usePostmanAccount.getState().cancelDownload()}>{t("Cancel")}</button>;
   }
   if (phase !== "pick") return null;
-  const picks = allPicks(accountPicks());
+  const picks = allPicks(accountPicks(account));
   const allSelected = picks.length > 0 && tickState(picks, selected) === "all";
   return (
     <>
-      <button type="button" onClick={() => usePostmanAccount.setState({ selected: allSelected ? [] : picks.map(pickKey) })}>
+      <button type="button" onClick={() => usePostmanAccount.getState().select(allSelected ? [] : picks.map(pickKey))}>
         {allSelected ? t("Select none") : t("Select all")}
       </button>
       <span className="muted" data-testid="postman-selected">{t("Selected: {count}", { count: selected.length })}</span>
-      <button type="button" className="primary" data-testid="postman-import" disabled={selected.length === 0} onClick={() => void importSelected()}>
+      <button type="button" className="primary" data-testid="postman-import" disabled={selected.length === 0} onClick={() => void useImport.getState().importFromAccount()}>
         {t("Import")}
       </button>
     </>
