@@ -150,7 +150,7 @@ async function transfer(send: Send, saveTo: string | undefined, draft: RequestDa
 export async function sendTab(tabId: string, { saveTo }: { saveTo?: string } = {}): Promise<void> {
   const tab = requestTab(tabId);
   if (!tab || tab.loading) return;
-  const draft = tab.draft as RequestData;
+  const draft = tab.draft;
   if (!draft.url.trim()) {
     useUi.getState().toast(translate("Enter a URL first"), "error");
     useUi.getState().set({ focusUrl: Date.now() });
@@ -180,6 +180,6 @@ export function proposedFileName(url: string): string {
 export async function saveResponseTo(tabId: string): Promise<void> {
   const tab = requestTab(tabId);
   if (!tab) return;
-  const path = await coreApi().pickSavePath({ title: translate("Save the response to"), defaultPath: proposedFileName((tab.draft as RequestData).url.trim()) });
+  const path = await coreApi().pickSavePath({ title: translate("Save the response to"), defaultPath: proposedFileName(tab.draft.url.trim()) });
   if (path) await sendTab(tabId, { saveTo: path });
 }

@@ -16,7 +16,7 @@ import { shareableRequest } from "./shareable";
 
 export function activeRequestTab(): RequestTab | null {
   const tab = activeTab(useTabs.getState());
-  if (tab?.kind !== "request" || (tab.draft as { protocol?: string }).protocol === "websocket") return null;
+  if (tab?.kind !== "request" || tab.draft.protocol === "websocket") return null;
   return tab;
 }
 

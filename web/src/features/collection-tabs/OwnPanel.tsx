@@ -9,7 +9,7 @@ import { DescriptionEditor } from "../../ui/DescriptionEditor";
 type PlaceTab = CollectionTab | FolderTab;
 
 // Every edit replaces the draft with the changed copy (and pins the tab).
-const edit = (tab: PlaceTab, document: FolderDocument, change: Partial<CollectionDocument>) => patchTab(tab.id, { draft: { ...(tab.draft as object), ...document, ...change } });
+const edit = (tab: PlaceTab, document: FolderDocument, change: Partial<CollectionDocument>) => patchTab(tab.id, { draft: { ...tab.draft, ...document, ...change } });
 
 function VariablesPanel({ tab, document }: { tab: PlaceTab; document: CollectionDocument }) {
   const VariablesTable = useVariablesTable();

@@ -1,4 +1,3 @@
-import type { RequestData } from "../../core/contract";
 import { useCookies } from "../../stores/cookies";
 import { activeTab, useTabs } from "../../stores/tabs";
 import type { FeatureModule } from "../../ui/feature";
@@ -12,7 +11,7 @@ function activeHost(): string | null {
   const tab = activeTab(useTabs.getState());
   if (tab?.kind !== "request") return null;
   try {
-    return new URL((tab.draft as RequestData).url.trim()).hostname || null;
+    return new URL(tab.draft.url.trim()).hostname || null;
   } catch {
     return null;
   }

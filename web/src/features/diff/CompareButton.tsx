@@ -2,7 +2,7 @@
 // saved examples. A history entry's menu asks for a comparison by this feature's name.
 import { useEffect, type MouseEvent } from "react";
 import { coreApi } from "../../core/current";
-import type { ExampleRow, HistoryEntry, RequestData } from "../../core/contract";
+import type { ExampleRow, HistoryEntry } from "../../core/contract";
 import { dateTimeShort, formatDuration, t } from "../../i18n";
 import { useTabs, type RequestTab, type TabResponse } from "../../stores/tabs";
 import { useUi, type MenuItem } from "../../stores/ui";
@@ -33,7 +33,7 @@ export async function openCompareMenu(event: MouseEvent<HTMLButtonElement>, tab:
     coreApi()
       .historyList(1000, null)
       .catch(() => [] as HistoryEntry[]),
-    tab.itemId !== null && ((tab.draft as RequestData).examples ?? 0) > 0
+    tab.itemId !== null && (tab.draft.examples ?? 0) > 0
       ? coreApi()
           .requestExamples(tab.itemId)
           .catch(() => [] as ExampleRow[])

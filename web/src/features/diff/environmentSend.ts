@@ -24,7 +24,7 @@ export class SendStopped extends Error {
 }
 
 async function scriptedRequest(tab: RequestTab, environmentId: string | null, execId: string): Promise<{ request: RequestData; local: Record<string, string> }> {
-  const draft = tab.draft as RequestData;
+  const draft = tab.draft;
   const chain = useSettings.getState().scripts ? scriptsChainOf(tab.collectionId, tab.parentId, draft.scripts) : { prerequest: [], test: [] };
   if (chain.prerequest.length === 0) return { request: draft, local: {} };
   const { result, before } = await runPhase({

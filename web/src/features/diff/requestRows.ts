@@ -1,5 +1,5 @@
 // The requests behind two answers, row by row: method, URL and each header, credentials masked.
-import type { RequestData, ResponseMeta } from "../../core/contract";
+import type { ResponseMeta } from "../../core/contract";
 import { translate } from "../../i18n";
 import { isSensitiveHeader } from "../../stores/vault";
 import type { RequestTab } from "../../stores/tabs";
@@ -36,6 +36,6 @@ export function requestRows(other: ComparedRequest, mine: ComparedRequest): Requ
 
 // This response's request: the tab's draft as written, with the headers its connection log shows.
 export function thisRequest(tab: RequestTab, meta: ResponseMeta): ComparedRequest {
-  const draft = tab.draft as RequestData;
+  const draft = tab.draft;
   return { method: draft.method, url: draft.url, headers: sentHeaders(meta), body: writtenBody(draft), bodyNote: "draft" };
 }

@@ -1,6 +1,5 @@
 // The tab of an environment or of the globals: its name, the active switch, Save and the variables.
 import "./environments.css";
-import type { Variable } from "../../core/contract";
 import { t } from "../../i18n";
 import { isDirty, patchTab, saveTab, type Tab } from "../../stores/tabs";
 import { useWorkspace } from "../../stores/workspace";
@@ -18,7 +17,7 @@ function ActiveButton({ envId }: { envId: string }) {
 
 export function EnvironmentTabView({ tab }: { tab: Tab }) {
   if (tab.kind !== "environment") return null;
-  const rows = tab.draft as Variable[];
+  const rows = tab.draft;
   return (
     <section className="environment-tab" data-testid="environment-tab">
       <header className="environment-head">

@@ -22,7 +22,7 @@ interface ExamplesState {
   load(tab: RequestTab): Promise<void>;
 }
 
-export const exampleCount = (tab: RequestTab): number => (tab.draft as RequestData).examples ?? 0;
+export const exampleCount = (tab: RequestTab): number => tab.draft.examples ?? 0;
 
 export const examplesKey = (tab: RequestTab): string | null =>
   tab.itemId !== null && exampleCount(tab) > 0 ? `${tab.itemId}|${exampleCount(tab)}|${tab.exampleRevision ?? 0}` : null;
@@ -61,7 +61,7 @@ const requestTab = (tabId: string): RequestTab | undefined => {
 // Both the draft and the saved copy carry the request's example count.
 function setCount(tab: RequestTab, count: number) {
   const withCount = (data: unknown) => ({ ...(data as RequestData), examples: count });
-  useTabs.getState().patch(tab.id, { draft: withCount(tab.draft), saved: withCount(tab.saved) } as Partial<RequestTab>);
+  useTabs.getState().patch(tab.id, { draft: withCount(tab.draft), saved: withCount(tab.saved) });
 }
 
 const languageOf = (bodyKind: string): string => (["json", "xml", "html"].includes(bodyKind) ? bodyKind : "text");
@@ -102,7 +102,7 @@ async function exampleOf(tab: RequestTab, meta: ResponseMeta, name: string): Pro
     headers: headers.map(([key, value]) => [key, hide(value)]),
     body: hide(body),
     language: languageOf(meta.bodyKind),
-    request: tab.draft as RequestData,
+    request: tab.draft,
   };
   return { example, dropped };
 }
@@ -149,7 +149,7 @@ export async function deleteExample(tabId: string, example: ExampleRow): Promise
     const current = requestTab(tabId);
     if (!current) return;
     setCount(current, Math.max(0, exampleCount(current) - 1));
-    useTabs.getState().patch(tabId, { example: null } as Partial<RequestTab>);
+    useTabs.getState().patch(tabId, { example: null });
   } catch (error) {
     useUi.getState().toast(translate("Cannot delete: {error}", { error: errorText(error) }), "error");
   }

@@ -1,5 +1,4 @@
 import { beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import type { RequestData } from "../../core/contract";
 import { chooseCoreApi } from "../../core/current";
 import { createPreview } from "../../preview/mock";
 import { useSettings } from "../../stores/settings";
@@ -76,12 +75,12 @@ describe("useMockServers", () => {
 
     useMockServers.getState().receive(acme, run - 1, [entry]);
     const before = useTabs.getState().tabs.find((tab) => tab.kind === "request" && tab.itemId === signIn) as RequestTab;
-    expect((before.draft as RequestData).examples ?? 0).toBe(0);
+    expect(before.draft.examples ?? 0).toBe(0);
 
     useMockServers.getState().receive(acme, run, [entry]);
     const tab = useTabs.getState().tabs.find((each) => each.id === before.id) as RequestTab;
-    expect((tab.draft as RequestData).examples).toBe(3);
-    expect((tab.saved as RequestData).examples).toBe(3);
+    expect(tab.draft.examples).toBe(3);
+    expect(tab.saved.examples).toBe(3);
     expect(tab.exampleRevision).toBe(1);
     expect(isDirty(tab)).toBe(false);
   });

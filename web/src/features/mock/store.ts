@@ -4,7 +4,7 @@ import { coreApi } from "../../core/current";
 import { translate } from "../../i18n";
 import { errorText } from "../../core/errors";
 import { useSettings } from "../../stores/settings";
-import { useTabs, type RequestTab } from "../../stores/tabs";
+import { useTabs } from "../../stores/tabs";
 import { defineStore } from "../../stores/store";
 import { useWorkspace } from "../../stores/workspace";
 import { useVault } from "../../stores/vault";
@@ -111,7 +111,7 @@ function setExampleCount(requestId: string, count: number): void {
   const withCount = (data: unknown) => ({ ...(data as RequestData), examples: count });
   for (const tab of tabs.tabs)
     if (tab.kind === "request" && tab.itemId === requestId)
-      tabs.patch(tab.id, { draft: withCount(tab.draft), saved: withCount(tab.saved), exampleRevision: (tab.exampleRevision ?? 0) + 1 } as Partial<RequestTab>);
+      tabs.patch(tab.id, { draft: withCount(tab.draft), saved: withCount(tab.saved), exampleRevision: (tab.exampleRevision ?? 0) + 1 });
 }
 
 export const useMockServers = defineStore<MockServersState>((set, get) => {

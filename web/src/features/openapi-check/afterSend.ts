@@ -1,6 +1,5 @@
 // After each send from a tab, once its tests have run, the answer is checked against
 // the description of the request's collection; the outcome joins the tab's tests.
-import type { RequestData } from "../../core/contract";
 import { responseText } from "../../send/scriptIo";
 import { emptyReport, useTabs, type RequestTab, type TabResponse } from "../../stores/tabs";
 import { checkResponse } from "./check";
@@ -13,7 +12,7 @@ const ready = (response: TabResponse | undefined): response is Done =>
   response?.status === "done" && !response.restored && !response.scripts?.running && !response.meta.stream;
 
 async function check(tab: RequestTab, response: Done): Promise<void> {
-  const draft = tab.draft as RequestData;
+  const draft = tab.draft;
   const found = await findOperation(tab.collectionId, draft.method, draft.url);
   if (!found) return;
   const body = await responseText(response.meta).catch(() => "");

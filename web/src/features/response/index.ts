@@ -11,7 +11,7 @@ export { errorLine } from "./errorCards";
 // The active tab when it is an HTTP request.
 function activeRequest(): string | null {
   const tab = activeTab(useTabs.getState());
-  if (tab?.kind !== "request" || (tab.draft as { protocol?: string }).protocol === "websocket") return null;
+  if (tab?.kind !== "request" || tab.draft.protocol === "websocket") return null;
   return tab.id;
 }
 

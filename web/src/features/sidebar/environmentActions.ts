@@ -2,12 +2,12 @@
 import type { Environment } from "../../core/contract";
 import { coreApi } from "../../core/current";
 import { translate } from "../../i18n";
-import { closeTabs, openEnvironment, patchTab, useTabs } from "../../stores/tabs";
+import { closeTabs, openEnvironment, patchTab, useTabs, type EnvironmentTab } from "../../stores/tabs";
 import { useUi, withErrorToast } from "../../stores/ui";
 import { useWorkspace } from "../../stores/workspace";
 
 const workspace = () => useWorkspace.getState();
-const tabsOf = (envId: string) => useTabs.getState().tabs.filter((tab) => tab.kind === "environment" && tab.envId === envId);
+const tabsOf = (envId: string) => useTabs.getState().tabs.filter((tab): tab is EnvironmentTab => tab.kind === "environment" && tab.envId === envId);
 
 async function askName(title: string, value: string, okLabel: string): Promise<string | null> {
   const name = await useUi.getState().promptFor({ title: translate(title), label: translate("Name"), value, okLabel: translate(okLabel) });
@@ -54,7 +54,7 @@ export async function deleteEnvironment(environment: Environment): Promise<void>
   await withErrorToast("Cannot delete: {error}", async () => {
     await coreApi().deleteEnvironment(environment.id);
     workspace().removeEnvironment(environment.id);
-    for (const tab of tabsOf(environment.id)) patchTab(tab.id, { draft: (tab as { saved: unknown }).saved });
+    for (const tab of tabsOf(environment.id)) patchTab(tab.id, { draft: tab.saved });
     await closeTabs(tabsOf(environment.id).map((tab) => tab.id));
   });
 }

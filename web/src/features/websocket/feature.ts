@@ -9,7 +9,7 @@ import { useSockets } from "./store";
 // The active tab when it is a WebSocket request.
 function activeSocketTab(): string | null {
   const tab = activeTab(useTabs.getState());
-  if (tab?.kind !== "request" || (tab.draft as { protocol?: string }).protocol !== "websocket") return null;
+  if (tab?.kind !== "request" || tab.draft.protocol !== "websocket") return null;
   return tab.id;
 }
 

@@ -1,7 +1,7 @@
 // `useTabs` and the tab operations every part of the page reaches tabs through.
 export { useTabs, activeTab, isDirty } from "./store";
 export type { TabsState } from "./store";
-export type { Tab, RequestTab, CollectionTab, FolderTab, DocsTab, TargetTab } from "./model/tab";
+export type { Tab, RequestTab, CollectionTab, FolderTab, EnvironmentTab, DocsTab, TargetTab } from "./model/tab";
 export { shortMethod } from "./model/tab";
 export { openRequest, openFolder, openCollection, openDocs, openEnvironment, openTargetTab, openMock, newRequest, editDraft, patchTab } from "./opening";
 export { saveTab, closeTab, closeTabs, saveRequestDialog } from "./saving";

@@ -193,9 +193,9 @@ export function newRequest(
 export function editDraft(tabId: string, change: (draft: RequestData) => RequestData): void {
   const tab = tabs().tabs.find((t) => t.id === tabId);
   if (!tab || tab.kind !== "request" || tab.loading) return;
-  const draft = change(tab.draft as RequestData);
+  const draft = change(tab.draft);
   if (draft === tab.draft) return;
-  tabs().patch(tabId, { draft, preview: false } as Partial<RequestTab>);
+  tabs().patch(tabId, { draft, preview: false });
 }
 
 export function patchTab(tabId: string, change: Partial<Tab>): void {

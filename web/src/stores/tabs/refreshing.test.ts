@@ -11,7 +11,7 @@ import { useTabs } from "./store";
 beforeEach(() => resetAllStores());
 
 const tabOf = (itemId: string) => useTabs.getState().tabs.find((tab): tab is RequestTab => tab.kind === "request" && tab.itemId === itemId)!;
-const urlOf = (tab: RequestTab) => (tab.draft as { url: string }).url;
+const urlOf = (tab: RequestTab) => tab.draft.url;
 
 describe("refreshing tabs after a merge", () => {
   it("re-reads the saved tabs of the merged collection and leaves edited ones and other collections alone", async () => {

@@ -1,5 +1,4 @@
 // Saving a tab through the core, and closing tabs without losing unsaved work.
-import type { CollectionData, FolderData, RequestData, Variable } from "../../core/contract";
 import { coreApi } from "../../core/current";
 import { translate } from "../../i18n";
 import { useUi, withErrorToast } from "../ui";
@@ -21,17 +20,17 @@ async function saveToCore(tab: Tab, name: string): Promise<boolean> {
         useUi.getState().openDialog(saveRequestDialog, tab.id);
         return false;
       }
-      workspace.upsertItem(await api.saveRequest(tab.itemId, name, tab.draft as RequestData));
+      workspace.upsertItem(await api.saveRequest(tab.itemId, name, tab.draft));
       break;
     }
     case "folder":
-      workspace.upsertItem(await api.saveFolder(tab.itemId, name, tab.draft as FolderData));
+      workspace.upsertItem(await api.saveFolder(tab.itemId, name, tab.draft));
       break;
     case "collection":
-      workspace.upsertCollection(await api.saveCollection(tab.collectionId, name, tab.draft as CollectionData));
+      workspace.upsertCollection(await api.saveCollection(tab.collectionId, name, tab.draft));
       break;
     case "environment": {
-      const saved = await api.saveEnvironment(tab.envId, tab.isGlobal ? "Globals" : name, tab.draft as Variable[]);
+      const saved = await api.saveEnvironment(tab.envId, tab.isGlobal ? "Globals" : name, tab.draft);
       workspace.upsertEnvironment(saved);
       name = saved.name;
       break;

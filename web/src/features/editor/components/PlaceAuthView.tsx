@@ -14,7 +14,7 @@ const authOf = (tab: PlaceTab): Auth => (tab.kind === "folder" ? normaliseFolder
 function changeAuth(tabId: string, auth: Auth) {
   const current = useTabs.getState().tabs.find((entry) => entry.id === tabId);
   if (current?.kind !== "folder" && current?.kind !== "collection") return;
-  patchTab(tabId, { draft: { ...(current.draft as object), auth } });
+  patchTab(tabId, { draft: { ...current.draft, auth } });
 }
 
 // The chain above the folder, read again whenever the tree changes.

@@ -6,7 +6,7 @@ import { normaliseRequestDocument, type RequestDocument } from "../../../request
 const documents = new WeakMap<object, RequestDocument>();
 
 export function draftOf(tab: RequestTab): RequestDocument {
-  const draft = tab.draft as object;
+  const draft = tab.draft;
   let document = documents.get(draft);
   if (!document) {
     document = normaliseRequestDocument(draft);

@@ -1,5 +1,4 @@
 // What the request head's More menu does besides the copies other features answer.
-import type { RequestData } from "../../../core/contract";
 import { coreApi } from "../../../core/current";
 import { t } from "../../../i18n";
 import { openRequest, type RequestTab } from "../../../stores/tabs";
@@ -23,7 +22,7 @@ export function showInSidebar(itemId: string): void {
 export async function saveAsCopy(tab: RequestTab): Promise<void> {
   if (!tab.collectionId) return;
   const { collectionId, parentId } = tab;
-  const row = await withErrorToast("Cannot save: {error}", () => coreApi().createRequest(collectionId, parentId, t("{name} Copy", { name: tab.name }), tab.draft as RequestData));
+  const row = await withErrorToast("Cannot save: {error}", () => coreApi().createRequest(collectionId, parentId, t("{name} Copy", { name: tab.name }), tab.draft));
   if (!row) return;
   useWorkspace.getState().upsertItem(row);
   await openRequest(row.id, { preview: false });

@@ -1,6 +1,6 @@
 // "Save request": stores a request tab that has no item yet, in a collection or folder.
 import { useEffect, useMemo, useState } from "react";
-import type { RequestData, SimilarRequest } from "../../../core/contract";
+import type { SimilarRequest } from "../../../core/contract";
 import { coreApi } from "../../../core/current";
 import { translate } from "../../../i18n";
 import { Dialog } from "../../../ui/Dialog";
@@ -15,7 +15,7 @@ const untitledNames = () => new Set(["Untitled request", translate("Untitled req
 // Asked again whenever the target collection, the draft or the item changes.
 function useSimilar(collectionId: string | null, tab: RequestTab): SimilarRequest[] {
   const [similar, setSimilar] = useState<SimilarRequest[]>([]);
-  const draft = tab.draft as RequestData;
+  const draft = tab.draft;
   useEffect(() => {
     let current = true;
     if (!collectionId) return setSimilar([]);
@@ -70,7 +70,7 @@ function SaveRequestForm({ tab, onClose }: { tab: RequestTab; onClose: () => voi
   const save = async (chosen: SaveTarget | null = target) => {
     if (!chosen || name.trim() === "") return;
     await withErrorToast("Cannot save: {error}", async () => {
-      const row = await coreApi().createRequest(chosen.collectionId, chosen.parentId, name.trim(), tab.draft as RequestData);
+      const row = await coreApi().createRequest(chosen.collectionId, chosen.parentId, name.trim(), tab.draft);
       const store = useWorkspace.getState();
       store.upsertItem(row);
       store.expandTo(row.id);

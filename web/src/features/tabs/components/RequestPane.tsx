@@ -9,7 +9,7 @@ import { editDraft, saveTab, type RequestTab } from "../../../stores/tabs";
 const methods = ["GET", "POST", "PUT", "PATCH", "DELETE", "HEAD", "OPTIONS"];
 
 export function RequestPane({ tab }: { tab: RequestTab }) {
-  const draft = tab.draft as RequestData;
+  const draft = tab.draft;
   const url = useRef<HTMLInputElement>(null);
   const focusUrl = useUi((s) => s.focusUrl);
   useEffect(() => {

@@ -78,7 +78,7 @@ function TabButton({ tab, index, active }: { tab: Tab; index: number; active: bo
       }}
     >
       {tab.kind === "request" ? (
-        <span className="tab-method">{shortMethod((tab.draft as { method?: string })?.method ?? "GET")}</span>
+        <span className="tab-method">{shortMethod(tab.draft.method ?? "GET")}</span>
       ) : (
         <span className="tab-icon" aria-hidden>
           {kindIcons[tab.kind]}

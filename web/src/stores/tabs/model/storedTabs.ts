@@ -1,4 +1,5 @@
 // The tabs as kept in kv "tabs", and how they come back at start.
+import type { RequestData } from "../../../core/contract";
 import type { RequestTab, Tab } from "./tab";
 
 export interface StoredTabs {
@@ -20,8 +21,8 @@ export interface RestoreContext {
   hasItem(id: string): boolean;
   hasCollection(id: string): boolean;
   hasEnvironment(id: string, isGlobal: boolean): boolean;
-  normaliseRequest(data: unknown): unknown;
-  emptyRequest(): unknown;
+  normaliseRequest(data: unknown): RequestData;
+  emptyRequest(): RequestData;
 }
 
 const isObject = (value: unknown): value is Record<string, unknown> =>

@@ -1,4 +1,5 @@
 // Every open thing is a tab: a draft beside the saved version, for the kinds that have one.
+import type { CollectionData, FolderData, RequestData, Variable } from "../../../core/contract";
 
 interface TabBase {
   id: string;
@@ -26,8 +27,8 @@ export interface RequestTab extends TabBase {
   exampleRevision?: number;
   changedOnDisk: boolean;
   changedByAgent: boolean;
-  draft: unknown;
-  saved: unknown;
+  draft: RequestData;
+  saved: RequestData;
 }
 
 export interface FolderTab extends TabBase {
@@ -36,8 +37,8 @@ export interface FolderTab extends TabBase {
   collectionId: string;
   parentId: string | null;
   changedOnDisk: boolean;
-  draft: unknown;
-  saved: unknown;
+  draft: FolderData;
+  saved: FolderData;
 }
 
 export interface CollectionTab extends TabBase {
@@ -45,8 +46,8 @@ export interface CollectionTab extends TabBase {
   collectionId: string;
   panel: string | null;
   changedOnDisk: boolean;
-  draft: unknown;
-  saved: unknown;
+  draft: CollectionData;
+  saved: CollectionData;
 }
 
 export interface EnvironmentTab extends TabBase {
@@ -54,8 +55,8 @@ export interface EnvironmentTab extends TabBase {
   envId: string;
   isGlobal: boolean;
   changedOnDisk: boolean;
-  draft: unknown;
-  saved: unknown;
+  draft: Variable[];
+  saved: Variable[];
 }
 
 export interface TargetTab extends TabBase {
