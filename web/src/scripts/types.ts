@@ -1,7 +1,9 @@
 // The documents a script run takes and gives, shared by the host and the worker.
 import type { Cookie, RequestData, Variable } from "../core/contract";
+import type { ScriptEvent, NoticeCode, Notice, ConsoleLevel, ConsoleLine, ScriptError, TestResult, Visualization } from "../stores/scriptOutput";
 
-export type ScriptEvent = "prerequest" | "test";
+// What a run reports is kept by the console and the tabs' responses.
+export type { ScriptEvent, NoticeCode, Notice, ConsoleLevel, ConsoleLine, ScriptError, TestResult, Visualization };
 
 export interface ScriptSource {
   source: string;
@@ -45,61 +47,6 @@ export interface ScriptJob {
   data: Record<string, unknown>;
   cookies: Cookie[];
 }
-
-export type NoticeCode =
-  | "noEnvironment"
-  | "noCollection"
-  | "notInRunner"
-  | "noRequire"
-  | "noModulePart"
-  | "noSendRequest"
-  | "noCookieJar"
-  | "noVault"
-  | "sent"
-  | "noFiles"
-  | "timeout"
-  | "timeoutTotal"
-  | "crashed"
-  | "fileRefused"
-  | "sendFileRefused"
-  | "badMessage"
-  | "memory";
-
-export interface Notice {
-  code: NoticeCode;
-  subject: string;
-}
-
-export type ConsoleLevel = "log" | "info" | "warn" | "error";
-
-export interface ConsoleLine {
-  level: ConsoleLevel;
-  text: string;
-  source: string;
-  event: ScriptEvent;
-  notice?: Notice;
-}
-
-export interface ScriptError {
-  source: string;
-  event: ScriptEvent;
-  message: string;
-  notice?: Notice;
-}
-
-export interface TestResult {
-  name: string;
-  source: string;
-  status: "passed" | "failed" | "skipped";
-  error?: string;
-}
-
-export type Visualization =
-  | null
-  | { html: string; dataJson: string }
-  | { html: string; dataError: string }
-  | { error: string }
-  | { tooLarge: number };
 
 export interface ResultVariables {
   environment: Variable[] | null;

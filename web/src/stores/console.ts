@@ -1,7 +1,7 @@
 // `useConsole`: what went over the network and what scripts printed, newest last.
 // Shared by the send flow, the script host and the console panel.
 import type { ResponseMeta, SendError } from "../core/contract";
-import type { ConsoleLine, ScriptError } from "../scripts/types";
+import type { ConsoleLine, ScriptError } from "./scriptOutput";
 import { useSettings } from "./settings";
 import { defineStore } from "./store";
 

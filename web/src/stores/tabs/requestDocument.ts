@@ -1,7 +1,7 @@
 // Request documents as tabs hold them: every draft and saved version passes
 // through `normaliseRequest`, so equal documents have equal JSON text.
 import type { RequestData } from "../../core/contract";
-import { defaultRequest, normaliseRequestDocument } from "../../requests/document";
+import { defaultRequest, normaliseRequestDocument } from "../../core/documents";
 
 export function defaultRequestData(): RequestData {
   return defaultRequest();

@@ -1,8 +1,8 @@
 // What a request tab shows on its response side, kept in memory only.
 import type { ResponseMeta, SendError } from "../../../core/contract";
-import type { ConsoleLine, ScriptError, TestResult, Visualization } from "../../../scripts/types";
+import type { ConsoleLine, ScriptError, TestResult, Visualization } from "../../scriptOutput";
 
-export type { ConsoleLine, Notice as ScriptNotice, ScriptError, TestResult, Visualization } from "../../../scripts/types";
+export type { ConsoleLine, Notice as ScriptNotice, ScriptError, TestResult, Visualization } from "../../scriptOutput";
 
 export interface ScriptReport {
   tests: TestResult[];
