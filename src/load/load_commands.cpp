@@ -11,6 +11,7 @@
 #include "load/load_runs.h"
 #include "load/plan_validation.h"
 #include "load/run_task.h"
+#include "load/window_totals.h"
 #include "network/network_settings.h"
 
 namespace lk::load {
@@ -73,10 +74,12 @@ RunCallbacks callbacks_for(CommandContext& context, std::string id, shell::Chann
         if (channel && parsed.ok())
             channel->send(parsed.value());
     };
-    callbacks.store = [db](db::LoadRunRow row) -> std::optional<std::string> {
+    callbacks.store = [db, runs](db::LoadRunRow row) -> std::optional<std::string> {
         auto handle = db.lock();
         if (!handle)
             return "Database lock is poisoned";
+        if (auto registry = runs.lock())
+            registry->forget_window(row.id);
         auto stored = handle->with_connection([&](db::Connection& c) { return db::store_load_run(c, row); });
         if (stored.is_error())
             return stored.error().display();
@@ -153,6 +156,8 @@ CommandResult load_run_delete(CommandContext& context)
     auto id = TRY(context.arg<std::string>("id"));
     auto db = TRY(database(context));
     TRY(db->with_connection([&](db::Connection& c) { return db::delete_load_run(c, id); }));
+    if (auto runs = context.app().states().find<LoadRuns>())
+        runs->forget_window(id);
     return Json();
 }
 
@@ -162,6 +167,8 @@ CommandResult load_runs_clear(CommandContext& context)
     auto db = TRY(database(context));
     TRY(db->with_connection(
         [&](db::Connection& c) { return db::clear_load_runs(c, target.collection_id, target.folder_id); }));
+    if (auto runs = context.app().states().find<LoadRuns>())
+        runs->forget_window(std::nullopt);
     return Json();
 }
 
@@ -208,6 +215,32 @@ CommandResult load_run_points(CommandContext& context)
     return points.release_value();
 }
 
+// A kept document of a stored run, inflated and parsed.
+Result<Json, CommandFailure> read_kept_document(CommandContext& context, const std::string& id, db::LoadRunBlob which)
+{
+    auto db = TRY(database(context));
+    auto blob = TRY(db->with_connection([&](db::Connection& c) { return db::read_load_run_blob(c, id, which); }));
+    auto text = TRY(inflate_raw(blob));
+    auto document = parse_json(text);
+    if (document.is_error())
+        return unreadable_run(document.error().display());
+    return document.release_value();
+}
+
+CommandResult load_window(CommandContext& context)
+{
+    auto id = TRY(context.arg<std::string>("id"));
+    auto from = TRY(context.arg<std::uint32_t>("from"));
+    auto to = TRY(context.arg<std::uint32_t>("to"));
+    auto runs = TRY(context.state<LoadRuns>("runs"));
+    auto kept = runs->cached_window(id);
+    if (!kept) {
+        kept = std::make_shared<const Json>(TRY(read_kept_document(context, id, db::LoadRunBlob::Seconds)));
+        runs->cache_window(id, kept);
+    }
+    return dispatch::written_answer(window_totals_json(*kept, from, to));
+}
+
 CommandResult check_load_schedule(CommandContext& context)
 {
     auto schedule_id = TRY(context.arg<std::string>("scheduleId"));
@@ -226,6 +259,7 @@ void register_load_commands(dispatch::CommandTable& table)
     table.add("load_run_delete", dispatch::RunMode::Task, {"id"}, load_run_delete);
     table.add("load_runs_clear", dispatch::RunMode::Task, {"collectionId", "folderId"}, load_runs_clear);
     table.add("load_run_points", dispatch::RunMode::Task, {"id"}, load_run_points);
+    table.add("load_window", dispatch::RunMode::Task, {"id", "from", "to"}, load_window);
     table.add("check_load_schedule", dispatch::RunMode::Task, {"scheduleId", "collectionId", "folderId"},
         check_load_schedule);
 }

@@ -33,4 +33,23 @@ bool LoadRuns::running(const std::string& id) const
     return m_runs.contains(id);
 }
 
+std::shared_ptr<const Json> LoadRuns::cached_window(const std::string& id) const
+{
+    std::lock_guard lock(m_window_lock);
+    return m_window && m_window->first == id ? m_window->second : nullptr;
+}
+
+void LoadRuns::cache_window(const std::string& id, std::shared_ptr<const Json> kept)
+{
+    std::lock_guard lock(m_window_lock);
+    m_window.emplace(id, std::move(kept));
+}
+
+void LoadRuns::forget_window(const std::optional<std::string>& id)
+{
+    std::lock_guard lock(m_window_lock);
+    if (!id || (m_window && m_window->first == *id))
+        m_window.reset();
+}
+
 } // namespace lk::load

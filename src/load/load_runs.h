@@ -20,9 +20,17 @@ public:
     void stop(const std::string& id);
     bool running(const std::string& id) const;
 
+    // The one decoded stored run `load_window` keeps: its "seconds" document.
+    std::shared_ptr<const Json> cached_window(const std::string& id) const;
+    void cache_window(const std::string& id, std::shared_ptr<const Json> kept);
+    // Forgets the cached run when it is `id` (deleted or replaced), or always when none.
+    void forget_window(const std::optional<std::string>& id);
+
 private:
     mutable std::mutex m_lock;
     std::unordered_map<std::string, SharedShardPlan> m_runs;
+    mutable std::mutex m_window_lock;
+    std::optional<std::pair<std::string, std::shared_ptr<const Json>>> m_window;
 };
 
 } // namespace lk::load

@@ -10,6 +10,8 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr auto stop_grace = std::chrono::seconds(30);
+// After the cancel, how long users still running are waited for before the run ends.
+constexpr auto abandon_after = std::chrono::seconds(10);
 constexpr std::string_view unprepared_message =
     "The virtual users cannot start: libcurl refused their handle or cookies";
 
@@ -114,6 +116,10 @@ private:
             return false;
         if (Clock::now() >= *m_deadline && !m_plan.control.cancelled())
             m_plan.control.stop("done", std::nullopt, true);
+        if (Clock::now() >= *m_deadline + abandon_after) {
+            m_runner.abandoned = true; // a transfer ignored the cancel: the run ends without it
+            return false;
+        }
         return true;
     }
 
@@ -187,8 +193,12 @@ ShardRunner new_shard_runner(SharedShardPlan plan, std::unique_ptr<ShardOutput> 
 void run_shard(ShardRunner& runner)
 {
     RoundLoop(runner).run();
-    for (auto& slot : runner.users)
-        slot.thread->join();
+    for (auto& slot : runner.users) {
+        if (runner.abandoned && slot.thread->alive())
+            slot.thread->detach();
+        else
+            slot.thread->join();
+    }
     while (auto sample = runner.samples->try_receive())
         flush_sample(runner, std::move(*sample));
     runner.samples->close();

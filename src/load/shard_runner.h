@@ -53,6 +53,8 @@ struct ShardRunner {
     std::uint64_t peak = 0;
     std::uint64_t slot = 0;
     std::uint64_t started_in_slot = 0;
+    // Users still running 10 s after their transfers were cancelled are left behind.
+    bool abandoned = false;
 };
 
 ShardRunner new_shard_runner(SharedShardPlan plan, std::unique_ptr<ShardOutput> output);

@@ -67,6 +67,14 @@ void UserThread::join()
     }
 }
 
+void UserThread::detach()
+{
+    if (m_joinable) {
+        pthread_detach(m_thread);
+        m_joinable = false;
+    }
+}
+
 UserThread::~UserThread() { join(); }
 
 } // namespace lk::load

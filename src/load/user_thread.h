@@ -25,6 +25,8 @@ public:
 
     bool alive() const { return !m_state->ended.load(std::memory_order_acquire); }
     void join();
+    // Lets the thread run on unjoined (it holds what it uses).
+    void detach();
 
 private:
     struct State {

@@ -106,8 +106,38 @@ TEST_F(LoadCommands, ARunTicksEndsAndIsStoredForItsTarget)
     ASSERT_TRUE(points.value.is_array());
     EXPECT_EQ(points.value[0]["second"], 1);
 
+    // The whole run counted again from its kept seconds gives its own totals.
+    auto window = app.call("load_window", {{"id", "run-1"}, {"from", 0}, {"to", 1000}});
+    ASSERT_TRUE(window.ok) << window.failure_text();
+    EXPECT_EQ(window.value["total"], listed.value[0]["result"]["total"]);
+    EXPECT_EQ(window.value["totals"], listed.value[0]["result"]["totals"]);
+    auto empty = app.call("load_window", {{"id", "run-1"}, {"from", 5}, {"to", 2}});
+    EXPECT_EQ(empty.value["total"]["count"], 0);
+    EXPECT_EQ(empty.value["totals"].size(), 1u);
+    EXPECT_FALSE(app.call("load_window", {{"id", "run-1"}, {"from", -1}, {"to", 2}}).ok);
+
     ASSERT_TRUE(app.call("load_run_delete", {{"id", "run-1"}}).ok);
     EXPECT_EQ(app.call("load_run_points", {{"id", "run-1"}}).failure_text(), "Not found: load test run-1");
+    // A deleted run is not counted from memory either.
+    EXPECT_EQ(app.call("load_window", {{"id", "run-1"}, {"from", 0}, {"to", 9}}).failure_text(),
+        "Not found: load test run-1");
+}
+
+TEST_F(LoadCommands, ARateRunOverTwoCrewsSendsEveryArrivalOnce)
+{
+    Json rate = plan("run-3", 1, 1000);
+    rate["model"] = "rate";
+    rate["maxUsers"] = 160; // two crews
+    rate["points"] = Json::parse("[[0,40],[1000,40]]");
+    auto started = start(rate);
+    ASSERT_TRUE(started.ok) << started.failure_text();
+    auto messages = wait_for_end();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back()["reason"], "done") << messages.back().dump();
+    EXPECT_EQ(server.take().size(), 40u);
+    auto listed = app.call("load_runs_list", {{"collectionId", collection}, {"folderId", nullptr}});
+    ASSERT_EQ(listed.value.size(), 1u);
+    EXPECT_EQ(listed.value[0]["result"]["total"]["count"], 40);
 }
 
 TEST_F(LoadCommands, AStopEndsTheRunAndARunningIdIsRefused)

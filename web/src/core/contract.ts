@@ -563,6 +563,7 @@ export interface Commands {
   load_run_delete: Cmd<{ id: string }, null>;
   load_runs_clear: Cmd<{ collectionId: string; folderId: string | null }, null>;
   load_run_points: Cmd<{ id: string }, Json>;
+  load_window: Cmd<{ id: string; from: number; to: number }, { total: Json; totals: Json[] }>;
   check_load_schedule: Cmd<{ scheduleId: string; collectionId: string; folderId: string | null }, null>;
   response_body: Cmd<{ execId: string | null; historyId: number | null; pretty: boolean }, ArrayBuffer>;
   save_response_body: Cmd<{ execId: string | null; historyId: number | null; path: string }, null>;
@@ -672,6 +673,7 @@ export const commandTable = {
   load_run_delete: { member: "loadRunDelete", keys: ["id"] },
   load_runs_clear: { member: "loadRunsClear", keys: ["collectionId", "folderId"] },
   load_run_points: { member: "loadRunPoints", keys: ["id"] },
+  load_window: { member: "loadWindow", keys: ["id", "from", "to"] },
   check_load_schedule: { member: "checkLoadSchedule", keys: ["scheduleId", "collectionId", "folderId"] },
   response_body: { member: "responseBody", keys: ["execId", "historyId", "pretty"] },
   save_response_body: { member: "saveResponseBody", keys: ["execId", "historyId", "path"] },
