@@ -1,4 +1,4 @@
-// The "users" model of a load test beside wrk, both at 64 connections for 10 s against
+// The "users" model of a load test beside wrk (and hey), both at 64 connections for 10 s against
 // the same static file served by nginx on 127.0.0.1; the target on cores 0-3, the
 // generators on cores 4-7. Prints requests per second, p50 and p99 of both and the ratios.
 #include <cstdio>
@@ -49,6 +49,22 @@ Figures run_wrk(const std::string& url)
         figures.p50_ms = wrk_ms(match[1]);
     if (std::regex_search(output, match, std::regex(R"(99%\s+(\S+))")))
         figures.p99_ms = wrk_ms(match[1]);
+    return figures;
+}
+
+Figures run_hey(const std::string& url)
+{
+    auto output = lk::testing::command_output(
+        "taskset -c 4-7 hey -c " + std::to_string(connections) + " -z " + std::to_string(seconds) + "s '" + url + "'")
+                      .value_or("");
+    Figures figures;
+    std::smatch match;
+    if (std::regex_search(output, match, std::regex(R"(Requests/sec:\s+([0-9.]+))")))
+        figures.requests_per_second = std::stod(match[1]);
+    if (std::regex_search(output, match, std::regex(R"(50% in ([0-9.]+) secs)")))
+        figures.p50_ms = std::stod(match[1]) * 1000;
+    if (std::regex_search(output, match, std::regex(R"(99% in ([0-9.]+) secs)")))
+        figures.p99_ms = std::stod(match[1]) * 1000;
     return figures;
 }
 
@@ -103,11 +119,14 @@ int main()
     for (int i = 0; i < 100 && !lk::testing::command_output("curl -sf -o /dev/null " + url); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     Figures wrk = run_wrk(url);
+    Figures hey = run_hey(url);
     Figures larkspire = run_larkspire(url);
     lk::testing::command_output("kill $(cat '" + (root / "nginx.pid").string() + "')");
     nginx.join();
     std::printf(
         "wrk:       %.0f requests/s, p50 %.3f ms, p99 %.3f ms\n", wrk.requests_per_second, wrk.p50_ms, wrk.p99_ms);
+    std::printf(
+        "hey:       %.0f requests/s, p50 %.3f ms, p99 %.3f ms\n", hey.requests_per_second, hey.p50_ms, hey.p99_ms);
     std::printf("larkspire: %.0f requests/s, p50 %.3f ms, p99 %.3f ms\n", larkspire.requests_per_second,
         larkspire.p50_ms, larkspire.p99_ms);
     if (wrk.requests_per_second > 0)
