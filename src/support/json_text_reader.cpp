@@ -1,6 +1,7 @@
 #include "support/json_text_reader.h"
 
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -79,6 +80,27 @@ std::size_t utf8_sequence_length(std::string_view text, std::size_t at)
     return length;
 }
 
+// Where the run of plain bytes from `at` ends: printable ASCII other than the quote
+// and the backslash, taken eight at a time while a whole word is plain.
+std::size_t plain_run_end(std::string_view text, std::size_t at)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    auto has_byte = [&](std::uint64_t word, unsigned char byte) {
+        std::uint64_t x = word ^ (ones * byte);
+        return ((x - ones) & ~x & highs) != 0;
+    };
+    while (at + 8 <= text.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, 8);
+        bool below_space = ((word - ones * 0x20) & ~word & highs) != 0;
+        if ((word & highs) != 0 || below_space || has_byte(word, '"') || has_byte(word, '\\'))
+            break;
+        at += 8;
+    }
+    return at;
+}
+
 } // namespace
 
 Json JsonNumber::to_json() const
@@ -93,6 +115,11 @@ Json JsonNumber::to_json() const
 
 std::optional<char> JsonTextReader::peek()
 {
+    // Indentation goes eight spaces at a time.
+    constexpr std::uint64_t spaces = 0x2020202020202020ull;
+    std::uint64_t word = 0;
+    while (m_index + 8 <= m_text.size() && (std::memcpy(&word, m_text.data() + m_index, 8), word == spaces))
+        m_index += 8;
     while (m_index < m_text.size() && is_blank(m_text[m_index]))
         ++m_index;
     if (m_index == m_text.size())
@@ -219,6 +246,7 @@ Result<void, JsonError> JsonTextReader::string_body(std::string* out)
             out->append(m_text.substr(run_start, m_index - run_start));
     };
     while (true) {
+        m_index = plain_run_end(m_text, m_index);
         if (m_index == m_text.size())
             return error_taken("EOF while parsing a string");
         auto byte = static_cast<unsigned char>(m_text[m_index]);
