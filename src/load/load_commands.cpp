@@ -2,7 +2,10 @@
 
 #include <zlib.h>
 
+#include "commands/vault_entry.h"
 #include "db/database.h"
+#include "db/environment_store.h"
+#include "db/kv.h"
 #include "dispatch/app.h"
 #include "db/load_run_store.h"
 #include "db/schedule_queries.h"
@@ -88,6 +91,35 @@ RunCallbacks callbacks_for(CommandContext& context, std::string id, shell::Chann
     return callbacks;
 }
 
+// The values of the vault and of the environments' secret variables. A vault that
+// cannot be opened adds nothing: the page could not have used its values either.
+Result<std::vector<std::string>, CommandFailure> user_secrets(CommandContext& context)
+{
+    auto db = TRY(database(context));
+    std::vector<std::string> values;
+    auto environments = TRY(db->with_connection([](db::Connection& c) -> Result<std::vector<db::Environment>> {
+        auto rows = TRY(db::Statement::prepare(c, "SELECT id, name, is_global, sort, variables FROM environments"));
+        std::vector<db::Environment> out;
+        while (TRY(rows.step()))
+            out.push_back(db::environment_from_row(rows));
+        return out;
+    }));
+    for (const auto& environment : environments)
+        for (const auto& variable : environment.variables)
+            if (variable.secret)
+                values.push_back(variable.value);
+    auto stored = TRY(db->with_connection([](db::Connection& c) { return db::read_kv(c, "vault"); }));
+    if (!stored)
+        return values;
+    auto plain = commands::read_vault_entry(context, *stored);
+    auto vault = plain.ok() ? parse_json(plain.value()) : Result<Json, JsonError>(JsonError {});
+    if (vault.ok() && vault.value().is_object())
+        for (const auto& [name, value] : vault.value().items())
+            if (value.is_string())
+                values.push_back(value.get<std::string>());
+    return values;
+}
+
 CommandResult load_start(CommandContext& context)
 {
     auto raw_plan = TRY(context.arg<Json>("plan"));
@@ -115,8 +147,10 @@ CommandResult load_start(CommandContext& context)
         jar = TRY(db->with_connection([](db::Connection& c) { return db::load_cookie_jar(c); }));
     }
     auto http = TRY(context.state<http::HttpState>("http"));
-    auto started = run_load_test(std::move(plan), std::move(network), std::move(jar),
-        callbacks_for(context, id, channel), http->engine().ca_bundles());
+    auto callbacks = callbacks_for(context, id, channel);
+    callbacks.secrets = TRY(user_secrets(context));
+    auto started = run_load_test(
+        std::move(plan), std::move(network), std::move(jar), std::move(callbacks), http->engine().ca_bundles());
     if (started.is_error())
         return CommandFailure::text(started.release_error());
     runs->add(id, started.release_value());

@@ -11,6 +11,7 @@
 #include <zlib.h>
 
 #include "load/load_numbers.h"
+#include "load/secret_redaction.h"
 #include "support/clock.h"
 
 namespace lk::load {
@@ -195,6 +196,8 @@ RunStats::RunStats(SharedShardPlan plan, std::optional<double> apdex_ms, RunSink
     m_last_instant = Clock::now();
 }
 
+void RunStats::set_secrets(std::vector<std::string> secrets) { m_secrets = secret_list(std::move(secrets)); }
+
 std::vector<LatencyStats> RunStats::new_entries() const { return std::vector<LatencyStats>(m_entry_count); }
 
 void RunStats::record_sample(WireSample sample)
@@ -236,13 +239,17 @@ void RunStats::record_error(ErrorEntry entry, std::optional<ErrorSample> sample)
     if (auto found = m_error_index.find(key); found != m_error_index.end()) {
         ErrorEntry& kept = m_errors[found->second];
         ++kept.count;
-        if (!kept.sample_sent && !kept.sample && sample)
+        if (!kept.sample_sent && !kept.sample && sample) {
+            redact_sample(*sample, m_secrets);
             kept.sample = std::move(sample);
+        }
         return;
     }
     if (m_errors.size() >= max_error_entries)
         return;
     entry.count = 1;
+    if (sample)
+        redact_sample(*sample, m_secrets);
     entry.sample = std::move(sample);
     m_error_index.emplace(std::move(key), m_errors.size());
     m_errors.push_back(std::move(entry));

@@ -109,6 +109,8 @@ struct RunSinks {
 class RunStats {
 public:
     RunStats(SharedShardPlan plan, std::optional<double> apdex_ms, RunSinks sinks);
+    // Values replaced in every error sample the run keeps (the user's secrets).
+    void set_secrets(std::vector<std::string> secrets);
 
     // Counts one outcome in the second it was recorded (or the oldest open one).
     void record_sample(WireSample sample);
@@ -143,6 +145,7 @@ private:
     SharedShardPlan m_plan;
     std::optional<double> m_apdex_ms;
     RunSinks m_sinks;
+    std::vector<std::string> m_secrets;
     std::size_t m_request_count;
     std::size_t m_entry_count;
     std::vector<LatencyStats> m_entry_totals;

@@ -83,7 +83,9 @@ Result<SharedShardPlan, std::string> run_over_crews(const LoadPlan& plan, std::v
     std::string go = "go " + std::to_string(performance_counter_ns()) + "\n";
     for (auto& crew : crews.crews)
         crew->write_input(go);
+    auto secrets = std::move(setup.callbacks.secrets);
     auto stats = std::make_unique<RunStats>(shard, setup.apdex, sinks_of(std::move(setup.callbacks)));
+    stats->set_secrets(std::move(secrets));
     auto state = std::make_shared<std::tuple<CrewSet, std::unique_ptr<RunStats>>>(std::move(crews), std::move(stats));
     try {
         std::thread([state, shard] {
@@ -142,7 +144,9 @@ Result<SharedShardPlan, std::string> run_load_test(LoadPlan plan, network::Netwo
             std::move(ca_path), peak, RunStatsSetup {apdex, std::move(callbacks)});
     auto shard = TRY(build_shard_plan(plan, std::move(schedule), std::move(network), std::move(lines),
         std::move(ca_file), std::move(ca_path), std::chrono::steady_clock::now(), ShardPlace {0, 1, peak}));
+    auto secrets = std::move(callbacks.secrets);
     auto stats = std::make_unique<RunStats>(shard, apdex, sinks_of(std::move(callbacks)));
+    stats->set_secrets(std::move(secrets));
     ShardRunner runner = new_shard_runner(shard, std::make_unique<InProcessOutput>(std::move(stats)));
     if (auto error = start_conductor(std::move(runner)))
         return "Cannot start the load test: " + *error;

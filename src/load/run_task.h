@@ -27,6 +27,8 @@ struct RunCallbacks {
     std::function<void(bool end, std::string message)> progress;
     // Stores the finished run; the failure's text.
     std::function<std::optional<std::string>(db::LoadRunRow)> store;
+    // The user's secret values, hidden in the error samples the run keeps.
+    std::vector<std::string> secrets;
 };
 
 Result<SharedShardPlan, std::string> run_load_test(LoadPlan plan, network::NetworkPtr network,

@@ -162,6 +162,33 @@ TEST_F(LoadCommands, AStopEndsTheRunAndARunningIdIsRefused)
     EXPECT_TRUE(app.call("load_stop", {{"id", "nothing"}}).ok);
 }
 
+TEST_F(LoadCommands, KeptErrorSamplesHideTheUsersSecrets)
+{
+    ASSERT_TRUE(app.call("kv_set", {{"key", "vault"}, {"value", R"({"token":"vault-s3cret"})"}}).ok);
+    auto environment = app.call("create_environment",
+        {{"name", "Prod"}, {"variables", Json::parse(R"([{"key":"pw","value":"env-s3cret","enabled":true,"secret":true},
+            {"key":"host","value":"plain-value","enabled":true}])")}});
+    ASSERT_TRUE(environment.ok) << environment.failure_text();
+    testing::TestServer leaky(
+        testing::http_router({{"/", [](const testing::PeerRequest&, testing::PeerConnection& c) {
+                                   c.write(testing::http_response(500, "Oops", {{"X-Echo", "token=vault-s3cret"}},
+                                       "pw env-s3cret, token vault-s3cret, host plain-value"));
+                               }}}));
+    Json failing = plan("run-4", 1, 600);
+    failing["requests"][0]["url"] = leaky.url("/");
+    ASSERT_TRUE(start(failing).ok);
+    auto messages = wait_for_end();
+    ASSERT_FALSE(messages.empty());
+    auto listed = app.call("load_runs_list", {{"collectionId", collection}, {"folderId", nullptr}});
+    ASSERT_EQ(listed.value.size(), 1u);
+    const Json& sample = listed.value[0]["result"]["errors"][0]["sample"];
+    EXPECT_EQ(sample["body"], "pw [secret], token [secret], host plain-value");
+    std::string headers = sample["headers"].dump();
+    EXPECT_NE(headers.find("token=[secret]"), std::string::npos) << headers;
+    for (const auto& message : messages)
+        EXPECT_EQ(message.dump().find("s3cret"), std::string::npos) << message.dump();
+}
+
 TEST_F(LoadCommands, StartsAreRefusedBeforeAnythingRuns)
 {
     auto bad = start(Json::parse(R"({"id":"x","model":"Users","points":[],"requests":[]})"));
