@@ -2,9 +2,11 @@
 
 #include <csignal>
 #include <cstring>
+#include <future>
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -59,6 +61,26 @@ TEST(ChildMemory, SumsTheResidentMemoryOfTheChildrenOfOneName)
     EXPECT_FALSE(lk::app::children_resident_bytes("lk-no-child").has_value());
     // A name longer than the kernel keeps matches by its first 15 characters.
     EXPECT_TRUE(lk::app::children_resident_bytes("lk-a-long-child-name").has_value());
+}
+
+// The window's web process is started by whichever thread the toolkit starts it on;
+// that thread is still running when the memory is read.
+TEST(ChildMemory, CountsAChildOfAnotherThread)
+{
+    constexpr std::size_t held = 32 << 20;
+    std::promise<pid_t> started;
+    std::promise<void> measured;
+    std::thread starter([&] {
+        HoldingChild child("lk-thread-child", held);
+        started.set_value(child.pid);
+        measured.get_future().wait();
+    });
+    ASSERT_GT(started.get_future().get(), 0);
+    auto bytes = lk::app::children_resident_bytes("lk-thread-child");
+    measured.set_value();
+    starter.join();
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_GE(*bytes, held);
 }
 
 } // namespace

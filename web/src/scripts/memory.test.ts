@@ -12,10 +12,12 @@ import { testJob } from "./testJob";
 
 let growth = 0;
 let bytes = 200 * 2 ** 20;
+let reads = 0;
 const transport = {
   isDesktop: true,
   invoke: async (command: string) => {
     if (command !== "page_memory") throw new Error(`no ${command} here`);
+    reads += 1;
     bytes += growth;
     return { bytes };
   },
@@ -45,5 +47,13 @@ describe("the memory bound", () => {
     const result = await run('await new Promise((resolve) => setTimeout(resolve, 9000)); pm.environment.set("done", 1)');
     expect(result.errors).toEqual([{ source: "", event: "prerequest", message: "", notice: { code: "memory", subject: "1 GB" } }]);
     expect(result.variables.environment).toEqual([]);
+  });
+
+  it("reads the memory once for runs that follow each other within a quarter second", async () => {
+    growth = 0;
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    reads = 0;
+    for (let i = 0; i < 20; i++) expect((await run('pm.environment.set("n", 1)')).errors).toEqual([]);
+    expect(reads).toBe(1);
   });
 });

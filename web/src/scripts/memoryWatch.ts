@@ -1,6 +1,8 @@
 // The memory bound of script runs: while runs are open, the web process's memory
 // is read every quarter second, and a run whose process grew by more than the
-// bound since the run began is stopped, as the time limit stops one.
+// bound since the run began is stopped, as the time limit stops one. Runs that
+// follow each other share the readings: a run takes the last one as its start
+// when it is fresh, so short runs do not each read the memory.
 import { coreApi } from "../core/current";
 import { limits } from "./limits";
 
@@ -16,6 +18,7 @@ interface Watched {
 const watched = new Set<Watched>();
 let timer: ReturnType<typeof setTimeout> | null = null;
 let reading = false;
+let last: { bytes: number; at: number } | null = null;
 // Where the memory cannot be read (the browser preview, a test's core) nothing is watched.
 let readable = true;
 
@@ -36,6 +39,7 @@ async function sample(): Promise<void> {
     readable = false;
     return;
   }
+  last = { bytes, at: performance.now() };
   for (const run of [...watched]) {
     if (run.startedWith === null) run.startedWith = bytes;
     else if (bytes - run.startedWith > limits.memoryBytes) run.stop();
@@ -49,9 +53,11 @@ function schedule(): void {
 
 // Watches one run until the returned function is called; `stop` ends the run.
 export function watchMemory(stop: () => void): () => void {
-  const run: Watched = { stop, startedWith: null };
+  const fresh = last !== null && performance.now() - last.at < period;
+  const run: Watched = { stop, startedWith: fresh && last ? last.bytes : null };
   watched.add(run);
-  if (timer === null && !reading && readable) void sample();
+  if (!fresh && timer === null && !reading && readable) void sample();
+  else schedule();
   return () => {
     watched.delete(run);
     if (watched.size === 0 && timer !== null) {

@@ -1,9 +1,11 @@
 // Fresh sandbox workers started ahead of need: each run takes one that has already
 // loaded its runner, and a new one starts in its place at once. A worker serves
-// one run only.
+// one run only. A worker takes some 40 ms to start, a runner step a few: four
+// starting side by side keep up with a step's pre-request and test runs, and the
+// next step's are started while the current one sends.
 import type { SandboxWorker } from "./host";
 
-const poolSize = 2;
+const poolSize = 4;
 const ready: SandboxWorker[] = [];
 const failed = new WeakSet<SandboxWorker>();
 
