@@ -79,7 +79,24 @@ const windowTrips = `
   done(out);
 `;
 
+// The bridge alone: the same send to a socket that is not open, answered by the core
+// at once, so only the page's message to the core and its answer are timed.
+const bridgeSends = `
+  const [size, trips, gap] = arguments;
+  const api = window.larkspireCore;
+  const message = { kind: "text", text: "x".repeat(size) };
+  const out = [];
+  for (let i = 0; i < trips; i++) {
+    if (gap) await new Promise((resolve) => setTimeout(resolve, gap));
+    const began = performance.now();
+    await api.invoke("ws_send", { connId: "bench-none", message }).catch(() => {});
+    out.push(performance.now() - began);
+  }
+  done(out);
+`;
+
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const mean = (values) => values.reduce((sum, value) => sum + value, 0) / values.length;
 const p95 = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length * 0.95)];
 const ms = (value) => value.toFixed(3);
 
@@ -95,12 +112,15 @@ try {
       const plain = pythonTrips(size, gap);
       const window = await session.executeAsync(windowTrips, [url, size, trips, gap]);
       if (!Array.isArray(window)) throw new Error(JSON.stringify(window));
+      const bridge = await session.executeAsync(bridgeSends, [size, trips, gap]);
       const difference = median(window) - median(plain);
+      // The page's clock counts whole milliseconds, so the means are given beside the medians.
       console.log(
         `${size} B echo, ${trips} round trips ${gap ? `spaced by ${gap} ms` : "back to back"}: ` +
-          `window median ${ms(median(window))} ms (p95 ${ms(p95(window))}), ` +
-          `python websockets median ${ms(median(plain))} ms (p95 ${ms(p95(plain))}); ` +
-          `difference of medians ${ms(difference)} ms, ratio ${(median(window) / median(plain)).toFixed(2)}x`,
+          `window median ${ms(median(window))} ms (mean ${ms(mean(window))}, p95 ${ms(p95(window))}), ` +
+          `python websockets median ${ms(median(plain))} ms (mean ${ms(mean(plain))}, p95 ${ms(p95(plain))}); ` +
+          `difference of medians ${ms(difference)} ms, of means ${ms(mean(window) - mean(plain))} ms, ratio ${(median(window) / median(plain)).toFixed(2)}x; ` +
+          `the bridge alone (a send to no socket) median ${ms(median(bridge))} ms, mean ${ms(mean(bridge))}`,
       );
     }
   }

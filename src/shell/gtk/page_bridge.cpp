@@ -86,14 +86,21 @@ PageBridge::~PageBridge()
         g_source_remove(m_expiry_source);
 }
 
-// Only the app's own page is told anything.
+// Only the app's own page is told anything. The delivery goes as a string the page
+// reads with JSON.parse: the function's text stays the same, so it is compiled once,
+// and a large message is not parsed as script.
 void PageBridge::deliver(const Json& delivery)
 {
     if (!m_window.showing_own_page())
         return;
-    std::string script = "window.__LARKSPIRE_IPC__&&window.__LARKSPIRE_IPC__.deliver(" + write_json(delivery) + ")";
-    webkit_web_view_evaluate_javascript(
-        m_window.view(), script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    static constexpr const char* receive =
+        "const bridge = window.__LARKSPIRE_IPC__; if (bridge) bridge.deliver(JSON.parse(delivery));";
+    std::string text = write_json(delivery);
+    GVariantDict arguments;
+    g_variant_dict_init(&arguments, nullptr);
+    g_variant_dict_insert_value(&arguments, "delivery", g_variant_new_string(text.c_str()));
+    webkit_web_view_call_async_javascript_function(
+        m_window.view(), receive, -1, g_variant_dict_end(&arguments), nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 void PageBridge::post_delivery(Json delivery)
