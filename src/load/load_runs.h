@@ -13,6 +13,9 @@ namespace lk::load {
 
 class LoadRuns {
 public:
+    // Made at start-up: the run CA files a crashed program left behind go.
+    LoadRuns() { remove_orphan_ca_files(); }
+
     // Registers a started run unless it has already ended; replaces a run of the same id.
     void add(const std::string& id, SharedShardPlan plan);
     void remove(const std::string& id);

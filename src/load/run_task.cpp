@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <thread>
 #include <unistd.h>
 
@@ -110,7 +111,9 @@ Result<std::unique_ptr<TempCaFile>, std::string> write_run_ca_file(const std::st
     UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (!file.valid())
         return "Cannot write the CA certificates for the run: " + system_text(errno);
-    auto owner = std::make_unique<TempCaFile>(path);
+    ::flock(file.get(), LOCK_SH);
+    int held = ::fcntl(file.get(), F_DUPFD_CLOEXEC, 0);
+    auto owner = std::make_unique<TempCaFile>(path, UniqueFd(held));
     std::size_t written = 0;
     while (written < bundle.size()) {
         ssize_t wrote = ::write(file.get(), bundle.data() + written, bundle.size() - written);

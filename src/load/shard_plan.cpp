@@ -5,6 +5,9 @@
 
 #include "support/clock.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+
 namespace lk::load {
 
 namespace {
@@ -40,6 +43,24 @@ std::optional<std::uint32_t> pass_limit(const LoadPlan& plan)
 }
 
 } // namespace
+
+void remove_orphan_ca_files()
+{
+    std::error_code error;
+    auto folder = std::filesystem::temp_directory_path(error);
+    if (error)
+        return;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        auto name = entry.path().filename().string();
+        if (!name.starts_with("larkspire-load-") || !name.ends_with(".pem"))
+            continue;
+        UniqueFd file(::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+        if (file.valid() && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0) {
+            std::error_code ignored;
+            std::filesystem::remove(entry.path(), ignored);
+        }
+    }
+}
 
 TempCaFile::~TempCaFile()
 {

@@ -22,6 +22,7 @@
 #include "load/run_control.h"
 #include "network/network_settings.h"
 #include "support/result.h"
+#include "support/unique_fd.h"
 
 namespace lk::load {
 
@@ -30,10 +31,15 @@ struct ShardScenario {
     std::vector<std::uint64_t> requests; // ascending, no repeats
 };
 
-// An owned temporary file, removed when released (a file already gone is fine).
+// An owned temporary file, removed when released (a file already gone is fine). While
+// owned it is held open under a shared lock, which tells a running run's file from one
+// a crashed program left behind.
 class TempCaFile {
 public:
-    explicit TempCaFile(std::filesystem::path path) : m_path(std::move(path)) { }
+    explicit TempCaFile(std::filesystem::path path, UniqueFd held = {})
+        : m_path(std::move(path)), m_held(std::move(held))
+    {
+    }
     TempCaFile(const TempCaFile&) = delete;
     TempCaFile& operator=(const TempCaFile&) = delete;
     ~TempCaFile();
@@ -41,7 +47,11 @@ public:
 
 private:
     std::filesystem::path m_path;
+    UniqueFd m_held;
 };
+
+// Removes the run CA files of the temporary folder that no running program holds.
+void remove_orphan_ca_files();
 
 // One arrival of the "rate" model: when it is due and the scenario it runs.
 struct Arrival {

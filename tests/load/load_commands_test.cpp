@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "http/test_servers.h"
@@ -149,6 +150,10 @@ TEST_F(LoadCommands, AStopEndsTheRunAndARunningIdIsRefused)
     for (const auto& file : files)
         if (fs::status(file).permissions() != (fs::perms::owner_read | fs::perms::owner_write))
             ADD_FAILURE() << file << " is readable by others";
+    {
+        testing::TestApp other;
+    } // another program starting keeps the file of a running run
+    EXPECT_EQ(run_ca_files().size(), before + 1);
     auto again = start(plan("run-2", 1, 600000));
     EXPECT_EQ(again.failure_text(), "The load test run-2 is already running");
     ASSERT_TRUE(app.shell().wait_for_channel(channel, 1, 30000)); // a first tick: the run is under way
@@ -187,6 +192,14 @@ TEST_F(LoadCommands, KeptErrorSamplesHideTheUsersSecrets)
     EXPECT_NE(headers.find("token=[secret]"), std::string::npos) << headers;
     for (const auto& message : messages)
         EXPECT_EQ(message.dump().find("s3cret"), std::string::npos) << message.dump();
+}
+
+TEST(LoadRunFiles, AStartRemovesTheCaFilesNoRunHolds)
+{
+    auto orphan = fs::temp_directory_path() / "larkspire-load-00000000-0000-4000-8000-000000000000.pem";
+    std::ofstream(orphan) << "left by a crash";
+    testing::TestApp app;
+    EXPECT_FALSE(fs::exists(orphan));
 }
 
 TEST_F(LoadCommands, StartsAreRefusedBeforeAnythingRuns)
