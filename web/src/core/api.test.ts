@@ -1,6 +1,8 @@
 import { describe, expect, it } from "vitest";
-import type { Args, ChannelHandle } from "./contract";
+import type { Args, ChannelHandle, HttpRequest } from "./contract";
 import { createApi, type Transport } from "./api";
+
+const anyRequest: HttpRequest = { execId: "e", method: "GET", url: "http://127.0.0.1/", headers: [], body: { kind: "none" }, options: { followRedirects: true, maxRedirects: 10, verifyTls: true, timeoutMs: 1000, httpVersion: "auto", cookies: true } };
 
 function recordingTransport(answer: (command: string, args: Args) => unknown = () => null) {
   const calls: { command: string; args: Args }[] = [];
@@ -39,8 +41,8 @@ describe("createApi", () => {
   it("makes a channel for a send only when a callback is given", async () => {
     const { transport, calls, channels } = recordingTransport();
     const api = createApi(transport);
-    await api.sendRequest({}, null);
-    await api.sendRequest({}, null, () => {});
+    await api.sendRequest(anyRequest, null);
+    await api.sendRequest(anyRequest, null, () => {});
     expect(calls.map((call) => call.args.onEvents)).toEqual([null, { channel: 1 }]);
     expect(channels).toHaveLength(1);
   });
@@ -55,7 +57,7 @@ describe("createApi", () => {
       const { transport } = recordingTransport(() => {
         throw thrown;
       });
-      await expect(createApi(transport).sendRequest({}, null)).rejects.toMatchObject(expected);
+      await expect(createApi(transport).sendRequest(anyRequest, null)).rejects.toMatchObject(expected);
     });
   }
 

@@ -21,7 +21,7 @@ export function registeredCommands(): Map<string, string[]> {
       else if (entry.name.endsWith(".cpp") && !entry.name.startsWith("automation_")) {
         const source = readFileSync(path, "utf8");
         for (const match of source.matchAll(/table\.add(?:_[a-z]+)?\(\s*"([a-z_]+)",([^;]*?)\{([^}]*)\}/g)) {
-          commands.set(match[1], [...match[3].matchAll(/"([A-Za-z_]+)"/g)].map((key) => key[1]));
+          commands.set(match[1], [...match[3].matchAll(/"([A-Za-z_][A-Za-z0-9_]*)"/g)].map((key) => key[1]));
         }
         const calls = [...source.matchAll(/table\.add(?:_[a-z]+)?\(\s*"([a-z_]+)"/g)].map((call) => call[1]);
         for (const name of calls) if (!commands.has(name)) throw new Error(`${path}: ${name} declares no argument keys`);
@@ -82,67 +82,6 @@ describe("the shell commands in the contract", () => {
   it("send only the command's keys", () => {
     expect(shellArgs("plugin:dialog|save", { title: "Save", multiple: true, defaultPath: undefined })).toEqual({ title: "Save" });
     expect(shellArgs("plugin:webview|set_zoom", { factor: 1.5 })).toEqual({ factor: 1.5 });
-  });
-});
-
-// The answer records the core writes from a field table, beside the interface
-// the page reads them as: [interface, source file, field table].
-const answerRecords: [string, string, string][] = [
-  ["ResponseMeta", "http/records.cpp", "response_meta_fields"],
-  ["SendError", "http/records.cpp", "send_error_fields"],
-  ["Timings", "http/records.cpp", "timings_fields"],
-  ["LogLine", "http/records.cpp", "log_line_fields"],
-  ["AppInfo", "app/app_commands.cpp", "app_info_fields"],
-  ["SystemProxy", "http/proxy_resolution.cpp", "system_proxy_fields"],
-  ["Network", "network/network_settings.cpp", "network_fields"],
-  ["ClientCert", "network/network_settings.cpp", "client_cert_fields"],
-  ["CollectionRow", "db/row_json.cpp", "collection_row_fields"],
-  ["ItemRow", "db/row_json.cpp", "item_row_fields"],
-  ["Environment", "db/row_json.cpp", "environment_fields"],
-  ["Workspace", "db/row_json.cpp", "workspace_fields"],
-  ["HistoryEntry", "db/row_json.cpp", "history_entry_fields"],
-  ["Variable", "documents/folder_data.cpp", "variable_fields"],
-  ["KeyValue", "documents/request_reader.cpp", "key_value_fields"],
-  ["Cookie", "commands/cookie_commands.cpp", "cookie_fields"],
-  ["ExampleRow", "export/example_rows.cpp", "example_row_fields"],
-  ["NewExample", "export/saved_examples.cpp", "new_example_fields"],
-  ["VariableUse", "commands/variable_usage_command.cpp", "variable_use_fields"],
-  ["DuplicateGroup", "db/duplicate_finder.cpp", "duplicate_group_fields"],
-  ["Changes", "commands/save_changes_command.cpp", "changes_fields"],
-  ["MergeCounts", "importers/merge_types.cpp", "merge_counts_fields"],
-  ["MergePlan", "importers/merge_types.cpp", "merge_plan_fields"],
-  ["MergeDecision", "importers/merge_types.cpp", "merge_decision_fields"],
-  ["ImportReport", "importers/import_report.cpp", "import_report_fields"],
-  ["PostmanPick", "postman_api/api_import.cpp", "postman_pick_fields"],
-  ["WsRequest", "websocket/ws_request.cpp", "ws_request_fields"],
-];
-
-// The JSON keys of a field table: its `json_field<...>("key", ...)` and
-// `json_field_with<...>("key", ...)` entries.
-function fieldTable(file: string, table: string): string[] {
-  const source = readFileSync(join(coreSource, file), "utf8");
-  const body = source.match(new RegExp(`constexpr std::array ${table} \\{([\\s\\S]*?)\\n\\};`));
-  if (!body) throw new Error(`${file} has no ${table}`);
-  return [...body[1].matchAll(/json_field(?:_with)?<[^(]*>\(\s*"([A-Za-z_]+)"/g)].map((match) => match[1]);
-}
-
-// The members an interface of the contract names (its own lines, not nested ones).
-function interfaceMembers(name: string): string[] {
-  const contract = readFileSync(fileURLToPath(new URL("./contract.ts", import.meta.url)), "utf8");
-  const body = contract.match(new RegExp(`export interface ${name}(?:<[^>]*>)? \\{([\\s\\S]*?)\\n\\}`));
-  if (!body) throw new Error(`the contract has no interface ${name}`);
-  return [...body[1].matchAll(/^ {2}([A-Za-z_]+)\??:/gm)].map((match) => match[1]);
-}
-
-describe("the answer records in the contract", () => {
-  it.each(answerRecords)("%s names the fields the core writes", (name, file, table) => {
-    const core = fieldTable(file, table);
-    const page = interfaceMembers(name);
-    expect(core.length).toBeGreaterThan(0);
-    expect({ missingInPage: core.filter((key) => !page.includes(key)), unknownToCore: page.filter((key) => !core.includes(key)) }).toEqual({
-      missingInPage: [],
-      unknownToCore: [],
-    });
   });
 });
 

@@ -24,9 +24,20 @@ export interface KeyValue {
   description?: string;
 }
 
-export type Auth = { type: string; [field: string]: unknown };
+// An auth setting; `postmanType` and `postmanRaw` keep an imported one the core has no kind for.
+export interface Auth {
+  type: string;
+  bearerToken?: string;
+  basicUsername?: string;
+  basicPassword?: string;
+  apikeyKey?: string;
+  apikeyValue?: string;
+  apikeyIn?: string;
+  postmanType?: string;
+  postmanRaw?: unknown;
+  [field: string]: unknown;
+}
 export interface Scripts {
-  pre?: string;
   prerequest?: string;
   test?: string;
 }
@@ -50,11 +61,16 @@ export interface FolderData {
   description?: string;
   auth?: Auth;
   scripts?: Scripts;
-  variables?: Variable[];
   [field: string]: unknown;
 }
 
-export type CollectionData = FolderData;
+export interface CollectionData {
+  description?: string;
+  auth?: Auth;
+  variables?: Variable[];
+  scripts?: Scripts;
+  [field: string]: unknown;
+}
 
 export interface CollectionRow {
   id: string;
@@ -96,6 +112,11 @@ export interface RequestRecord {
   parentId: string | null;
   name: string;
   data: RequestData;
+}
+
+export interface ItemRecords {
+  requests: RequestRecord[];
+  folders: FolderRecord[];
 }
 
 export interface FolderRecord {
@@ -206,7 +227,11 @@ export interface Cookie {
   [field: string]: unknown;
 }
 
-export type CookieKey = Pick<Cookie, "domain" | "path" | "name">;
+export interface CookieKey {
+  domain: string;
+  path: string;
+  name: string;
+}
 
 // A saved example as the core lists it: `id` null for one kept in the imported request document.
 export interface ExampleRow {
@@ -235,14 +260,24 @@ export interface NewExample {
   request: RequestData;
 }
 
+// A schedule as the core keeps it; `data` is the page's own settings of it.
 export interface ScheduleRow {
   id: string;
-  [field: string]: unknown;
+  collectionId: string;
+  folderId?: string | null;
+  data: unknown;
+  createdAt: number;
 }
 
-export interface NewRun {
+export interface RunRow {
+  id: string;
   scheduleId: string;
-  [field: string]: unknown;
+  startedAt: number;
+  summary: unknown;
+}
+
+export interface NewRun extends RunRow {
+  steps: unknown[];
 }
 
 export interface VariableUse {
@@ -373,8 +408,53 @@ export interface PostmanPick {
 
 // --- Sending -----------------------------------------------------------------
 
-export type HttpRequest = Record<string, unknown>;
-export type HistoryInput = Record<string, unknown>;
+export type OutBody =
+  | { kind: "none" }
+  | { kind: "text"; text: string }
+  | { kind: "multipart"; parts: MultipartPart[] }
+  | { kind: "file"; path: string };
+
+export interface MultipartPart {
+  name: string;
+  value?: string;
+  filePath?: string;
+  contentType?: string;
+}
+
+export interface HttpOptions {
+  followRedirects: boolean;
+  maxRedirects: number;
+  verifyTls: boolean;
+  timeoutMs: number;
+  httpVersion: string;
+  cookies: boolean;
+}
+
+export interface HeaderPair {
+  key: string;
+  value: string;
+}
+
+export interface WireRequest {
+  method: string;
+  url: string;
+  headers: HeaderPair[];
+  body: OutBody;
+  options: HttpOptions;
+}
+
+// What `send_request` sends: the wire request, the call's id, and the file the answer is saved to.
+export interface HttpRequest extends WireRequest {
+  execId: string;
+  saveTo?: string;
+}
+
+// The history entry a send writes: the request document as the tab had it.
+export interface HistoryInput {
+  itemId: string | null;
+  name: string | null;
+  request: unknown;
+}
 export interface Timings {
   dns: number;
   tcp: number;
@@ -439,6 +519,10 @@ export interface MockRoute {
   request: string;
   requestId: string;
 }
+export interface MockStarted {
+  port: number;
+  routes: MockRoute[];
+}
 export interface MockLogEntry {
   id: number;
   at: number;
@@ -498,7 +582,7 @@ export interface Commands {
 
   get_request: Cmd<{ id: string }, RequestRecord>;
   get_folder: Cmd<{ id: string }, FolderRecord>;
-  records: Cmd<{ collectionId: string | null }, { requests: RequestRecord[]; folders: FolderRecord[] }>;
+  records: Cmd<{ collectionId: string | null }, ItemRecords>;
   create_collection: Cmd<{ name: string; data: CollectionData | null }, CollectionRow>;
   save_collection: Cmd<{ id: string; name: string; data: CollectionData }, CollectionRow>;
   create_request: Cmd<{ collectionId: string; parentId: string | null; name: string; data: RequestData }, ItemRow>;
@@ -532,7 +616,7 @@ export interface Commands {
   schedule_save: Cmd<{ schedule: ScheduleRow }, ScheduleRow>;
   schedule_delete: Cmd<{ id: string }, null>;
   run_save: Cmd<{ run: NewRun }, null>;
-  runs_list: Cmd<{ scheduleId: string | null; limit: number | null }, Record<string, unknown>[]>;
+  runs_list: Cmd<{ scheduleId: string | null; limit: number | null }, RunRow[]>;
   run_steps: Cmd<{ id: string }, unknown[]>;
   runs_clear: Cmd<{ scheduleId: string }, null>;
 
@@ -551,7 +635,7 @@ export interface Commands {
   ws_connect: Cmd<{ request: WsRequest; onEvent: ChannelHandle | null }, null>;
   ws_send: Cmd<{ connId: string; message: WsOutgoing }, null>;
   ws_close: Cmd<{ connId: string; code: number | null; reason: string | null }, null>;
-  mock_start: Cmd<{ collectionId: string; port: number | null; delay: number; onEvent: ChannelHandle | null }, { port: number; routes: MockRoute[] }>;
+  mock_start: Cmd<{ collectionId: string; port: number | null; delay: number; onEvent: ChannelHandle | null }, MockStarted>;
   mock_stop: Cmd<{ collectionId: string }, null>;
   mock_record: Cmd<{ collectionId: string; recording: Recording | null }, null>;
   mock_set_delay: Cmd<{ collectionId: string; delay: number }, null>;

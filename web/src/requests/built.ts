@@ -1,35 +1,9 @@
-// The wire request for the core's `send_request`, and what the editor shows beside it.
+// The wire request for the core's `send_request` (its types in the contract), and what
+// the editor shows beside it.
+import type { HttpOptions, MultipartPart, OutBody, WireRequest } from "../core/contract";
 import type { JarCookie } from "../stores/cookies";
 
-export type OutBody =
-  | { kind: "none" }
-  | { kind: "text"; text: string }
-  | { kind: "multipart"; parts: MultipartPart[] }
-  | { kind: "file"; path: string };
-
-export interface MultipartPart {
-  name: string;
-  value?: string;
-  filePath?: string;
-  contentType?: string;
-}
-
-export interface HttpOptions {
-  followRedirects: boolean;
-  maxRedirects: number;
-  verifyTls: boolean;
-  timeoutMs: number;
-  httpVersion: string;
-  cookies: boolean;
-}
-
-export interface WireRequest {
-  method: string;
-  url: string;
-  headers: { key: string; value: string }[];
-  body: OutBody;
-  options: HttpOptions;
-}
+export type { HttpOptions, MultipartPart, OutBody, WireRequest };
 
 export interface AutoHeader {
   key: string;

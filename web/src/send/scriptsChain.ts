@@ -11,7 +11,7 @@ export interface ScriptsChain {
 }
 
 // Stored documents name the pre-request script "prerequest"; older ones "pre".
-const preOf = (scripts: Scripts | null | undefined) => ((scripts as { prerequest?: string } | null | undefined)?.prerequest ?? scripts?.pre ?? "").toString();
+const preOf = (scripts: Scripts | null | undefined) => (scripts?.prerequest ?? (scripts as { pre?: string } | null | undefined)?.pre ?? "").toString();
 const testOf = (scripts: Scripts | null | undefined) => (scripts?.test ?? "").toString();
 
 export function scriptsChainOf(collectionId: string | null, parentId: string | null, own: Scripts | null | undefined): ScriptsChain {

@@ -1,6 +1,6 @@
 // The browser preview's sends: rough answers by address, kept bodies, history,
 // the failure kinds under "/error/<kind>", and a stream of server-sent events.
-import type { HistoryDetail, HistoryEntry, HttpRequest, ResponseMeta, SendError, StreamEvent } from "../../core/contract";
+import type { HistoryDetail, HistoryEntry, HistoryInput, HttpRequest, ResponseMeta, SendError, StreamEvent } from "../../core/contract";
 import { previewSlot, type PreviewData } from "../../preview/data";
 import type { PreviewContext, PreviewModule } from "../../preview/transport";
 
@@ -94,15 +94,15 @@ function metaOf(request: HttpRequest, url: URL, answer: Answer, historyId: numbe
   };
 }
 
-function remember(data: PreviewData, request: HttpRequest, history: Record<string, unknown> | null, meta: ResponseMeta | null, error: string | null): number | null {
+function remember(data: PreviewData, request: HttpRequest, history: HistoryInput | null, meta: ResponseMeta | null, error: string | null): number | null {
   if (!history) return null;
   const store = kept(data);
   const id = store.nextHistoryId++;
   const entry: HistoryEntry = {
     id,
     createdAt: Date.now(),
-    itemId: (history.itemId as string | null) ?? null,
-    name: (history.name as string | null) ?? null,
+    itemId: history.itemId ?? null,
+    name: history.name ?? null,
     method: String(request.method),
     url: String(request.url),
     status: meta?.status ?? null,

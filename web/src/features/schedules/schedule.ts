@@ -1,5 +1,5 @@
 // A schedule as the page keeps it, read from and written to the core's rows.
-import type { ScheduleRow } from "../../core/contract";
+import type { RunRow, ScheduleRow } from "../../core/contract";
 import { localeNumber, translate } from "../../i18n";
 
 export type ScheduleKind = "run" | "load";
@@ -68,7 +68,7 @@ export function scheduleRow(schedule: Schedule): ScheduleRow {
   return { id, collectionId, folderId, createdAt, data: { kind, every, environmentId, skipped, delayMs, stopOnFailure, notify, enabled } };
 }
 
-export function readRun(row: Record<string, unknown>): ScheduledRun {
+export function readRun(row: RunRow): ScheduledRun {
   return { id: String(row.id), scheduleId: String(row.scheduleId), startedAt: Number(row.startedAt), summary: isObject(row.summary) ? row.summary : null };
 }
 

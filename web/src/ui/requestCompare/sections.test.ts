@@ -10,7 +10,7 @@ const request = (extra: Partial<RequestData> = {}): RequestData => ({
   headers: [{ key: "Accept", value: "application/json", enabled: true }],
   body: { mode: "none" },
   auth: { type: "inherit" },
-  scripts: { pre: "", test: "" },
+  scripts: { prerequest: "", test: "" },
   settings: {},
   description: "",
   ...extra,
@@ -32,6 +32,7 @@ describe("comparing two requests", () => {
     ["raw bodies with other values", request({ body: { mode: "raw", language: "json", raw: '{"a":1}' } }), request({ body: { mode: "raw", language: "json", raw: '{"a":2}' } }), ["body"]],
     ["a disabled header", request(), request({ headers: [{ key: "Accept", value: "application/json", enabled: false }] }), ["headers"]],
     ["a setting", request(), request({ settings: { followRedirects: false } }), ["settings"]],
+    ["the pre-request script, as the core keeps it", request(), request({ scripts: { prerequest: "pm.info", test: "" } }), ["prerequest"]],
   ])("differs in %s: %j", (_case, left, right, parts) => {
     expect(differing(left, right)).toEqual(parts);
   });

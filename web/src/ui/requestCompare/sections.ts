@@ -190,7 +190,7 @@ export function compareSections(left: RequestData, right: RequestData, examplesD
     listSection("headers", t("compare::Headers"), left.headers, right.headers, isSensitiveHeader),
     bodySection((left.body ?? { mode: "none" }) as Body, (right.body ?? { mode: "none" }) as Body),
     authSection(left.auth, right.auth),
-    textSection("prerequest", t("compare::Pre-request script"), scripts(left).pre, scripts(right).pre),
+    textSection("prerequest", t("compare::Pre-request script"), scripts(left).prerequest, scripts(right).prerequest),
     textSection("test", t("compare::Tests"), scripts(left).test, scripts(right).test),
     settingsSection(left.settings, right.settings),
     textSection("description", t("compare::Description"), left.description, right.description),
