@@ -68,7 +68,7 @@ TEST_P(RecordedCases, AnswerAsRecorded)
     EXPECT_GT(calls, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, RecordedCases, ::testing::Values("records.txt"));
+INSTANTIATE_TEST_SUITE_P(Files, RecordedCases, ::testing::Values("records.txt", "workspace.txt"));
 
 } // namespace
 } // namespace lk

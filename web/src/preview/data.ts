@@ -18,7 +18,9 @@ export interface PreviewData {
 }
 
 export function emptyPreviewData(): PreviewData {
-  return { collections: new Map(), items: new Map(), environments: new Map(), kv: new Map(), sample: false, extra: new Map() };
+  // The global variables are there from the start, as in the core's new database.
+  const globals: Environment = { id: "globals", name: "Globals", isGlobal: true, sort: -1, variables: [] };
+  return { collections: new Map(), items: new Map(), environments: new Map([[globals.id, globals]]), kv: new Map(), sample: false, extra: new Map() };
 }
 
 // A feature's own slot of preview state, made on first use.
