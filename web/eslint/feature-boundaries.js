@@ -7,7 +7,7 @@ import path from "node:path";
 
 // What each folder of src/ may import. A folder missing here is refused until
 // it has its row. The foundations (requests, variables, scripts, send, runs,
-// curl, json) are shared by the features; stores import no feature.
+// curl, json) are shared by the features; stores sit under them all.
 export const layers = {
   i18n: [],
   json: [],
@@ -17,7 +17,7 @@ export const layers = {
   variables: ["core", "i18n", "stores"],
   scripts: ["core", "i18n", "stores"],
   requests: ["core", "i18n", "stores", "variables"],
-  stores: ["core", "i18n", "requests", "scripts"],
+  stores: ["core", "i18n"],
   send: ["core", "i18n", "requests", "scripts", "stores"],
   curl: ["core", "i18n", "requests", "variables"],
   runs: ["core", "i18n", "requests", "scripts", "send", "stores"],

@@ -24,6 +24,7 @@ describe("the feature boundary rule", { timeout: 60000 }, () => {
     { name: "a dynamic import as a plain template", file: "src/features/tabs/TabBar.tsx", source: "export const load = () => import(`../sidebar/store`);", errors: 1 },
     { name: "a shared store importing a feature", file: "src/stores/ui.ts", source: 'import { a } from "../features/tabs";', errors: 1 },
     { name: "a shared store re-exporting a feature", file: "src/stores/ui.ts", source: 'export { a } from "../features/tabs";', errors: 1 },
+    { name: "a shared store importing a foundation", file: "src/stores/workspace.ts", source: 'import { a } from "../requests/document";', errors: 1 },
     { name: "the core importing a store", file: "src/core/api.ts", source: 'import { a } from "../stores/ui";', errors: 1 },
     { name: "a foundation importing ui", file: "src/requests/url.ts", source: 'import { a } from "../ui/menu";', errors: 1 },
     { name: "a foundation importing one below it", file: "src/requests/url.ts", source: 'import { a } from "../variables/resolve";', errors: 0 },
