@@ -149,7 +149,12 @@ Result<std::string> insert_item(Connection& connection, const NewItem& item)
         "created_at, updated_at)\n"
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?11)"));
     statement.bind(1, id).bind(2, item.collection_id).bind(3, item.parent_id).bind(4, item.kind).bind(5, item.name);
-    statement.bind(6, sort).bind(7, item.method).bind(8, item.url).bind(9, item.data).bind(10, item.postman_raw);
+    // The documents are the row's large values: bound where they lie, for the one run.
+    statement.bind(6, sort).bind(7, item.method).bind(8, item.url).bind_borrowed(9, item.data);
+    if (item.postman_raw)
+        statement.bind_borrowed(10, *item.postman_raw);
+    else
+        statement.bind_null(10);
     statement.bind(11, now);
     TRY(statement.run());
     return id;

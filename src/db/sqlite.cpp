@@ -181,6 +181,12 @@ Statement& Statement::bind(int index, std::string_view text)
     return *this;
 }
 
+Statement& Statement::bind_borrowed(int index, std::string_view text)
+{
+    LK_CHECK_BIND(sqlite3_bind_text64(m_handle, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8));
+    return *this;
+}
+
 Statement& Statement::bind(int index, std::int64_t number)
 {
     LK_CHECK_BIND(sqlite3_bind_int64(m_handle, index, number));

@@ -87,6 +87,9 @@ public:
     {
         return value ? bind(index, *value) : bind_null(index);
     }
+    // A text bound where it lies, not copied: it must stay unchanged until the
+    // statement is reset or dropped (for a large value that runs once).
+    Statement& bind_borrowed(int index, std::string_view text);
     Statement& bind_blob(int index, std::span<const std::uint8_t> bytes);
     Statement& bind_null(int index);
 

@@ -79,6 +79,10 @@ std::variant<std::string, std::string> read_whole_file(const fs::path& path)
     if (!file)
         return std::variant<std::string, std::string>(std::in_place_index<1>, std::strerror(errno));
     std::string bytes;
+    // Sized once where the file's size is known: growing would hold it nearly twice.
+    std::error_code size_error;
+    if (auto size = fs::file_size(path, size_error); !size_error)
+        bytes.reserve(std::min<std::uintmax_t>(size, max_import_file_size + 1));
     char buffer[65536];
     std::size_t got;
     while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
