@@ -1,3 +1,5 @@
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "db/sqlite.h"
@@ -48,6 +50,29 @@ TEST(KeptStatement, ComesBackUnboundAndServesTwoUsersAtOnce)
     auto rows = db::Statement::prepare_kept(connection, select).release_value();
     ASSERT_TRUE(rows.step().value());
     EXPECT_EQ(rows.int64(0), 1);
+}
+
+// A borrowed text is stored as it lies at the run, and the statement holds it no longer after.
+TEST(KeptStatement, ABorrowedTextIsStoredAsGiven)
+{
+    auto connection = db::Connection::open_memory().release_value();
+    ASSERT_TRUE(connection.exec("CREATE TABLE t (a, b)").ok());
+    std::string large(1 << 20, 'x');
+    large.back() = 'y';
+    {
+        auto statement = db::Statement::prepare_kept(connection, insert_sql).release_value();
+        statement.bind(1, 1).bind_borrowed(2, large);
+        ASSERT_TRUE(statement.run().ok());
+    }
+    large.assign("changed");
+    auto stored = db::Statement::prepare(connection, "SELECT b FROM t WHERE a = 1").release_value();
+    ASSERT_TRUE(stored.step().value());
+    EXPECT_EQ(stored.text(0).size(), std::size_t(1) << 20);
+    EXPECT_EQ(stored.text(0).back(), 'y');
+    auto again = db::Statement::prepare_kept(connection, insert_sql).release_value();
+    again.bind(1, 2);
+    ASSERT_TRUE(again.run().ok());
+    EXPECT_EQ(count_where_b_is_null(connection), 1);
 }
 
 TEST(KeptStatement, AFailureToPrepareIsReported)
