@@ -54,11 +54,14 @@ void remove_orphan_ca_files()
         auto name = entry.path().filename().string();
         if (!name.starts_with("larkspire-load-") || !name.ends_with(".pem"))
             continue;
+        // A file made this very minute may not be locked by its run yet.
+        std::error_code ignored;
+        auto changed = std::filesystem::last_write_time(entry.path(), ignored);
+        if (ignored || std::filesystem::file_time_type::clock::now() - changed < std::chrono::minutes(1))
+            continue;
         UniqueFd file(::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-        if (file.valid() && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0) {
-            std::error_code ignored;
+        if (file.valid() && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0)
             std::filesystem::remove(entry.path(), ignored);
-        }
     }
 }
 

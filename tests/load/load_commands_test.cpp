@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -22,11 +23,21 @@ std::vector<fs::path> run_ca_files()
     return files;
 }
 
-// Waits, within 10 s, until the count of run CA files is `count`.
-bool ca_files_become(std::size_t count)
+// The files of `now` that `before` did not hold (other tests' runs may add theirs).
+std::vector<fs::path> added_files(const std::vector<fs::path>& before, const std::vector<fs::path>& now)
+{
+    std::vector<fs::path> added;
+    for (const auto& file : now)
+        if (std::find(before.begin(), before.end(), file) == before.end())
+            added.push_back(file);
+    return added;
+}
+
+// Waits, within 10 s, until none of the files exists.
+bool files_go(const std::vector<fs::path>& files)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (run_ca_files().size() != count) {
+    while (std::any_of(files.begin(), files.end(), [](const fs::path& file) { return fs::exists(file); })) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
         std::this_thread::yield();
@@ -143,17 +154,16 @@ TEST_F(LoadCommands, ARateRunOverTwoCrewsSendsEveryArrivalOnce)
 
 TEST_F(LoadCommands, AStopEndsTheRunAndARunningIdIsRefused)
 {
-    std::size_t before = run_ca_files().size();
+    auto before = run_ca_files();
     ASSERT_TRUE(start(plan("run-2", 1, 600000)).ok);
-    auto files = run_ca_files();
-    ASSERT_EQ(files.size(), before + 1);
+    auto files = added_files(before, run_ca_files());
+    ASSERT_FALSE(files.empty());
     for (const auto& file : files)
         if (fs::status(file).permissions() != (fs::perms::owner_read | fs::perms::owner_write))
             ADD_FAILURE() << file << " is readable by others";
-    {
-        testing::TestApp other;
-    } // another program starting keeps the file of a running run
-    EXPECT_EQ(run_ca_files().size(), before + 1);
+    // Another program starting keeps the file of a running run.
+    std::make_unique<testing::TestApp>().reset();
+    EXPECT_TRUE(std::any_of(files.begin(), files.end(), [](const fs::path& file) { return fs::exists(file); }));
     auto again = start(plan("run-2", 1, 600000));
     EXPECT_EQ(again.failure_text(), "The load test run-2 is already running");
     ASSERT_TRUE(app.shell().wait_for_channel(channel, 1, 30000)); // a first tick: the run is under way
@@ -162,7 +172,7 @@ TEST_F(LoadCommands, AStopEndsTheRunAndARunningIdIsRefused)
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back()["reason"], "stopped");
     EXPECT_FALSE(messages.back().contains("message"));
-    EXPECT_TRUE(ca_files_become(before)) << "the run's CA file stays after its end";
+    EXPECT_TRUE(files_go(files)) << "the run's CA file stays after its end";
     // Ended, the id may run again; a stop of an unknown id does nothing.
     EXPECT_TRUE(app.call("load_stop", {{"id", "nothing"}}).ok);
 }
@@ -198,6 +208,7 @@ TEST(LoadRunFiles, AStartRemovesTheCaFilesNoRunHolds)
 {
     auto orphan = fs::temp_directory_path() / "larkspire-load-00000000-0000-4000-8000-000000000000.pem";
     std::ofstream(orphan) << "left by a crash";
+    fs::last_write_time(orphan, fs::file_time_type::clock::now() - std::chrono::minutes(5));
     testing::TestApp app;
     EXPECT_FALSE(fs::exists(orphan));
 }
