@@ -57,6 +57,13 @@ export interface RequestSettings {
   [field: string]: unknown;
 }
 
+// A message kept with a WebSocket request, to send again.
+export interface SavedMessage {
+  name: string;
+  body: string;
+  format: "text" | "json" | "hex" | "base64";
+}
+
 export interface RequestDocument extends RequestData {
   method: string;
   url: string;
@@ -70,6 +77,7 @@ export interface RequestDocument extends RequestData {
   description: string;
   examples: number;
   protocol?: "websocket";
+  messages?: SavedMessage[];
 }
 
 export interface FolderDocument {

@@ -6,11 +6,15 @@ import { fileURLToPath } from "node:url";
 import { describe, expect, it } from "vitest";
 
 const coreSource = fileURLToPath(new URL("../../../src", import.meta.url));
-const contract = readFileSync(fileURLToPath(new URL("./contract.ts", import.meta.url)), "utf8");
+const typeFile = (name: string) => readFileSync(fileURLToPath(new URL(`./${name}`, import.meta.url)), "utf8");
+// The page's types: the contract, and the documents the page edits (`documents.ts:` names them).
+const sources = { contract: typeFile("contract.ts"), documents: typeFile("documents.ts") };
+type Source = keyof typeof sources;
 
 // A record of the contract beside the field tables the core reads or writes it with.
 // `page` is an interface or type of contract.ts, then `.member` for a member's own
-// object type and `[key=value]` (or `[key]`) for the variant of a union holding it;
+// object type and `[key=value]` (or `[key]`) for the variant of a union holding it,
+// and `documents.ts:` before it for a type of the edited documents;
 // `tag` is the member the core writes beside the tables (a tagged variant's name).
 interface Pair {
   page: string;
@@ -39,6 +43,15 @@ const pairs: Pair[] = [
   { page: "Auth", file: "documents/auth.cpp", tables: ["auth_fields"] },
   { page: "Scripts", file: "documents/auth.cpp", tables: ["scripts_fields"] },
   { page: "KeyValue", file: "documents/request_reader.cpp", tables: ["key_value_fields"] },
+  { page: "documents.ts:RequestDocument", file: "documents/request_reader.cpp", tables: ["request_fields"] },
+  { page: "documents.ts:Body", file: "documents/request_reader.cpp", tables: ["body_fields"] },
+  { page: "documents.ts:FormField", file: "documents/request_reader.cpp", tables: ["form_field_fields"] },
+  { page: "documents.ts:RequestSettings", file: "documents/request_reader.cpp", tables: ["settings_fields"] },
+  { page: "documents.ts:SavedMessage", file: "documents/request_reader.cpp", tables: ["message_fields"] },
+  { page: "documents.ts:Auth", file: "documents/auth.cpp", tables: ["auth_fields"] },
+  { page: "documents.ts:Scripts", file: "documents/auth.cpp", tables: ["scripts_fields"] },
+  { page: "documents.ts:FolderDocument", file: "documents/folder_data.cpp", tables: ["folder_fields"] },
+  { page: "documents.ts:CollectionDocument", file: "documents/folder_data.cpp", tables: ["collection_fields"] },
   { page: "Cookie", file: "commands/cookie_commands.cpp", tables: ["cookie_fields"] },
   { page: "CookieKey", file: "commands/cookie_commands.cpp", tables: ["cookie_key_fields"] },
   { page: "ExampleRow", file: "export/example_rows.cpp", tables: ["example_row_fields"] },
@@ -112,13 +125,6 @@ const outside: Record<string, string> = {
   "backup/backup_records.cpp sealed_fields": "the sealed envelope inside a backup file",
   "postman_api/api_import.cpp global_variables_fields": "a Postman globals file as the account API sends it",
   "postman_api/api_import.cpp globals_document_fields": "a Postman globals file as it is imported",
-  // The request document's inside is kept open in the contract (`RequestData`); the
-  // editor's own types describe it.
-  "documents/request_reader.cpp request_fields": "the request document, open in the contract",
-  "documents/request_reader.cpp body_fields": "the request document's body",
-  "documents/request_reader.cpp form_field_fields": "a form field of the request document's body",
-  "documents/request_reader.cpp settings_fields": "the request document's settings",
-  "documents/request_reader.cpp message_fields": "a saved message of a WebSocket request document",
   // The load test plan `load_start` takes is open in the contract (`Json`); the core
   // reads it with `keyed_field` tables.
   ...Object.fromEntries(
@@ -190,15 +196,19 @@ function splitTop(text: string, separators: string): string[] {
 }
 
 // The type text a name declares: an interface's body (with those it extends) or a
-// type alias's value.
-function declared(name: string): string {
-  const start = contract.search(new RegExp(`^export (?:interface ${name}(?:<[^>]*>)?(?: extends [\\w, ]+)? \\{|type ${name}(?:<[^>]*>)? =)`, "m"));
-  if (start < 0) throw new Error(`the contract declares no ${name}`);
-  const rest = contract.slice(start);
+// type alias's value. A name the documents do not declare is the contract's.
+function declared(name: string, source: Source = "contract"): string {
+  const text = sources[source];
+  const start = text.search(new RegExp(`^export (?:interface ${name}(?:<[^>]*>)?(?: extends [\\w, ]+)? \\{|type ${name}(?:<[^>]*>)? =)`, "m"));
+  if (start < 0) {
+    if (source !== "contract") return declared(name);
+    throw new Error(`the contract declares no ${name}`);
+  }
+  const rest = text.slice(start);
   if (!rest.startsWith("export interface")) return splitTop(rest.slice(rest.indexOf("=") + 1), ";")[0];
   const body = rest.slice(rest.indexOf("{"), rest.search(/^\}/m) + 1);
   const parents = rest.slice(0, rest.indexOf("{")).match(/ extends ([\w, ]+) $/)?.[1].split(",") ?? [];
-  return `{${[...parents.map((parent) => declared(parent.trim()).slice(1, -1)), body.slice(1, -1)].join("\n")}}`;
+  return `{${[...parents.map((parent) => declared(parent.trim(), source).slice(1, -1)), body.slice(1, -1)].join("\n")}}`;
 }
 
 // The members of an object type text, each with its type text; none for any other type.
@@ -215,20 +225,21 @@ function members(type: string): Map<string, string> {
 }
 
 // The object type inside a member's type: without `[]`, `| null` and brackets.
-function objectIn(type: string): string {
+function objectIn(type: string, source: Source): string {
   const choices = splitTop(type, "|").filter((choice) => choice !== "null" && choice !== "undefined");
   if (choices.length !== 1) throw new Error(`not one object type: ${type}`);
   let text = choices[0];
   while (text.endsWith("[]")) text = text.slice(0, -2).trim();
-  if (text.startsWith("(") && text.endsWith(")")) return objectIn(text.slice(1, -1));
-  return /^[A-Z]\w*$/.test(text) ? declared(text) : text;
+  if (text.startsWith("(") && text.endsWith(")")) return objectIn(text.slice(1, -1), source);
+  return /^[A-Z]\w*$/.test(text) ? declared(text, source) : text;
 }
 
 // The member names of a `page` path of the contract.
 function pageKeys(path: string): string[] {
-  const [head, ...steps] = path.split(".");
+  const source: Source = path.startsWith("documents.ts:") ? "documents" : "contract";
+  const [head, ...steps] = path.replace(/^documents\.ts:/, "").split(".");
   const variant = head.match(/^([A-Za-z]+)\[(\w+)(?:=(\w+))?\]$/);
-  let type = declared(variant ? variant[1] : head);
+  let type = declared(variant ? variant[1] : head, source);
   if (variant) {
     const [, , key, value] = variant;
     const chosen = splitTop(type, "|").filter((choice) => {
@@ -241,7 +252,7 @@ function pageKeys(path: string): string[] {
   for (const step of steps) {
     const member = members(type).get(step);
     if (member === undefined) throw new Error(`${path}: no member ${step}`);
-    type = objectIn(member);
+    type = objectIn(member, source);
   }
   const names = [...members(type).keys()];
   if (!names.length) throw new Error(`${path} is no object type of the contract`);

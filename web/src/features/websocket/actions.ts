@@ -1,5 +1,6 @@
 // The WebSocket actions of a request tab: connect with the draft's URL, headers and
 // settings, send the composer's message, close, and the composer's own state.
+import type { SavedMessage } from "../../core/documents";
 import { buildForTab, normaliseRequestDocument, urlProblem, type RequestDocument } from "../../requests";
 import { translate } from "../../i18n";
 import { useSettings } from "../../stores/settings";
@@ -14,11 +15,7 @@ export interface Compose {
   format: ComposeFormat;
 }
 
-export interface SavedMessage {
-  name: string;
-  body: string;
-  format: ComposeFormat;
-}
+export type { SavedMessage };
 
 const socketTab = (tabId: string): RequestTab | undefined => {
   const tab = useTabs.getState().tabs.find((entry) => entry.id === tabId);
@@ -32,7 +29,7 @@ export function setCompose(tabId: string, change: Partial<Compose>): void {
   if (tab) patchTab(tabId, { wsCompose: { ...composeOf(tab), ...change } } as Partial<RequestTab>);
 }
 
-export const savedMessagesOf = (request: RequestDocument): SavedMessage[] => (Array.isArray(request.messages) ? (request.messages as SavedMessage[]) : []);
+export const savedMessagesOf = (request: RequestDocument): SavedMessage[] => (Array.isArray(request.messages) ? request.messages : []);
 
 export function changeSavedMessages(tabId: string, change: (messages: SavedMessage[]) => SavedMessage[]): void {
   editDraft(tabId, (draft) => ({ ...draft, messages: change(savedMessagesOf(normaliseRequestDocument(draft))) }));

@@ -1,7 +1,8 @@
 // The composer's text as the message `ws_send` takes, by the chosen format.
 import type { WsOutgoing } from "../../core/contract";
+import type { SavedMessage } from "../../core/documents";
 
-export type ComposeFormat = "text" | "json" | "hex" | "base64";
+export type ComposeFormat = SavedMessage["format"];
 
 export type Composed = { ok: true; message: WsOutgoing } | { ok: false; error: string };
 
