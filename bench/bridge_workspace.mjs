@@ -6,78 +6,15 @@
 //
 //   xvfb-run -a node bench/bridge_workspace.mjs build/larkspire [calls]
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { Driver } from "../e2e/webdriver.mjs";
+import { fillWorkspace, programPid, webProcessResidentKb, workspaceItems } from "./workspace_fixture.mjs";
 
 const binary = resolve(process.argv[2] ?? "build/larkspire");
 const calls = Number(process.argv[3] ?? 10);
 const dataDir = mkdtempSync(join(tmpdir(), "larkspire-bench-"));
-
-const collections = 50;
-const foldersPerCollection = 40;
-const requestsPerFolder = 10;
-
-// The rows, written straight into the database the program made.
-function fillWorkspace() {
-  const request = JSON.stringify({
-    method: "POST",
-    url: "{{base}}/users/{{id}}/orders?page={{page}}",
-    headers: [{ key: "Authorization", value: "Bearer {{token}}", enabled: true, description: "" }],
-    body: { mode: "raw", raw: '{"name":"{{name}}"}', language: "json" },
-    auth: { type: "inherit" },
-    description: "Creates an order",
-  }).replaceAll("'", "''");
-  const sql = `PRAGMA busy_timeout = 10000;
-    BEGIN;
-    WITH RECURSIVE c(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM c WHERE n + 1 < ${collections})
-    INSERT INTO collections (id, name, sort, data, created_at, updated_at)
-      SELECT printf('c-%03d', n), printf('Collection %d', n), n, '{}', 0, 0 FROM c;
-    WITH RECURSIVE f(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM f WHERE n + 1 < ${collections * foldersPerCollection})
-    INSERT INTO items (id, collection_id, parent_id, kind, name, sort, method, url, data, created_at, updated_at)
-      SELECT printf('f-%05d', n), printf('c-%03d', n / ${foldersPerCollection}), NULL, 'folder',
-             printf('Folder %d', n), n % ${foldersPerCollection}, NULL, NULL, '{"auth":{"type":"inherit"}}', 0, 0 FROM f;
-    WITH RECURSIVE r(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM r WHERE n + 1 < ${collections * foldersPerCollection * requestsPerFolder})
-    INSERT INTO items (id, collection_id, parent_id, kind, name, sort, method, url, data, created_at, updated_at)
-      SELECT printf('r-%06d', n), printf('c-%03d', n / ${foldersPerCollection * requestsPerFolder}),
-             printf('f-%05d', n / ${requestsPerFolder}), 'request', printf('Create order %d', n), n % ${requestsPerFolder},
-             'POST', printf('{{base}}/users/{{id}}/orders/%d?page={{page}}', n), '${request}', 0, 0 FROM r;
-    COMMIT;`;
-  execFileSync("sqlite3", [join(dataDir, "larkspire.db"), sql]);
-}
-
-// Resident kilobytes of the program's web processes.
-function webProcessResidentKb(programPid) {
-  let total = 0;
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-      if (parent !== programPid || !stat.includes("WebKitWebProces")) continue;
-      total += Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${entry}/status`, "utf8"))[1]);
-    } catch {
-      // gone meanwhile
-    }
-  }
-  return total;
-}
-
-function programPid(driverPid) {
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-      if (parent === driverPid && readFileSync(`/proc/${entry}/cmdline`, "utf8").startsWith(binary)) return Number(entry);
-    } catch {
-      // gone meanwhile
-    }
-  }
-  throw new Error("the program is not running");
-}
 
 // The page's root; an older page shows its first screen instead.
 const page = "[data-testid=app-root], [data-testid=app-version]";
@@ -90,10 +27,10 @@ try {
   let session = await driver.session(binary, ["--automation"]);
   await session.element(page);
   await session.close();
-  fillWorkspace();
+  fillWorkspace(dataDir);
   session = await driver.session(binary, ["--automation"]);
   await session.element(page);
-  const pid = programPid(driver.child.pid);
+  const pid = programPid(driver.child.pid, binary);
 
   const rounds = [];
   for (let i = 0; i < calls; i++) {
@@ -106,7 +43,7 @@ try {
        done({ ms: at - started, quickMs: quickAt - started, items: workspace.items.length,
               collections: workspace.collections.length });`,
     );
-    assert.equal(round.items, collections * foldersPerCollection * (1 + requestsPerFolder));
+    assert.equal(round.items, workspaceItems);
     round.webKb = webProcessResidentKb(pid);
     rounds.push(round);
   }
