@@ -2,7 +2,8 @@
 // WebDriver) on the 20k-request workspace: the core's resident memory over 20
 // `load_workspace` calls, the web process's over 1,000 tab open/close cycles
 // (new tabs and stored requests opened from the tree, each closed by its close
-// button), and the three processes' total afterwards. Read from /proc.
+// button), and the three processes' total afterwards and after a quiet half
+// minute. Read from /proc; each figure is printed beside its target.
 //
 //   xvfb-run -a -s "-screen 0 1360x860x24" node bench/memory_window.mjs build/larkspire [cycles]
 import assert from "node:assert/strict";
@@ -83,6 +84,8 @@ try {
     web.push({ cycles: Math.min(done + 100, cycles), kb: webProcessResidentKb(pid) });
   }
   const ended = programTree(pid);
+  await new Promise((resolve) => setTimeout(resolve, 30_000));
+  const rested = programTree(pid);
   await session.close();
 
   const line = (tree) => tree.map((p) => `${p.name} ${mb(p.kb)}`).join(", ");
@@ -92,8 +95,11 @@ try {
   console.log(`  first call ${mb(core[1])} MiB, last ${mb(core.at(-1))} MiB, climb after the first ${mb(core.at(-1) - core[1])} MiB`);
   if (cycles > 0) console.log(`web process over ${cycles} tab cycles: ${web.map((w) => `${w.cycles}: ${mb(w.kb)}`).join(", ")} MiB`);
   const afterHundred = web.find((w) => w.cycles === 100) ?? web.at(-1);
-  if (cycles > 0) console.log(`  after the first 100 ${mb(afterHundred.kb)} MiB, at the end ${mb(web.at(-1).kb)} MiB, growth ${mb(web.at(-1).kb - afterHundred.kb)} MiB`);
-  console.log(`after this work, the three processes: ${mb(total(ended))} MiB (${line(ended)})`);
+  if (cycles > 0) console.log(`  after the first 100 ${mb(afterHundred.kb)} MiB, at the end ${mb(web.at(-1).kb)} MiB, growth ${mb(web.at(-1).kb - afterHundred.kb)} MiB (target: within 20 MB)`);
+  const webRested = rested.filter((p) => p.name.startsWith("WebKitWebProces")).reduce((sum, p) => sum + p.kb, 0);
+  if (cycles > 0) console.log(`  after a quiet 30 s ${mb(webRested)} MiB, ${mb(webRested - afterHundred.kb)} MiB over the first 100`);
+  console.log(`after this work, the three processes: ${mb(total(ended))} MiB (${line(ended)}) (target: under 700 MiB, ${(total(ended) / 1024 / 700).toFixed(2)}× of it)`);
+  console.log(`after a quiet 30 s: ${mb(total(rested))} MiB (${line(rested)})`);
 } finally {
   await driver.stop();
   rmSync(dataDir, { recursive: true, force: true });
