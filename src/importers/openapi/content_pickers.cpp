@@ -102,6 +102,18 @@ Json media_example(OpenApiContext& context, const Json& object, ExampleUse use)
     return nullptr;
 }
 
+std::string media_example_pretty(OpenApiContext& context, const Json& object, ExampleUse use)
+{
+    // Only an example made from the schema is kept as text; the others are written as found.
+    const Json* schema = object.is_object() && !member(object, "example") ? member(object, "schema") : nullptr;
+    if (schema && member(object, "examples"))
+        if (auto value = first_example(context, *member(object, "examples")))
+            return pretty_json(*value);
+    if (schema)
+        return pretty_example_from_schema(context, *schema, use);
+    return pretty_json(media_example(context, object, use));
+}
+
 std::vector<std::string> path_template_segments(std::string_view path_template)
 {
     std::vector<std::string> segments;

@@ -27,6 +27,8 @@ std::optional<Json> first_example(OpenApiContext& context, const Json& examples)
 // The example of a media type or parameter object: "example", else the first of
 // "examples", else one made from "schema", else null.
 Json media_example(OpenApiContext& context, const Json& object, ExampleUse use);
+// The same as JSON text with two spaces a level.
+std::string media_example_pretty(OpenApiContext& context, const Json& object, ExampleUse use);
 
 // The template cut at "/", each "{name}" as the path variable ":name" where the
 // segment can be read back so ("{Sid}.json", "{base}...{head}").

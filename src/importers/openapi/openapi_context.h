@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -71,6 +72,7 @@ public:
         Json value;
         std::size_t nodes = 0;
         std::size_t bytes = 0;
+        std::optional<std::string> pretty_text; // the value as a JSON body, once asked for
     };
     std::unordered_map<std::string, MadeExample>& made_examples() { return m_made_examples; }
     std::size_t reference_loops() const { return m_loops.size(); }

@@ -127,7 +127,7 @@ Json saved_example(OpenApiContext& context, const Json& response_value, int code
     const Json* content = object_member(response, "content");
     if (auto choice = content ? pick_media_type(*content) : std::nullopt) {
         const std::string& media_type = *choice->name;
-        body = body_text(ascii_lower(media_type), media_example(context, *choice->media, ExampleUse::Response));
+        body = media_body_text(context, ascii_lower(media_type), *choice->media, ExampleUse::Response);
         headers.push_back(Json {{"key", "Content-Type"}, {"value", media_type}});
     }
     Json example = Json::object();

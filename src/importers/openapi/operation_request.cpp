@@ -249,9 +249,14 @@ Json request_url(std::string_view base, std::string_view path_template, const Re
     return url;
 }
 
+static bool is_json_media(std::string_view lower)
+{
+    return lower.starts_with("application/json") || lower.find("+json") != std::string_view::npos || lower == "*/*";
+}
+
 BodyText body_text(std::string_view lower, const Json& example)
 {
-    if (lower.starts_with("application/json") || lower.find("+json") != std::string_view::npos || lower == "*/*")
+    if (is_json_media(lower))
         return {pretty_json(example), "json"};
     std::string text = example.is_string() ? example.get<std::string>() : std::string();
     if (lower.find("xml") != std::string_view::npos)
@@ -259,6 +264,13 @@ BodyText body_text(std::string_view lower, const Json& example)
     if (lower.find("html") != std::string_view::npos)
         return {std::move(text), "html"};
     return {std::move(text), "text"};
+}
+
+BodyText media_body_text(OpenApiContext& context, std::string_view lower, const Json& media, ExampleUse use)
+{
+    if (is_json_media(lower))
+        return {media_example_pretty(context, media, use), "json"};
+    return body_text(lower, media_example(context, media, use));
 }
 
 std::optional<RequestBody> request_body(OpenApiContext& context, const Json& body_value)
@@ -271,7 +283,7 @@ std::optional<RequestBody> request_body(OpenApiContext& context, const Json& bod
     std::string lower = ascii_lower(*choice->name);
     if (is_form_media(lower))
         return RequestBody {form_body(context, *choice->media, lower.starts_with("multipart/form-data")), std::nullopt};
-    BodyText text = body_text(lower, media_example(context, *choice->media, ExampleUse::Request));
+    BodyText text = media_body_text(context, lower, *choice->media, ExampleUse::Request);
     Json raw {{"mode", "raw"}, {"raw", std::move(text.text)}, {"options", {{"raw", {{"language", text.language}}}}}};
     return RequestBody {std::move(raw), *choice->name};
 }

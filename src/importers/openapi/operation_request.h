@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "importers/openapi/openapi_context.h"
+#include "importers/openapi/schema_examples.h"
 #include "support/json.h"
 
 namespace lk::openapi {
@@ -34,6 +35,8 @@ struct BodyText {
     std::string language;
 };
 BodyText body_text(std::string_view lower_media_type, const Json& example);
+// The same from the example of a media type object (`media_example`).
+BodyText media_body_text(OpenApiContext& context, std::string_view lower_media_type, const Json& media, ExampleUse use);
 
 // The request body and, for a raw body, its Content-Type; none without content.
 struct RequestBody {

@@ -302,28 +302,57 @@ std::optional<std::string> made_example_key(const Json& schema, ExampleUse use)
 
 } // namespace
 
-Json example_from_schema(OpenApiContext& context, const Json& schema, ExampleUse use)
+namespace {
+
+// The outermost example: a kept one when the schema is a bare reference made before
+// (its charge repeated), else made now and kept when it can be. Gives the kept entry,
+// or none with the value in `made`.
+OpenApiContext::MadeExample* outermost_example(OpenApiContext& context, const Json& schema, ExampleUse use, Json& made)
 {
     ExampleBudget& budget = context.examples();
-    auto& made = context.made_examples();
+    auto& kept = context.made_examples();
     auto key = made_example_key(schema, use);
     budget.start_example();
     // A repeat is charged at once; where that does not fit, it is made again and
     // cut where the making runs out, as the first one would have been.
-    if (auto found = key ? made.find(*key) : made.end(); found != made.end()) {
+    if (auto found = key ? kept.find(*key) : kept.end(); found != kept.end()) {
         if (budget.charge(found->second.nodes, found->second.bytes)) {
             budget.finish_example();
-            return found->second.value;
+            return &found->second;
         }
         budget.start_example();
     }
     std::vector<std::string> ref_path;
-    Json value = example_from_schema(context, schema, use, 0, ref_path);
+    made = example_from_schema(context, schema, use, 0, ref_path);
+    OpenApiContext::MadeExample* entry = nullptr;
     if (key && !budget.spent())
-        made.insert_or_assign(
-            *key, OpenApiContext::MadeExample {value, budget.example_nodes(), budget.example_bytes()});
+        entry = &kept.insert_or_assign(*key,
+                         OpenApiContext::MadeExample {
+                             std::move(made), budget.example_nodes(), budget.example_bytes(), std::nullopt})
+                     .first->second;
     budget.finish_example();
-    return value;
+    return entry;
+}
+
+} // namespace
+
+Json example_from_schema(OpenApiContext& context, const Json& schema, ExampleUse use)
+{
+    Json made;
+    if (const auto* kept = outermost_example(context, schema, use, made))
+        return kept->value;
+    return made;
+}
+
+std::string pretty_example_from_schema(OpenApiContext& context, const Json& schema, ExampleUse use)
+{
+    Json made;
+    auto* kept = outermost_example(context, schema, use, made);
+    if (!kept)
+        return pretty_json(made);
+    if (!kept->pretty_text)
+        kept->pretty_text = pretty_json(kept->value);
+    return *kept->pretty_text;
 }
 
 } // namespace lk::openapi

@@ -26,5 +26,7 @@ Json example_from_schema(
 // The same as an outermost call: depth 0, an empty path, an allowance of its own.
 // The example made from a bare reference is kept: its next use repeats the charge.
 Json example_from_schema(OpenApiContext& context, const Json& schema, ExampleUse use);
+// That example as JSON text with two spaces a level (`pretty_json`), written once per kept example.
+std::string pretty_example_from_schema(OpenApiContext& context, const Json& schema, ExampleUse use);
 
 } // namespace lk::openapi

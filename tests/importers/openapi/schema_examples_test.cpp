@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "importers/openapi/json_access.h"
 #include "importers/openapi/schema_examples.h"
 #include "importers/openapi/test_json.h"
 
@@ -146,8 +147,8 @@ TEST(OpenApiExamples, TheBudgetCutsExamplesThatDoublePerLevel)
         example_from_schema(context, Json {{"$ref", "#/components/schemas/D0"}}, ExampleUse::Response).is_null());
 }
 
-// A reference met again gives the same example and costs the allowance again: the
-// third use no longer fits the import's allowance and is cut.
+// A reference met again gives the same example, as a value or as text, and costs the
+// allowance again: the fourth use no longer fits the import's allowance and is cut.
 TEST(OpenApiExamples, AReferenceMadeAgainIsChargedAgain)
 {
     Json document = json(R"({"components": {"schemas": {"A": {"type": "object", "properties": {
@@ -159,9 +160,10 @@ TEST(OpenApiExamples, AReferenceMadeAgainIsChargedAgain)
     ASSERT_EQ(whole, json(R"({"one": "string", "two": 0, "three": true})"));
     const std::size_t nodes = fresh.examples().example_nodes();
 
-    OpenApiContext context(std::move(document), ExampleLimits {.nodes_per_import = nodes * 2 + nodes / 2});
+    OpenApiContext context(std::move(document), ExampleLimits {.nodes_per_import = nodes * 3 + nodes / 2});
     const Json reference = json(R"({"$ref": "#/components/schemas/A"})");
     EXPECT_EQ(example_from_schema(context, reference, ExampleUse::Response), whole);
+    EXPECT_EQ(pretty_example_from_schema(context, reference, ExampleUse::Response), pretty_json(whole));
     EXPECT_EQ(example_from_schema(context, Json(reference), ExampleUse::Response), whole);
     EXPECT_EQ(context.examples().cut_examples(), 0u);
     EXPECT_NE(example_from_schema(context, reference, ExampleUse::Response), whole);
