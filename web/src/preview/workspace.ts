@@ -1,5 +1,6 @@
 // The workspace commands over the preview's data, acting as the core acts on the database.
-import type { Auth, CollectionRow, Environment, FolderData, ItemRow, RequestData, Workspace } from "../core/contract";
+import type { CollectionRow, Environment, FolderData, ItemRow, RequestData, Workspace } from "../core/contract";
+import { normaliseFolderDocument } from "../core/documents";
 import type { PreviewData, PreviewItem } from "./data";
 import type { PreviewModule } from "./transport";
 
@@ -136,12 +137,6 @@ function record(item: PreviewItem) {
   return { id: item.id, collectionId: item.collectionId, parentId: item.parentId, name: item.name, data: item.data };
 }
 
-// A folder's document as the core keeps it: its three parts, each with every field.
-function folderDocument(folder: FolderData): FolderData {
-  const auth: Auth = { type: "inherit", bearerToken: "", basicUsername: "", basicPassword: "", apikeyKey: "", apikeyValue: "", apikeyIn: "header", ...folder.auth };
-  return { description: folder.description ?? "", auth, scripts: { prerequest: folder.scripts?.prerequest ?? "", test: folder.scripts?.test ?? "" } };
-}
-
 function needKind(data: PreviewData, id: string, kind: PreviewItem["kind"]): PreviewItem {
   const item = data.items.get(id);
   if (!item || item.kind !== kind) throw `Not found: ${kind} ${id}`;
@@ -159,7 +154,8 @@ export const workspacePreview: PreviewModule = ({ data }) => ({
   get_request: ({ id }) => record(needKind(data, id, "request")) as ReturnType<typeof record> & { data: RequestData },
   get_folder: ({ id }) => {
     const folder = record(needKind(data, id, "folder"));
-    return { ...folder, data: folderDocument(folder.data) };
+    // The core answers a folder's document with its three parts, each with every field.
+    return { ...folder, data: normaliseFolderDocument(folder.data) };
   },
   records: ({ collectionId }) => {
     const chosen = sortedItems(data).filter((item) => collectionId === null || item.collectionId === collectionId);
