@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <thread>
 
@@ -293,6 +294,35 @@ TEST(LoadTransfer, AConnectionThatIsRefusedIsATransportFailure)
     ASSERT_TRUE(run.output->samples[1].f);
     EXPECT_EQ(run.output->samples[1].f->first, "url");
     EXPECT_EQ(run.output->samples[1].f->second.find("Bad URL: [75] "), 0u) << run.output->samples[1].f->second;
+}
+
+} // namespace
+} // namespace lk::load
+
+namespace lk::load {
+namespace {
+
+TEST(LoadTransfer, ThePhasesMakeUpTheWholeTransfer)
+{
+    testing::TestServer server(
+        testing::http_router({{"/", [](const testing::PeerRequest&, testing::PeerConnection& c) {
+                                   c.write(testing::http_response(200, "OK", {}, std::string(20000, 'b')));
+                               }}}));
+    PreparedRun run = prepare(
+        R"({"id":"r","model":"users","points":[[0,1],[60000,1]],"passesPerUser":3,"newConnection":true,
+        "requests":[{"name":"a","method":"GET","url":")" +
+            server.url("/") + R"(","body":{"kind":"none"}}]})",
+        1);
+    run_shard(run.runner);
+    ASSERT_EQ(run.output->samples.size(), 3u);
+    for (const auto& sample : run.output->samples) {
+        ASSERT_TRUE(sample.a);
+        const auto& p = sample.a->p;
+        EXPECT_EQ(sample.a->n, 20000u);
+        EXPECT_EQ(p[2], 0.0); // no TLS
+        EXPECT_NEAR(p[0] + p[1] + p[2] + p[3] + p[4], sample.a->ms, 0.05);
+    }
+    EXPECT_EQ(server.connections(), 3u); // a new connection for every request
 }
 
 } // namespace
