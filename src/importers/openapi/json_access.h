@@ -62,6 +62,18 @@ inline void append_new_member(Json& object, std::string key, Json value)
     members.emplace_back(std::move(key), std::move(value));
 }
 
+// Sets the member: a present one is replaced in place, an absent one appended as
+// `append_new_member` does (growth moves the other members, never copies them).
+inline void set_member(Json& object, std::string key, Json value)
+{
+    if (object.is_object())
+        if (auto found = object.find(key); found != object.end()) {
+            *found = std::move(value);
+            return;
+        }
+    append_new_member(object, std::move(key), std::move(value));
+}
+
 // The text with Unicode white space removed at both ends.
 std::string trimmed(std::string_view text);
 

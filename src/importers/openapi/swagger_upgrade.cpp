@@ -105,11 +105,11 @@ Json body_request(const Json& body, const std::vector<std::string>& consumes)
 {
     Json media = Json::object();
     const Json* schema = member(body, "schema");
-    media["schema"] = schema ? *schema : Json();
+    set_member(media, "schema", schema ? *schema : Json());
     if (const Json* example = member(body, "x-example"))
-        media["example"] = *example;
+        set_member(media, "example", *example);
     Json content = Json::object();
-    content[preferred_json_media_type(consumes)] = std::move(media);
+    set_member(content, preferred_json_media_type(consumes), std::move(media));
     return Json {{"content", std::move(content)}};
 }
 
@@ -135,14 +135,14 @@ Json form_request(const std::vector<const Json*>& fields, const std::vector<std:
         Json property = type && *type == "file" ? Json {{"type", "string"}, {"format", "binary"}}
                                                 : swagger_parameter_schema(*field);
         if (const Json* description = member(*field, "description"))
-            property["description"] = *description;
-        properties[name] = std::move(property);
+            set_member(property, "description", *description);
+        set_member(properties, name, std::move(property));
         if (const Json* flag = member(*field, "required"); flag && flag->is_boolean() && flag->get<bool>())
             required.push_back(name);
     }
     Json schema {{"type", "object"}, {"properties", std::move(properties)}, {"required", std::move(required)}};
     Json content = Json::object();
-    content[form_media_type(fields, consumes)] = Json {{"schema", std::move(schema)}};
+    set_member(content, form_media_type(fields, consumes), Json {{"schema", std::move(schema)}});
     return Json {{"content", std::move(content)}};
 }
 
@@ -167,9 +167,9 @@ void upgrade_operation(Json& operation, const Json& path_parameters, const Media
             form_fields.push_back(candidate);
     }
     if (body)
-        operation["requestBody"] = body_request(*body, types.consumes);
+        set_member(operation, "requestBody", body_request(*body, types.consumes));
     else if (!form_fields.empty())
-        operation["requestBody"] = form_request(form_fields, types.consumes);
+        set_member(operation, "requestBody", form_request(form_fields, types.consumes));
     upgrade_parameter_list(operation);
     auto responses = operation.find("responses");
     if (responses != operation.end() && responses->is_object())
@@ -198,10 +198,10 @@ Json swagger_to_openapi(const Json& document)
     if (!working.is_object())
         return working;
     std::string address = server_address(working);
-    working["servers"] = Json::array({Json {{"url", address}}});
+    set_member(working, "servers", Json::array({Json {{"url", address}}}));
     MediaTypes document_types {string_list(member(working, "consumes")), string_list(member(working, "produces"))};
     Json components = components_of(working, document_types);
-    working["components"] = std::move(components);
+    set_member(working, "components", std::move(components));
     auto paths = working.find("paths");
     if (paths != working.end() && paths->is_object())
         for (auto& path_item : *paths)

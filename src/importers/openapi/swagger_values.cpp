@@ -116,7 +116,7 @@ Json upgrade_swagger_parameter(const Json& parameter)
     if (!has_member(parameter, "style") && !has_member(parameter, "explode"))
         add_array_style(upgraded, parameter);
     if (const Json* example = member(parameter, "x-example"))
-        upgraded["example"] = *example;
+        set_member(upgraded, "example", *example);
     return upgraded;
 }
 
@@ -126,7 +126,7 @@ Json upgrade_swagger_response(const Json& response, const std::vector<std::strin
         return response;
     Json upgraded = Json::object();
     const Json* description = member(response, "description");
-    upgraded["description"] = description ? *description : Json("");
+    set_member(upgraded, "description", description ? *description : Json(""));
     if (!response.is_object())
         return upgraded;
     const Json* examples = object_member(response, "examples");
@@ -137,12 +137,12 @@ Json upgrade_swagger_response(const Json& response, const std::vector<std::strin
     std::string media_type = has_examples ? examples->begin().key() : preferred_json_media_type(produces);
     Json media = Json::object();
     if (schema)
-        media["schema"] = *schema;
+        set_member(media, "schema", *schema);
     if (const Json* example = examples ? member(*examples, media_type) : nullptr)
-        media["example"] = *example;
+        set_member(media, "example", *example);
     Json content = Json::object();
-    content[media_type] = std::move(media);
-    upgraded["content"] = std::move(content);
+    set_member(content, media_type, std::move(media));
+    set_member(upgraded, "content", std::move(content));
     return upgraded;
 }
 

@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "importers/openapi/swagger_upgrade.h"
@@ -27,6 +30,23 @@ TEST(SwaggerUpgrade, ServerFromHostBasePathAndSchemes)
         EXPECT_EQ(upgraded["components"], Json::object());
         EXPECT_FALSE(upgraded.contains("openapi"));
     }
+}
+
+// Members the upgrade sets that the document already has are replaced where they stand.
+TEST(SwaggerUpgrade, SetMembersKeepTheirPlace)
+{
+    Json upgraded = swagger_to_openapi(json(R"({"servers": [], "swagger": "2.0", "host": "h", "components": 1,
+        "paths": {"/p": {"post": {"requestBody": 1, "responses": {}, "parameters": [
+            {"in": "body", "name": "b", "schema": {"type": "object"}}]}}}})"));
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : upgraded.items())
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string> {"servers", "swagger", "host", "components", "paths"}));
+    EXPECT_EQ(upgraded["servers"], json(R"([{"url": "https://h"}])"));
+    EXPECT_EQ(upgraded["components"], Json::object());
+    const Json& operation = upgraded["paths"]["/p"]["post"];
+    EXPECT_EQ(operation.begin().key(), "requestBody");
+    EXPECT_EQ(operation["requestBody"]["content"]["application/json"]["schema"], json(R"({"type": "object"})"));
 }
 
 TEST(SwaggerUpgrade, ComponentsMoveAndReferencesFollow)
