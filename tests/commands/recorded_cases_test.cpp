@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "testing/test_app.h"
 
@@ -68,7 +72,22 @@ TEST_P(RecordedCases, AnswerAsRecorded)
     EXPECT_GT(calls, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, RecordedCases, ::testing::Values("records.txt", "workspace.txt"));
+const std::vector<std::string> case_files {"records.txt", "workspace.txt"};
+
+INSTANTIATE_TEST_SUITE_P(Files, RecordedCases, ::testing::ValuesIn(case_files));
+
+// The page's preview runs every file of the folder: each is in the list above.
+TEST(RecordedCaseFiles, EveryFileIsRun)
+{
+    const char* source = std::getenv("LARKSPIRE_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(source) + "/tests/commands/cases"))
+        if (entry.path().extension() == ".txt")
+            found.push_back(entry.path().filename().string());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, case_files);
+}
 
 } // namespace
 } // namespace lk
