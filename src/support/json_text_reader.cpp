@@ -1,4 +1,5 @@
 #include "support/json_text_reader.h"
+#include "support/json_plain_run.h"
 
 #include <charconv>
 #include <cstring>
@@ -78,27 +79,6 @@ std::size_t utf8_sequence_length(std::string_view text, std::size_t at)
         if (byte(at + i) < 0x80 || byte(at + i) > 0xBF)
             return 0;
     return length;
-}
-
-// Where the run of plain bytes from `at` ends: printable ASCII other than the quote
-// and the backslash, taken eight at a time while a whole word is plain.
-std::size_t plain_run_end(std::string_view text, std::size_t at)
-{
-    constexpr std::uint64_t ones = 0x0101010101010101ull;
-    constexpr std::uint64_t highs = 0x8080808080808080ull;
-    auto has_byte = [&](std::uint64_t word, unsigned char byte) {
-        std::uint64_t x = word ^ (ones * byte);
-        return ((x - ones) & ~x & highs) != 0;
-    };
-    while (at + 8 <= text.size()) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + at, 8);
-        bool below_space = ((word - ones * 0x20) & ~word & highs) != 0;
-        if ((word & highs) != 0 || below_space || has_byte(word, '"') || has_byte(word, '\\'))
-            break;
-        at += 8;
-    }
-    return at;
 }
 
 } // namespace
@@ -246,7 +226,7 @@ Result<void, JsonError> JsonTextReader::string_body(std::string* out)
             out->append(m_text.substr(run_start, m_index - run_start));
     };
     while (true) {
-        m_index = plain_run_end(m_text, m_index);
+        m_index = json_plain_run_end(m_text, m_index);
         if (m_index == m_text.size())
             return error_taken("EOF while parsing a string");
         auto byte = static_cast<unsigned char>(m_text[m_index]);

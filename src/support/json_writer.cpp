@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "support/json_plain_run.h"
 #include "support/utf8.h"
 
 namespace lk {
@@ -14,7 +15,7 @@ void append_json_string(std::string& out, std::string_view text)
     static constexpr char hex[] = "0123456789abcdef";
     out += '"';
     std::size_t run_start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = json_plain_run_end(text, 0); i < text.size(); i = json_plain_run_end(text, i + 1)) {
         auto byte = static_cast<unsigned char>(text[i]);
         if (byte >= 0x80) {
             if (std::size_t length = utf8_sequence(text, i)) {

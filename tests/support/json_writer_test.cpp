@@ -77,6 +77,20 @@ TEST(JsonWriter, BytesThatAreNotUtf8BecomeReplacementCharactersAsAWebDecoderRead
     }
 }
 
+// Every special byte at every place of a word-long plain run, written as the JSON
+// library writes it and read back the same.
+TEST(JsonWriter, SpecialBytesAnywhereInLongTextsAreEscaped)
+{
+    for (std::string special : {"\"", "\\", "\n", "\x01", "\x1f", "\x7f", "\xc3\xa9", "\xf0\x9f\x98\x80"})
+        for (std::size_t at = 0; at < 20; ++at) {
+            std::string text = std::string(at, 'a') + special + std::string(19 - at, 'b');
+            std::string written;
+            append_json_string(written, text);
+            EXPECT_EQ(written, Json(text).dump()) << at;
+            EXPECT_EQ(parse_json(written).value().get<std::string>(), text) << at;
+        }
+}
+
 TEST(JsonWriter, FoundValuesAsFailuresNameThem)
 {
     EXPECT_EQ(json_found(Json(nullptr)), "null");
