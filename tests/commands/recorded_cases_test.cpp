@@ -72,7 +72,7 @@ TEST_P(RecordedCases, AnswerAsRecorded)
     EXPECT_GT(calls, 0);
 }
 
-const std::vector<std::string> case_files {"records.txt", "workspace.txt"};
+const std::vector<std::string> case_files {"environments.txt", "records.txt", "schedules.txt", "workspace.txt"};
 
 INSTANTIATE_TEST_SUITE_P(Files, RecordedCases, ::testing::ValuesIn(case_files));
 

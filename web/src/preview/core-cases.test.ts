@@ -55,6 +55,9 @@ function plantRow(data: PreviewData, table: string, row: Row) {
       data: document,
       createdAt: Number(row.created_at),
     });
+  } else if (table === "environments") {
+    const variables = typeof row.variables === "string" ? JSON.parse(row.variables) : [];
+    data.environments.set(String(row.id), { id: String(row.id), name: String(row.name), isGlobal: row.is_global === 1, sort: Number(row.sort), variables });
   } else {
     throw new Error(`the preview plants no ${table} rows`);
   }
