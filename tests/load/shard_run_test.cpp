@@ -302,7 +302,7 @@ TEST(LoadTransfer, AConnectionThatIsRefusedIsATransportFailure)
 namespace lk::load {
 namespace {
 
-TEST(LoadTransfer, ThePhasesMakeUpTheWholeTransfer)
+TEST(LoadTransfer, ThePhasesFitInTheWholeTransfer)
 {
     testing::TestServer server(
         testing::http_router({{"/", [](const testing::PeerRequest&, testing::PeerConnection& c) {
@@ -320,7 +320,9 @@ TEST(LoadTransfer, ThePhasesMakeUpTheWholeTransfer)
         const auto& p = sample.a->p;
         EXPECT_EQ(sample.a->n, 20000u);
         EXPECT_EQ(p[2], 0.0); // no TLS
-        EXPECT_NEAR(p[0] + p[1] + p[2] + p[3] + p[4], sample.a->ms, 0.05);
+        // Up to the time between connect and pretransfer, which no phase counts.
+        EXPECT_LE(p[0] + p[1] + p[2] + p[3] + p[4], sample.a->ms + 1e-9);
+        EXPECT_GT(p[3], 0.0);
     }
     EXPECT_EQ(server.connections(), 3u); // a new connection for every request
 }
