@@ -32,13 +32,19 @@ Result<DbHandle> open_database(const std::string& path)
 
 Result<DbHandle> init_database(Connection connection)
 {
+    // Before anything writes to it: switching to WAL already rewrites the header.
+    TRY(refuse_unknown_database(connection));
     TRY(connection.exec("PRAGMA journal_mode = WAL"));
+    // A log grown by a big write is cut back to this when it starts anew.
+    TRY(connection.exec("PRAGMA journal_size_limit = " + std::to_string(wal_size_limit)));
     TRY(connection.exec("PRAGMA synchronous = NORMAL"));
     TRY(connection.exec("PRAGMA foreign_keys = ON"));
     TRY(run_migrations(connection));
     TRY(ensure_globals_environment(connection));
     return Db::wrap(std::move(connection));
 }
+
+VoidResult shrink_wal(Connection& connection) { return connection.exec("PRAGMA wal_checkpoint(TRUNCATE)"); }
 
 VoidResult ensure_globals_environment(Connection& connection)
 {

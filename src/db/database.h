@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -59,6 +60,9 @@ using DbHandle = std::shared_ptr<Db>;
 Result<DbHandle> open_database(const std::string& path);
 // Pragmas, migrations and the global environment over a fresh connection.
 Result<DbHandle> init_database(Connection connection);
+inline constexpr std::int64_t wal_size_limit = 4 << 20;
+// Moves the write-ahead log into the database and empties it (after big writes and at close).
+VoidResult shrink_wal(Connection& connection);
 // Creates the one global environment when none exists; never changes one.
 VoidResult ensure_globals_environment(Connection& connection);
 

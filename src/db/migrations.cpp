@@ -222,6 +222,13 @@ const std::vector<std::vector<std::string_view>>& migration_scripts()
             "pinned_at INTEGER NOT NULL, "
             "PRIMARY KEY (server, account_id))",
         },
+        // 10
+        {
+            // The recorder's key of the call an example answers: found without reading the others.
+            "ALTER TABLE examples ADD COLUMN recorded_call TEXT",
+            "CREATE INDEX examples_recorded_call ON examples(item_id, recorded_call)",
+            "CREATE INDEX examples_item_sort ON examples(item_id, sort)",
+        },
     };
     return scripts;
 }
@@ -242,16 +249,56 @@ VoidResult run_migration(Connection& connection, int number)
 
 } // namespace
 
+namespace {
+
+// NOTE: a newer build's file may hold tables and triggers this build does not
+// know; writing into it blind could break it for that build, so it is refused.
+VoidResult refuse_newer(int version)
+{
+    if (version <= schema_version)
+        return {};
+    return AppError::msg("The database was written by a newer version of Larkspire (schema version " +
+        std::to_string(version) + ", this version knows up to " + std::to_string(schema_version) +
+        "); update Larkspire to open it");
+}
+
+AppError not_ours(std::string_view why)
+{
+    return AppError::msg("The file is not a Larkspire database: " + std::string(why));
+}
+
+Result<std::int64_t> count_of(Connection& connection, std::string_view sql)
+{
+    auto statement = TRY(Statement::prepare(connection, sql));
+    TRY(statement.step());
+    return statement.int64(0);
+}
+
+} // namespace
+
+VoidResult refuse_unknown_database(Connection& connection)
+{
+    auto version = read_schema_version(connection);
+    if (version.is_error())
+        return not_ours(version.error().display());
+    TRY(refuse_newer(version.value()));
+    auto tables = count_of(connection, "SELECT count(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite_%'");
+    if (tables.is_error())
+        return not_ours(tables.error().display());
+    auto own = TRY(count_of(connection,
+        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('collections', 'items', 'kv')"));
+    // A file of ours at version 0 is empty: each migration commits with its version.
+    bool foreign = version.value() == 0 ? tables.value() > 0 : own != 3;
+    if (foreign)
+        return not_ours("it holds the tables of another program");
+    return {};
+}
+
 VoidResult run_migrations(Connection& connection, int last)
 {
-    static_assert(schema_version == 9, "one script per schema version");
+    static_assert(schema_version == 10, "one script per schema version");
     int version = TRY(read_schema_version(connection));
-    // NOTE: a newer build's file may hold tables and triggers this build does not
-    // know; writing into it blind could break it for that build, so it is refused.
-    if (version > schema_version)
-        return AppError::msg("The database was written by a newer version of Larkspire (schema version " +
-            std::to_string(version) + ", this version knows up to " + std::to_string(schema_version) +
-            "); update Larkspire to open it");
+    TRY(refuse_newer(version));
     for (int number = version < 0 ? 1 : version + 1; number <= last && number <= schema_version; ++number)
         TRY(run_migration(connection, number));
     return {};

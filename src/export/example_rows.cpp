@@ -197,26 +197,45 @@ ExampleRow example_from_postman_response(std::size_t position, const Json& respo
     return row;
 }
 
+namespace {
+
+// The responses kept in the request's Postman JSON.
+Result<std::vector<Json>> kept_responses(db::Connection& connection, std::string_view request_id)
+{
+    std::vector<Json> kept;
+    auto raw = TRY(db::load_postman_raw(connection, db::RawTable::Items, request_id));
+    if (!raw)
+        return kept;
+    auto parsed = parse_json(*raw);
+    if (parsed.is_error())
+        return kept;
+    const Json* responses = json_member(parsed.value(), "response");
+    if (responses && responses->is_array())
+        for (const auto& response : *responses)
+            if (response.is_object())
+                kept.push_back(response);
+    return kept;
+}
+
+} // namespace
+
 Result<std::vector<ExampleRow>> load_request_examples(db::Connection& connection, std::string_view request_id)
 {
     std::vector<ExampleRow> rows;
-    auto raw = TRY(db::load_postman_raw(connection, db::RawTable::Items, request_id));
-    if (raw) {
-        auto parsed = parse_json(*raw);
-        if (parsed.ok()) {
-            const Json* responses = json_member(parsed.value(), "response");
-            if (responses && responses->is_array())
-                for (const auto& response : *responses)
-                    if (response.is_object())
-                        rows.push_back(example_from_postman_response(rows.size(), response));
-        }
-    }
+    for (const auto& response : TRY(kept_responses(connection, request_id)))
+        rows.push_back(example_from_postman_response(rows.size(), response));
     for (auto& stored : TRY(db::load_examples(connection, request_id))) {
         auto row = example_from_postman_response(rows.size(), stored.document);
         row.id = std::move(stored.id);
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+Result<std::size_t> count_request_examples(db::Connection& connection, std::string_view request_id)
+{
+    auto kept = TRY(kept_responses(connection, request_id)).size();
+    return kept + static_cast<std::size_t>(TRY(db::count_examples(connection, request_id)));
 }
 
 void write_example_row(const ExampleRow& row, std::string& out) { append_json_text(out, row); }

@@ -35,6 +35,8 @@ ExampleRow example_from_postman_response(std::size_t position, const Json& respo
 // The request's examples: the responses kept in its Postman JSON first (no id),
 // then its rows of `examples` by sort and creation time. The caller holds the `Db` lock.
 Result<std::vector<ExampleRow>> load_request_examples(db::Connection& connection, std::string_view request_id);
+// How many examples `load_request_examples` gives, without reading the rows.
+Result<std::size_t> count_request_examples(db::Connection& connection, std::string_view request_id);
 
 // {"id","name","code","status","headers","body","language","request","requestBody"?,"recorded"?}
 void write_example_row(const ExampleRow& row, std::string& out);

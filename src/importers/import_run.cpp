@@ -1,5 +1,7 @@
 #include "importers/import_run.h"
 
+#include "db/database.h"
+
 namespace lk::importers {
 
 static Result<RunOutcome> write_in_transaction(
@@ -14,6 +16,8 @@ static Result<RunOutcome> write_in_transaction(
     if (!plans.empty())
         return RunOutcome(std::move(plans)); // the transaction rolls back as it goes
     TRY(transaction.commit());
+    // An import may grow the log by the size of what it wrote; the data is safe either way.
+    (void)db::shrink_wal(connection);
     return RunOutcome(std::move(report));
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "db/examples_store.h"
 #include "db/item_store.h"
 #include "db/workspace_queries.h"
@@ -174,25 +176,55 @@ Result<SavedRequest> create_request(db::Connection& connection, const std::strin
     return SavedRequest {row.id, name};
 }
 
-bool same_recorded_call(const Json& stored, const exporting::ExampleRow& fresh)
+bool same_recorded_call(const exporting::ExampleRow& earlier, const exporting::ExampleRow& fresh)
 {
-    if (!stored.is_object() || stored.value("_larkspire_recorded", Json()) != Json(true))
-        return false;
-    auto earlier = exporting::example_from_postman_response(0, stored);
-    return earlier.request == fresh.request && earlier.request_body == fresh.request_body && earlier.code == fresh.code;
+    return earlier.recorded && earlier.request == fresh.request && earlier.request_body == fresh.request_body &&
+        earlier.code == fresh.code;
 }
 
-// Replaces the earlier recording of the call, else adds the example; true when replaced.
+// The key the recorder stores beside an example (FNV-1a over what makes the
+// call the same one); empty for an example it did not record.
+std::string recorded_call_key(const exporting::ExampleRow& example)
+{
+    if (!example.recorded)
+        return {};
+    std::uint64_t hash = 14695981039346656037ULL;
+    auto add = [&hash](std::string_view part) {
+        for (unsigned char byte : part)
+            hash = (hash ^ byte) * 1099511628211ULL;
+        hash = (hash ^ 0xFFu) * 1099511628211ULL;
+    };
+    add(example.request.value_or(""));
+    add(example.request ? "1" : "0");
+    add(example.request_body.value_or(""));
+    add(example.request_body ? "1" : "0");
+    add(example.code ? std::to_string(*example.code) : "");
+    return fmt::format("{:016x}", hash);
+}
+
+// Keys the request's examples saved by other paths, each once.
+VoidResult key_unkeyed_examples(db::Connection& connection, const std::string& request_id)
+{
+    for (const auto& row : TRY(db::load_unkeyed_examples(connection, request_id)))
+        TRY(db::set_example_call(
+            connection, row.id, recorded_call_key(exporting::example_from_postman_response(0, row.document))));
+    return {};
+}
+
+// Replaces the earlier recording of the call, else adds the example; true when
+// replaced. Only the examples keyed as the same call are read.
 Result<bool> store_example(db::Connection& connection, const std::string& request_id, const Json& document)
 {
     auto fresh = exporting::example_from_postman_response(0, document);
-    for (const auto& row : TRY(db::load_examples(connection, request_id))) {
-        if (same_recorded_call(row.document, fresh)) {
+    auto key = recorded_call_key(fresh);
+    TRY(key_unkeyed_examples(connection, request_id));
+    for (const auto& row : TRY(db::load_examples_of_call(connection, request_id, key))) {
+        if (same_recorded_call(exporting::example_from_postman_response(0, row.document), fresh)) {
             TRY(db::update_example_data(connection, row.id, document));
             return true;
         }
     }
-    TRY(db::insert_example(connection, request_id, document));
+    TRY(db::insert_example(connection, request_id, document, key));
     return false;
 }
 
@@ -231,7 +263,7 @@ Result<RecordingOutcome> record_exchange(
     db::Connection& connection, const std::string& collection_id, const RecordedExchange& exchange, Lang language)
 {
     auto transaction = TRY(db::Transaction::begin(connection));
-    auto table = TRY(build_route_table(connection, collection_id));
+    auto table = TRY(build_request_routes(connection, collection_id));
     RecordingOutcome outcome;
     SavedRequest request;
     if (auto saved = saved_request_of(table, exchange))
@@ -240,7 +272,7 @@ Result<RecordingOutcome> record_exchange(
         request = TRY(create_request(connection, collection_id, exchange, language, outcome.created));
     auto document = example_document(exchange, request.name);
     outcome.updated = TRY(store_example(connection, request.id, document));
-    outcome.examples = static_cast<std::uint32_t>(TRY(exporting::load_request_examples(connection, request.id)).size());
+    outcome.examples = static_cast<std::uint32_t>(TRY(exporting::count_request_examples(connection, request.id)));
     TRY(transaction.commit());
     outcome.request = request.name;
     outcome.request_id = request.id;

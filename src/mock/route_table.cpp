@@ -77,6 +77,19 @@ Result<RouteTable> build_route_table(db::Connection& connection, const std::stri
     return table;
 }
 
+Result<RouteTable> build_request_routes(db::Connection& connection, const std::string& collection_id)
+{
+    RouteTable table;
+    auto records = TRY(db::load_item_records(connection, collection_id));
+    for (const auto& row : records.requests) {
+        if (row.data.protocol == documents::RequestProtocol::Websocket)
+            continue;
+        add_request(table, row, {});
+        table.request_routes.back().has_examples = row.data.examples != 0;
+    }
+    return table;
+}
+
 std::vector<ListedRoute> route_list(const RouteTable& table)
 {
     std::vector<ListedRoute> list;

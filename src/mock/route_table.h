@@ -43,6 +43,8 @@ struct RouteTable {
 // The collection's HTTP requests and their examples, flat in the stored order.
 // The caller holds the `Db` lock.
 Result<RouteTable> build_route_table(db::Connection& connection, const std::string& collection_id);
+// The same table's request routes only, reading no example.
+Result<RouteTable> build_request_routes(db::Connection& connection, const std::string& collection_id);
 
 // An example's status: its code when it lies in 100..999, else 200.
 std::uint16_t effective_status(const exporting::ExampleRow& example);

@@ -110,7 +110,7 @@ TEST_F(BackupRestore, BringsEveryRowBackWithTheSealedSecrets)
     {
         auto guard = reopened.value()->lock();
         auto& connection = guard.value().connection();
-        EXPECT_EQ(db::read_schema_version(connection).value(), 9);
+        EXPECT_EQ(db::read_schema_version(connection).value(), 10);
         auto globals = db::Statement::prepare(connection, "SELECT count(*) FROM environments WHERE is_global = 1");
         ASSERT_TRUE(globals.value().step().value());
         EXPECT_EQ(globals.value().int64(0), 1);
@@ -424,7 +424,7 @@ TEST_F(RestoreRefusal, AnOlderSchemaIsMigratedAndMessagesFollowTheLanguage)
     auto outcome = restore(path, Json());
     ASSERT_TRUE(outcome.ok) << outcome.failure_text();
     auto connection = db::Connection::open(live_path().string(), db::Connection::Mode::ReadOnly).release_value();
-    EXPECT_EQ(db::read_schema_version(connection).value(), 9);
+    EXPECT_EQ(db::read_schema_version(connection).value(), 10);
     auto rows = db::Statement::prepare(connection,
         "SELECT (SELECT group_concat(id) FROM collections), (SELECT count(*) FROM environments WHERE is_global = 1), "
         "(SELECT count(*) FROM sqlite_schema WHERE name = 'cloud_contacts')");

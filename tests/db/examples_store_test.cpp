@@ -24,7 +24,7 @@ TEST_F(ExamplesStore, PositionsFollowTheLargestAndKeepMemberOrder)
     EXPECT_EQ(text("SELECT data FROM examples"), R"({"status":"OK","name":"n","body":"b"})");
 
     exec("UPDATE examples SET sort = 5");
-    exec("INSERT INTO examples VALUES ('zero', 'r', 0, '[0]', 9)");
+    exec("INSERT INTO examples (id, item_id, sort, data, created_at) VALUES ('zero', 'r', 0, '[0]', 9)");
     auto next = insert_example(connection(), "r", Json::array()).release_value();
     EXPECT_EQ(number("SELECT sort FROM examples WHERE id = '" + next + "'"), 6);
 
@@ -38,7 +38,7 @@ TEST_F(ExamplesStore, PositionsFollowTheLargestAndKeepMemberOrder)
 
 TEST_F(ExamplesStore, TiesByCreationAndUnreadableDocumentsAsNull)
 {
-    exec("INSERT INTO examples VALUES ('late', 'r', 1, '{}', 20), ('early', 'r', 1, 'not json', 10), "
+    exec("INSERT INTO examples (id, item_id, sort, data, created_at) VALUES ('late', 'r', 1, '{}', 20), ('early', 'r', 1, 'not json', 10), "
          "('first', 'r', 0, '1', 30)");
     auto loaded = load_examples(connection(), "r").release_value();
     ASSERT_EQ(loaded.size(), 3u);

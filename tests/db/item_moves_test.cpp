@@ -25,7 +25,7 @@ protected:
         add_item("bf", "b", std::nullopt, "folder", 0);
         exec("INSERT INTO schedules VALUES ('s', 'a', 'sub', '{}', 1);"
              "INSERT INTO load_runs VALUES ('l', 'a', 'f', 1, 2, '{}', '{}', x'', x'');"
-             "INSERT INTO examples VALUES ('e', 'deep', 0, '{\"n\":1}', 1)");
+             "INSERT INTO examples (id, item_id, sort, data, created_at) VALUES ('e', 'deep', 0, '{\"n\":1}', 1)");
     }
 
     std::string tree()
@@ -117,7 +117,7 @@ TEST_F(ItemMoves, SubtreeFollowsIntoAnotherCollection)
 
 TEST_F(ItemMoves, CopyTakesSubtreeAndExamples)
 {
-    exec("INSERT INTO examples VALUES ('e2', 'r2', 3, '{\"n\":2}', 1), ('e3', 'r2', 9, '{\"n\":3}', 1);"
+    exec("INSERT INTO examples (id, item_id, sort, data, created_at) VALUES ('e2', 'r2', 3, '{\"n\":2}', 1), ('e3', 'r2', 9, '{\"n\":3}', 1);"
          "UPDATE items SET postman_raw = '{\"response\":[]}' WHERE id = 'r2'");
     auto copy = copy_item_tree(connection(), "f",
         CopyTarget {

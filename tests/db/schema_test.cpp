@@ -78,7 +78,7 @@ const std::map<std::string, std::vector<std::string>> expected_tables = {
     {"kv", {"key", "value"}},
     {"cookies",
         {"domain", "include_subdomains", "path", "secure", "expires", "name", "value", "http_only", "created_at"}},
-    {"examples", {"id", "item_id", "sort", "data", "created_at"}},
+    {"examples", {"id", "item_id", "sort", "data", "created_at", "recorded_call"}},
     {"schedules", {"id", "collection_id", "folder_id", "data", "created_at"}},
     {"runs", {"id", "schedule_id", "started_at", "summary", "steps"}},
     {"load_runs",
@@ -94,7 +94,8 @@ const std::map<std::string, std::vector<std::string>> expected_tables = {
 };
 
 const std::set<std::string> expected_indexes = {
-    "items_collection", "items_parent", "examples_item", "runs_schedule", "load_runs_target"};
+    "items_collection", "items_parent", "examples_item", "runs_schedule", "load_runs_target",
+    "examples_recorded_call", "examples_item_sort"};
 
 const std::set<std::string> expected_triggers = {"folder_item_insert", "folder_item_update", "folder_item_delete",
     "folder_collection_update", "folder_example_insert", "folder_example_update", "folder_example_delete",
@@ -113,7 +114,7 @@ std::set<std::string> names_of(Connection& connection, const std::string& type)
 
 void expect_full_schema(Connection& connection)
 {
-    EXPECT_EQ(scalar(connection, "PRAGMA user_version"), 9);
+    EXPECT_EQ(scalar(connection, "PRAGMA user_version"), 10);
     std::set<std::string> tables;
     for (auto& [name, columns] : expected_tables) {
         tables.insert(name);
@@ -185,7 +186,7 @@ TEST(Schema, VersionFourFileRunsTheRestAndKeepsItsRows)
             "INSERT INTO collections VALUES ('c1', 'C', 0, '{}', NULL, NULL, 1, 1);"
             "INSERT INTO items (id, collection_id, kind, name, data, created_at, updated_at) "
             "VALUES ('r1', 'c1', 'request', 'R', '{}', 1, 1);"
-            "INSERT INTO examples VALUES ('e1', 'r1', 0, '{}', 1);"
+            "INSERT INTO examples (id, item_id, sort, data, created_at) VALUES ('e1', 'r1', 0, '{}', 1);"
             "INSERT INTO kv VALUES ('settings', '{}');"
             "INSERT INTO environments (id, name, variables, created_at, updated_at) VALUES ('env', 'E', '[]', 1, 1)");
     }
@@ -224,8 +225,6 @@ TEST(Schema, FailedMigrationKeepsTheVersionBeforeItAndIsRetried)
         const char* rolled_back_table;
     };
     const Case cases[] = {
-        // migration 1 fails at its third statement
-        {.start_version = 0, .blocker = "environments", .rolled_back_table = "collections"},
         // migration 8 fails at its second statement
         {.start_version = 7, .blocker = "cloud_dirty", .rolled_back_table = "cloud_sync"},
     };
@@ -271,7 +270,7 @@ void seed_collection(Connection& connection, const std::string& id)
             "('" +
             id + "-top', '" + id +
             "', NULL, 'request', 'T', '{}', 1, 1);"
-            "INSERT INTO examples VALUES ('" +
+            "INSERT INTO examples (id, item_id, sort, data, created_at) VALUES ('" +
             id + "-e', '" + id +
             "-r', 0, '{}', 1);"
             "INSERT INTO schedules VALUES ('" +
@@ -366,7 +365,7 @@ TEST(Schema, TriggersMarkChangedCollectionsAndEnvironments)
             "INSERT INTO items (id, collection_id, kind, name, data, created_at,"
             " updated_at) VALUES ('r', 'p', 'request', 'R', '{}', 1, 1)",
             {}, {}},
-        {"example in a plain collection", "INSERT INTO examples VALUES ('pe', 'pr', 0, '{}', 1)", {}, {}},
+        {"example in a plain collection", "INSERT INTO examples (id, item_id, sort, data, created_at) VALUES ('pe', 'pr', 0, '{}', 1)", {}, {}},
         {"plain environment", "UPDATE environments SET name = 'x' WHERE id = 'e2'", {}, {}},
         {"insert into a linked collection",
             "INSERT INTO items (id, collection_id, kind, name, data, created_at,"
@@ -376,7 +375,7 @@ TEST(Schema, TriggersMarkChangedCollectionsAndEnvironments)
             {"l1", "l2"}},
         {"move to a plain collection", "UPDATE items SET collection_id = 'p' WHERE id = 'm'", {"l2"}, {"l2"}},
         {"move back", "UPDATE items SET collection_id = 'l1' WHERE id = 'm'", {"l1"}, {"l1"}},
-        {"example saved", "INSERT INTO examples VALUES ('me', 'm', 0, '{}', 1)", {"l1"}, {"l1"}},
+        {"example saved", "INSERT INTO examples (id, item_id, sort, data, created_at) VALUES ('me', 'm', 0, '{}', 1)", {"l1"}, {"l1"}},
         {"example changed", "UPDATE examples SET data = '[]' WHERE id = 'me'", {"l1"}, {"l1"}},
         {"example deleted", "DELETE FROM examples WHERE id = 'me'", {"l1"}, {"l1"}},
         {"collection renamed", "UPDATE collections SET name = 'n' WHERE id = 'l2'", {"l2"}, {"l2"}},

@@ -1,5 +1,7 @@
 #include "app/window/run_app.h"
 
+#include "db/database.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include "app/base/data_dir.h"
 #include "app/setup.h"
 #include "app/window/startup_failure_dialog.h"
+#include "db/database.h"
 #include "dispatch/app.h"
 #include "shell/gtk/automation_commands.h"
 #include "shell/gtk/gtk_shell.h"
@@ -145,6 +148,10 @@ int run_app(int argc, char** argv)
     // Open sockets say goodbye before the process ends.
     if (auto sockets = app.states().find<websocket::Sockets>())
         sockets->close_all(1001, std::chrono::seconds(2));
+
+    // The process ends without closing the database, which would have emptied its log.
+    if (auto db = app.states().find<db::Db>())
+        (void)db->with_connection([](db::Connection& connection) { return db::shrink_wal(connection); });
 
     // Detached background threads may still use the states: end the process
     // here rather than destroy what they hold.
