@@ -12,7 +12,7 @@ import { useTabs, type TargetTab } from "../../stores/tabs";
 import { useUi } from "../../stores/ui";
 import { useWorkspace } from "../../stores/workspace";
 import { newSchedule, spendHandover } from "./actions";
-import { dueAt } from "./due";
+import { dueAt, isDue } from "./due";
 import { runNotice } from "./notices";
 import { runNext, tick } from "./queue";
 import { intervalsFor, readSchedule, type Schedule, type ScheduledRun } from "./schedule";
@@ -30,7 +30,39 @@ describe("when a schedule is due", () => {
     ["without a base at once", schedule(), [], 0, 0],
     ["never when off", schedule({ enabled: false }), [], 0, null],
   ])("%s", (_, given, runs, attempt, due) => {
-    expect(dueAt(given, runs, attempt)).toBe(due);
+    expect(dueAt(given, runs, attempt, at("12:00"))).toBe(due);
+  });
+});
+
+describe("a schedule after the clock was changed", () => {
+  // Minute by minute from `from` to `to` on the wall clock, a run stamped each time one is due.
+  function runsBetween(given: Schedule, runs: ScheduledRun[], from: number, to: number): number[] {
+    const stamped: number[] = [];
+    for (let now = from; now <= to; now += 60_000) {
+      if (!isDue(given, runs, 0, now)) continue;
+      runs.unshift(run(now));
+      stamped.push(now);
+    }
+    return stamped;
+  }
+  const everyMinute = schedule({ every: 1 });
+
+  it.each([
+    ["set back an hour", [run(at("11:00"))], at("10:00")],
+    ["set back from three hours ahead", [run(at("13:00")), run(at("12:59")), run(at("10:00"))], at("10:01")],
+    ["fixed from a year ahead", [run(at("10:00") + 365 * 24 * 3_600_000)], at("10:00")],
+  ])("keeps running when %s", (_, runs, now) => {
+    expect(runsBetween(everyMinute, runs, now, now + 150_000)).toEqual([now, now + 60_000, now + 120_000]);
+  });
+
+  it("runs once, not in a burst, after a jump forward", () => {
+    const runs = [run(at("10:00"))];
+    expect(runsBetween(everyMinute, runs, at("13:00"), at("13:00"))).toEqual([at("13:00")]);
+    expect(runsBetween(everyMinute, runs, at("13:00") + 30_000, at("13:00") + 30_000)).toEqual([]);
+  });
+
+  it("is not held back by an attempt stamped ahead", () => {
+    expect(isDue(everyMinute, [], at("11:00"), at("10:00"))).toBe(true);
   });
 });
 

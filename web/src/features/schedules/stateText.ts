@@ -22,6 +22,6 @@ export function stateText(schedule: Schedule, runs: ScheduledRun[], lastAttempt:
   let state: string;
   if (situation.running) state = translate("running now");
   else if (situation.queued && situation.otherRunning) state = translate("waits for another scheduled run");
-  else state = nextRunText(dueAt(schedule, runs, lastAttempt) ?? now, now);
+  else state = nextRunText(dueAt(schedule, runs, lastAttempt, now) ?? now, now);
   return `${every} · ${state}`;
 }
