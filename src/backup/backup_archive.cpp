@@ -35,7 +35,7 @@ bool is_part_name(std::string_view name)
         random.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
-static bool remove_part_if_stale(const std::filesystem::path& file)
+bool remove_part_if_stale(const std::filesystem::path& file)
 {
     UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat info { };
@@ -68,10 +68,40 @@ static VoidResult write_entries(const std::filesystem::path& part, const std::fi
     return writer.finish();
 }
 
+namespace {
+
+// The note of the part being written, beside the database copy, gone with its owner.
+class PartNote {
+public:
+    PartNote(const std::filesystem::path& database_copy, const std::filesystem::path& part)
+        : m_path(database_copy.parent_path() / (std::string(part_note_prefix) + part.filename().string()))
+    {
+        std::error_code error;
+        auto absolute = std::filesystem::absolute(part, error).string();
+        UniqueFd fd(::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (error || !fd.valid() ||
+            ::write(fd.get(), absolute.data(), absolute.size()) != static_cast<ssize_t>(absolute.size()))
+            m_path.clear(); // without a note, only this run removes the part
+    }
+    PartNote(const PartNote&) = delete;
+    PartNote& operator=(const PartNote&) = delete;
+    ~PartNote()
+    {
+        if (!m_path.empty())
+            ::unlink(m_path.c_str());
+    }
+
+private:
+    std::filesystem::path m_path;
+};
+
+} // namespace
+
 VoidResult write_backup_archive(const std::filesystem::path& target, const std::filesystem::path& database_copy,
     const Manifest& manifest, const std::optional<Sealed>& vault)
 {
     auto part = part_path(target);
+    PartNote note(database_copy, part);
     auto written = write_entries(part, database_copy, manifest, vault);
     if (written.is_error()) {
         ::unlink(part.c_str()); // a failed removal is ignored

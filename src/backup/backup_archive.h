@@ -25,6 +25,12 @@ bool is_part_name(std::string_view name);
 // Removes the folder's ".part" files of this user that no writer holds: what a
 // crash left behind. Answers how many went.
 std::size_t remove_stale_parts(const std::filesystem::path& folder);
+// Removes one ".part" file of this user that no writer holds; false when it stays.
+bool remove_part_if_stale(const std::filesystem::path& file);
+// Notes of the parts being written start so: each names its part's path and lies
+// in the private folder of the database copy, which start-up clears after a
+// crash, so that a part in any folder the user chose goes too.
+inline constexpr std::string_view part_note_prefix = "larkspire-backup-part-";
 
 // Writes the archive beside the target under a new `part_path` (created
 // exclusively, 0600, never through a link), then renames it over the target. A failure before the rename removes the ".part" file and

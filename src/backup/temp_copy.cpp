@@ -2,11 +2,14 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "backup/backup_archive.h"
 #include "support/uuid.h"
 
 namespace lk::backup {
@@ -63,6 +66,16 @@ namespace {
 
 constexpr std::string_view copy_prefix = "larkspire-backup-";
 
+// The unfinished archive a note names, wherever the user wanted it.
+void remove_noted_part(const std::filesystem::path& note)
+{
+    std::ifstream in(note, std::ios::binary);
+    std::string noted((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::path part(noted);
+    if (part.is_absolute() && is_part_name(part.filename().string()))
+        remove_part_if_stale(part);
+}
+
 // A folder of ours that nobody holds: its copy files go, then the folder.
 // Only names a copy can have are removed; anything else keeps the folder.
 bool remove_if_stale(const std::filesystem::path& dir)
@@ -76,6 +89,8 @@ bool remove_if_stale(const std::filesystem::path& dir)
     std::error_code error;
     for (std::filesystem::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
         auto name = it->path().filename().string();
+        if (name.starts_with(part_note_prefix))
+            remove_noted_part(it->path());
         if (name.starts_with(copy_prefix))
             ::unlinkat(fd.get(), name.c_str(), 0);
     }

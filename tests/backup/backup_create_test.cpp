@@ -8,6 +8,7 @@
 #include "backup/backup_records.h"
 #include "backup_fixture.h"
 #include "db/kv.h"
+#include "db/migrations.h"
 #include "support/json.h"
 
 namespace lk::backup::test {
@@ -60,7 +61,7 @@ TEST_F(BackupCreate, WritesAZip64ArchiveThatPeersReadAndKeepsTheLiveVault)
     const Json& manifest = info["manifest"];
     EXPECT_EQ(manifest["app"], "Larkspire");
     EXPECT_EQ(manifest["version"], "0.8.1");
-    EXPECT_EQ(manifest["schema"], 9);
+    EXPECT_EQ(manifest["schema"], db::schema_version);
     EXPECT_EQ(manifest["vault"], true);
     EXPECT_EQ(
         manifest["counts"], Json::parse(R"({"collections":2,"requests":3,"environments":1,"history":2,"cookies":1})"));

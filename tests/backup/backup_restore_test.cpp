@@ -314,7 +314,7 @@ TEST_F(RestoreRefusal, EachBadArchiveFailsClearlyAndLeavesTheLiveDatabase)
         {"schema as text", with([](ArchiveParts& p) { p.manifest["schema"] = "9"; }), "pw", not_a_backup, true},
         {"vault promised but missing", with([](ArchiveParts& p) { p.vault.reset(); }), "pw", not_a_backup, true},
         {"newer schema", with([](ArchiveParts& p) {
-             p.manifest["schema"] = 10;
+             p.manifest["schema"] = db::schema_version + 1;
              p.manifest["version"] = "9.9.9";
          }),
             "pw", newer, true},
@@ -330,7 +330,7 @@ TEST_F(RestoreRefusal, EachBadArchiveFailsClearlyAndLeavesTheLiveDatabase)
         {"database that is not SQLite", with([](ArchiveParts& p) { p.database = std::string(8192, 'z'); }), "pw",
             damaged, false},
         {"database from a newer schema", with([&](ArchiveParts& p) {
-             p.database = database_with(p.database, "PRAGMA user_version = 10");
+             p.database = database_with(p.database, "PRAGMA user_version = " + std::to_string(db::schema_version + 1));
              p.manifest["version"] = "9.9.9";
          }),
             "pw", newer, false},

@@ -2,7 +2,10 @@
 
 #include <optional>
 
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "backup/backup_archive.h"
@@ -90,6 +93,48 @@ TEST(Leftovers, StaleCopiesAndPartFilesGoAndHeldOnesStay)
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         parts += is_part_name(entry.path().filename().string()) ? 1 : 0;
     EXPECT_EQ(parts, 2u); // the link and the one being written
+    if (saved)
+        ::setenv("TMPDIR", saved->c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+}
+
+// A backup into a folder of the user's, killed while it writes.
+TEST(Leftovers, APartInAChosenFolderGoesAtTheNextStart)
+{
+    testing::TempDir root;
+    testing::TempDir chosen;
+    auto saved = std::getenv("TMPDIR") ? std::optional<std::string>(std::getenv("TMPDIR")) : std::nullopt;
+    ::setenv("TMPDIR", root.path().c_str(), 1);
+    auto parts_in_chosen = [&] {
+        std::size_t parts = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(chosen.path()))
+            parts += is_part_name(entry.path().filename().string()) ? 1 : 0;
+        return parts;
+    };
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The copy is a pipe nobody writes to: the writer waits there, its part begun.
+        auto copy = TempCopy::create();
+        if (copy.is_error() || ::unlink(copy.value().path().c_str()) != 0 ||
+            ::mkfifo(copy.value().path().c_str(), 0600) != 0)
+            ::_exit(2);
+        (void)write_backup_archive(chosen / "mine.zip", copy.value().path(), Manifest {}, std::nullopt);
+        ::_exit(3);
+    }
+    while (parts_in_chosen() == 0) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, WNOHANG), 0) << "the writer ended before its part appeared";
+        std::this_thread::yield();
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_EQ(parts_in_chosen(), 1u);
+
+    EXPECT_EQ(remove_stale_temp_copies(), 1u);
+    EXPECT_EQ(parts_in_chosen(), 0u);
+    EXPECT_TRUE(std::filesystem::is_empty(root.path()));
     if (saved)
         ::setenv("TMPDIR", saved->c_str(), 1);
     else
