@@ -1,6 +1,6 @@
 // Keys and the mouse as a user gives them, through the X server (xdotool), into the
 // real window: a send right after typing, Ctrl+S in the name field, Enter in a name
-// prompt, and a tab bar with more tabs than fit.
+// prompt, and a tab bar with more tabs than fit and its list of every tab.
 import assert from "node:assert/strict";
 import { describe, it, after, before } from "node:test";
 import { useWindow } from "./webdriver.mjs";
@@ -139,5 +139,30 @@ describe("real keys in the window", () => {
     });
     await win.click("[data-testid=tab] .tab-method", 0);
     await session().until("the first tab active", async () => (await session().execute("return document.querySelector('[data-testid=tab].active')?.dataset.id")) === first);
+  });
+
+  it("reaches a tab scrolled out of the bar through the list of every tab", async () => {
+    const first = await session().execute("return document.querySelector('[data-testid=tab]').dataset.id");
+    await session().click("[data-testid=tab]:last-child");
+    await session().until("the last tab active", async () => (await session().execute("return document.querySelector('[data-testid=tab].active')?.dataset.id")) !== first);
+    const firstShown = () =>
+      session().execute(
+        `const strip = document.querySelector(".tab-strip").getBoundingClientRect();
+         const tab = document.querySelector("[data-testid=tab]").getBoundingClientRect();
+         return tab.left >= strip.left - 1 && tab.right <= strip.right + 1;`,
+      );
+    const win = await window();
+    await win.moveTo(".tab-strip");
+    await session().until("the first tab scrolled away", async () => {
+      if (!(await firstShown())) return true;
+      win.wheel("down", 3);
+      return false;
+    });
+    await win.click("[data-testid=tab-list]");
+    await session().find("css selector", "[role=menu] [role=menuitem]");
+    assert.equal(await count("[role=menu] [role=menuitem]"), await count("[data-testid=tab]"), "one entry a tab");
+    await win.click("[role=menu] [role=menuitem]", 0);
+    await session().until("the first tab active", async () => (await session().execute("return document.querySelector('[data-testid=tab].active')?.dataset.id")) === first);
+    await session().until("the first tab shown", firstShown);
   });
 });

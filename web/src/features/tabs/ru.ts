@@ -10,6 +10,7 @@ const tabs: Dictionary = {
   "Untitled WebSocket": "WebSocket без названия",
   Untitled: "Без названия",
   "Close tab": "Закрыть вкладку",
+  "All tabs": "Все вкладки",
   "Close others": "Закрыть другие",
   "Close tabs to the right": "Закрыть вкладки справа",
   "Close saved tabs": "Закрыть сохранённые вкладки",

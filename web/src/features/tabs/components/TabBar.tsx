@@ -1,5 +1,5 @@
 // The tab bar: one button per open tab, its context menu, and "+" for a new request.
-import { useEffect, useRef, type MouseEvent } from "react";
+import { useEffect, useRef, useState, type MouseEvent, type RefObject } from "react";
 import { deferText, translate } from "../../../i18n";
 import { useUi } from "../../../stores/ui";
 import { isDirty, shortMethod, type Tab, newRequest, closeTab, closeTabs, useTabs } from "../../../stores/tabs";
@@ -104,12 +104,45 @@ function TabButton({ tab, index, active }: { tab: Tab; index: number; active: bo
   );
 }
 
+// True while the strip holds more tabs than it shows.
+function useOverflow(strip: RefObject<HTMLDivElement | null>, count: number) {
+  const [overflows, setOverflows] = useState(false);
+  useEffect(() => {
+    const element = strip.current;
+    if (!element) return;
+    const measure = () => setOverflows(element.scrollWidth > element.clientWidth + 1);
+    measure();
+    const observer = new ResizeObserver(measure);
+    observer.observe(element);
+    return () => observer.disconnect();
+  }, [strip, count]);
+  return overflows;
+}
+
+// Every open tab in a menu, so that one scrolled out of the strip is one click away.
+function openTabList(event: MouseEvent<HTMLButtonElement>) {
+  const { tabs, activeId } = useTabs.getState();
+  const items = tabs.map((tab) => ({
+    label: tab.name,
+    checked: tab.id === activeId,
+    onSelect: () => {
+      useTabs.getState().activate(tab.id);
+      const element = document.querySelector(`.tab-strip [data-id="${CSS.escape(tab.id)}"]`);
+      element?.scrollIntoView({ block: "nearest", inline: "nearest" });
+    },
+  }));
+  useUi.getState().openMenu(event.currentTarget.getBoundingClientRect(), items, { minWidth: 220, align: "right" });
+}
+
 export function TabBar() {
   const { tabs, activeId } = useTabs((s) => ({ tabs: s.tabs, activeId: s.activeId }));
   const endItems = useTabBarItems();
+  const strip = useRef<HTMLDivElement>(null);
+  const overflows = useOverflow(strip, tabs.length);
   return (
     <div className="tab-bar" data-drag-region>
       <div
+        ref={strip}
         className="tab-strip"
         role="tablist"
         onWheel={(event) => {
@@ -120,6 +153,19 @@ export function TabBar() {
           <TabButton key={tab.id} tab={tab} index={index} active={tab.id === activeId} />
         ))}
       </div>
+      {overflows && (
+        <button
+          type="button"
+          className="tab-list"
+          title={translate("All tabs")}
+          aria-label={translate("All tabs")}
+          aria-haspopup="menu"
+          data-testid="tab-list"
+          onClick={openTabList}
+        >
+          ⌄
+        </button>
+      )}
       <button
         type="button"
         className="tab-new"
