@@ -1,10 +1,11 @@
 // Start-up failures of the real executable, without a WebDriver session.
 import assert from "node:assert/strict";
 import { execFileSync, spawn, spawnSync } from "node:child_process";
-import { closeSync, mkdirSync, mkdtempSync, openSync, rmSync, writeFileSync } from "node:fs";
+import { closeSync, existsSync, mkdirSync, mkdtempSync, openSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, it } from "node:test";
+import { Driver, until } from "./webdriver.mjs";
 
 const binary = process.env.LARKSPIRE_BINARY;
 const scratch = mkdtempSync(join(tmpdir(), "larkspire-start-"));
@@ -65,4 +66,111 @@ it("ends with the text for an application that cannot be built when there is no 
   const run = spawnSync(binary, [], { env, encoding: "utf8", timeout: 30000 });
   assert.equal(run.status, 1, run.stderr);
   assert.match(run.stderr, /^error while running Larkspire: /m);
+});
+
+// The failure box's ways out, taken with real keys through the X server.
+const xdotool = (...args) => execFileSync("xdotool", args, { encoding: "utf8" }).trim();
+const english = { LANGUAGE: "", LC_ALL: "", LC_MESSAGES: "", LANG: "C.UTF-8" };
+
+// A top-level window by its exact title (xwininfo reads UTF-8 titles), as a number.
+function windowId(title) {
+  const line = windowNames()
+    .split("\n")
+    .find((row) => row.includes(` "${title}": `));
+  return line ? Number(line.trim().split(" ")[0]) : null;
+}
+
+async function focusWindow(title) {
+  const id = await until(`the window "${title}"`, async () => windowId(title), { timeoutMs: 30_000 });
+  xdotool("windowfocus", String(id));
+  await until(`the focus on "${title}"`, async () => Number(xdotool("getwindowfocus")) === id);
+  return id;
+}
+
+// A start on a data folder whose database file is only bytes of "x".
+function damagedStart(data, env = english) {
+  mkdirSync(data, { recursive: true });
+  writeFileSync(join(data, "larkspire.db"), "x".repeat(4096));
+  const child = spawn(binary, [], { env: { ...process.env, ...env, LARKSPIRE_DATA_DIR: data }, stdio: ["ignore", "ignore", "pipe"] });
+  const run = { child, stderr: "", ended: new Promise((resolve) => child.on("exit", resolve)) };
+  child.stderr.on("data", (chunk) => (run.stderr += chunk));
+  return run;
+}
+
+// Types a path into a GTK file chooser's location and presses the accept key
+// until the chooser goes (a press during the entry's completion can be lost).
+async function choosePath(title, path, acceptKey) {
+  await focusWindow(title);
+  xdotool("key", "ctrl+l");
+  xdotool("type", "--delay", "10", path);
+  await until(`the chooser "${title}" to take ${path}`, async () => {
+    if (windowId(title) === null) return true;
+    xdotool("key", acceptKey);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    return windowId(title) === null;
+  });
+}
+
+it("names the damaged file in plain words and starts on another data folder chosen in the box", async () => {
+  const data = join(scratch, "damaged");
+  const other = join(scratch, "other");
+  mkdirSync(other);
+  const run = damagedStart(data);
+  try {
+    await focusWindow("Larkspire cannot start");
+    assert.match(run.stderr, new RegExp(`The database file ${data}/larkspire\\.db is damaged or is not a database\\.`));
+    assert.match(run.stderr, /restore a backup .*choose another data folder, or quit/);
+    xdotool("key", "alt+c");
+    await choosePath("Choose a data folder", other, "alt+s");
+    await focusWindow("Larkspire");
+    assert.ok(existsSync(join(other, "larkspire.db")), "the new data folder holds the database");
+    assert.equal(readFileSync(join(data, "larkspire.db"), "utf8"), "x".repeat(4096), "the damaged file is left alone");
+  } finally {
+    run.child.kill("SIGTERM");
+    await run.ended;
+  }
+});
+
+it("says it in Russian and quits when the box is closed", async () => {
+  const data = join(scratch, "damaged-ru");
+  const run = damagedStart(data, { ...english, LANG: "ru_RU.UTF-8" });
+  await focusWindow("Larkspire не может запуститься");
+  try {
+    assert.match(run.stderr, new RegExp(`Файл базы данных ${data}/larkspire\\.db: данные повреждены, или это не база данных\\.`));
+    assert.match(run.stderr, /восстановить резервную копию .*выбрать другую папку данных или выйти/);
+    xdotool("key", "Escape");
+    assert.equal(await run.ended, 1);
+  } finally {
+    run.child.kill("SIGTERM");
+  }
+});
+
+it("restores a backup chosen in the box and starts on it, keeping the damaged file beside", async () => {
+  const data = join(scratch, "restored");
+  const archive = join(scratch, "kept.zip");
+  const driver = await Driver.start({ LARKSPIRE_DATA_DIR: data });
+  try {
+    const session = await driver.launch(binary);
+    await session.invoke("create_collection", { name: "Kept", data: null });
+    await session.invoke("backup_create", { path: archive, password: null });
+    await session.close();
+  } finally {
+    await driver.stop();
+  }
+  for (const name of ["larkspire.db-wal", "larkspire.db-shm"]) rmSync(join(data, name), { force: true });
+  const run = damagedStart(data);
+  try {
+    await focusWindow("Larkspire cannot start");
+    xdotool("key", "alt+r");
+    await choosePath("Restore a backup", archive, "alt+o");
+    await focusWindow("Larkspire");
+  } finally {
+    run.child.kill("SIGTERM");
+    await run.ended;
+  }
+  const names = execFileSync("sqlite3", [join(data, "larkspire.db"), "SELECT name FROM collections"], { encoding: "utf8" });
+  assert.equal(names.trim(), "Kept");
+  const kept = readdirSync(data).filter((name) => name.startsWith("larkspire.db.damaged-") && !/-(wal|shm|journal)$/.test(name));
+  assert.equal(kept.length, 1);
+  assert.equal(readFileSync(join(data, kept[0]), "utf8"), "x".repeat(4096));
 });

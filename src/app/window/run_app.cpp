@@ -1,23 +1,27 @@
 #include "app/window/run_app.h"
 
-#include "db/database.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <optional>
 #include <pthread.h>
+#include <string>
 #include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 #include <gtk/gtk.h>
 
 #include "app/command_registry.h"
 #include "app/base/data_dir.h"
 #include "app/setup.h"
+#include "app/start_restore.h"
+#include "app/startup_failure.h"
 #include "app/window/startup_failure_dialog.h"
 #include "db/database.h"
 #include "dispatch/app.h"
@@ -94,11 +98,54 @@ void raise_open_file_limit()
     std::exit(1);
 }
 
+// The program anew in this process, on the given data folder or on the same one.
+[[noreturn]] void start_again(const std::vector<std::string>& args, const std::optional<std::filesystem::path>& folder)
+{
+    if (folder)
+        ::setenv("LARKSPIRE_DATA_DIR", folder->c_str(), 1);
+    std::vector<char*> argv;
+    for (const auto& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    std::fflush(nullptr);
+    ::execv("/proc/self/exe", argv.data());
+    fail_to_run(std::string("cannot start again: ") + std::strerror(errno));
+}
+
+// The failed start's dialog until the user quits, or picks a way out that works.
+[[noreturn]] void offer_ways_out(const AppError& error, const std::vector<std::string>& args)
+{
+    auto lang = locale_language_from_environment();
+    auto folder = data_dir();
+    auto failure = describe_startup_failure(error, folder, lang);
+    std::fprintf(stderr, "%s %s\n", failure.summary.c_str(), failure.advice.c_str());
+    std::fflush(stderr);
+    for (;;) {
+        switch (ask_startup_failure(failure)) {
+        case StartupChoice::Quit: std::exit(1);
+        case StartupChoice::ChooseFolder:
+            if (auto chosen = choose_data_folder(folder.parent_path(), lang))
+                start_again(args, chosen);
+            break;
+        case StartupChoice::Restore:
+            if (auto archive = choose_backup_archive(folder / "Backups", lang)) {
+                auto restored = restore_at_start(folder, *archive, lang);
+                if (restored.ok())
+                    start_again(args, std::nullopt);
+                failure.detail = restored.error().display();
+                std::fprintf(stderr, "%s\n", failure.detail.c_str());
+            }
+            break;
+        }
+    }
+}
+
 } // namespace
 
 int run_app(int argc, char** argv)
 {
     bool automation = has_flag(argc, argv, automation_flag);
+    const std::vector<std::string> args(argv, argv + argc);
     shell::gtk::ShellContext context = build_context_on_large_stack();
 
     if (!gtk_init_check(&argc, &argv))
@@ -133,14 +180,12 @@ int run_app(int argc, char** argv)
 
     // The start-up hook runs once the loop is ready; the page loads, and so may
     // call, only after it has returned.
-    shell->post_to_main([&app, &shell] {
+    shell->post_to_main([&app, &shell, &args] {
         auto setup = setup_app(app);
         if (setup.is_error()) {
             auto text = setup_failure_text(setup.error());
             std::fprintf(stderr, "%s\n", text.c_str());
-            std::fflush(stderr);
-            show_startup_failure(text);
-            std::exit(1);
+            offer_ways_out(setup.error(), args);
         }
         shell->show();
     });
