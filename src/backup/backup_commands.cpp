@@ -34,7 +34,9 @@ static CommandResult backup_create(CommandContext& context)
     auto password = TRY(context.optional_arg<std::string>("password"));
     auto db = TRY(context.state<db::Db>("db"));
     auto seal = TRY(context.state<vault::VaultSeal>("vaultSeal"));
-    auto info = TRY(context.app().runtime().run_blocking([&] { return make_backup(*db, path, password, seal.get()); }));
+    auto lang = TRY(current_language(context));
+    auto info = TRY(
+        context.app().runtime().run_blocking([&] { return make_backup(*db, path, password, seal.get(), lang); }));
     return written(info);
 }
 

@@ -25,6 +25,34 @@ static constexpr Message damaged {
     "Резервная копия повреждена, её нельзя восстановить.",
 };
 
+static constexpr Message temp_full {
+    "The temporary folder {folder} is full: there is no room for the copy of the data a backup is made from. Free "
+    "some space there and try again.",
+    "Временная папка {folder} заполнена: в ней нет места для копии данных, из которой делается резервная копия. "
+    "Освободите в ней место и повторите.",
+};
+
+static constexpr Message target_full {
+    "The disk of {folder} is full: there is no room for the backup. Free some space or choose another folder.",
+    "Диск папки {folder} заполнен: для резервной копии нет места. Освободите место или выберите другую папку.",
+};
+
+AppError temp_folder_full_error(Lang lang, std::string_view folder)
+{
+    return AppError::msg(fill_placeholders(temp_full.in(lang), {{"folder", folder}}));
+}
+
+AppError target_folder_full_error(Lang lang, std::string_view folder)
+{
+    return AppError::msg(fill_placeholders(target_full.in(lang), {{"folder", folder}}));
+}
+
+bool is_disk_full(const AppError& error)
+{
+    const auto& detail = error.detail();
+    return detail.find("disk is full") != std::string::npos || detail.find("No space left") != std::string::npos;
+}
+
 AppError not_a_backup_error(Lang lang) { return AppError::msg(std::string(not_a_backup.in(lang))); }
 
 AppError newer_schema_error(Lang lang, std::string_view version)

@@ -12,5 +12,10 @@ AppError not_a_backup_error(Lang lang);
 AppError newer_schema_error(Lang lang, std::string_view version);
 AppError wrong_password_error(Lang lang);
 AppError damaged_backup_error(Lang lang);
+// A full disk in plain words: the temporary folder of the copy, or the backup's own folder.
+AppError temp_folder_full_error(Lang lang, std::string_view folder);
+AppError target_folder_full_error(Lang lang, std::string_view folder);
+// SQLite's "database or disk is full" or the system's ENOSPC.
+bool is_disk_full(const AppError& error);
 
 } // namespace lk::backup

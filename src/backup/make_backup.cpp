@@ -4,6 +4,7 @@
 
 #include "app/base/version.h"
 #include "backup/archive_reader.h"
+#include "backup/backup_messages.h"
 #include "backup/backup_archive.h"
 #include "backup/temp_copy.h"
 #include "backup/vault_cipher.h"
@@ -60,15 +61,34 @@ Result<CleanedCopy> clean_copy(const std::filesystem::path& path)
     return cleaned;
 }
 
-} // namespace
-
-Result<BackupInfo> make_backup(
-    db::Db& db, const std::filesystem::path& target, const std::optional<std::string>& password, vault::VaultSeal* seal)
+Result<CleanedCopy> copy_into(db::Db& db, const TempCopy& copy)
 {
-    auto copy = TRY(TempCopy::create());
     TRY(db.with_connection(
         [&](db::Connection& connection) { return db::vacuum_into(connection, copy.path().string()); }));
-    auto cleaned = TRY(clean_copy(copy.path()));
+    return clean_copy(copy.path());
+}
+
+// A full temporary folder is named in plain words; other failures stay as they are.
+AppError in_temp_folder(AppError error, Lang lang)
+{
+    if (!is_disk_full(error))
+        return error;
+    std::error_code ignored;
+    return temp_folder_full_error(lang, path_text(std::filesystem::temp_directory_path(ignored)));
+}
+
+} // namespace
+
+Result<BackupInfo> make_backup(db::Db& db, const std::filesystem::path& target,
+    const std::optional<std::string>& password, vault::VaultSeal* seal, Lang lang)
+{
+    auto copy = TempCopy::create();
+    if (copy.is_error())
+        return in_temp_folder(copy.release_error(), lang);
+    auto copied = copy_into(db, copy.value());
+    if (copied.is_error())
+        return in_temp_folder(copied.release_error(), lang);
+    auto cleaned = copied.release_value();
 
     std::optional<Sealed> sealed;
     bool with_vault = password && !password->empty() && cleaned.vault;
@@ -92,7 +112,10 @@ Result<BackupInfo> make_backup(
     manifest.created_at = now_unix_ms();
     manifest.vault = sealed.has_value();
     manifest.counts = cleaned.counts;
-    TRY(write_backup_archive(target, copy.path(), manifest, sealed));
+    auto written = write_backup_archive(target, copy.value().path(), manifest, sealed);
+    if (written.is_error())
+        return is_disk_full(written.error()) ? target_folder_full_error(lang, path_text(target.parent_path()))
+                                             : written.release_error();
 
     std::error_code error;
     auto size = std::filesystem::file_size(target, error);

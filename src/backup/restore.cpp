@@ -111,7 +111,7 @@ VoidResult restore_backup(db::Db& live, const std::filesystem::path& path, const
 
     if (safety_path.has_parent_path())
         TRY(app::create_private_dirs(safety_path.parent_path()));
-    TRY(make_backup(live, safety_path, std::nullopt));
+    TRY(make_backup(live, safety_path, std::nullopt, nullptr, lang));
     return replace_live_database(live, copy.path());
 }
 

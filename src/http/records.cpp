@@ -109,6 +109,7 @@ constexpr std::array send_error_fields {
     json_field<&SendError::timings>("timings"),
     json_field<&SendError::log>("log"),
     json_field<&SendError::history_id>("historyId"),
+    json_field<&SendError::history_error>("historyError", JsonOmit::WhenEmpty),
 };
 
 constexpr std::array response_meta_fields {
@@ -129,6 +130,7 @@ constexpr std::array response_meta_fields {
     json_field<&ResponseMeta::log>("log"),
     json_field<&ResponseMeta::log_truncated>("logTruncated"),
     json_field<&ResponseMeta::history_id>("historyId"),
+    json_field<&ResponseMeta::history_error>("historyError", JsonOmit::WhenEmpty),
     json_field<&ResponseMeta::jar>("jar"),
     json_field<&ResponseMeta::saved_to>("savedTo", JsonOmit::WhenEmpty),
     json_field<&ResponseMeta::stream>("stream", JsonOmit::WhenEmpty),

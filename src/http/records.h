@@ -110,10 +110,12 @@ struct SendError {
     std::optional<Timings> timings;
     std::vector<LogLine> log;
     std::optional<std::int64_t> history_id;
+    // Why the send is missing from the history, when it could not be written there.
+    std::optional<std::string> history_error;
 
     static SendError without_timings(FailureKind kind, std::string message)
     {
-        return SendError {kind, std::move(message), std::nullopt, {}, std::nullopt};
+        return SendError {kind, std::move(message), std::nullopt, {}, std::nullopt, std::nullopt};
     }
 };
 
@@ -135,6 +137,7 @@ struct ResponseMeta {
     std::vector<LogLine> log;
     bool log_truncated = false;
     std::optional<std::int64_t> history_id;
+    std::optional<std::string> history_error; // as in `SendError`
     std::optional<JarSummary> jar;
     std::optional<std::string> saved_to;
     std::optional<StreamSummary> stream;

@@ -71,12 +71,20 @@ std::optional<JarSummary> write_back_cookies(db::Db* db, const CookieJar& jar)
     return written.is_error() ? std::nullopt : std::optional<JarSummary>(written.value());
 }
 
-std::optional<std::int64_t> write_history(db::Db* db, const db::NewHistoryRow& row)
+// The new row's id, or why the row could not be kept (a full disk, a locked file).
+struct HistoryWrite {
+    std::optional<std::int64_t> id;
+    std::optional<std::string> error;
+};
+
+HistoryWrite write_history(db::Db* db, const db::NewHistoryRow& row)
 {
     if (!db)
-        return std::nullopt;
+        return {};
     auto id = db->with_connection([&](db::Connection& connection) { return db::insert_history(connection, row); });
-    return id.is_error() ? std::nullopt : std::optional<std::int64_t>(id.value());
+    if (id.is_error())
+        return {std::nullopt, id.error().display()};
+    return {id.value(), std::nullopt};
 }
 
 // One send from the command to its answer. Shared by the command's task, the
@@ -117,7 +125,9 @@ SendError record_failure(PendingSend& send, SendError error, const std::optional
     if (error.timings)
         row.duration_ms = error.timings->total;
     row.error = error.message;
-    error.history_id = write_history(send.db.get(), row);
+    auto written = write_history(send.db.get(), row);
+    error.history_id = written.id;
+    error.history_error = std::move(written.error);
     return error;
 }
 
@@ -136,7 +146,9 @@ ResponseMeta record_exchange(PendingSend& send, Exchange exchange, const std::op
     row.response = write_response_meta(meta);
     if (body->size() <= history_body_limit)
         row.body = std::string_view(*body);
-    meta.history_id = write_history(send.db.get(), row);
+    auto written = write_history(send.db.get(), row);
+    meta.history_id = written.id;
+    meta.history_error = std::move(written.error);
     return meta;
 }
 

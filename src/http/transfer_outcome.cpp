@@ -172,7 +172,7 @@ Result<Exchange, SendError> finish_transfer(Transfer& transfer, CURLcode code)
     if (state.save_file) {
         if (auto error = close_save_file(transfer, failed)) {
             return SendError {FailureKind::File, fmt::format("Cannot write {}: {}", *transfer.save_to, *error), timings,
-                std::move(state.log), std::nullopt};
+                std::move(state.log), std::nullopt, std::nullopt};
         }
     }
     if (transfer.jar)

@@ -228,6 +228,25 @@ TEST_F(MockForward, LeavesAnswersThatCannotBeKeptUnrecorded)
     }
 }
 
+// The database may not grow, as on a full disk: the call is answered, and its entry says it was not recorded.
+TEST_F(MockForward, SaysSoWhenAFullDiskKeepsTheAnswerFromBeingRecorded)
+{
+    {
+        auto guard = app.db()->lock();
+        auto& connection = guard.value().connection();
+        auto pages = db::Statement::prepare(connection, "PRAGMA page_count");
+        ASSERT_TRUE(pages.value().step().ok());
+        ASSERT_TRUE(connection.exec("PRAGMA max_page_count = " + std::to_string(pages.value().int64(0))).ok());
+    }
+    auto answer = get("/large", "-H 'x-want-size: 200000' -H 'x-want-type: text/plain'");
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body.size(), 200000u);
+    auto entry = last_entry(1);
+    EXPECT_EQ(entry["live"], true);
+    EXPECT_EQ(entry["note"], "Not recorded: Database error: database or disk is full");
+    EXPECT_FALSE(entry.contains("saved"));
+}
+
 TEST_F(MockForward, NamesTheFolderInRussianAndFindsItUnderEitherName)
 {
     ok("set_language", {{"lang", "ru"}});

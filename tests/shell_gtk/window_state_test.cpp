@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "shell/gtk/window_state.h"
+#include "testing/small_disk.h"
 #include "testing/temp_dir.h"
 
 namespace lk::shell::gtk {
@@ -58,6 +59,18 @@ TEST(WindowStateTest, keeps_the_file_in_the_folder_and_replaces_it_whole)
     EXPECT_EQ(std::filesystem::status(dir.path() / ".window-state.json").permissions(),
         std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_FALSE(save_window_states(dir.path() / "missing", second).ok());
+}
+
+TEST(WindowStateTest, a_full_disk_fails_the_save_and_leaves_no_empty_file)
+{
+    lk::testing::SmallDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    disk.fill();
+    WindowStates states {{"main", {.width = 1360, .height = 860, .x = 0, .y = 0}}};
+    EXPECT_FALSE(save_window_states(disk.path(), states).ok());
+    EXPECT_FALSE(std::filesystem::exists(disk.path() / ".window-state.json.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(disk.path() / ".window-state.json"));
 }
 
 } // namespace

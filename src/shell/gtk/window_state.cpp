@@ -86,16 +86,23 @@ VoidResult save_window_states(const std::filesystem::path& folder, const WindowS
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out << write_window_states(states);
-        out.flush();
-        if (!out)
+        out.close();
+        if (!out) {
+            // A full disk leaves no empty file behind.
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
             return AppError::io("Cannot write " + temporary.string());
+        }
     }
     std::error_code error;
     std::filesystem::permissions(temporary, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
         std::filesystem::perm_options::replace, error);
     std::filesystem::rename(temporary, target, error);
-    if (error)
+    if (error) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
         return AppError::io(error.message());
+    }
     return {};
 }
 

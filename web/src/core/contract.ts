@@ -486,6 +486,8 @@ export interface ResponseMeta {
   log: LogLine[];
   logTruncated: boolean;
   historyId: number | null;
+  // Why the send is missing from the history, when it could not be kept there.
+  historyError?: string;
   savedTo?: string | null;
   timings: Timings;
   jar: { saved: number; removed: number } | null;
@@ -553,6 +555,7 @@ export interface SendError {
   timings: Timings | null;
   log: LogLine[];
   historyId: number | null;
+  historyError?: string;
 }
 
 // --- The command table -----------------------------------------------------------

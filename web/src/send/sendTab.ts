@@ -135,16 +135,23 @@ async function transfer(send: Send, saveTo: string | undefined, draft: RequestDa
     const testing = send.report !== undefined && send.chain.test.length > 0;
     setResponse(send.tabId, { status: "done", meta, ...(send.report ? { scripts: { ...send.report, running: testing } } : {}) });
     patchRequestTab(send.tabId, { lastExecId: send.execId, lastHistoryId: meta.historyId });
+    tellHistoryNotKept(meta.historyError);
     return testing ? meta : null;
   } catch (error) {
     if (!isCurrent(send.tabId, send.execId)) return null;
     const sendError = toSendError(error);
     setResponse(send.tabId, { status: "error", error: sendError, ...(send.report ? { scripts: send.report } : {}) });
     patchRequestTab(send.tabId, { lastExecId: null, lastHistoryId: sendError.historyId });
+    tellHistoryNotKept(sendError.historyError);
     return null;
   } finally {
     useUi.getState().set({ historyVersion: Date.now() });
   }
+}
+
+// A send the core could not write into the history (a full disk) says so.
+function tellHistoryNotKept(error: string | undefined) {
+  if (error) useUi.getState().toast(translate("Sent, but not kept in history: {error}", { error }), "error", 10000);
 }
 
 export async function sendTab(tabId: string, { saveTo }: { saveTo?: string } = {}): Promise<void> {

@@ -125,6 +125,7 @@ const response: Dictionary = {
   "The visualization template has an error: {error}": "В шаблоне визуализации ошибка: {error}",
   "The visualization is too large to show ({size}).": "Визуализация слишком велика для показа ({size}).",
   "Enter a URL first": "Сначала введите URL",
+  "Sent, but not kept in history: {error}": "Отправлено, но не сохранено в истории: {error}",
   "Show the response beside the request": "Показывать ответ справа от запроса",
   "Show the response below the request": "Показывать ответ под запросом",
   Copy: "Копировать",
