@@ -186,7 +186,8 @@ TEST_F(DataModelCommands, SaveResponseExampleStoresThePostmanResponse)
     add_folder("F", "c", std::nullopt, 0);
     add_request("r", "c", std::nullopt, 1, request("POST", "x.io/items"),
         std::string(R"({"response":[{"id":"k","name":"kept","code":200,"body":"[1]"}]})"));
-    exec("INSERT INTO examples (id, item_id, sort, data, created_at) VALUES ('e0', 'r', 0, '{\"name\":\"zero\"}', 1), ('e1', 'r', 1, '{}', 2)");
+    exec("INSERT INTO examples (id, item_id, sort, data, created_at) VALUES ('e0', 'r', 0, '{\"name\":\"zero\"}', 1), "
+         "('e1', 'r', 1, '{}', 2)");
 
     auto outcome = m_app.call("save_response_example", example_args("r"));
     ASSERT_TRUE(outcome.ok) << outcome.failure_text();

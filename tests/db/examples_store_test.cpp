@@ -38,7 +38,8 @@ TEST_F(ExamplesStore, PositionsFollowTheLargestAndKeepMemberOrder)
 
 TEST_F(ExamplesStore, TiesByCreationAndUnreadableDocumentsAsNull)
 {
-    exec("INSERT INTO examples (id, item_id, sort, data, created_at) VALUES ('late', 'r', 1, '{}', 20), ('early', 'r', 1, 'not json', 10), "
+    exec("INSERT INTO examples (id, item_id, sort, data, created_at) VALUES ('late', 'r', 1, '{}', 20), ('early', 'r', "
+         "1, 'not json', 10), "
          "('first', 'r', 0, '1', 30)");
     auto loaded = load_examples(connection(), "r").release_value();
     ASSERT_EQ(loaded.size(), 3u);

@@ -117,7 +117,8 @@ TEST_F(ItemMoves, SubtreeFollowsIntoAnotherCollection)
 
 TEST_F(ItemMoves, CopyTakesSubtreeAndExamples)
 {
-    exec("INSERT INTO examples (id, item_id, sort, data, created_at) VALUES ('e2', 'r2', 3, '{\"n\":2}', 1), ('e3', 'r2', 9, '{\"n\":3}', 1);"
+    exec("INSERT INTO examples (id, item_id, sort, data, created_at) VALUES ('e2', 'r2', 3, '{\"n\":2}', 1), ('e3', "
+         "'r2', 9, '{\"n\":3}', 1);"
          "UPDATE items SET postman_raw = '{\"response\":[]}' WHERE id = 'r2'");
     auto copy = copy_item_tree(connection(), "f",
         CopyTarget {

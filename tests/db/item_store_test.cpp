@@ -156,8 +156,8 @@ TEST_F(ItemStore, RequestRowCountsKeptAndStoredExamples)
         add_item(id, "c", std::nullopt, "request", n, 1, R"({"examples":77})",
             c.raw ? std::optional<std::string>(c.raw) : std::nullopt);
         for (std::int64_t i = 0; i < c.rows; ++i)
-            exec("INSERT INTO examples (id, item_id, sort, data, created_at) VALUES ('" + id + "-" + std::to_string(i) + "', '" + id + "', " +
-                std::to_string(i) + ", '{}', 1)");
+            exec("INSERT INTO examples (id, item_id, sort, data, created_at) VALUES ('" + id + "-" + std::to_string(i) +
+                "', '" + id + "', " + std::to_string(i) + ", '{}', 1)");
         EXPECT_EQ(load_request_row(connection(), id).value().data.examples, c.count) << (c.raw ? c.raw : "null");
     }
 }

@@ -93,9 +93,8 @@ const std::map<std::string, std::vector<std::string>> expected_tables = {
     {"cloud_contacts", {"server", "account_id", "identity", "email", "changed", "pinned_at"}},
 };
 
-const std::set<std::string> expected_indexes = {
-    "items_collection", "items_parent", "examples_item", "runs_schedule", "load_runs_target",
-    "examples_recorded_call", "examples_item_sort"};
+const std::set<std::string> expected_indexes = {"items_collection", "items_parent", "examples_item", "runs_schedule",
+    "load_runs_target", "examples_recorded_call", "examples_item_sort"};
 
 const std::set<std::string> expected_triggers = {"folder_item_insert", "folder_item_update", "folder_item_delete",
     "folder_collection_update", "folder_example_insert", "folder_example_update", "folder_example_delete",
@@ -365,7 +364,8 @@ TEST(Schema, TriggersMarkChangedCollectionsAndEnvironments)
             "INSERT INTO items (id, collection_id, kind, name, data, created_at,"
             " updated_at) VALUES ('r', 'p', 'request', 'R', '{}', 1, 1)",
             {}, {}},
-        {"example in a plain collection", "INSERT INTO examples (id, item_id, sort, data, created_at) VALUES ('pe', 'pr', 0, '{}', 1)", {}, {}},
+        {"example in a plain collection",
+            "INSERT INTO examples (id, item_id, sort, data, created_at) VALUES ('pe', 'pr', 0, '{}', 1)", {}, {}},
         {"plain environment", "UPDATE environments SET name = 'x' WHERE id = 'e2'", {}, {}},
         {"insert into a linked collection",
             "INSERT INTO items (id, collection_id, kind, name, data, created_at,"
@@ -375,7 +375,8 @@ TEST(Schema, TriggersMarkChangedCollectionsAndEnvironments)
             {"l1", "l2"}},
         {"move to a plain collection", "UPDATE items SET collection_id = 'p' WHERE id = 'm'", {"l2"}, {"l2"}},
         {"move back", "UPDATE items SET collection_id = 'l1' WHERE id = 'm'", {"l1"}, {"l1"}},
-        {"example saved", "INSERT INTO examples (id, item_id, sort, data, created_at) VALUES ('me', 'm', 0, '{}', 1)", {"l1"}, {"l1"}},
+        {"example saved", "INSERT INTO examples (id, item_id, sort, data, created_at) VALUES ('me', 'm', 0, '{}', 1)",
+            {"l1"}, {"l1"}},
         {"example changed", "UPDATE examples SET data = '[]' WHERE id = 'me'", {"l1"}, {"l1"}},
         {"example deleted", "DELETE FROM examples WHERE id = 'me'", {"l1"}, {"l1"}},
         {"collection renamed", "UPDATE collections SET name = 'n' WHERE id = 'l2'", {"l2"}, {"l2"}},
