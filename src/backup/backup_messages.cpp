@@ -47,12 +47,6 @@ AppError target_folder_full_error(Lang lang, std::string_view folder)
     return AppError::msg(fill_placeholders(target_full.in(lang), {{"folder", folder}}));
 }
 
-bool is_disk_full(const AppError& error)
-{
-    const auto& detail = error.detail();
-    return detail.find("disk is full") != std::string::npos || detail.find("No space left") != std::string::npos;
-}
-
 AppError not_a_backup_error(Lang lang) { return AppError::msg(std::string(not_a_backup.in(lang))); }
 
 AppError newer_schema_error(Lang lang, std::string_view version)

@@ -15,7 +15,5 @@ AppError damaged_backup_error(Lang lang);
 // A full disk in plain words: the temporary folder of the copy, or the backup's own folder.
 AppError temp_folder_full_error(Lang lang, std::string_view folder);
 AppError target_folder_full_error(Lang lang, std::string_view folder);
-// SQLite's "database or disk is full" or the system's ENOSPC.
-bool is_disk_full(const AppError& error);
 
 } // namespace lk::backup

@@ -12,6 +12,7 @@
 #include "db/kv.h"
 #include "db/migrations.h"
 #include "support/clock.h"
+#include "support/disk_full.h"
 #include "support/json.h"
 
 namespace lk::backup {

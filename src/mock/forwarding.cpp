@@ -15,6 +15,7 @@
 #include "mock/self_address.h"
 #include "network/network_settings.h"
 #include "support/ascii_text.h"
+#include "support/disk_full.h"
 #include "support/utf8.h"
 
 namespace lk::mock {
@@ -217,8 +218,10 @@ private:
     {
         auto& entry = m_forwarded.entry;
         if (outcome.is_error()) {
-            entry.note = fill_placeholders(
-                messages::not_recorded.in(m_server->language), {{"error", outcome.error().display()}});
+            entry.note = is_disk_full(outcome.error())
+                ? std::string(messages::not_recorded_disk_full.in(m_server->language))
+                : fill_placeholders(
+                      messages::not_recorded.in(m_server->language), {{"error", outcome.error().display()}});
             return;
         }
         auto& saved = outcome.value();

@@ -43,6 +43,8 @@ inline constexpr Message service_silent_example {"The service did not answer ({e
     "Сервис не ответил ({error}), ответил сохранённый пример."};
 inline constexpr Message transfer_lost {"the transfer ended without a result", "передача завершилась без результата"};
 inline constexpr Message not_recorded {"Not recorded: {error}", "Не записан: {error}"};
+inline constexpr Message not_recorded_disk_full {
+    "Not recorded: the disk of the data folder is full.", "Не записан: диск папки данных заполнен."};
 inline constexpr Message answer_too_large {
     "Not recorded: the answer is larger than {size} MB.", "Не записан: ответ больше {size} МБ."};
 inline constexpr Message answer_not_text {"Not recorded: the answer is not text.", "Не записан: ответ не текстовый."};

@@ -243,7 +243,7 @@ TEST_F(MockForward, SaysSoWhenAFullDiskKeepsTheAnswerFromBeingRecorded)
     EXPECT_EQ(answer.body.size(), 200000u);
     auto entry = last_entry(1);
     EXPECT_EQ(entry["live"], true);
-    EXPECT_EQ(entry["note"], "Not recorded: Database error: database or disk is full");
+    EXPECT_EQ(entry["note"], "Not recorded: the disk of the data folder is full.");
     EXPECT_FALSE(entry.contains("saved"));
 }
 
