@@ -28,9 +28,9 @@ const at = (values, share) => sorted(values)[Math.min(values.length - 1, Math.fl
 const ms = (value) => value.toFixed(2);
 const line = (name, values) => `${name}: median ${ms(at(values, 0.5))} ms, p95 ${ms(at(values, 0.95))} ms, max ${ms(at(values, 1))} ms`;
 
-// The web process of the program: the WebKitWebProcess whose parent is the program.
-function webProcessRss() {
-  const programs = new Set();
+// The web process of this run's program: the WebKitWebProcess whose parent is the
+// program the driver started (other windows on the machine are not counted).
+function webProcessRss(driverPid) {
   const processes = [];
   for (const pid of readdirSync("/proc").filter((name) => /^\d+$/.test(name))) {
     try {
@@ -38,12 +38,12 @@ function webProcessRss() {
       const name = /^Name:\s+(.*)$/m.exec(status)[1];
       const parent = /^PPid:\s+(\d+)$/m.exec(status)[1];
       const rss = Number((/^VmRSS:\s+(\d+)/m.exec(status) ?? [0, 0])[1]);
-      if (name === "larkspire") programs.add(pid);
       processes.push({ pid, name, parent, rss });
     } catch {
       // gone meanwhile
     }
   }
+  const programs = new Set(processes.filter((p) => p.name === "larkspire" && p.parent === String(driverPid)).map((p) => p.pid));
   const web = processes.filter((p) => p.name.startsWith("WebKitWebProces") && programs.has(p.parent));
   return web.reduce((sum, p) => sum + p.rss, 0) / 1024;
 }
@@ -223,7 +223,7 @@ const frameWatch = `
   done(null);
 `;
 
-async function mockBench(session) {
+async function mockBench(session, driverPid) {
   const text = readFileSync(join(root, "tests/mock/cases/shop.postman_collection.json"), "utf8");
   await session.invoke("import_text", { text });
   await session.reload();
@@ -234,7 +234,7 @@ async function mockBench(session) {
   const address = await session.textMatching("[data-testid=mock-address]", /^http:\/\/localhost:\d+$/);
   const port = Number(address.split(":").pop());
   await session.until("the mock tab's call log", () => session.execute(`return !!document.querySelector("[data-testid=mock-calls]")`));
-  const before = webProcessRss();
+  const before = webProcessRss(driverPid);
   const idle = await session.executeAsync(timedCalls, ["app_info", {}, 200]);
   await session.executeAsync(frameWatch);
   const wrk = spawn("wrk", ["-t4", "-c32", "-d30s", `http://127.0.0.1:${port}/users/7`], { stdio: ["ignore", "pipe", "inherit"] });
@@ -247,13 +247,13 @@ async function mockBench(session) {
   let peak = before;
   while (running) {
     loaded.push(...(await session.executeAsync(timedCalls, ["app_info", {}, 20])));
-    peak = Math.max(peak, webProcessRss());
+    peak = Math.max(peak, webProcessRss(driverPid));
   }
   const frames = await session.execute(`window.benchFrames.stopped = true; return window.benchFrames;`);
-  const atEnd = webProcessRss();
+  const atEnd = webProcessRss(driverPid);
   const requests = /Requests\/sec:\s+([\d.]+)/.exec(wrkOut)?.[1];
   await new Promise((resolve) => setTimeout(resolve, 60000));
-  const after = webProcessRss();
+  const after = webProcessRss(driverPid);
   const shown = await session.execute(
     `return { calls: document.querySelector("[data-testid=mock-calls] .mock-calls-head span")?.textContent ?? null, rows: document.querySelectorAll("[data-testid=mock-call]").length };`,
   );
@@ -276,7 +276,7 @@ try {
   session = await driver.launch(binary);
   if (runs("sse")) await sseBench(session);
   if (runs("streams")) await streamsBench(session);
-  if (runs("mock")) await mockBench(session);
+  if (runs("mock")) await mockBench(session, driver.child.pid);
 } finally {
   await session?.close().catch(() => {});
   await driver?.stop();

@@ -21,7 +21,10 @@ function time(at: number): string {
   return `${two(date.getHours())}:${two(date.getMinutes())}:${two(date.getSeconds())}.${String(date.getMilliseconds()).padStart(3, "0")}`;
 }
 
-function StateLine({ collectionId, server }: { collectionId: string; server: MockServerState }) {
+// The server's state without its call log.
+type MockControls = Omit<MockServerState, "entries" | "dropped">;
+
+function StateLine({ collectionId, server }: { collectionId: string; server: MockControls }) {
   const [port, setPort] = useState("");
   const address = addressOf(server);
   if (server.status === "running" && address)
@@ -62,7 +65,7 @@ function DelayField({ collectionId, delay }: { collectionId: string; delay: numb
   );
 }
 
-function RecordingBlock({ collectionId, server }: { collectionId: string; server: MockServerState }) {
+function RecordingBlock({ collectionId, server }: { collectionId: string; server: MockControls }) {
   const detected = detectedService(collectionId);
   const variable = collectionBaseVariable(collectionId);
   const [text, setText] = useState<string | null>(null);
@@ -121,7 +124,7 @@ const lineRow = 23;
 const noteRow = 39;
 
 // The log follows new calls; scrolled up, it keeps what it shows and counts what came.
-function CallList({ server }: { server: MockServerState }) {
+function CallList({ server }: { server: Pick<MockServerState, "entries" | "dropped"> }) {
   const { entries, dropped } = server;
   // A call's place in the whole log: entries come in the order they were answered.
   const rows = useMemo(() => entries.map((entry, index) => ({ entry, place: dropped + index })), [entries, dropped]);
@@ -139,7 +142,15 @@ function CallList({ server }: { server: MockServerState }) {
   );
 }
 
-function CallsPanel({ collectionId, server }: { collectionId: string; server: MockServerState }) {
+// The log's own subscription: a busy server redraws this panel, not the whole tab.
+const useLog = (collectionId: string) =>
+  useMockServers((state) => {
+    const { entries, dropped, status } = serverOf(state, collectionId);
+    return { entries, dropped, status };
+  });
+
+function CallsPanel({ collectionId }: { collectionId: string }) {
+  const server = useLog(collectionId);
   const total = server.dropped + server.entries.length;
   return (
     <div className="mock-calls" data-testid="mock-calls">
@@ -159,7 +170,7 @@ function CallsPanel({ collectionId, server }: { collectionId: string; server: Mo
   );
 }
 
-function ExamplesPanel({ server }: { server: MockServerState }) {
+function ExamplesPanel({ server }: { server: MockControls }) {
   if (server.routes.length === 0) return <p className="mock-empty">{t("No request of this collection has saved examples yet: save a response as an example to serve it.")}</p>;
   return (
     <table className="mock-routes" data-testid="mock-routes">
@@ -185,15 +196,29 @@ function ExamplesPanel({ server }: { server: MockServerState }) {
   );
 }
 
+function CallsBadge({ collectionId }: { collectionId: string }) {
+  const total = useMockServers((state) => {
+    const { entries, dropped } = serverOf(state, collectionId);
+    return dropped + entries.length;
+  });
+  return total > 0 ? <span className="badge">{total}</span> : null;
+}
+
+// The tab without the log: it changes with the server's settings, not with its calls.
+const useControls = (collectionId: string) =>
+  useMockServers((state) => {
+    const { entries: _entries, dropped: _dropped, ...rest } = serverOf(state, collectionId);
+    return rest;
+  });
+
 export function MockTabView({ tab }: { tab: Tab }) {
   const { collectionId } = tab as Extract<Tab, { kind: "mock" }>;
-  const server = useMockServers((state) => serverOf(state, collectionId));
+  const server = useControls(collectionId);
   const name = useWorkspace((state) => state.collections[collectionId]?.name ?? "");
   const [panel, setPanel] = useState<"calls" | "examples">("calls");
   const variable = collectionBaseVariable(collectionId);
   const address = addressOf(server);
   const running = server.status === "running";
-  const total = server.dropped + server.entries.length;
   return (
     <section className="mock-tab" data-testid="mock-tab" aria-label={t("Mock server")}>
       <header className="mock-head">
@@ -228,13 +253,13 @@ export function MockTabView({ tab }: { tab: Tab }) {
       {running && <RecordingBlock collectionId={collectionId} server={server} />}
       <div className="mock-subtabs" role="tablist">
         <button type="button" role="tab" aria-selected={panel === "calls"} onClick={() => setPanel("calls")}>
-          {t("Calls")} {total > 0 && <span className="badge">{total}</span>}
+          {t("Calls")} <CallsBadge collectionId={collectionId} />
         </button>
         <button type="button" role="tab" aria-selected={panel === "examples"} onClick={() => setPanel("examples")}>
           {t("Examples")} <span className="badge">{server.routes.length}</span>
         </button>
       </div>
-      {panel === "calls" ? <CallsPanel collectionId={collectionId} server={server} /> : <ExamplesPanel server={server} />}
+      {panel === "calls" ? <CallsPanel collectionId={collectionId} /> : <ExamplesPanel server={server} />}
     </section>
   );
 }

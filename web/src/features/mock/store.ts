@@ -251,4 +251,4 @@ export const useMockServers = defineStore<MockServersState>((set, get) => {
   };
 });
 
-export const addressOf = (server: MockServerState) => (server.port === null ? null : serverAddress(server.port));
+export const addressOf = (server: Pick<MockServerState, "port">) => (server.port === null ? null : serverAddress(server.port));
