@@ -6,13 +6,23 @@ import { englishPlural, russianPlural } from "./plural";
 export type Language = "en" | "ru";
 export type TextArgs = Record<string, string | number | LocaleNumber | null | undefined>;
 
+// One number format per locale: making one costs far more than formatting with it,
+// and lists format numbers in every row they draw.
+const numberFormats = new Map<string, Intl.NumberFormat>();
+
+function numberFormat(locale: string): Intl.NumberFormat {
+  let format = numberFormats.get(locale);
+  if (!format) numberFormats.set(locale, (format = new Intl.NumberFormat(locale)));
+  return format;
+}
+
 // A number argument written in the interface's locale ("10,000", "10 000"); as the
 // `count` argument it still picks the plural form.
 export class LocaleNumber {
   constructor(readonly value: number) {}
 
   toString(): string {
-    return new Intl.NumberFormat(dateLocale()).format(this.value);
+    return numberFormat(dateLocale()).format(this.value);
   }
 }
 
