@@ -1,7 +1,7 @@
 // The results of a run, live or kept: status, counts, progress and the steps,
 // drawn as a virtual list so that 10,000 iterations stay quick.
 import { useVirtualizer } from "@tanstack/react-virtual";
-import { useMemo, useRef, useState } from "react";
+import { memo, useCallback, useMemo, useRef, useState } from "react";
 import { coreApi } from "../../core/current";
 import { openRequest } from "../../stores/tabs";
 import { formatDuration, localeNumber, t } from "../../i18n";
@@ -134,10 +134,12 @@ function StepDetail({ step }: { step: RunStep }) {
   );
 }
 
-function StepRow({ step, open, toggle }: { step: RunStep; open: boolean; toggle: () => void }) {
+// A row draws again only when its step or its openness changes: a live run hands
+// the list over many times a second, mostly with the same steps.
+const StepRow = memo(function StepRow({ step, open, toggle }: { step: RunStep; open: boolean; toggle: (key: string) => void }) {
   return (
     <div className={`run-step ${step.state}${stepFailed(step) ? " failed" : ""}`} data-testid="run-step">
-      <button type="button" className="run-step-head" onClick={toggle} aria-expanded={open}>
+      <button type="button" className="run-step-head" onClick={() => toggle(step.key)} aria-expanded={open}>
         <span className="run-step-state">{step.state === "running" ? "…" : stepFailed(step) ? "✗" : step.state === "skipped" ? "–" : "✓"}</span>
         <span className="run-step-method">{step.method}</span>
         <span className="run-step-name">{step.name}</span>
@@ -149,11 +151,12 @@ function StepRow({ step, open, toggle }: { step: RunStep; open: boolean; toggle:
       {open && <StepDetail step={step} />}
     </div>
   );
-}
+});
 
 function StepList({ rows }: { rows: Row[] }) {
   const box = useRef<HTMLDivElement>(null);
   const [opened, setOpened] = useState<string | null>(null);
+  const toggle = useCallback((key: string) => setOpened((now) => (now === key ? null : key)), []);
   const list = useVirtualizer({ count: rows.length, getScrollElement: () => box.current, estimateSize: (at) => ("heading" in rows[at] ? 28 : 30), overscan: 12, initialRect: { width: 800, height: 600 } });
   return (
     <div className="run-steps" ref={box} data-testid="run-steps">
@@ -165,7 +168,7 @@ function StepList({ rows }: { rows: Row[] }) {
               {"heading" in row ? (
                 <h4 className="run-iteration">{t("Iteration {n}", { n: localeNumber(row.heading + 1) })}</h4>
               ) : (
-                <StepRow step={row.step} open={opened === row.step.key} toggle={() => setOpened(opened === row.step.key ? null : row.step.key)} />
+                <StepRow step={row.step} open={opened === row.step.key} toggle={toggle} />
               )}
             </div>
           );
