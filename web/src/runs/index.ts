@@ -3,7 +3,7 @@
 export { startRun, cancelRun, isRunning, stepsPerIterationLimit, type RunTarget, type StartOptions } from "./engine";
 export { listRunItems } from "./items";
 export { registerAnswerCheck, type AnswerCheck, type AnswerCheckFinder } from "./answerCheck";
-export { parseDataFile, DataFileError, type DataFile } from "./dataFile";
+export { parseDataFile, DataFileError, rowVariables, type DataFile } from "./dataFile";
 export { useRunner, type ScheduleHandover } from "./store";
 export { summarizeRun, problemText, countsText, stepProblem, type RunSummary, type RunProblem } from "./summary";
 export { saveRunResults, resultsDocument, resultsFileName, resultsTargetOf, type ResultsTarget } from "./results";
