@@ -12,6 +12,7 @@ import { environmentsFeature } from "../features/environments";
 import { historyFeature } from "../features/history";
 import { importFeature } from "../features/import";
 import { jsonpathFeature } from "../features/jsonpath";
+import { loadFeature } from "../features/load";
 import { openapiCheckFeature } from "../features/openapi-check";
 import { replaceFeature } from "../features/replace";
 import { responseFeature } from "../features/response";
@@ -27,4 +28,4 @@ import { vaultFeature } from "../features/vault";
 import { websocketFeature } from "../features/websocket";
 import type { FeatureModule } from "../ui/feature";
 
-export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, editorFeature, importFeature, cookiesFeature, vaultFeature, consoleFeature, responseFeature, sandboxFeature, samplesFeature, environmentsFeature, replaceFeature, codegenFeature, collectionTabsFeature, runnerFeature, duplicatesFeature, jsonpathFeature, historyFeature, openapiCheckFeature, diffFeature, docsFeature, schedulesFeature, websocketFeature, mockFeature];
+export const features: FeatureModule[] = [settingsFeature, backupsFeature, sidebarFeature, tabsFeature, editorFeature, importFeature, cookiesFeature, vaultFeature, consoleFeature, responseFeature, sandboxFeature, samplesFeature, environmentsFeature, replaceFeature, codegenFeature, collectionTabsFeature, runnerFeature, duplicatesFeature, jsonpathFeature, historyFeature, openapiCheckFeature, diffFeature, docsFeature, schedulesFeature, loadFeature, websocketFeature, mockFeature];

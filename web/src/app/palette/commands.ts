@@ -21,6 +21,7 @@ export function paletteCommands(router: CommandRouter): PaletteCommand[] {
         mockPaletteCommand(collection),
         { title: t("Run “{name}”…", { name: collection.name }), run: () => void openTargetTab("runner", collection.id, null) },
         { title: t("Run “{name}” on a schedule…", { name: collection.name }), run: () => void openTargetTab("schedule", collection.id, null) },
+        { title: t("Load test of “{name}”…", { name: collection.name }), run: () => void openTargetTab("load", collection.id, null) },
       ]
     : [];
   const ofRequest: PaletteCommand[] =

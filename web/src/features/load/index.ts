@@ -6,3 +6,5 @@ export { validateLoadSettings, validateRules } from "./validation";
 export { checksAsSent, valuesAsSent, type CheckSpec, type ExtractSpec } from "./checks";
 export { buildLoadPlan, type LoadPlan, type LoadRequest, type GroupSpec, type ScenarioSpec, type Target, type PlanParts } from "./plan";
 export { transactionSpecs, scenarioSpecs, loadHosts, restoreBraces, type HostCount, type FolderView } from "./preparation";
+export { loadFeature } from "./feature";
+export { useLoadTests, loadSettingsOf, loadTestsKey, type LoadTarget } from "./store";

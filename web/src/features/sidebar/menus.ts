@@ -27,6 +27,7 @@ export function rowMenu(row: TreeRow, added: CollectionMenuItems[] = []): MenuIt
         separator,
         item(translate("Run…"), () => void openTargetTab("runner", row.id, null)),
         item(translate("Run on a schedule…"), () => void openTargetTab("schedule", row.id, null)),
+        item(translate("Load test…"), () => void openTargetTab("load", row.id, null)),
         item(translate("Collection settings"), () => openCollection(row.id)),
         item(translate("Variables"), () => openCollection(row.id, "variables")),
         // The environments feature's check, asked for by its name with the collection.
@@ -50,6 +51,7 @@ export function rowMenu(row: TreeRow, added: CollectionMenuItems[] = []): MenuIt
         separator,
         item(translate("Run…"), () => void openTargetTab("runner", row.collectionId, row.id)),
         item(translate("Run on a schedule…"), () => void openTargetTab("schedule", row.collectionId, row.id)),
+        item(translate("Load test…"), () => void openTargetTab("load", row.collectionId, row.id)),
         item(translate("Folder settings"), () => void openFolder(row.id)),
         item(translate("Documentation"), () => openDocs(row.collectionId, row.id)),
         rename(row.id),
