@@ -1,12 +1,13 @@
 // When a schedule is due: a collection run every N minutes from the start of the
-// previous one, a load test N minutes after the previous one ended. A time after
-// `now` was taken before the clock was set back: it is passed over, so the
-// schedule runs once at once instead of waiting for the clock to catch up.
+// previous one, a load test N minutes after the previous one ended. A time more
+// than a minute after `now` was taken before the clock was set back: it is passed
+// over, so the schedule runs once at once instead of waiting for the clock to
+// catch up. Within that minute it is a run that began after `now` was read.
 import type { Schedule, ScheduledRun } from "./schedule";
 
 const minute = 60_000;
 
-const pastOnly = (time: number, now: number) => (time > 0 && time <= now ? time : 0);
+const pastOnly = (time: number, now: number) => (time > 0 && time <= now + minute ? time : 0);
 
 function lastRunTime(schedule: Schedule, runs: ScheduledRun[], now: number): number {
   const times = schedule.kind === "run"

@@ -61,6 +61,10 @@ describe("a schedule after the clock was changed", () => {
     expect(runsBetween(everyMinute, runs, at("13:00") + 30_000, at("13:00") + 30_000)).toEqual([]);
   });
 
+  it("counts a run that began a moment after the clock was read", () => {
+    expect(dueAt(everyMinute, [run(at("10:00") + 900)], 0, at("10:00"))).toBe(at("10:01") + 900);
+  });
+
   it("is not held back by an attempt stamped ahead", () => {
     expect(isDue(everyMinute, [], at("11:00"), at("10:00"))).toBe(true);
   });
