@@ -8,3 +8,4 @@ export { buildLoadPlan, type LoadPlan, type LoadRequest, type GroupSpec, type Sc
 export { transactionSpecs, scenarioSpecs, loadHosts, restoreBraces, type HostCount, type FolderView } from "./preparation";
 export { loadFeature } from "./feature";
 export { useLoadTests, loadSettingsOf, loadTestsKey, type LoadTarget } from "./store";
+export { evaluateConditions, metricValue, metricLabel, metricUnit, metricValueText, conditionText, checkText, defaultBound, type StatsSummary, type ConditionResult } from "./conditions";

@@ -67,6 +67,24 @@ const load: Dictionary = {
   "Never": "Никогда",
   "Requests go as saved, in the environment chosen here, without scripts and history; each user keeps its own connection and cookies.":
     "Запросы идут как сохранены, в выбранном здесь окружении, без скриптов и истории; у каждого пользователя свои соединение и cookies.",
+  "Mean response time": "Среднее время ответа",
+  "Longest response time": "Самый долгий ответ",
+  "Share of errors": "Доля ошибок",
+  "Requests a second": "Запросов в секунду",
+  "Apdex": "Apdex",
+  "{metric} response time": "{metric} времени ответа",
+  "a second": "в секунду",
+  "all requests": "все запросы",
+  "at least {value}": "не меньше {value}",
+  "at most {value}": "не больше {value}",
+  "{metric}, {of}: {bound}": "{metric}, {of}: {bound}",
+  "{what} exists": "{what} есть",
+  "equals": "равно",
+  "contains": "содержит",
+  "Status {codes}": "Статус {codes}",
+  "Time at most {time}": "Время не больше {time}",
+  "Header {name}": "Заголовок {name}",
+  "Body matches {pattern}": "Тело соответствует {pattern}",
 };
 
 export default load;
