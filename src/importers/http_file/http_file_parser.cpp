@@ -291,7 +291,7 @@ void collect_variables(Declarations declarations, Declarations& variables, HttpF
     for (auto& [name, written] : declarations) {
         auto value = convert_http_template(written, notes);
         auto known = std::find_if(
-            variables.begin(), variables.end(), [&](const auto& pair) { return pair.first == name; });
+            variables.begin(), variables.end(), [&key = name](const auto& pair) { return pair.first == key; });
         if (known == variables.end())
             variables.emplace_back(std::move(name), std::move(value));
         else if (known->second != value)
