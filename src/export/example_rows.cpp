@@ -7,6 +7,7 @@
 #include "db/postman_raw_store.h"
 #include "export/json_member.h"
 #include "support/ascii_text.h"
+#include "support/percent_encoding.h"
 
 namespace lk::exporting {
 
@@ -78,7 +79,6 @@ std::vector<documents::KeyValue> headers_from_postman(const Json* value)
 // application/x-www-form-urlencoded as the WHATWG URL Standard serializes it.
 void append_form_encoded(std::string& out, std::string_view text)
 {
-    static const char hex[] = "0123456789ABCDEF";
     for (unsigned char c : text) {
         bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '*' ||
             c == '-' || c == '.' || c == '_';
@@ -86,11 +86,8 @@ void append_form_encoded(std::string& out, std::string_view text)
             out.push_back(static_cast<char>(c));
         else if (c == ' ')
             out.push_back('+');
-        else {
-            out.push_back('%');
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 15]);
-        }
+        else
+            append_percent_escape(out, c);
     }
 }
 

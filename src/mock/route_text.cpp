@@ -8,17 +8,6 @@ namespace lk::mock {
 
 namespace {
 
-int hex_value(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 std::string_view trim(std::string_view text)
@@ -93,31 +82,9 @@ std::optional<Json> container_json(std::string_view text)
     return std::nullopt;
 }
 
-std::string form_decode(std::string_view text)
-{
-    std::string spaced(text);
-    for (auto& c : spaced)
-        if (c == '+')
-            c = ' ';
-    return percent_decode(spaced);
-}
+std::string form_decode(std::string_view text) { return percent_decode(text, true); }
 
 } // namespace
-
-std::string percent_decode(std::string_view text)
-{
-    std::string bytes;
-    bytes.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
-            bytes += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
-            i += 2;
-        } else {
-            bytes += text[i];
-        }
-    }
-    return lossy_utf8(bytes);
-}
 
 Pairs decode_query(std::string_view query)
 {

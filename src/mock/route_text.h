@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/json.h"
+#include "support/percent_encoding.h"
 
 namespace lk::mock {
 
@@ -14,7 +15,7 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 // "%" and two hexadecimal digits become that byte, everything else stays ("+"
 // too); invalid UTF-8 then reads as U+FFFD.
-std::string percent_decode(std::string_view text);
+using lk::percent_decode;
 // A query text as pairs: split at "&" (empty pieces skipped), then at the first "=".
 Pairs decode_query(std::string_view query);
 // The non-empty pieces of a path between "/", each percent-decoded.

@@ -10,6 +10,7 @@
 #include "http/easy_handle.h"
 #include "http/network_setup.h"
 #include "http/url.h"
+#include "support/percent_encoding.h"
 #include "postman_api/api_messages.h"
 #include "support/ascii_text.h"
 #include "support/curl_owners.h"
@@ -226,22 +227,9 @@ Result<PostmanClient> new_postman_client(
 
 std::string api_path(std::initializer_list<std::string_view> segments)
 {
-    static constexpr char hex[] = "0123456789ABCDEF";
     std::string path;
-    for (std::string_view segment : segments) {
-        path += '/';
-        for (unsigned char c : segment) {
-            bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                c == '.' || c == '_' || c == '~';
-            if (unreserved) {
-                path += static_cast<char>(c);
-            } else {
-                path += '%';
-                path += hex[c >> 4];
-                path += hex[c & 0x0F];
-            }
-        }
-    }
+    for (std::string_view segment : segments)
+        path += '/' + percent_encode(segment, is_url_unreserved);
     return path;
 }
 

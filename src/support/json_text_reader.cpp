@@ -9,23 +9,14 @@
 
 #include <fmt/format.h>
 
+#include "support/percent_encoding.h"
+
 namespace lk {
 
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-int hex_value(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 void append_utf8(std::string& out, std::uint32_t code_point)
 {
@@ -159,7 +150,7 @@ Result<void, JsonError> JsonTextReader::scan_escape(std::string* out)
         std::uint32_t value = 0;
         bool valid = true;
         for (int i = 0; i < 4; ++i) {
-            int digit = hex_value(m_text[m_index + i]);
+            int digit = hex_digit_value(m_text[m_index + i]);
             valid = valid && digit >= 0;
             value = value * 16 + static_cast<std::uint32_t>(digit < 0 ? 0 : digit);
         }
