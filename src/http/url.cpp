@@ -9,20 +9,6 @@
 
 namespace lk::http {
 
-namespace {
-
-std::optional<std::string> url_part(CURLU* url, CURLUPart part, unsigned flags = 0)
-{
-    char* value = nullptr;
-    CURLUcode code = curl_url_get(url, part, &value, flags);
-    CurlTextPtr owned(value);
-    if (code != CURLUE_OK || !owned)
-        return std::nullopt;
-    return std::string(owned.get());
-}
-
-} // namespace
-
 std::optional<ParsedUrl> parse_url(std::string_view text)
 {
     CurlUrlPtr url(curl_url());
@@ -34,9 +20,9 @@ std::optional<ParsedUrl> parse_url(std::string_view text)
     if (curl_url_set(url.get(), CURLUPART_URL, owned.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
         return std::nullopt;
     ParsedUrl out;
-    out.scheme = ascii_lower(url_part(url.get(), CURLUPART_SCHEME).value_or(""));
-    out.host = url_part(url.get(), CURLUPART_HOST).value_or("");
-    if (auto port = url_part(url.get(), CURLUPART_PORT)) {
+    out.scheme = ascii_lower(curl_url_part(url.get(), CURLUPART_SCHEME).value_or(""));
+    out.host = curl_url_part(url.get(), CURLUPART_HOST).value_or("");
+    if (auto port = curl_url_part(url.get(), CURLUPART_PORT)) {
         try {
             int value = std::stoi(*port);
             if (value >= 0 && value <= 65535)
@@ -44,8 +30,8 @@ std::optional<ParsedUrl> parse_url(std::string_view text)
         } catch (...) {
         }
     }
-    out.path = url_part(url.get(), CURLUPART_PATH).value_or("/");
-    out.query = url_part(url.get(), CURLUPART_QUERY).value_or("");
+    out.path = curl_url_part(url.get(), CURLUPART_PATH).value_or("/");
+    out.query = curl_url_part(url.get(), CURLUPART_QUERY).value_or("");
     return out;
 }
 

@@ -11,16 +11,6 @@ namespace lk::mock {
 
 namespace {
 
-std::optional<std::string> url_part(CURLU* url, CURLUPart part, unsigned flags = 0)
-{
-    char* text = nullptr;
-    auto rc = curl_url_get(url, part, &text, flags);
-    CurlTextPtr owned(text);
-    if (rc != CURLUE_OK || !text)
-        return std::nullopt;
-    return std::string(text);
-}
-
 bool v4_reaches_here(const boost::asio::ip::address_v4& address)
 {
     return address.to_bytes()[0] == 127 || address.is_unspecified();
@@ -45,7 +35,7 @@ std::optional<std::string> forward_url(std::string_view service, std::string_vie
     CurlUrlPtr url(curl_url());
     if (!url || curl_url_set(url.get(), CURLUPART_URL, std::string(service).c_str(), 0) != CURLUE_OK)
         return std::nullopt;
-    auto base = url_part(url.get(), CURLUPART_PATH).value_or("/");
+    auto base = curl_url_part(url.get(), CURLUPART_PATH).value_or("/");
     while (base.ends_with('/'))
         base.pop_back();
     auto question = target.find('?');
@@ -56,7 +46,7 @@ std::optional<std::string> forward_url(std::string_view service, std::string_vie
     if (curl_url_set(url.get(), CURLUPART_QUERY, query.empty() ? nullptr : query.c_str(), 0) != CURLUE_OK ||
         curl_url_set(url.get(), CURLUPART_FRAGMENT, nullptr, 0) != CURLUE_OK)
         return std::nullopt;
-    return url_part(url.get(), CURLUPART_URL);
+    return curl_url_part(url.get(), CURLUPART_URL);
 }
 
 std::optional<ServiceAddress> parse_service_address(std::string_view address)
@@ -64,9 +54,9 @@ std::optional<ServiceAddress> parse_service_address(std::string_view address)
     CurlUrlPtr url(curl_url());
     if (!url || curl_url_set(url.get(), CURLUPART_URL, std::string(address).c_str(), 0) != CURLUE_OK)
         return std::nullopt;
-    auto scheme = url_part(url.get(), CURLUPART_SCHEME);
-    auto host = url_part(url.get(), CURLUPART_HOST);
-    auto port = url_part(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    auto scheme = curl_url_part(url.get(), CURLUPART_SCHEME);
+    auto host = curl_url_part(url.get(), CURLUPART_HOST);
+    auto port = curl_url_part(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
     if (!scheme || (*scheme != "http" && *scheme != "https") || !host || host->empty() || !port)
         return std::nullopt;
     std::string name = *host;

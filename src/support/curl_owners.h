@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <curl/curl.h>
 
@@ -33,5 +35,16 @@ using CurlMimePtr = std::unique_ptr<curl_mime, CurlMimeDeleter>;
 using CurlUrlPtr = std::unique_ptr<CURLU, CurlUrlDeleter>;
 // Text that libcurl allocated.
 using CurlTextPtr = std::unique_ptr<char, CurlTextDeleter>;
+
+// One part of a parsed address as libcurl writes it; nothing when the address has no such part.
+inline std::optional<std::string> curl_url_part(CURLU* url, CURLUPart part, unsigned flags = 0)
+{
+    char* text = nullptr;
+    CURLUcode code = curl_url_get(url, part, &text, flags);
+    CurlTextPtr owned(text);
+    if (code != CURLUE_OK || !owned)
+        return std::nullopt;
+    return std::string(owned.get());
+}
 
 } // namespace lk
