@@ -5,7 +5,7 @@
 #include <curl/curl.h>
 #include <fmt/format.h>
 
-#include "http/body_kind.h"
+#include "support/reason_phrase.h"
 #include "support/utf8.h"
 
 namespace lk::http {
@@ -80,7 +80,7 @@ StatusLine parse_status_line(std::string_view line, std::uint32_t status)
         if (second_space != std::string_view::npos)
             reason = trim_unicode_space(line.substr(second_space + 1));
     }
-    out.status_text = reason.empty() ? reason_phrase(status) : std::string(reason);
+    out.status_text = reason.empty() ? reason_phrase(status) : reason;
     return out;
 }
 

@@ -15,6 +15,7 @@
 #include "mock/mock_messages.h"
 #include "mock/route_table.h"
 #include "support/ascii_text.h"
+#include "support/reason_phrase.h"
 #include "support/utf8.h"
 
 namespace lk::mock {
@@ -245,7 +246,7 @@ std::variant<RecordedExchange, std::string> prepare_recording(Lang language, con
     out.base = recording.variable ? "{{" + *recording.variable + "}}" : recording.target;
     out.status_text = trimmed(exchange.meta.status_text);
     if (out.status_text.empty())
-        out.status_text = http::reason_phrase(exchange.meta.status);
+        out.status_text = reason_phrase(exchange.meta.status);
     out.headers = http::forwardable_headers(exchange.meta.headers);
     out.body = exchange.body;
     auto content_type = request.header("content-type");

@@ -9,6 +9,7 @@
 #include "http/reindent_json.h"
 #include "http/sse_parser.h"
 #include "http/url.h"
+#include "support/reason_phrase.h"
 
 namespace lk::http {
 namespace {

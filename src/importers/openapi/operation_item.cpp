@@ -10,6 +10,7 @@
 #include "importers/openapi/schema_examples.h"
 #include "importers/openapi/security_auth.h"
 #include "support/ascii_text.h"
+#include "support/reason_phrase.h"
 #include "support/utf8.h"
 
 namespace lk::openapi {
@@ -41,44 +42,6 @@ std::optional<int> status_code(std::string_view key)
     return std::nullopt;
 }
 
-std::string_view status_text(int code)
-{
-    switch (code) {
-    case 100: return "Continue";
-    case 101: return "Switching Protocols";
-    case 200: return "OK";
-    case 201: return "Created";
-    case 202: return "Accepted";
-    case 204: return "No Content";
-    case 206: return "Partial Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 303: return "See Other";
-    case 304: return "Not Modified";
-    case 307: return "Temporary Redirect";
-    case 308: return "Permanent Redirect";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 406: return "Not Acceptable";
-    case 409: return "Conflict";
-    case 410: return "Gone";
-    case 412: return "Precondition Failed";
-    case 413: return "Content Too Large";
-    case 415: return "Unsupported Media Type";
-    case 422: return "Unprocessable Content";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    case 504: return "Gateway Timeout";
-    default: return "";
-    }
-}
-
 // The first `count` characters (bytes that are not UTF-8 count one each).
 std::string first_characters(std::string_view text, std::size_t count)
 {
@@ -99,7 +62,7 @@ std::string example_name(const Json& response, int code)
         line.remove_suffix(1);
     if (!line.empty())
         return first_characters(line, max_example_name);
-    return std::to_string(code) + " " + std::string(status_text(code));
+    return std::to_string(code) + " " + std::string(reason_phrase(static_cast<std::uint32_t>(code)));
 }
 
 // The finished request as a saved example repeats it. Its body counts against the
@@ -133,7 +96,7 @@ Json saved_example(OpenApiContext& context, const Json& response_value, int code
     Json example = Json::object();
     append_new_member(example, "name", example_name(response, code));
     append_new_member(example, "originalRequest", original_request(context, request));
-    append_new_member(example, "status", std::string(status_text(code)));
+    append_new_member(example, "status", std::string(reason_phrase(static_cast<std::uint32_t>(code))));
     append_new_member(example, "code", code);
     append_new_member(example, "header", std::move(headers));
     append_new_member(example, "body", std::move(body.text));
