@@ -124,7 +124,7 @@ TEST_F(CollectionExport, NewmanRunsTheExportAgainstALoopbackServer)
     auto id = import_case("exchange.postman_collection.json");
     export_collection(id, "run.json");
     auto output = command_output("node tests/export/peers/run_export.mjs '" + out_path("run.json") + "'");
-    ASSERT_TRUE(output.has_value()) << "the peer is missing: npm ci in tests/export/peers";
+    ASSERT_TRUE(output.has_value()) << "the peer is missing: npm ci in tests/";
     auto run = Json::parse(*output);
 
     EXPECT_EQ(run["schemaErrors"], Json::array()) << "the export is a valid v2.1.0 collection";

@@ -70,7 +70,7 @@ TEST_F(EncodingsAndEmptyFiles, CollectionsWithAByteOrderMarkAreReadAsNewmanReads
     };
     auto oracle = command_output("node tests/importers/peers/newman_items.mjs '" +
         write_file("newman.json", utf16(collection_text, true)).string() + "'");
-    ASSERT_TRUE(oracle.has_value()) << "the peer is missing: npm ci in tests/peers/postman";
+    ASSERT_TRUE(oracle.has_value()) << "the peer is missing: npm ci in tests/";
     std::vector<std::string> newman_read;
     for (const auto& item : Json::parse(*oracle))
         newman_read.push_back(item["name"].get<std::string>() + " " + item["url"].get<std::string>());

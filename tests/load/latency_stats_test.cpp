@@ -119,7 +119,7 @@ TEST(HdrHistogram, BucketsAndPercentilesAgreeWithThePeer)
     for (auto value : values)
         command += " " + std::to_string(value);
     auto output = testing::command_output(command);
-    ASSERT_TRUE(output.has_value()) << "the peer is missing: npm ci in tests/load/peers";
+    ASSERT_TRUE(output.has_value()) << "the peer is missing: npm ci in tests/";
     auto peer = nlohmann::json::parse(*output);
     EXPECT_EQ(peer["length"], HdrHistogram::counts_length());
     HdrHistogram histogram;

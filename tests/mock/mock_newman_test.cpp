@@ -11,7 +11,7 @@ TEST_F(MockNewman, NewmanRunsTheExportedCollectionAgainstTheMock)
     ok("export_collection", {{"id", collection}, {"path", file}});
     auto output = command_output(
         "node tests/mock/run_newman.mjs '" + file + "' 'http://localhost:" + std::to_string(port) + "'");
-    ASSERT_TRUE(output.has_value()) << "the peer is missing: npm ci in tests/export/peers";
+    ASSERT_TRUE(output.has_value()) << "the peer is missing: npm ci in tests/";
     auto run = Json::parse(*output);
     EXPECT_EQ(run["total"], 2);
     EXPECT_EQ(run["failed"], 0) << run["failures"].dump();

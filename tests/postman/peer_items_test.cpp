@@ -94,7 +94,7 @@ void expect_same_auth(const documents::Auth& ours, const Json& peer, const std::
 TEST(PeerItems, ConvertedRequestsAgreeWithPostmanCollection)
 {
     auto output = testing::command_output("node tests/postman/peers/peer_items.mjs");
-    ASSERT_TRUE(output.has_value()) << "the peer is missing: npm ci in tests/postman/peers";
+    ASSERT_TRUE(output.has_value()) << "the peer is missing: npm ci in tests/";
     auto items = parse_json(*output);
     ASSERT_TRUE(items.ok());
     ASSERT_GE(items.value().size(), 60u);

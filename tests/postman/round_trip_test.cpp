@@ -284,7 +284,7 @@ TEST_F(RoundTrip, WrittenFoldersReadBackTheSameAndWriteTheSameFiles)
         std::ofstream(path, std::ios::binary) << file.text;
     }
     auto peer = testing::command_output("node tests/yaml/peers/reread.mjs '" + (m_dir / "files").string() + "'");
-    ASSERT_TRUE(peer.has_value()) << "the peer is missing: npm ci in tests/yaml/peers";
+    ASSERT_TRUE(peer.has_value()) << "the peer is missing: npm ci in tests/";
     Json peer_files = parse_json(*peer).value();
     std::function<Json(const yaml::YamlNode&)> shape = [&](const yaml::YamlNode& node) -> Json {
         if (node.is_sequence()) {

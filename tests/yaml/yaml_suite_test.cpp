@@ -223,7 +223,7 @@ std::string describe(const YamlNode& node)
 TEST(YamlSuite, FirstDocumentsMatchTheSuitesEvents)
 {
     auto output = testing::command_output("node tests/yaml/peers/suite_cases.mjs");
-    ASSERT_TRUE(output.has_value()) << "the suite's data is missing: npm ci in tests/yaml/peers";
+    ASSERT_TRUE(output.has_value()) << "the suite's data is missing: npm ci in tests/";
     auto cases = parse_json(*output);
     ASSERT_TRUE(cases.ok());
     std::size_t compared = 0;

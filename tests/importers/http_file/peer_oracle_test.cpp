@@ -34,8 +34,7 @@ TEST_F(HttpFileOracle, ImportedRequestsSendWhatThePeerSends)
     RecordingServer server;
     auto folder = app.dir() / "requests";
     copy_fixture(folder, std::to_string(server.port()));
-    const std::string peer = std::string(std::getenv("LARKSPIRE_SOURCE_DIR")) +
-        "/tests/importers/http_file/peers/node_modules/.bin/httpyac";
+    const std::string peer = std::string(std::getenv("LARKSPIRE_SOURCE_DIR")) + "/tests/node_modules/.bin/httpyac";
     for (const char* file : {"orders.rest", "requests.http"}) {
         const std::string command = "cd '" + folder.string() + "' && '" + peer + "' send " + file +
             " --all --env dev -o none >/dev/null";

@@ -2,21 +2,25 @@
 // that other Postman tools publish as their test data.
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import { dirname } from 'node:path';
+import { pathToFileURL } from 'node:url';
 
 const require = createRequire(import.meta.url);
 const { Collection } = require('postman-collection');
 
+// The generators' package, wherever the workspace installed it.
+const generators = pathToFileURL(dirname(require.resolve('postman-code-generators/package.json')) + '/');
 const files = [
-  'node_modules/postman-code-generators/codegens/http/test/resources/test-collection.json',
-  'node_modules/postman-code-generators/codegens/nodejs-axios/test/unit/fixtures/testcollection/collection.json',
-  'node_modules/postman-code-generators/codegens/shell-httpie/examples/test-collection.json',
+  'codegens/http/test/resources/test-collection.json',
+  'codegens/nodejs-axios/test/unit/fixtures/testcollection/collection.json',
+  'codegens/shell-httpie/examples/test-collection.json',
 ];
 
 const rows = (list) => (list ? list.all().map((p) => ({ key: p.key ?? '', value: p.value ?? '', disabled: p.disabled === true })) : []);
 
 const out = [];
 for (const file of files) {
-  const source = JSON.parse(readFileSync(new URL(file, import.meta.url), 'utf8'));
+  const source = JSON.parse(readFileSync(new URL(file, generators), 'utf8'));
   const raw = new Map();
   const walk = (items) => items.forEach((item) => (item.item ? walk(item.item) : raw.set(item, item)));
   walk(source.item);

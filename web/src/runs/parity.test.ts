@@ -20,7 +20,7 @@ import { memoryTransport, workspaceFromPostman, type PostmanCollection } from ".
 import { defaultRunConfig } from "./types";
 
 const here = resolve(__dirname);
-const newman = resolve(here, "../../../tests/sandbox/peers/node_modules/newman/bin/newman.js");
+const newman = resolve(here, "../../../tests/node_modules/newman/bin/newman.js");
 const fixture = (name: string) => join(here, "fixtures", name);
 const collection: PostmanCollection = JSON.parse(readFileSync(fixture("parity.collection.json"), "utf8"));
 

@@ -21,7 +21,7 @@ import { defaultRunConfig } from "./types";
 
 const requests = 100;
 const iterations = Number(process.env.ITERATIONS ?? 50);
-const newman = resolve(__dirname, "../../../tests/sandbox/peers/node_modules/newman/bin/newman.js");
+const newman = resolve(__dirname, "../../../tests/node_modules/newman/bin/newman.js");
 const test = 'pm.test("status is 200", () => pm.response.to.have.status(200));\npm.environment.set("last", pm.response.json().n);';
 
 const collection: PostmanCollection = {

@@ -15,7 +15,7 @@ import type { ScriptJob, ScriptResponse, ScriptSendRequest, ScriptVariables, Tes
 import { replaceIn, variableText } from "../worker/scopes";
 
 const here = resolve(__dirname);
-const newman = resolve(here, "../../../../tests/sandbox/peers/node_modules/newman/bin/newman.js");
+const newman = resolve(here, "../../../../tests/node_modules/newman/bin/newman.js");
 const collection = JSON.parse(readFileSync(join(here, "collection.json"), "utf8"));
 const dataRow = { user: "ada" };
 
