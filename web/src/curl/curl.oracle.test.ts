@@ -22,7 +22,7 @@ import { buildScope } from "../variables";
 import { readCurl } from "./parse";
 
 const run = promisify(execFile);
-const converterPath = resolve(__dirname, "../../../tests/export/peers/node_modules/curlconverter/dist/src/index.js");
+const converterPath = resolve(__dirname, "../../../tests/node_modules/curlconverter/dist/src/index.js");
 
 // What reached a server, or what the parsed request puts on the wire.
 interface Wire {
