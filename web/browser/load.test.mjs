@@ -128,6 +128,49 @@ describe("load tab", () => {
     await again.context.close();
   });
 
+  it("adds pass conditions whose metric sets the bound, its step, unit and sense", async () => {
+    const { page, context, problems: errors } = await openPage();
+    const tab = await openLoadTab(page, "Auth");
+    const conditions = tab.getByTestId("load-conditions");
+    await conditions.getByText("With conditions, the test says whether it passed: p95 at most 500 ms, errors at most 1 %, and so on.").waitFor();
+    await conditions.getByTestId("condition-add").click();
+    const first = conditions.getByTestId("load-condition").first();
+    const shown = async (row) => [
+      await row.getByTestId("condition-metric").inputValue(),
+      await row.getByTestId("condition-request").inputValue(),
+      await row.getByTestId("condition-sense").textContent(),
+      await row.getByTestId("condition-bound").inputValue(),
+      await row.getByTestId("condition-bound").getAttribute("step"),
+      await row.getByTestId("condition-unit").textContent(),
+      await row.getByTestId("condition-apdex-t").count(),
+    ];
+    assert.deepEqual(await shown(first), ["p95", "", "at most", "500", "1", "ms", 0]);
+    const requestNames = await first.getByTestId("condition-request").locator("option").allTextContents();
+    assert.equal(requestNames[0], "All requests");
+    assert.ok(requestNames.length > 1);
+    await first.getByTestId("condition-metric").selectOption("errors");
+    assert.deepEqual(await shown(first), ["errors", "", "at most", "1", "0.1", "%", 0]);
+    await first.getByTestId("condition-metric").selectOption("rps");
+    assert.deepEqual(await shown(first), ["rps", "", "at least", "10", "1", "a second", 0]);
+    await first.getByTestId("condition-metric").selectOption("apdex");
+    assert.deepEqual(await shown(first), ["apdex", "", "at least", "0.9", "0.01", "", 1]);
+    assert.equal(await first.getByTestId("condition-apdex-t").inputValue(), "500");
+    assert.equal(await first.getByTestId("condition-apdex-t").getAttribute("min"), "1");
+    await first.getByTestId("condition-apdex-t").fill("300");
+    await first.getByTestId("condition-request").selectOption({ index: 1 });
+    await conditions.getByTestId("condition-add").click();
+    assert.equal(await conditions.getByTestId("load-condition").count(), 2);
+    await page.waitForFunction(() => Object.values(JSON.parse(window.larkspireMock.kv("load.tests") ?? "{}")).some((s) => s.thresholds?.length === 2));
+    const [kept] = Object.values(await stored(page));
+    assert.equal(kept.apdexMs, 300);
+    assert.deepEqual(kept.thresholds.map(({ metric, value }) => [metric, value]), [["apdex", 0.9], ["p95", 500]]);
+    assert.notEqual(kept.thresholds[0].request, null);
+    await conditions.getByTestId("condition-remove").first().click();
+    assert.deepEqual(await shown(conditions.getByTestId("load-condition").first()), ["p95", "", "at most", "500", "1", "ms", 0]);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
   it("opens from the palette for the collection of the active tab", async () => {
     const { page, context, problems: errors } = await openPage();
     if ((await row(page, "Acme Store API").getAttribute("aria-expanded")) !== "true") await row(page, "Acme Store API").click();

@@ -2,6 +2,8 @@
 import { deferText, t } from "../../i18n";
 import type { Environment } from "../../core/contract";
 import { Row, Segmented, Switch, type Choice } from "../../ui/controls";
+import type { RunItem } from "../../runs";
+import { ConditionsEditor } from "./ConditionsEditor";
 import { NumberField, TimeField } from "./fields";
 import { limits, type LoadModel, type LoadProfile, type LoadSettings } from "./settings";
 import { passLimit } from "./shape";
@@ -29,12 +31,13 @@ const translated = <T extends string>(choices: { value: T; label: string; title:
 export interface LoadEditorProps {
   settings: LoadSettings;
   environments: Environment[];
+  requests: RunItem[];
   problems: string[];
   running: boolean;
   onChange: (patch: Partial<LoadSettings>) => void;
 }
 
-function LoadNumbers({ settings, running, onChange }: Omit<LoadEditorProps, "environments" | "problems">) {
+function LoadNumbers({ settings, running, onChange }: Omit<LoadEditorProps, "environments" | "requests" | "problems">) {
   const passes = passLimit(settings);
   const byUsers = settings.model === "users";
   const rampLabel = rampLabels[settings.profile];
@@ -89,7 +92,7 @@ function LoadNumbers({ settings, running, onChange }: Omit<LoadEditorProps, "env
   );
 }
 
-function EnvironmentChoice({ settings, environments, running, onChange }: Omit<LoadEditorProps, "problems">) {
+function EnvironmentChoice({ settings, environments, running, onChange }: Omit<LoadEditorProps, "requests" | "problems">) {
   const deleted = settings.environmentId !== null && !environments.some((environment) => environment.id === settings.environmentId);
   return (
     <Row label={t("Environment")} hint={deleted ? t("The environment of this load test is deleted: its requests go without one.") : undefined}>
@@ -105,7 +108,7 @@ function EnvironmentChoice({ settings, environments, running, onChange }: Omit<L
   );
 }
 
-function ErrorStop({ settings, running, onChange }: Omit<LoadEditorProps, "environments" | "problems">) {
+function ErrorStop({ settings, running, onChange }: Omit<LoadEditorProps, "environments" | "requests" | "problems">) {
   const stops = settings.stopOnErrors === null || errorStops.includes(settings.stopOnErrors) ? errorStops : [...errorStops, settings.stopOnErrors].sort((a, b) => a - b);
   return (
     <Row label={t("Stop when errors pass")}>
@@ -146,6 +149,7 @@ export function LoadEditor(props: LoadEditorProps) {
         </ul>
       )}
       <p className="load-note">{t("Requests go as saved, in the environment chosen here, without scripts and history; each user keeps its own connection and cookies.")}</p>
+      <ConditionsEditor settings={settings} requests={props.requests} running={running} onChange={onChange} />
     </fieldset>
   );
 }

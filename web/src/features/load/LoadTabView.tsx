@@ -25,6 +25,7 @@ function LoadTab({ tab }: { tab: TargetTab }) {
       <LoadEditor
         settings={settings}
         environments={environments}
+        requests={requests}
         problems={validateLoadSettings(settings, selected)}
         running={false}
         onChange={(patch) => useLoadTests.getState().updateLoadSettings(target, patch)}

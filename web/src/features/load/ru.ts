@@ -85,6 +85,18 @@ const load: Dictionary = {
   "Time at most {time}": "Время не больше {time}",
   "Header {name}": "Заголовок {name}",
   "Body matches {pattern}": "Тело соответствует {pattern}",
+  "Metric": "Метрика",
+  "Requests of the condition": "Запросы условия",
+  "at least": "не меньше",
+  "at most": "не больше",
+  "Bound": "Граница",
+  "with T": "при T",
+  "Apdex T": "T для Apdex",
+  "Remove the condition": "Убрать условие",
+  "Pass conditions": "Условия прохождения",
+  "With conditions, the test says whether it passed: p95 at most 500 ms, errors at most 1 %, and so on.":
+    "С условиями тест говорит, прошёл ли он: p95 не больше 500 мс, ошибок не больше 1 % и так далее.",
+  "Add a condition": "Добавить условие",
 };
 
 export default load;
