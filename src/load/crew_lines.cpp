@@ -3,84 +3,35 @@
 #include <cerrno>
 #include <unistd.h>
 
-#include "load/load_numbers.h"
+#include "load/load_json_object.h"
 #include "support/json.h"
 
 namespace lk::load {
 
 namespace {
 
-void key(std::string& out, const char* name, bool first = false)
-{
-    if (!first)
-        out += ',';
-    out += '"';
-    out += name;
-    out += "\":";
-}
-
 void append_failure(std::string& out, const WireFailure& x)
 {
-    out += '{';
-    key(out, "k", true);
-    append_json_string(out, x.k);
-    if (x.c) {
-        key(out, "c");
-        append_load_unsigned(out, *x.c);
-    }
-    if (x.a) {
-        key(out, "a");
-        append_json_string(out, *x.a);
-    }
-    if (x.r) {
-        key(out, "r");
-        append_json_string(out, *x.r);
-    }
-    out += '}';
-}
-
-void append_error_sample(std::string& out, const ErrorSample& e)
-{
-    out += "{\"headers\":[";
-    for (std::size_t i = 0; i < e.headers.size(); ++i) {
-        out += i > 0 ? ",[" : "[";
-        append_json_string(out, e.headers[i].first);
-        out += ',';
-        append_json_string(out, e.headers[i].second);
-        out += ']';
-    }
-    out += ']';
-    key(out, "body");
-    append_json_string(out, e.body);
-    out += '}';
+    LoadJsonObject(out)
+        .field("k", x.k)
+        .optional_field("c", x.c)
+        .optional_field("a", x.a)
+        .optional_field("r", x.r)
+        .close();
 }
 
 void append_answer(std::string& out, const WireAnswer& a)
 {
-    out += '{';
-    key(out, "s", true);
-    append_load_unsigned(out, a.s);
-    key(out, "ms");
-    append_load_float(out, a.ms);
-    key(out, "p");
-    out += '[';
-    for (std::size_t i = 0; i < a.p.size(); ++i) {
-        if (i > 0)
-            out += ',';
-        append_load_float(out, a.p[i]);
-    }
-    out += ']';
-    key(out, "n");
-    append_load_unsigned(out, a.n);
+    LoadJsonObject object(out);
+    object.field("s", a.s).field("ms", a.ms);
+    append_load_floats(object.key("p"), a.p);
+    object.field("n", a.n);
     if (a.x) {
-        key(out, "x");
-        append_failure(out, *a.x);
-        if (a.e) {
-            key(out, "e");
-            append_error_sample(out, *a.e);
-        }
+        append_failure(object.key("x"), *a.x);
+        if (a.e)
+            append_error_sample_json(object.key("e"), *a.e);
     }
-    out += '}';
+    object.close();
 }
 
 // ---- reading ----
@@ -223,59 +174,57 @@ std::optional<CrewSays> read_end(const Json& object)
 
 void append_sample_json(std::string& out, const WireSample& sample)
 {
-    out += '{';
-    key(out, "r", true);
-    append_load_unsigned(out, sample.r);
-    key(out, "at");
-    append_load_float(out, sample.at);
-    if (sample.late != 0) {
-        key(out, "late");
-        append_load_float(out, sample.late);
+    LoadJsonObject object(out);
+    object.field("r", sample.r).field("at", sample.at);
+    if (sample.late != 0)
+        object.field("late", sample.late);
+    if (sample.a)
+        append_answer(object.key("a"), *sample.a);
+    else if (sample.f)
+        append_text_pair(object.key("f"), *sample.f);
+    object.close();
+}
+
+void append_error_sample_json(std::string& out, const ErrorSample& sample)
+{
+    LoadJsonObject object(out);
+    std::string& headers = object.key("headers");
+    headers += '[';
+    for (std::size_t i = 0; i < sample.headers.size(); ++i) {
+        if (i > 0)
+            headers += ',';
+        append_text_pair(headers, sample.headers[i]);
     }
-    if (sample.a) {
-        key(out, "a");
-        append_answer(out, *sample.a);
-    } else if (sample.f) {
-        key(out, "f");
-        out += '[';
-        append_json_string(out, sample.f->first);
-        out += ',';
-        append_json_string(out, sample.f->second);
-        out += ']';
-    }
-    out += '}';
+    headers += ']';
+    object.field("body", sample.body).close();
 }
 
 std::string crew_line(const CrewSays& says)
 {
-    std::string out;
     if (std::holds_alternative<CrewReady>(says))
         return "\"R\"";
+    std::string out;
+    LoadJsonObject line(out);
     if (const auto* sample = std::get_if<std::unique_ptr<WireSample>>(&says)) {
-        out = "{\"S\":";
-        append_sample_json(out, **sample);
+        append_sample_json(line.key("S"), **sample);
     } else if (const auto* t = std::get_if<CrewTelemetry>(&says)) {
-        out = "{\"T\":{\"users\":";
-        append_load_unsigned(out, t->users);
-        key(out, "dropped");
-        append_load_unsigned(out, t->dropped);
-        key(out, "cpu");
-        append_load_float(out, t->cpu);
-        key(out, "memory");
-        append_load_unsigned(out, t->memory);
-        out += '}';
+        LoadJsonObject(line.key("T"))
+            .field("users", t->users)
+            .field("dropped", t->dropped)
+            .field("cpu", t->cpu)
+            .field("memory", t->memory)
+            .close();
     } else {
         const auto& end = std::get<CrewEnd>(says);
-        out = "{\"E\":{\"reason\":";
-        append_json_string(out, end.reason);
-        key(out, "message");
+        LoadJsonObject body(line.key("E"));
+        body.field("reason", end.reason);
         if (end.message)
-            append_json_string(out, *end.message);
+            body.field("message", *end.message);
         else
-            out += "null";
-        out += '}';
+            body.key("message") += "null";
+        body.close();
     }
-    out += '}';
+    line.close();
     return out;
 }
 

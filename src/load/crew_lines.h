@@ -33,6 +33,8 @@ using CrewSays = std::variant<CrewReady, std::unique_ptr<WireSample>, CrewTeleme
 // The line of a value, without its line feed.
 std::string crew_line(const CrewSays& says);
 void append_sample_json(std::string& out, const WireSample& sample);
+// {"headers":[[name,value],…],"body":…}
+void append_error_sample_json(std::string& out, const ErrorSample& sample);
 // None for a line that does not decode.
 std::optional<CrewSays> decode_crew_line(std::string_view line);
 

@@ -3,9 +3,7 @@
 #include <charconv>
 #include <csignal>
 #include <ctime>
-#include <fstream>
 #include <set>
-#include <sys/resource.h>
 #include <thread>
 #include <tuple>
 #include <unistd.h>
@@ -14,6 +12,7 @@
 #include "load/crew_lines.h"
 #include "load/fd_lines.h"
 #include "load/plan_validation.h"
+#include "load/process_usage.h"
 #include "load/shard_runner.h"
 #include "support/utf8.h"
 
@@ -24,27 +23,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto telemetry_every = std::chrono::milliseconds(100);
 constexpr auto flush_every = std::chrono::milliseconds(20);
-
-double process_cpu_seconds()
-{
-    rusage usage {};
-    if (getrusage(RUSAGE_SELF, &usage) != 0)
-        return 0;
-    auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-std::uint64_t resident_bytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    std::uint64_t size = 0;
-    std::uint64_t resident = 0;
-    if (!(statm >> size >> resident))
-        return 0;
-    return resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
-}
 
 // A crew's output: its samples as S lines (an error sample once per failure key), a T
 // line every 100 ms, and the E line at the end.
@@ -81,7 +59,8 @@ public:
 private:
     void telemetry(std::uint64_t users, std::uint64_t dropped)
     {
-        m_writer.write(CrewSays {CrewTelemetry {users, dropped, process_cpu_seconds(), resident_bytes()}});
+        m_writer.write(CrewSays {CrewTelemetry {
+            users, dropped, std::chrono::duration<double>(process_cpu_time()).count(), resident_bytes()}});
         m_next_telemetry = Clock::now() + telemetry_every;
         m_writer.flush();
     }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "load/load_numbers.h"
+#include "load/load_json_object.h"
 
 namespace lk::load {
 
@@ -32,15 +32,6 @@ void count_answer(LatencyStats& stats, const WireAnswer& answer, std::optional<d
         else if (answer.ms <= 4 * *apdex_ms)
             ++stats.tolerating;
     }
-}
-
-void member(std::string& out, const char* key, bool first = false)
-{
-    if (!first)
-        out += ',';
-    out += '"';
-    out += key;
-    out += "\":";
 }
 
 } // namespace
@@ -138,28 +129,19 @@ void append_statuses_json(std::string& out, const std::vector<std::pair<std::uin
 
 void append_summary_json(std::string& out, const StatsSummary& summary)
 {
-    out += '{';
-    member(out, "count", true);
-    append_load_unsigned(out, summary.count);
-    member(out, "errors");
-    append_load_unsigned(out, summary.errors);
-    member(out, "answers");
-    append_load_unsigned(out, summary.answers);
-    const std::pair<const char*, double> times[] {{"mean", summary.mean}, {"min", summary.min}, {"p50", summary.p50},
-        {"p90", summary.p90}, {"p95", summary.p95}, {"p99", summary.p99}, {"max", summary.max}};
-    for (const auto& [key, value] : times) {
-        member(out, key);
-        append_load_float(out, value);
-    }
-    member(out, "statuses");
-    append_statuses_json(out, summary.statuses);
-    member(out, "received");
-    append_load_unsigned(out, summary.received);
-    if (summary.apdex) {
-        member(out, "apdex");
-        append_load_float(out, *summary.apdex);
-    }
-    out += '}';
+    LoadJsonObject object(out);
+    object.field("count", summary.count)
+        .field("errors", summary.errors)
+        .field("answers", summary.answers)
+        .field("mean", summary.mean)
+        .field("min", summary.min)
+        .field("p50", summary.p50)
+        .field("p90", summary.p90)
+        .field("p95", summary.p95)
+        .field("p99", summary.p99)
+        .field("max", summary.max);
+    append_statuses_json(object.key("statuses"), summary.statuses);
+    object.field("received", summary.received).optional_field("apdex", summary.apdex).close();
 }
 
 std::string summary_to_json(const StatsSummary& summary)

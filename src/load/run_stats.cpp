@@ -2,15 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <random>
-#include <sys/resource.h>
 #include <thread>
-#include <unistd.h>
 
 #include <zlib.h>
 
+#include "load/crew_lines.h"
+#include "load/load_json_object.h"
 #include "load/load_numbers.h"
+#include "load/process_usage.h"
 #include "load/secret_redaction.h"
 #include "support/clock.h"
 
@@ -23,28 +23,6 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t max_error_entries = 50;
 constexpr std::size_t error_window_seconds = 5;
 constexpr std::uint64_t least_judged = 20;
-
-void key(std::string& out, const char* name, bool first = false)
-{
-    if (!first)
-        out += ',';
-    out += '"';
-    out += name;
-    out += "\":";
-}
-
-void append_text(std::string& out, std::string_view text) { append_json_string(out, text); }
-
-void append_floats(std::string& out, const std::array<double, 5>& values)
-{
-    out += '[';
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i > 0)
-            out += ',';
-        append_load_float(out, values[i]);
-    }
-    out += ']';
-}
 
 SecondSummary second_summary(const LatencyStats& stats)
 {
@@ -69,31 +47,18 @@ SecondSummary second_summary(const LatencyStats& stats)
 void append_point_json(std::string& out, const LatencyStats& stats)
 {
     bool answered = stats.answers > 0;
-    out += '{';
-    key(out, "c", true);
-    append_load_unsigned(out, stats.count);
-    key(out, "e");
-    append_load_unsigned(out, stats.errors);
-    key(out, "a");
-    append_load_unsigned(out, stats.answers);
-    key(out, "s");
-    append_load_float(out, stats.sum);
-    key(out, "x");
-    append_load_float(out, answered ? static_cast<double>(stats.max) / 1000 : 0);
-    key(out, "n");
-    append_load_float(out, answered ? static_cast<double>(stats.min) / 1000 : 0);
-    key(out, "p");
-    append_floats(out, stats.phases);
-    key(out, "r");
-    append_load_unsigned(out, stats.received);
-    key(out, "st");
-    append_statuses_json(out, {stats.statuses.begin(), stats.statuses.end()});
-    key(out, "sa");
-    append_load_unsigned(out, stats.satisfied);
-    key(out, "to");
-    append_load_unsigned(out, stats.tolerating);
-    key(out, "t");
-    out += '[';
+    LoadJsonObject point(out);
+    point.field("c", stats.count)
+        .field("e", stats.errors)
+        .field("a", stats.answers)
+        .field("s", stats.sum)
+        .field("x", answered ? static_cast<double>(stats.max) / 1000 : 0)
+        .field("n", answered ? static_cast<double>(stats.min) / 1000 : 0);
+    append_load_floats(point.key("p"), stats.phases);
+    point.field("r", stats.received);
+    append_statuses_json(point.key("st"), {stats.statuses.begin(), stats.statuses.end()});
+    point.field("sa", stats.satisfied).field("to", stats.tolerating);
+    point.key("t") += '[';
     bool first = true;
     stats.histogram.for_each_recorded([&](std::uint64_t value, std::uint64_t count) {
         out += first ? "[" : ",[";
@@ -103,21 +68,18 @@ void append_point_json(std::string& out, const LatencyStats& stats)
         append_load_unsigned(out, count);
         out += ']';
     });
-    out += "]}";
+    out += ']';
+    point.close();
 }
 
 void append_health_json(std::string& out, const Health& health)
 {
-    out += '{';
-    key(out, "cpu", true);
-    append_load_float(out, health.cpu);
-    key(out, "memory");
-    append_load_unsigned(out, health.memory);
-    key(out, "late");
-    append_load_float(out, health.late);
-    key(out, "dropped");
-    append_load_unsigned(out, health.dropped);
-    out += '}';
+    LoadJsonObject object(out);
+    object.field("cpu", health.cpu)
+        .field("memory", health.memory)
+        .field("late", health.late)
+        .field("dropped", health.dropped)
+        .close();
 }
 
 template <typename T, typename Append>
@@ -133,42 +95,14 @@ void append_list(std::string& out, const std::vector<T>& items, Append append)
 }
 
 // The second's members shared by the tick and the seconds document.
-void append_second_members(std::string& out, const SecondRecord& record, bool first)
+void append_second_members(LoadJsonObject& object, const SecondRecord& record)
 {
-    key(out, "second", first);
-    append_load_unsigned(out, record.second);
-    key(out, "span");
-    append_load_float(out, record.span);
-    key(out, "users");
-    append_load_unsigned(out, record.users);
-    key(out, "target");
-    append_load_float(out, record.target);
-    key(out, "all");
-    append_second_summary_json(out, record.all);
-    key(out, "requests");
-    append_list(out, record.requests, append_second_summary_json);
-}
-
-std::chrono::nanoseconds process_cpu_time()
-{
-    rusage usage {};
-    if (getrusage(RUSAGE_SELF, &usage) != 0)
-        return std::chrono::nanoseconds(0);
-    auto micros = [](const timeval& time) {
-        return std::chrono::seconds(time.tv_sec) + std::chrono::microseconds(time.tv_usec);
-    };
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(micros(usage.ru_utime) + micros(usage.ru_stime));
-}
-
-std::uint64_t resident_bytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    std::uint64_t size = 0;
-    std::uint64_t resident = 0;
-    if (!(statm >> size >> resident))
-        return 0;
-    long page = sysconf(_SC_PAGESIZE);
-    return resident * static_cast<std::uint64_t>(page > 0 ? page : 4096);
+    object.field("second", record.second)
+        .field("span", record.span)
+        .field("users", record.users)
+        .field("target", record.target);
+    append_second_summary_json(object.key("all"), record.all);
+    append_list(object.key("requests"), record.requests, append_second_summary_json);
 }
 
 } // namespace
@@ -350,27 +284,19 @@ std::pair<StatsSummary, std::vector<StatsSummary>> RunStats::summarize_run_total
 std::string RunStats::report_json(const EndRecord& end) const
 {
     auto [total, totals] = summarize_run_totals();
-    std::string out = "{";
-    key(out, "end", true);
-    out += '{';
-    key(out, "reason", true);
-    append_text(out, end.reason);
-    if (end.message) {
-        key(out, "message");
-        append_text(out, *end.message);
-    }
-    key(out, "seconds");
-    append_load_float(out, end.seconds);
-    out += '}';
-    key(out, "total");
-    append_summary_json(out, total);
-    key(out, "totals");
-    out += summaries_to_json(totals);
-    key(out, "errors");
-    append_list(out, m_errors, [](std::string& o, const ErrorEntry& entry) {
+    std::string out;
+    LoadJsonObject report(out);
+    LoadJsonObject(report.key("end"))
+        .field("reason", end.reason)
+        .optional_field("message", end.message)
+        .field("seconds", end.seconds)
+        .close();
+    append_summary_json(report.key("total"), total);
+    report.key("totals") += summaries_to_json(totals);
+    append_list(report.key("errors"), m_errors, [](std::string& o, const ErrorEntry& entry) {
         append_error_entry_json(o, entry, entry.kept_sample ? entry.kept_sample : entry.sample);
     });
-    out += '}';
+    report.close();
     return out;
 }
 
@@ -378,30 +304,21 @@ std::string RunStats::chart_document() const
 {
     std::string out;
     append_list(out, m_seconds, [](std::string& o, const SecondRecord& record) {
-        o += '{';
-        append_second_members(o, record, true);
-        key(o, "health");
-        append_health_json(o, record.health);
-        o += '}';
+        LoadJsonObject object(o);
+        append_second_members(object, record);
+        append_health_json(object.key("health"), record.health);
+        object.close();
     });
     return out;
 }
 
 std::string RunStats::kept_document() const
 {
-    std::string out = "{";
-    key(out, "requests", true);
-    append_load_unsigned(out, m_request_count);
-    key(out, "apdex");
-    out += m_apdex_ms ? "true" : "false";
-    key(out, "seconds");
-    out += '[';
-    for (std::size_t i = 0; i < m_points.size(); ++i) {
-        if (i > 0)
-            out += ',';
-        out += m_points[i];
-    }
-    out += "]}";
+    std::string out;
+    LoadJsonObject document(out);
+    document.field("requests", m_request_count).field("apdex", m_apdex_ms.has_value());
+    append_list(document.key("seconds"), m_points, [](std::string& o, const std::string& points) { o += points; });
+    document.close();
     return out;
 }
 
@@ -448,107 +365,61 @@ void RunStats::finish_run(std::uint64_t users, double late, std::uint64_t droppe
 
 void append_second_summary_json(std::string& out, const SecondSummary& summary)
 {
-    out += '{';
-    key(out, "count", true);
-    append_load_unsigned(out, summary.count);
-    key(out, "errors");
-    append_load_unsigned(out, summary.errors);
-    const std::pair<const char*, double> times[] {{"mean", summary.mean}, {"p50", summary.p50}, {"p90", summary.p90},
-        {"p95", summary.p95}, {"p99", summary.p99}, {"max", summary.max}};
-    for (const auto& [name, value] : times) {
-        key(out, name);
-        append_load_float(out, value);
-    }
-    key(out, "phases");
-    append_floats(out, summary.phases);
-    key(out, "received");
-    append_load_unsigned(out, summary.received);
-    out += '}';
+    LoadJsonObject object(out);
+    object.field("count", summary.count)
+        .field("errors", summary.errors)
+        .field("mean", summary.mean)
+        .field("p50", summary.p50)
+        .field("p90", summary.p90)
+        .field("p95", summary.p95)
+        .field("p99", summary.p99)
+        .field("max", summary.max);
+    append_load_floats(object.key("phases"), summary.phases);
+    object.field("received", summary.received).close();
 }
 
 void append_error_entry_json(std::string& out, const ErrorEntry& entry, const std::optional<ErrorSample>& sample)
 {
-    out += '{';
-    key(out, "request", true);
-    append_load_unsigned(out, entry.request);
-    key(out, "kind");
-    append_text(out, entry.kind);
-    if (entry.status) {
-        key(out, "status");
-        append_load_unsigned(out, *entry.status);
-    }
-    if (entry.check) {
-        key(out, "check");
-        append_load_unsigned(out, *entry.check);
-    }
-    if (entry.actual) {
-        key(out, "actual");
-        append_text(out, *entry.actual);
-    }
-    if (entry.reason) {
-        key(out, "reason");
-        append_text(out, *entry.reason);
-    }
-    key(out, "message");
-    append_text(out, entry.message);
-    key(out, "count");
-    append_load_unsigned(out, entry.count);
-    key(out, "first");
-    append_load_float(out, entry.first);
-    if (sample) {
-        key(out, "sample");
-        out += "{\"headers\":";
-        append_list(out, sample->headers, [](std::string& o, const std::pair<std::string, std::string>& header) {
-            o += '[';
-            append_text(o, header.first);
-            o += ',';
-            append_text(o, header.second);
-            o += ']';
-        });
-        key(out, "body");
-        append_text(out, sample->body);
-        out += '}';
-    }
-    out += '}';
+    LoadJsonObject object(out);
+    object.field("request", entry.request)
+        .field("kind", entry.kind)
+        .optional_field("status", entry.status)
+        .optional_field("check", entry.check)
+        .optional_field("actual", entry.actual)
+        .optional_field("reason", entry.reason)
+        .field("message", entry.message)
+        .field("count", entry.count)
+        .field("first", entry.first);
+    if (sample)
+        append_error_sample_json(object.key("sample"), *sample);
+    object.close();
 }
 
 std::string tick_json(const TickRecord& tick)
 {
-    std::string out = "{";
-    key(out, "kind", true);
-    out += "\"tick\"";
-    append_second_members(out, tick.second, false);
-    key(out, "total");
-    append_summary_json(out, tick.total);
-    key(out, "totals");
-    out += summaries_to_json(tick.totals);
-    key(out, "errors");
-    append_list(out, tick.errors,
+    std::string out;
+    LoadJsonObject object(out);
+    object.field("kind", "tick");
+    append_second_members(object, tick.second);
+    append_summary_json(object.key("total"), tick.total);
+    object.key("totals") += summaries_to_json(tick.totals);
+    append_list(object.key("errors"), tick.errors,
         [](std::string& o, const ErrorEntry& entry) { append_error_entry_json(o, entry, entry.sample); });
-    key(out, "health");
-    append_health_json(out, tick.second.health);
-    out += '}';
+    append_health_json(object.key("health"), tick.second.health);
+    object.close();
     return out;
 }
 
 std::string end_json(const EndRecord& end)
 {
-    std::string out = "{";
-    key(out, "kind", true);
-    out += "\"end\"";
-    key(out, "reason");
-    append_text(out, end.reason);
-    if (end.message) {
-        key(out, "message");
-        append_text(out, *end.message);
-    }
-    key(out, "seconds");
-    append_load_float(out, end.seconds);
-    if (end.save_error) {
-        key(out, "saveError");
-        append_text(out, *end.save_error);
-    }
-    out += '}';
+    std::string out;
+    LoadJsonObject(out)
+        .field("kind", "end")
+        .field("reason", end.reason)
+        .optional_field("message", end.message)
+        .field("seconds", end.seconds)
+        .optional_field("saveError", end.save_error)
+        .close();
     return out;
 }
 
