@@ -9,3 +9,4 @@ export { transactionSpecs, scenarioSpecs, loadHosts, restoreBraces, type HostCou
 export { loadFeature } from "./feature";
 export { useLoadTests, loadSettingsOf, loadTestsKey, type LoadTarget } from "./store";
 export { evaluateConditions, metricValue, metricLabel, metricUnit, metricValueText, conditionText, checkText, defaultBound, type StatsSummary, type ConditionResult } from "./conditions";
+export { isLoadSettingsShape } from "./shapeCheck";
