@@ -1,5 +1,6 @@
-import { describe, expect, it } from "vitest";
+import { beforeAll, describe, expect, it } from "vitest";
 import cases from "./fixtures/urltestdata-subset.json";
+import { loadIdnaTables } from "./idna";
 import { normalizeUrl, urlParts } from "./normalizeUrl";
 import { percentEncode } from "./percentEncode";
 
@@ -15,6 +16,10 @@ interface UrlCase {
 }
 
 const urlCases = (cases as unknown[]).filter((entry): entry is UrlCase => typeof entry === "object");
+
+beforeAll(async () => {
+  await loadIdnaTables();
+});
 
 // The parts of our output as the URL Standard names them; a special scheme's empty path reads as "/".
 function asStandardParts(url: string) {

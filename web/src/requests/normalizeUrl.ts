@@ -1,6 +1,6 @@
 // The URL as it goes out: each part percent-encoded with its WHATWG set, a
 // non-ASCII host in its IDNA ("xn--") form.
-import { toASCII } from "tr46";
+import { forbiddenInDomain, hostToAscii } from "./idna";
 import { percentEncode } from "./percentEncode";
 
 const schemePattern = /^([A-Za-z][A-Za-z0-9+.-]*:\/\/)/;
@@ -43,13 +43,10 @@ export function urlParts(url: string): UrlParts {
 }
 
 const nonAscii = /[\u0080-\uffff]/;
-// The URL Standard's forbidden domain code points: a host that maps to one of them is not a domain.
-// eslint-disable-next-line no-control-regex -- control characters are what it looks for
-const forbiddenInDomain = /[\x00-\x20#%/:<>?@[\\\]^|\x7f]/;
 
 export function asciiHost(host: string): string {
   if (!nonAscii.test(host) || host.startsWith("[")) return host;
-  const converted = toASCII(host, { checkBidi: true, checkJoiners: true, useSTD3ASCIIRules: false, checkHyphens: false, transitionalProcessing: false, verifyDNSLength: false });
+  const converted = hostToAscii(host);
   return converted !== null && !forbiddenInDomain.test(converted) ? converted : percentEncode(host, "path");
 }
 

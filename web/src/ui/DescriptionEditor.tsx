@@ -1,21 +1,9 @@
-// A Markdown description with Edit and Preview; links open in the system browser.
-import { useState, type MouseEvent } from "react";
-import { coreApi } from "../core/current";
-import { errorText } from "../core/errors";
+// A Markdown description with Edit and Preview (drawn once the renderer has loaded).
+import { useState } from "react";
 import { t } from "../i18n";
-import { useUi } from "../stores/ui";
-import { canOpenLink, renderMarkdown } from "./markdown";
+import { lazyView } from "./lazyView";
 
-function openLink(event: MouseEvent) {
-  const link = (event.target as Element).closest("a");
-  if (!link) return;
-  event.preventDefault();
-  const href = link.getAttribute("href") ?? "";
-  if (!canOpenLink(href)) return;
-  coreApi()
-    .openUrl(href)
-    .catch((error: unknown) => useUi.getState().toast(t("Cannot open the link: {error}", { error: errorText(error) }), "error"));
-}
+const DescriptionPreview = lazyView(() => import("./DescriptionPreview").then((module) => module.DescriptionPreview));
 
 export function DescriptionEditor({
   text,
@@ -43,7 +31,7 @@ export function DescriptionEditor({
         <span className="hint">{t("Markdown: **bold**, lists, tables, `code`, links")}</span>
       </div>
       {showing ? (
-        <div className="description-preview" data-testid="description-preview" onClick={openLink} onDoubleClick={() => setPreview(false)} dangerouslySetInnerHTML={{ __html: renderMarkdown(text) }} />
+        <DescriptionPreview text={text} onDoubleClick={() => setPreview(false)} />
       ) : (
         <textarea className="docs-text" aria-label={t("Description")} data-testid={testId} placeholder={placeholder} value={text} onChange={(event) => onChange(event.target.value)} />
       )}

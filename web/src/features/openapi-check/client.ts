@@ -2,9 +2,7 @@
 // limit ends the worker (the checks behind it go on in a new one) and the check counts
 // as failed.
 import { TimedWorkerClient, type TimedWorker } from "../../ui/timedWorker";
-import { answerCheck } from "./answer";
 import type { CheckAnswer, CheckRequest } from "./types";
-import { Validators } from "./validator";
 
 export const CHECK_LIMIT_MS = 10_000;
 
@@ -31,12 +29,15 @@ function pageWorker(): SchemaWorker {
   return new Worker(new URL("./schemaWorker.ts", import.meta.url), { type: "module", name: "schemaWorker" }) as unknown as SchemaWorker;
 }
 
-// Where workers are missing (tests), the check runs here.
+// Where workers are missing (tests), the check runs here, with the validators loaded on first use.
 function inPlaceWorker(): SchemaWorker {
-  const validators = new Validators();
+  const checking = Promise.all([import("./answer"), import("./validator")]).then(([{ answerCheck }, { Validators }]) => {
+    const validators = new Validators();
+    return (request: CheckRequest) => answerCheck(request, validators);
+  });
   const worker: SchemaWorker = {
     onmessage: null,
-    postMessage: (request) => queueMicrotask(() => worker.onmessage?.({ data: answerCheck(request, validators) })),
+    postMessage: (request) => void checking.then((check) => worker.onmessage?.({ data: check(request) })),
     terminate: () => undefined,
   };
   return worker;
