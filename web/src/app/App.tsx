@@ -1,8 +1,8 @@
 // The application root: layout, theme and zoom, language, global subscriptions,
 // every feature's dialogs, and the confirm, prompt, menu and toast layers last.
-import { useEffect, useMemo, type ComponentType } from "react";
+import { useEffect, useMemo, useReducer, type ComponentType } from "react";
 import { coreApi } from "../core/current";
-import { setUiLanguage } from "../i18n";
+import { languageReady, loadLanguage, setUiLanguage, uiLanguage } from "../i18n";
 import { flushAll } from "../stores/persist";
 import { useSettings } from "../stores/settings";
 import { useTabs } from "../stores/tabs";
@@ -87,9 +87,19 @@ function useGlobalSubscriptions(run: (id: string) => boolean) {
 
 const Nothing: ComponentType = () => null;
 
+// The chosen language once its texts have loaded; until then the one shown before.
+function useShownLanguage(language: string): string {
+  const [, loaded] = useReducer((count: number) => count + 1, 0);
+  useEffect(() => {
+    if (!languageReady(language)) void loadLanguage(language).then(loaded, () => {});
+  }, [language]);
+  return languageReady(language) ? language : uiLanguage();
+}
+
 export function App({ features }: { features: FeatureModule[] }) {
   const language = useSettings((state) => state.language);
-  setUiLanguage(language);
+  const shown = useShownLanguage(language);
+  setUiLanguage(shown);
   useEffect(() => {
     coreApi()
       .setLanguage(language)
@@ -127,7 +137,7 @@ export function App({ features }: { features: FeatureModule[] }) {
   // A new language rebuilds the whole view tree; the stores keep their state.
   return (
     <FeatureSlotsContext.Provider value={slots}>
-      <Root key={language} features={features} />
+      <Root key={shown} features={features} />
     </FeatureSlotsContext.Provider>
   );
 }

@@ -2,6 +2,7 @@
 // background services. A failure before the root is drawn shows "could not start".
 import type { CoreApi } from "../core/api";
 import { chooseCoreApi } from "../core/current";
+import { loadLanguage } from "../i18n";
 import { useSettings } from "../stores/settings";
 import { restoreUiState } from "../stores/uiState";
 import { useWorkspace } from "../stores/workspace";
@@ -22,7 +23,8 @@ export async function boot({ api, features, render }: BootSteps): Promise<void> 
       useWorkspace.getState().load(),
       ...features.map((feature) => feature.load?.()),
     ]);
-    await restoreUiState();
+    // The first view is drawn in the chosen language.
+    await Promise.all([restoreUiState(), loadLanguage(useSettings.getState().language).catch(() => {})]);
     for (const feature of features) await feature.restore?.();
     render();
   } catch (error) {

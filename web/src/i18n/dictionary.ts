@@ -1,5 +1,4 @@
-// The Russian dictionary, merged at load from topic sections: the shared ones in
-// i18n/ru/ and each feature's own features/<name>/ru.ts. Each key occurs once.
+// A dictionary is merged from topic sections; each key occurs once.
 import type { PluralForm } from "./plural";
 
 export type Entry = string | Partial<Record<PluralForm, string>>;
@@ -16,10 +15,3 @@ export function mergeSections(sections: Record<string, Dictionary>): { dictionar
   }
   return { dictionary, duplicates };
 }
-
-export const russianSections = import.meta.glob<Dictionary>(["./ru/*.ts", "../features/*/ru.ts"], {
-  eager: true,
-  import: "default",
-});
-
-export const russian = mergeSections(russianSections).dictionary;

@@ -1,15 +1,17 @@
 import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { afterEach, describe, expect, it } from "vitest";
-import { mergeSections, russian, russianSections } from "./dictionary";
+import { afterEach, beforeAll, describe, expect, it } from "vitest";
+import { mergeSections } from "./dictionary";
+import { russian, russianSections } from "./russian";
 import { formatDuration, formatSize } from "./format";
-import { localeNumber, setUiLanguage, translate, uiLanguage } from "./translate";
+import { loadLanguage, localeNumber, setUiLanguage, translate, uiLanguage } from "./translate";
 
 // A document stand-in: the language switch only sets the root's `lang`.
 const root = { lang: "", setAttribute(_name: string, value: string) { this.lang = value; } };
 (globalThis as { document?: unknown }).document = { documentElement: root };
 
+beforeAll(() => loadLanguage("ru"));
 afterEach(() => setUiLanguage("en"));
 
 describe("translate", () => {

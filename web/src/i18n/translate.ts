@@ -1,6 +1,6 @@
 // Every visible text of the page goes through `translate` (`t`): the English
 // text is the key, with an optional "context::" prefix and "singular|plural" forms.
-import { russian, type Dictionary } from "./dictionary";
+import type { Dictionary } from "./dictionary";
 import { englishPlural, russianPlural } from "./plural";
 
 export type Language = "en" | "ru";
@@ -28,7 +28,8 @@ export class LocaleNumber {
 
 export const localeNumber = (value: number) => new LocaleNumber(value);
 
-const dictionaries: Partial<Record<Language, Dictionary>> = { ru: russian };
+const loaders: Record<Exclude<Language, "en">, () => Promise<Dictionary>> = { ru: () => import("./russian").then((module) => module.russian) };
+const dictionaries: Partial<Record<Language, Dictionary>> = {};
 let current: Language = "en";
 
 const placeholder = /\{([A-Za-z0-9_]+)\}/g;
@@ -59,8 +60,17 @@ export const t = translate;
 // Marks a text kept in a table built before a language is chosen; shown through `t`.
 export const deferText = (key: string): string => key;
 
+// Whether a language's texts are here: English always, another once `loadLanguage` has read them.
+export const languageReady = (lang: string): boolean => lang === "en" || lang in dictionaries;
+
+export async function loadLanguage(lang: string): Promise<void> {
+  if (languageReady(lang) || !(lang in loaders)) return;
+  dictionaries[lang as keyof typeof loaders] = await loaders[lang as keyof typeof loaders]();
+}
+
+// A language whose texts are not loaded yet shows as English.
 export function setUiLanguage(lang: string): void {
-  current = lang in dictionaries ? (lang as Language) : "en";
+  current = lang !== "en" && languageReady(lang) ? (lang as Language) : "en";
   document.documentElement.setAttribute("lang", current);
 }
 

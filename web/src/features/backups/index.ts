@@ -1,18 +1,20 @@
 import { deferText } from "../../i18n";
+import { coreApi } from "../../core/current";
 import type { FeatureModule } from "../../ui/feature";
+import { dialogShown, lazyDialog } from "../../ui/lazyView";
 import { chooseRestore, openBackupDialog } from "./actions";
 import { automaticBackups } from "./autoBackup";
-import { BackupDialog } from "./BackupDialog";
 import { DataPage } from "./DataPage";
-import { RestoreDialog } from "./RestoreDialog";
 import { UpdateButton } from "./UpdateButton";
 import { UpdatesPage } from "./UpdatesPage";
-import { useUpdates } from "./store";
+import { dialogNames, useUpdates } from "./store";
 import { openWhatsNew, startUpdates } from "./updates";
-import { WhatsNewDialog } from "./WhatsNewDialog";
-import { coreApi } from "../../core/current";
 
 export { UpdateButton } from "./UpdateButton";
+
+const BackupDialog = lazyDialog(dialogShown(dialogNames.backup), () => import("./BackupDialog").then((module) => module.BackupDialog));
+const RestoreDialog = lazyDialog(dialogShown(dialogNames.restore), () => import("./RestoreDialog").then((module) => module.RestoreDialog));
+const WhatsNewDialog = lazyDialog(dialogShown(dialogNames.whatsNew), () => import("./WhatsNewDialog").then((module) => module.WhatsNewDialog));
 
 export const backupsFeature: FeatureModule = {
   name: "backups",

@@ -6,15 +6,10 @@ import { useSettings } from "../../stores/settings";
 import { useUi } from "../../stores/ui";
 import { Dialog } from "../../ui/Dialog";
 import { copyText } from "../../ui/clipboard";
-import { codeRequestFor, copyAsCurl, requestTab, savedRequestSource, type CodeSource } from "./copy";
+import { codeRequestFor, copyAsCurl, copyCodeDialog, requestTab, savedRequestSource, type CodeSource, type CopyCodeTarget } from "./copy";
 import { codeLanguages, languageById } from "./languages";
 import "./codegen.css";
 
-export const copyCodeDialog = "copyCode";
-
-// Opened for a request tab, or for a saved request (the sidebar's menu); `curl`
-// copies that saved request as cURL at once, without the dialog.
-export type CopyCodeTarget = { tabId: string } | { itemId: string; curl?: boolean };
 
 type Loaded = { source: CodeSource } | { error: string } | null;
 

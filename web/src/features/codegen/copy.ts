@@ -14,6 +14,12 @@ import type { CodeRequest } from "./codeRequest";
 import { curl } from "./generators/curl";
 import { shareableRequest } from "./shareable";
 
+export const copyCodeDialog = "copyCode";
+
+// Opened for a request tab, or for a saved request (the sidebar's menu); `curl`
+// copies that saved request as cURL at once, without the dialog.
+export type CopyCodeTarget = { tabId: string } | { itemId: string; curl?: boolean };
+
 export function activeRequestTab(): RequestTab | null {
   const tab = activeTab(useTabs.getState());
   if (tab?.kind !== "request" || tab.draft.protocol === "websocket") return null;

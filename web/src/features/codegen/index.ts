@@ -1,9 +1,11 @@
 import { useUi } from "../../stores/ui";
 import type { FeatureModule } from "../../ui/feature";
-import { activeRequestTab, copyAsCurl } from "./copy";
-import { copyCodeDialog, CopyCodeDialog } from "./CopyCodeDialog";
+import { dialogShown, lazyDialog } from "../../ui/lazyView";
+import { activeRequestTab, copyAsCurl, copyCodeDialog } from "./copy";
 import { codeLanguages } from "./languages";
 import { codeRequestOf } from "./shareable";
+
+const CopyCodeDialog = lazyDialog(dialogShown(copyCodeDialog), () => import("./CopyCodeDialog").then((module) => module.CopyCodeDialog));
 
 export const codegenFeature: FeatureModule = {
   name: "codegen",

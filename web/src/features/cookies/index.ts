@@ -1,8 +1,10 @@
 import { useCookies } from "../../stores/cookies";
 import { activeTab, useTabs } from "../../stores/tabs";
 import type { FeatureModule } from "../../ui/feature";
-import { openCookies } from "./actions";
-import { CookiesDialog } from "./CookiesDialog";
+import { dialogShown, lazyDialog } from "../../ui/lazyView";
+import { cookiesDialogName, openCookies } from "./actions";
+
+const CookiesDialog = lazyDialog(dialogShown(cookiesDialogName), () => import("./CookiesDialog").then((module) => module.CookiesDialog));
 
 export { openCookies } from "./actions";
 

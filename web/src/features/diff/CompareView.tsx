@@ -220,4 +220,3 @@ function resendBoth(tab: RequestTab, source: Extract<CompareSource, { kind: "env
   void useCompare.getState().compareInEnvironment(tab, source.envId, source.name);
 }
 
-export const useComparing = (tab: RequestTab): boolean => useCompare((s) => Boolean(s.byTab[tab.id]));

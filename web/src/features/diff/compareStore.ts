@@ -143,3 +143,6 @@ export const useCompare = defineStore<CompareState>((set, get) => {
     compareHeader: (collectionId, name) => changeRules(collectionId, (rules) => ({ ...rules, headers: rules.headers.filter((kept) => kept !== name.toLowerCase()) })),
   };
 });
+
+// Whether a comparison stands in place of the tab's response.
+export const useComparing = (tab: RequestTab): boolean => useCompare((s) => Boolean(s.byTab[tab.id]));

@@ -1,6 +1,7 @@
 import type { FeatureModule } from "../../ui/feature";
 import { CompareButton, followClosedTabs, HistoryCompareRequest } from "./CompareButton";
-import { CompareView, useComparing } from "./CompareView";
+import { lazyView } from "../../ui/lazyView";
+import { useComparing } from "./compareStore";
 import "./compare.css";
 
 export { diffBodies } from "./client";
@@ -9,7 +10,7 @@ export type { Change, Diff, DiffAnswer, DiffOptions, DiffSide, JsonDiff, Row, Su
 export const diffFeature: FeatureModule = {
   name: "diff",
   responseBarItems: [CompareButton],
-  responseCovers: [{ useCovering: useComparing, View: CompareView }],
+  responseCovers: [{ useCovering: useComparing, View: lazyView(() => import("./CompareView").then((module) => module.CompareView)) }],
   dialogs: [HistoryCompareRequest],
   start: () => {
     followClosedTabs();

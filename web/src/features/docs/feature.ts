@@ -1,7 +1,7 @@
 import type { FeatureModule } from "../../ui/feature";
-import { DocsTabView } from "./DocsTabView";
+import { lazyView } from "../../ui/lazyView";
 
 export const docsFeature: FeatureModule = {
   name: "docs",
-  tabViews: { docs: DocsTabView },
+  tabViews: { docs: lazyView(() => import("./DocsTabView").then((module) => module.DocsTabView)) },
 };

@@ -5,7 +5,7 @@ import { useTabs, type RequestTab } from "../../stores/tabs";
 import { t } from "../../i18n";
 import type { ResponseToolProps } from "../../ui/feature";
 import { saveAsExample, useTabExamples } from "./examples";
-import { openExamplesMenu, showExample } from "./ExampleView";
+import { openExamplesMenu, showExample } from "./exampleMenu";
 import { statusClass } from "./status";
 
 export function ExampleChips({ tab }: { tab: RequestTab }) {

@@ -1,25 +1,17 @@
 // A saved example shown in place of the response: its body or headers, read-only.
-import { useState, type MouseEvent } from "react";
+import { useState } from "react";
 import type { ExampleRow } from "../../core/contract";
 import { t } from "../../i18n";
 import { useSettings } from "../../stores/settings";
-import { patchTab, type RequestTab } from "../../stores/tabs";
+import type { RequestTab } from "../../stores/tabs";
 import { useUi } from "../../stores/ui";
 import { copyText } from "../../ui/clipboard";
 import { CodeEditor } from "../../ui/code";
 import { Segmented } from "../../ui/controls";
 import { LayoutButton } from "../../ui/LayoutButton";
-import { deleteExample, exampleLabel, useTabExamples } from "./examples";
+import { openExamplesMenu, showExample } from "./exampleMenu";
+import { deleteExample, useTabExamples } from "./examples";
 import { statusClass } from "./status";
-
-const showExample = (tab: RequestTab, index: number | null) => patchTab(tab.id, { example: index } as Partial<RequestTab>);
-
-export function openExamplesMenu(event: MouseEvent<HTMLElement>, tab: RequestTab, examples: ExampleRow[]) {
-  useUi.getState().openMenu(
-    event.currentTarget.getBoundingClientRect(),
-    examples.map((example, index) => ({ label: exampleLabel(example), checked: tab.example === index, onSelect: () => showExample(tab, index) })),
-  );
-}
 
 // The JSON re-indented, or null when it does not read.
 function prettyOf(body: string): string | null {
@@ -124,10 +116,3 @@ export function ExampleView({ tab }: { tab: RequestTab }) {
   );
 }
 
-// Covers the response while the tab shows one of its examples.
-export function useShowsExample(tab: RequestTab): boolean {
-  const examples = useTabExamples(tab);
-  return tab.example != null && examples[tab.example] !== undefined;
-}
-
-export { showExample };

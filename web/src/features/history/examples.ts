@@ -154,3 +154,9 @@ export async function deleteExample(tabId: string, example: ExampleRow): Promise
     useUi.getState().toast(translate("Cannot delete: {error}", { error: errorText(error) }), "error");
   }
 }
+
+// Covers the response while the tab shows one of its examples.
+export function useShowsExample(tab: RequestTab): boolean {
+  const examples = useTabExamples(tab);
+  return tab.example != null && examples[tab.example] !== undefined;
+}

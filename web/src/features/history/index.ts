@@ -1,6 +1,7 @@
 import type { FeatureModule } from "../../ui/feature";
 import { ExampleChips, ExamplesButton, SaveExampleButton } from "./ExampleButtons";
-import { ExampleView, useShowsExample } from "./ExampleView";
+import { lazyView } from "../../ui/lazyView";
+import { useShowsExample } from "./examples";
 import { makeHistoryList } from "./HistoryList";
 import { historyEntryMenu } from "./entryMenu";
 
@@ -12,5 +13,5 @@ export const historyFeature: FeatureModule = {
   emptyResponseItems: [ExampleChips],
   responseBarItems: [ExamplesButton],
   bodyToolItems: [SaveExampleButton],
-  responseCovers: [{ useCovering: useShowsExample, View: ExampleView }],
+  responseCovers: [{ useCovering: useShowsExample, View: lazyView(() => import("./ExampleView").then((module) => module.ExampleView)) }],
 };

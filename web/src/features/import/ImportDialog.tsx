@@ -75,15 +75,3 @@ function Footer() {
     );
   return null;
 }
-
-// The overlay while files are dragged over the window.
-export function DropOverlay() {
-  const active = useUi((state) => state.dropActive);
-  if (!active) return null;
-  return (
-    <div className="drop-overlay" data-testid="drop-overlay">
-      <strong>{t("Drop to import into Larkspire")}</strong>
-      <p>{t("Postman collections, environments, folders or a .zip export")}</p>
-    </div>
-  );
-}

@@ -1,9 +1,8 @@
 // The collections' mock servers in the page: their tab, the collection tab's panel and the variable layer.
 import type { FeatureModule } from "../../ui/feature";
-import { CollectionMockPanel } from "./CollectionMockPanel";
 import { mockMenuItems } from "./entries";
 import { startMockServices } from "./layer";
-import { MockTabView } from "./MockTabView";
+import { lazyView } from "../../ui/lazyView";
 import { MockRowMark } from "./RowMark";
 
 export { useMockServers } from "./store";
@@ -11,8 +10,8 @@ export { mockPaletteCommand } from "./entries";
 
 export const mockFeature: FeatureModule = {
   name: "mock",
-  tabViews: { mock: MockTabView },
-  collectionPanels: [{ id: "mock", label: "Mock server", order: 90, Panel: CollectionMockPanel }],
+  tabViews: { mock: lazyView(() => import("./MockTabView").then((module) => module.MockTabView)) },
+  collectionPanels: [{ id: "mock", label: "Mock server", order: 90, Panel: lazyView(() => import("./CollectionMockPanel").then((module) => module.CollectionMockPanel)) }],
   collectionMenuItems: mockMenuItems,
   treeMarks: [MockRowMark],
   start: startMockServices,

@@ -9,10 +9,9 @@ import { Dialog } from "../../ui/Dialog";
 import { scopeKey, type Scope } from "./gather";
 import { hitPreview } from "./hitPreview";
 import type { Group, Hit } from "./hits";
+import { replaceDialog } from "./dialog";
 import { areaLabel } from "./labels";
 import { useFindReplace } from "./useFindReplace";
-
-export const replaceDialog = "replace";
 
 type Row = { group: Group; hit?: Hit };
 type State = ReturnType<typeof useFindReplace>;

@@ -1,12 +1,13 @@
 // @vitest-environment jsdom
 // A run of 10,000 iterations: the view's rows and counts.
 import { cleanup, render, screen } from "@testing-library/react";
-import { afterEach, describe, expect, it } from "vitest";
-import { setUiLanguage } from "../../i18n";
+import { afterEach, beforeAll, describe, expect, it } from "vitest";
+import { loadLanguage, setUiLanguage } from "../../i18n";
 import { emptyReport } from "../../stores/tabs";
 import { ResultsView, rowsOf } from "./ResultsView";
 import type { RunRecord, RunStep } from "../../runs";
 
+beforeAll(() => loadLanguage("ru"));
 afterEach(() => {
   cleanup();
   setUiLanguage("en");

@@ -2,14 +2,13 @@
 import type { FeatureModule } from "../../ui/feature";
 import { useTabs } from "../../stores/tabs";
 import { RequestChoice } from "./RequestChoice";
-import { ResultsView } from "./ResultsView";
-import { RunnerTabView } from "./RunnerTabView";
+import { lazyView } from "../../ui/lazyView";
 import { forgetClosedTabs } from "./tabRun";
 
 export const runnerFeature: FeatureModule = {
   name: "runner",
-  tabViews: { runner: RunnerTabView },
-  RunResults: ResultsView,
+  tabViews: { runner: lazyView(() => import("./RunnerTabView").then((module) => module.RunnerTabView)) },
+  RunResults: lazyView(() => import("./ResultsView").then((module) => module.ResultsView)),
   RunRequestList: RequestChoice,
   start: () => {
     useTabs.subscribe((state, previous) => {

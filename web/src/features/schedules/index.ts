@@ -4,11 +4,11 @@ import type { FeatureModule } from "../../ui/feature";
 import { followWorkspace, loadSchedules } from "./actions";
 import { refreshPermission } from "./notices";
 import { ScheduleMark } from "./ScheduleMark";
-import { ScheduleTabView } from "./ScheduleTabView";
+import { lazyView } from "../../ui/lazyView";
 
 export const schedulesFeature: FeatureModule = {
   name: "schedules",
-  tabViews: { schedule: ScheduleTabView },
+  tabViews: { schedule: lazyView(() => import("./ScheduleTabView").then((module) => module.ScheduleTabView)) },
   treeMarks: [ScheduleMark],
   start: () => {
     void loadSchedules();

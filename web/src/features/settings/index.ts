@@ -1,22 +1,29 @@
 import { deferText } from "../../i18n";
 import { useUi } from "../../stores/ui";
 import type { FeatureModule } from "../../ui/feature";
-import { AppearancePage } from "./AppearancePage";
-import { KeyboardPage } from "./KeyboardPage";
-import { NetworkPage } from "./NetworkPage";
-import { RequestsPage } from "./RequestsPage";
-import { SettingsDialog } from "./SettingsDialog";
+import { lazyDialog, lazyView } from "../../ui/lazyView";
 
-export { SettingsDialog } from "./SettingsDialog";
+const pages = {
+  appearance: lazyView(() => import("./AppearancePage").then((module) => module.AppearancePage)),
+  requests: lazyView(() => import("./RequestsPage").then((module) => module.RequestsPage)),
+  network: lazyView(() => import("./NetworkPage").then((module) => module.NetworkPage)),
+  keyboard: lazyView(() => import("./KeyboardPage").then((module) => module.KeyboardPage)),
+};
+
+// The pages arrive with the dialog, so going from one to another shows no loading state.
+const SettingsDialog = lazyDialog(
+  (state) => state.settingsOpen,
+  () => Promise.all([import("./SettingsDialog"), ...Object.values(pages).map((page) => page.preload())]).then(([module]) => module.SettingsDialog),
+);
 
 export const settingsFeature: FeatureModule = {
   name: "settings",
   dialogs: [SettingsDialog],
   settingsPages: [
-    { id: "appearance", label: deferText("Appearance"), Page: AppearancePage },
-    { id: "requests", label: deferText("Requests"), Page: RequestsPage },
-    { id: "network", label: deferText("Network"), Page: NetworkPage },
-    { id: "keyboard", label: deferText("Keyboard"), Page: KeyboardPage },
+    { id: "appearance", label: deferText("Appearance"), Page: pages.appearance },
+    { id: "requests", label: deferText("Requests"), Page: pages.requests },
+    { id: "network", label: deferText("Network"), Page: pages.network },
+    { id: "keyboard", label: deferText("Keyboard"), Page: pages.keyboard },
   ],
   menu: { settings: () => useUi.getState().openSettings() },
 };

@@ -1,7 +1,9 @@
 import { useVault } from "../../stores/vault";
 import type { FeatureModule } from "../../ui/feature";
-import { vaultOpen } from "./actions";
-import { VaultDialog } from "./VaultDialog";
+import { dialogShown, lazyDialog } from "../../ui/lazyView";
+import { vaultDialogName, vaultOpen } from "./actions";
+
+const VaultDialog = lazyDialog(dialogShown(vaultDialogName), () => import("./VaultDialog").then((module) => module.VaultDialog));
 
 export { vaultOpen } from "./actions";
 

@@ -1,9 +1,7 @@
 import { activeTab, useTabs } from "../../stores/tabs";
 import type { FeatureModule } from "../../ui/feature";
 import { socketSendCommand } from "./actions";
-import { MessagePanel } from "./MessagePanel";
-import { SocketBar } from "./SocketBar";
-import { SocketLog } from "./SocketLog";
+import { lazyView } from "../../ui/lazyView";
 import { useSockets } from "./store";
 
 // The active tab when it is a WebSocket request.
@@ -22,10 +20,18 @@ function dropClosedTabs() {
   });
 }
 
+const socketViews = {
+  UrlBar: lazyView(() => import("./SocketBar").then((module) => module.SocketBar)),
+  MessagePanel: lazyView(() => import("./MessagePanel").then((module) => module.MessagePanel)),
+  Log: lazyView(() => import("./SocketLog").then((module) => module.SocketLog)),
+};
+
 export const websocketFeature: FeatureModule = {
   name: "websocket",
   start: dropClosedTabs,
-  socketViews: { UrlBar: SocketBar, MessagePanel, Log: SocketLog },
+  // Fetched beside the start-up reads: a request turned into a WebSocket one draws them at once.
+  load: () => Promise.all(Object.values(socketViews).map((view) => view.preload())).then(() => undefined),
+  socketViews,
   menu: {
     send: () => {
       const id = activeSocketTab();

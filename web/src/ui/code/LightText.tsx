@@ -1,7 +1,7 @@
 // A field's text drawn without an editor, with the same reference marks: the rows of
 // long tables show this until the user edits one of them.
 import type { VariableScope } from "../../variables";
-import { markedPieces } from "./marks";
+import { markedPieces } from "./pieces";
 
 export function LightText({ text, scope, placeholder, secret = false, label, onActivate, testId }: { text: string; scope: VariableScope | null; placeholder?: string; secret?: boolean; label: string; onActivate: () => void; testId?: string }) {
   const shown = secret && text !== "" ? [{ text: "•".repeat(Math.min(24, Math.max(6, text.length))) }] : markedPieces(text, scope);
