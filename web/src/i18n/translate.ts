@@ -68,6 +68,9 @@ export async function loadLanguage(lang: string): Promise<void> {
   dictionaries[lang as keyof typeof loaders] = await loaders[lang as keyof typeof loaders]();
 }
 
+// Every language the page has, for the settings where one is chosen.
+export const loadLanguages = (): Promise<void> => Promise.all(Object.keys(loaders).map(loadLanguage)).then(() => undefined);
+
 // A language whose texts are not loaded yet shows as English.
 export function setUiLanguage(lang: string): void {
   current = lang !== "en" && languageReady(lang) ? (lang as Language) : "en";

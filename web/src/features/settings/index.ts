@@ -1,4 +1,4 @@
-import { deferText } from "../../i18n";
+import { deferText, loadLanguages } from "../../i18n";
 import { useUi } from "../../stores/ui";
 import type { FeatureModule } from "../../ui/feature";
 import { lazyDialog, lazyView } from "../../ui/lazyView";
@@ -10,10 +10,12 @@ const pages = {
   keyboard: lazyView(() => import("./KeyboardPage").then((module) => module.KeyboardPage)),
 };
 
-// The pages arrive with the dialog, so going from one to another shows no loading state.
+// The pages arrive with the dialog, so going from one to another shows no loading state,
+// and so do the languages, so a language chosen there shows at once.
 const SettingsDialog = lazyDialog(
   (state) => state.settingsOpen,
-  () => Promise.all([import("./SettingsDialog"), ...Object.values(pages).map((page) => page.preload())]).then(([module]) => module.SettingsDialog),
+  () =>
+    Promise.all([import("./SettingsDialog"), ...Object.values(pages).map((page) => page.preload()), loadLanguages().catch(() => {})]).then(([module]) => module.SettingsDialog),
 );
 
 export const settingsFeature: FeatureModule = {
