@@ -1,17 +1,48 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "http/test_servers.h"
+#include "support/uuid.h"
 #include "testing/test_app.h"
 
 namespace lk::load {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A temporary folder of the test's own, so the CA files of runs in tests beside
+// it are not counted as this test's.
+class PrivateTempFolder {
+public:
+    PrivateTempFolder() : m_path(fs::temp_directory_path() / ("load-commands-" + new_uuid_v4()))
+    {
+        if (const char* previous = std::getenv("TMPDIR"))
+            m_previous = previous;
+        fs::create_directory(m_path);
+        ::setenv("TMPDIR", m_path.c_str(), 1);
+    }
+    ~PrivateTempFolder()
+    {
+        if (m_previous)
+            ::setenv("TMPDIR", m_previous->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+        std::error_code ignored;
+        fs::remove_all(m_path, ignored);
+    }
+    PrivateTempFolder(const PrivateTempFolder&) = delete;
+    PrivateTempFolder& operator=(const PrivateTempFolder&) = delete;
+
+private:
+    fs::path m_path;
+    std::optional<std::string> m_previous;
+};
 
 // The CA files of running load tests in the temporary folder.
 std::vector<fs::path> run_ca_files()
@@ -85,6 +116,7 @@ protected:
         }
     }
 
+    PrivateTempFolder temp_folder;
     testing::RecordingServer server;
     testing::TestApp app;
     std::string collection;
