@@ -1,7 +1,7 @@
 import { defineConfig } from "vitest/config";
 import { fileURLToPath } from "node:url";
 import react from "@vitejs/plugin-react";
-import { chunkBudget } from "./build/chunkBudget.ts";
+import { chunkBudget } from "./tools/chunkBudget.ts";
 
 export default defineConfig({
   // The entry chunk holds what the window draws at start; the rest loads on demand.
@@ -22,7 +22,7 @@ export default defineConfig({
   resolve: { alias: { timers: fileURLToPath(new URL("./src/scripts/worker/timersShim.ts", import.meta.url)) } },
   server: { port: 1420, strictPort: true },
   test: {
-    include: ["src/**/*.test.{ts,tsx}", "eslint/**/*.test.ts", "build/**/*.test.ts"],
+    include: ["src/**/*.test.{ts,tsx}", "eslint/**/*.test.ts", "tools/**/*.test.ts"],
     environment: "node",
   },
 });

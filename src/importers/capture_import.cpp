@@ -5,6 +5,7 @@
 #include "importers/collection_writer.h"
 #include "importers/disk_reader.h"
 #include "importers/har/har_to_postman.h"
+#include "importers/zip_capture_archive.h"
 #include "importers/zip_reader.h"
 
 namespace lk::importers {
@@ -55,30 +56,6 @@ std::string har_version(const Json& document)
         return version->get<std::string>();
     return "1.2";
 }
-
-class ZipCaptureArchive : public captures::CaptureArchive {
-public:
-    explicit ZipCaptureArchive(const ZipReader& zip) : m_zip(zip) { }
-    std::uint64_t entry_count() const override { return m_zip.entry_count(); }
-    std::optional<std::string> entry_name(std::uint64_t index) const override
-    {
-        auto raw = m_zip.raw_name(index);
-        return raw.ok() ? std::optional(decode_entry_name(raw.value())) : std::nullopt;
-    }
-    std::optional<std::uint64_t> declared_size(std::uint64_t index) const override
-    {
-        auto size = m_zip.declared_size(index);
-        return size.ok() ? std::optional(size.value()) : std::nullopt;
-    }
-    std::optional<std::string> read(std::uint64_t index, std::uint64_t limit) const override
-    {
-        auto bytes = m_zip.read(index, limit);
-        return bytes.ok() ? std::optional(bytes.release_value()) : std::nullopt;
-    }
-
-private:
-    const ZipReader& m_zip;
-};
 
 } // namespace
 
