@@ -103,11 +103,11 @@ async function choosePath(title, path, acceptKey) {
   await focusWindow(title);
   xdotool("key", "ctrl+l");
   xdotool("type", "--delay", "10", path);
+  const gone = async () => windowId(title) === null;
   await until(`the chooser "${title}" to take ${path}`, async () => {
-    if (windowId(title) === null) return true;
+    if (await gone()) return true;
     xdotool("key", acceptKey);
-    await new Promise((resolve) => setTimeout(resolve, 500));
-    return windowId(title) === null;
+    return until(`the chooser "${title}" to close`, gone, { timeoutMs: 500 }).catch(() => false);
   });
 }
 

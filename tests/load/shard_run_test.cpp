@@ -129,17 +129,14 @@ TEST(ShardRun, AnAbortEndsTransfersThatHangAndAStopKeepsTheFirstReason)
     std::mutex lock;
     std::condition_variable arrived;
     int waiting = 0;
-    std::atomic<bool> release {false};
+    bool released = false;
     testing::TestServer server([&](testing::PeerConnection& connection) {
         if (!testing::read_request(connection))
             return;
-        {
-            std::lock_guard guard(lock);
-            ++waiting;
-        }
+        std::unique_lock guard(lock);
+        ++waiting;
         arrived.notify_all();
-        while (!release)
-            std::this_thread::sleep_for(5ms);
+        arrived.wait(guard, [&] { return released; });
     });
     PreparedRun run = prepare(R"({"id":"r","model":"users","points":[[0,2],[600000,2]],
         "requests":[{"name":"hang","method":"GET","url":")" +
@@ -153,7 +150,11 @@ TEST(ShardRun, AnAbortEndsTransfersThatHangAndAStopKeepsTheFirstReason)
     run.plan->control.stop("stopped", std::string("by the user"), true);
     run.plan->control.stop("done", std::nullopt, false);
     conductor.join();
-    release = true;
+    {
+        std::lock_guard guard(lock);
+        released = true;
+    }
+    arrived.notify_all();
     EXPECT_TRUE(run.output->finished);
     EXPECT_TRUE(run.output->samples.empty());
     auto outcome = run.plan->control.outcome();
